@@ -1,0 +1,42 @@
+#include "core/Global.h"
+
+int gFrameStartTime = 0;
+int gFrameCount = 0;
+int gFramesBehind = 0;
+int gPacingMode = 2;
+int gRefreshRate = 60;
+int gQuitRequested = 0;
+double gWindowScale = 1.0;
+
+int gGameMode = 0;
+int gOverlayMode = 0;
+int gScriptWaitState = 0;
+int gTransitionCounter = 0;
+int gConfirmPanelType = 0;
+int gSystemMenuType = 0;
+int gManpuWaitMode = 0;
+int gTitleMode = 0;
+int gSaveControlUsed = 0;
+int gTimedWaitMs = 0;
+int gStepsToRunOn = 0;
+int gStopStepping = 0;
+int gClickWaitState = 0;
+int gRollStepScript = 0;
+int gLastOverlayMode = 0;
+
+ScreenSize gScreenSize = {640, 480};
+ScreenPoint gScreenOrigin = {0, 0};
+int gScreenModeSetting = 0;
+std::string gWindowTitle;
+
+std::vector<uint8_t> gScriptCode[kScriptSlotCount];
+int gScriptCodeSize[kScriptSlotCount] = {};
+TextLineList gScriptStrings[kScriptSlotCount];
+TextLineList gScriptLabelNames[kScriptSlotCount];
+int gScriptLabelOffsets[kScriptSlotCount][kScriptLabelCapacity] = {};
+int gScriptPos[kScriptSlotCount] = {};
+std::string gScriptName[kScriptSlotCount];
+int gScriptLine[kScriptSlotCount] = {};
+TextLineList gScriptListing[kScriptSlotCount];
+int gScriptWorkPos = 0;
+int gScriptReadFlagBase = 0;

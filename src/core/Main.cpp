@@ -1,0 +1,5 @@
+#include "core/Main.h"
+
+int RunProcess() { return 1; }
+
+void MeasureRefreshRate() {}

@@ -1,0 +1,173 @@
+#include "kit/KitFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kit/Sjis.h"
+
+namespace {
+
+std::string gDataFolder = ".";
+
+// Splits a game path into its parts on '\' and '/', dropping empty parts and ".".
+std::vector<std::string> SplitGamePath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < path.size();) {
+        int n = SjisCharLength(path, i);
+        if (n == 1 && (path[i] == '\\' || path[i] == '/')) {
+            if (!current.empty() && current != ".") parts.push_back(current);
+            current.clear();
+        } else {
+            current.append(path, i, static_cast<size_t>(n));
+        }
+        i += static_cast<size_t>(n);
+    }
+    if (!current.empty() && current != ".") parts.push_back(current);
+    return parts;
+}
+
+// The entry of a folder whose name matches ignoring ASCII case; empty when none does.
+std::string FindEntryNoCase(const std::string& folder, const std::string& utf8Name) {
+    struct stat st;
+    if (stat((folder + "/" + utf8Name).c_str(), &st) == 0) return utf8Name;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return {};
+    std::string found;
+    std::string wanted = SjisUpper(utf8Name);
+    while (dirent* entry = readdir(dir)) {
+        if (SjisUpper(entry->d_name) == wanted) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int SetDataFolder(const std::string& utf8Path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(utf8Path, ec);
+    if (ec || !std::filesystem::is_directory(absolute, ec)) return -1;
+    gDataFolder = absolute.lexically_normal().string();
+    if (gDataFolder.size() > 1 && gDataFolder.back() == '/') gDataFolder.pop_back();
+    return chdir(gDataFolder.c_str()) == 0 ? 0 : -1;
+}
+
+const std::string& GetDataFolder() { return gDataFolder; }
+
+bool IsSafeGamePath(const std::string& gamePath) {
+    if (gamePath.empty() || gamePath.find('\0') != std::string::npos) return false;
+    if (gamePath[0] == '\\' || gamePath[0] == '/') return false;
+    if (gamePath.size() >= 2 && gamePath[1] == ':') return false;
+    for (const std::string& part : SplitGamePath(gamePath))
+        if (part == "..") return false;
+    return true;
+}
+
+std::string ResolveGamePath(const std::string& gamePath) {
+    if (!IsSafeGamePath(gamePath)) return {};
+    std::vector<std::string> parts = SplitGamePath(gamePath);
+    if (parts.empty()) return {};
+    std::string path = gDataFolder;
+    bool exists = true;
+    for (const std::string& part : parts) {
+        std::string utf8 = SjisToUtf8(part);
+        std::string entry = exists ? FindEntryNoCase(path, utf8) : std::string();
+        if (entry.empty()) {
+            exists = false;
+            entry = utf8;
+        }
+        path += "/" + entry;
+    }
+    return path;
+}
+
+bool GameFileExists(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FILE* OpenGameFileForReading(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    if (path.empty()) return nullptr;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
+    FILE* f = OpenGameFileForReading(gamePath);
+    if (!f) return false;
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
+    std::string temporary = utf8Path + ".tmpXXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = fchmodat(AT_FDCWD, name.data(), 0644, 0) == 0 && rename(name.data(), utf8Path.c_str()) == 0;
+    if (!ok) unlink(name.data());
+    return ok;
+}
+
+bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size) {
+    std::string path = ResolveGamePath(gamePath);
+    return !path.empty() && WriteFileAtomically(path, data, size);
+}
+
+bool CreateGameFolder(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    if (path.empty()) return false;
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool DeleteGameFile(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+bool CopyGameFile(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    return ReadGameFile(from, bytes) && WriteGameFileAtomically(to, bytes.data(), bytes.size());
+}
+
+bool RenameGameFile(const std::string& from, const std::string& to) {
+    std::string a = ResolveGamePath(from);
+    std::string b = ResolveGamePath(to);
+    return !a.empty() && !b.empty() && rename(a.c_str(), b.c_str()) == 0;
+}

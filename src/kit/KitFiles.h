@@ -1,0 +1,33 @@
+// Plain files of the data folder and the files the engine writes. Game paths use '\' or
+// '/', are matched without regard to case inside the data folder, are Shift-JIS (converted
+// to UTF-8 for the file system); absolute paths, drive letters, ".." and NUL are refused.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The folder that game paths are resolved in (UTF-8 file-system path). Returns 0 when it
+// exists; the current working folder changes to it too.
+int SetDataFolder(const std::string& utf8Path);
+const std::string& GetDataFolder();
+
+// The file-system path of a game path, resolved case-insensitively; empty when refused.
+// An existing file keeps its spelling; a missing one is returned as asked (for writing).
+std::string ResolveGamePath(const std::string& gamePath);
+bool IsSafeGamePath(const std::string& gamePath);
+
+bool GameFileExists(const std::string& gamePath);
+// nullptr when missing or refused.
+FILE* OpenGameFileForReading(const std::string& gamePath);
+bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
+// Writes to a temporary file in the same folder, flushes it and renames it over the old one.
+bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size);
+bool CreateGameFolder(const std::string& gamePath);
+bool DeleteGameFile(const std::string& gamePath);
+bool CopyGameFile(const std::string& from, const std::string& to);
+bool RenameGameFile(const std::string& from, const std::string& to);
+
+// The same atomic write for a file-system path outside the data folder.
+bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);

@@ -1,0 +1,11 @@
+// The kit's default font for simple text, usable before the engine's own fonts exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void SetDefaultFontSize(int size);
+// Width in pixels of the first `bytes` bytes of a Shift-JIS text.
+int GetDefaultFontTextWidth(const std::string& text, int bytes);
+// colour and edge are 0xRRGGBB; edge 0 draws no outline. y is the top of the line.
+int DrawDefaultFontText(int x, int y, const std::string& text, uint32_t colour, uint32_t edge);

@@ -1,0 +1,114 @@
+#include "kit/KitSettings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "kit/KitFiles.h"
+#include "kit/Sjis.h"
+#include "kit/TextLineList.h"
+
+namespace {
+
+std::string ConfigHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config";
+}
+
+void MakeFolders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+// Registry paths become folders: "Software\Vendor\Title" -> <config>/Software/Vendor/Title.ini.
+std::string KeyFilePath(const std::string& key) {
+    std::string relative;
+    for (size_t i = 0; i < key.size();) {
+        int n = SjisCharLength(key, i);
+        if (n == 1 && (key[i] == '\\' || key[i] == '/')) {
+            if (!relative.empty() && relative.back() != '/') relative.push_back('/');
+        } else if (n == 1 && key[i] == '.' && (relative.empty() || relative.back() == '/')) {
+            relative.push_back('_');
+        } else {
+            relative.append(key, i, static_cast<size_t>(n));
+        }
+        i += static_cast<size_t>(n);
+    }
+    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    return ConfigHome() + "/" + SjisToUtf8(relative) + ".ini";
+}
+
+bool ParseDecimal(const std::string& text, int* value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i == text.size()) return false;
+    uint32_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10u + static_cast<uint32_t>(text[i] - '0');
+    }
+    *value = static_cast<int>(negative ? 0u - v : v);
+    return true;
+}
+
+} // namespace
+
+SettingsKey::SettingsKey(const std::string& key) : path_(KeyFilePath(key)) {
+    TextLineList lines;
+    if (!lines.LoadFromFile(path_)) return;
+    std::string section;
+    for (const std::string& line : lines.Lines()) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) sections_[section][line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
+int SettingsKey::ReadInteger(const std::string& section, const std::string& name, int fallback) const {
+    int value;
+    std::string text = ReadString(section, name, "");
+    return ParseDecimal(text, &value) ? value : fallback;
+}
+
+std::string SettingsKey::ReadString(const std::string& section, const std::string& name,
+                                    const std::string& fallback) const {
+    auto s = sections_.find(section);
+    if (s == sections_.end()) return fallback;
+    auto v = s->second.find(name);
+    return v == s->second.end() ? fallback : v->second;
+}
+
+bool SettingsKey::WriteInteger(const std::string& section, const std::string& name, int value) {
+    return WriteString(section, name, std::to_string(value));
+}
+
+bool SettingsKey::WriteString(const std::string& section, const std::string& name, const std::string& value) {
+    std::string clean;
+    for (char c : value)
+        if (c != '\r' && c != '\n') clean.push_back(c);
+    sections_[section][name] = clean;
+    return Save();
+}
+
+bool SettingsKey::Save() const {
+    size_t slash = path_.rfind('/');
+    if (slash != std::string::npos) MakeFolders(path_.substr(0, slash));
+    TextLineList lines;
+    for (const auto& [section, values] : sections_) {
+        lines.Add("[" + section + "]");
+        for (const auto& [name, value] : values) lines.Add(name + "=" + value);
+    }
+    return lines.SaveToFile(path_);
+}

@@ -1,0 +1,16 @@
+// Shift-JIS (code page 932) helpers; nothing else walks Shift-JIS by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Bytes of the character starting at text[i]: 2 for a lead byte followed by a trail byte.
+int SjisCharLength(const std::string& text, size_t i);
+// Upper-cases single-byte ASCII letters only; a trail byte is never changed.
+std::string SjisUpper(const std::string& text);
+// Compares ignoring the case of single-byte ASCII letters only.
+bool SjisEqualNoCase(const std::string& a, const std::string& b);
+// Conversions through iconv (CP932); an unconvertible character becomes '?'.
+std::string SjisToUtf8(const std::string& sjis);
+std::string Utf8ToSjis(const std::string& utf8);

@@ -1,0 +1,27 @@
+// A list of Shift-JIS text lines, in place of the string list of the original platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TextLineList {
+  public:
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const std::string& operator[](int i) const { return lines_[static_cast<size_t>(i)]; }
+    std::string& operator[](int i) { return lines_[static_cast<size_t>(i)]; }
+    void Add(const std::string& line) { lines_.push_back(line); }
+    void Insert(int i, const std::string& line);
+    void Delete(int i);
+    void Clear() { lines_.clear(); }
+    // Ignores the case of ASCII letters only; -1 when absent.
+    int IndexOf(const std::string& line) const;
+    // CR LF, LF or CR end a line when loading; saving writes CR LF after every line,
+    // atomically. Paths are file-system paths (UTF-8).
+    bool LoadFromFile(const std::string& utf8Path);
+    bool SaveToFile(const std::string& utf8Path) const;
+    void SetText(const std::string& text);
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+};

@@ -146,8 +146,10 @@ TEST(InputScanCodes, SdlScancodesMapToDirectInputCodes) {
 
 TEST(InputScanCodes, EveryLetterAndDigitHasItsOwnCode) {
     std::vector<int> codes;
-    for (int sdl = SDL_SCANCODE_A; sdl <= SDL_SCANCODE_0; sdl++) codes.push_back(KeyCodeFromSdlScancode(sdl));
-    for (int sdl = SDL_SCANCODE_F1; sdl <= SDL_SCANCODE_F12; sdl++) codes.push_back(KeyCodeFromSdlScancode(sdl));
+    for (int sdl = SDL_SCANCODE_A; sdl <= SDL_SCANCODE_0; sdl++)
+        codes.push_back(KeyCodeFromSdlScancode(sdl));
+    for (int sdl = SDL_SCANCODE_F1; sdl <= SDL_SCANCODE_F12; sdl++)
+        codes.push_back(KeyCodeFromSdlScancode(sdl));
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());

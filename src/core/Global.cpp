@@ -40,3 +40,16 @@ int gScriptLine[kScriptSlotCount] = {};
 TextLineList gScriptListing[kScriptSlotCount];
 int gScriptWorkPos = 0;
 int gScriptReadFlagBase = 0;
+
+int16_t gVarV[10000] = {};
+uint8_t gVarB[30000] = {};
+uint8_t gFlagF[1250] = {};
+uint8_t gFlagE[125] = {};
+int32_t gVarD[1000] = {};
+int32_t gVarR[1000] = {};
+int32_t gVarS[1000] = {};
+int16_t gVarL[10][100] = {};
+int32_t gVarG[100] = {};
+uint8_t gReadFlags[65536] = {};
+uint8_t gSeenFlags[2048] = {};
+uint8_t gReservedFlags[512] = {};

@@ -62,3 +62,17 @@ extern int gScriptLine[kScriptSlotCount];
 extern TextLineList gScriptListing[kScriptSlotCount];
 extern int gScriptWorkPos;
 extern int gScriptReadFlagBase;
+
+// ---- Script variables and flags (Script; saved by the save unit) ----
+extern int16_t gVarV[10000];
+extern uint8_t gVarB[30000];
+extern uint8_t gFlagF[1250];
+extern uint8_t gFlagE[125];
+extern int32_t gVarD[1000];
+extern int32_t gVarR[1000];
+extern int32_t gVarS[1000];
+extern int16_t gVarL[10][100];
+extern int32_t gVarG[100];
+extern uint8_t gReadFlags[65536];
+extern uint8_t gSeenFlags[2048];
+extern uint8_t gReservedFlags[512];

@@ -264,7 +264,7 @@ const std::string& GetScriptArchiveKey() {
 }
 
 bool SetScriptArchiveKey(const std::string& key) {
-    if (key.size() != kScriptArchiveKeyLength) return false;
+    if (!key.empty() && key.size() != kScriptArchiveKeyLength) return false;
     CurrentScriptKey() = key;
     return true;
 }

@@ -47,7 +47,8 @@ ArchiveIndexResult ReadArchiveIndex(FILE* file, ArchiveHeaderTest test, ArchiveI
 // The key of the additive scrambling of script entries: the engine setting QV_SCRIPT_KEY when
 // it holds 19 characters, else the key this engine is built with.
 const std::string& GetScriptArchiveKey();
-// Replaces the key for this process; false, and nothing changed, unless it has 19 characters.
+// Replaces the key for this process; an empty key goes back to the setting. False, and
+// nothing changed, for any other length than 19.
 bool SetScriptArchiveKey(const std::string& key);
 // Entry bytes from offset 16 on: byte p gains (unscramble) or loses (scramble) key[p mod 19].
 void UnscrambleScriptEntry(std::vector<uint8_t>& entry);

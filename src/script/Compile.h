@@ -1,5 +1,9 @@
 // The script compiler: turns a Shift-JIS script source (".S") into the compiled image that
 // the script archives carry (".CMP"), or a definition file into its cleaned string list.
+// From the game definition it takes the paging mode cfg[93] (0: text lines end with a click
+// wait; 1 and 2: they do not, and 2 makes a blank line after text the wait) and the
+// name-line mode cfg[51] (lines that begin with "【": 1 the name becomes a speaker line,
+// 2 the whole line does).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include "kit/TextLineList.h"
+#include "script/ScriptImage.h"
 
 constexpr int kCompileCodeCapacity = 60000;
 constexpr int kCompileLabelCapacity = 256;
@@ -49,15 +54,9 @@ struct CompilerState {
     bool fixupOverflowReported = false;
 };
 
-// What the compiler takes from the game definition, and how sources are read.
-struct CompilerConfig {
-    int pagingMode = 0;       // cfg[93]: 0 text lines end with a click wait, 1 and 2 do not
-    int nameLineMode = 0;     // cfg[51]: lines that begin with "【": 1 name only, 2 whole line
-    bool utf8Sources = false; // sources are UTF-8 and converted to Shift-JIS when read
-};
-
 extern CompilerState gCompilerState;
-extern CompilerConfig gCompilerConfig;
+// Sources are UTF-8 and converted to Shift-JIS when read (the tool's --utf8).
+extern bool gCompileSourcesInUtf8;
 
 // Upper-cased source names and the matching file-system paths; a name's position in the
 // first gives its path in the second. Empty unless a tool fills them.
@@ -74,9 +73,9 @@ int CompileScriptSource(const std::string& name);
 // Drops the compile state so that the next compile reads "_DEF" again.
 void ResetCompilerState();
 
-// The compiled image of gCompilerState: header, code, label offsets, strings, label names.
-std::vector<uint8_t> BuildCompiledImage();
-// Writes that image to a file-system path, atomically.
+// The script in gCompilerState as the image writer takes it.
+CompiledScript GetCompiledScript();
+// Writes its image to a file-system path, atomically; false (reported) when that fails.
 bool WriteCompiledScript(const std::string& path);
 // The output path of a source path: its last character replaced by "CMP".
 std::string CompiledScriptPathFor(const std::string& sourcePath);

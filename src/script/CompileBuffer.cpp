@@ -7,7 +7,7 @@
 #include "script/ScriptReporter.h"
 
 CompilerState gCompilerState;
-CompilerConfig gCompilerConfig;
+bool gCompileSourcesInUtf8 = false;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Global.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
 #include "script/ScriptReporter.h"
@@ -57,6 +58,9 @@ const DefinitionMarker* FindDefinitionMarker(const std::string& line) {
     return nullptr;
 }
 
+int PagingMode() { return gGameConfig[93]; }
+int NameLineMode() { return gGameConfig[51]; }
+
 int CodeSize() { return static_cast<int>(gCompilerState.code.size()); }
 
 void CutAt(std::string& text, const std::string& marker, size_t from) {
@@ -76,11 +80,11 @@ std::string SubstituteDefines(std::string line) {
 
 void ApplyNameLineMode(std::string& line) {
     if (line.compare(0, kOpenNameBracket.size(), kOpenNameBracket) != 0) return;
-    if (gCompilerConfig.nameLineMode == 1) {
+    if (NameLineMode() == 1) {
         line.erase(0, kOpenNameBracket.size());
         CutAt(line, kCloseNameBracket, 0);
         line.insert(0, ">");
-    } else if (gCompilerConfig.nameLineMode == 2) {
+    } else if (NameLineMode() == 2) {
         line.insert(0, ">");
     }
 }
@@ -366,6 +370,8 @@ void CompileLineKind(const std::string& line) {
 void CompileLine(int i) {
     auto& state = gCompilerState;
     const std::string& raw = state.sourceLines[static_cast<size_t>(i)];
+    // Texts in the image end with NUL and cannot hold one.
+    if (raw.find('\0') != std::string::npos) RefuseCompile(CompileMessage("NUL文字がある"));
     if (const DefinitionMarker* marker = FindDefinitionMarker(raw)) {
         state.mode = marker->mode;
         if (!marker->stored) return;
@@ -378,7 +384,7 @@ void CompileLine(int i) {
     std::string substituted = SubstituteDefines(raw);
     if (state.pendingWait == 1) {
         OpenRecord(i);
-        EmitByte(gCompilerConfig.pagingMode == 0 ? kOpClickWaitAfterText : kOpNothing);
+        EmitByte(PagingMode() == 0 ? kOpClickWaitAfterText : kOpNothing);
         CloseRecord();
         state.pendingWait = 2;
     }
@@ -386,7 +392,7 @@ void CompileLine(int i) {
     std::string line = PrepareLine(substituted);
     OpenRecord(i);
     if (line.empty()) {
-        bool pageBreak = gCompilerConfig.pagingMode == 2 && state.previousLineWasText;
+        bool pageBreak = PagingMode() == 2 && state.previousLineWasText;
         EmitByte(pageBreak ? kOpClickWaitAfterText : kOpBlankLine);
         state.previousLineWasText = 0;
         CloseRecord();

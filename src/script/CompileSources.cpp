@@ -20,7 +20,7 @@ bool ReadSourceLines(const std::string& name, std::vector<std::string>& lines) {
     std::ifstream in(gScriptSourcePaths[index], std::ios::binary);
     if (!in) return false;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (gCompilerConfig.utf8Sources) {
+    if (gCompileSourcesInUtf8) {
         if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
         text = Utf8ToSjis(text);
     }

@@ -8,7 +8,7 @@ using Bytes = std::vector<uint8_t>;
 
 CompileOutcome CompileWithPaging(int pagingMode, const std::vector<std::string>& lines) {
     CompileSourceFolder folder;
-    gCompilerConfig.pagingMode = pagingMode;
+    gGameConfig[93] = pagingMode;
     return folder.Compile(lines);
 }
 
@@ -209,14 +209,14 @@ TEST(CompileLines, TextLinesShareStringsIgnoringCaseAndEndMarksDropTheWait) {
 TEST(CompileLines, NameLinesFollowTheGameDefinition) {
     const std::vector<std::string> source = {"【Taro】Hello"};
     CompileSourceFolder folder;
-    gCompilerConfig.nameLineMode = 1;
+    gGameConfig[51] = 1;
     CompileOutcome nameOnly = folder.Compile(source);
     EXPECT_EQ(RecordAt(nameOnly.code, 0), (Bytes{0, 0, 3, 13, 0, 0}));
     EXPECT_EQ(nameOnly.strings, (std::vector<std::string>{"Taro"}));
 
-    gCompilerConfig.nameLineMode = 2;
+    gGameConfig[51] = 2;
     EXPECT_EQ(folder.Compile(source).strings, (std::vector<std::string>{"【Taro】Hello"}));
-    gCompilerConfig.nameLineMode = 0;
+    gGameConfig[51] = 0;
     EXPECT_EQ(RecordAt(folder.Compile(source).code, 0)[3], 1);
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Global.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
 #include "script/ScriptReporter.h"
@@ -44,7 +45,9 @@ class CompileSourceFolder {
         gScriptSourceNames.Clear();
         gScriptSourcePaths.Clear();
         ResetCompilerState();
-        gCompilerConfig = CompilerConfig{};
+        gGameConfig[93] = 0;
+        gGameConfig[51] = 0;
+        gCompileSourcesInUtf8 = false;
         std::filesystem::remove_all(folder_);
     }
     CompileSourceFolder(const CompileSourceFolder&) = delete;

@@ -107,6 +107,16 @@ TEST_F(DrawGeometry, BilinearScalesATwoPixelPictureUp) {
     }
 }
 
+// Horizontal first, then vertical, each rounded to 8 bits.
+TEST_F(DrawGeometry, BilinearMixesBothAxes) {
+    const uint8_t expected[4][4] = {{0, 64, 191, 255}, {64, 96, 159, 191}, {191, 159, 96, 64}, {255, 191, 64, 0}};
+    ResetDrawing(4, 4);
+    SetGraphSamplingMode(1);
+    const int graph = MakeTestGraph(SoftImageFormat::XRGB8, 2, 2, [](int x, int y) { return x == y ? kBlack : 0xFFFFFFFFu; });
+    EXPECT_EQ(DrawGraphStretched(0, 0, 4, 4, graph, 0), 0);
+    ExpectScreen([&](int x, int y) { return kBlack | expected[y][x] * 0x010101u; });
+}
+
 TEST_F(DrawGeometry, RectangleFillAndFrame) {
     EXPECT_EQ(DrawRectangle(5, 3, 1, 0, 0x00FF00, 1), 0);
     ExpectScreen([](int x, int y) { return x >= 1 && x < 5 && y < 3 ? 0xFF00FF00u : kBlack; });

@@ -2,6 +2,7 @@
 // number of bytes. Run: build with -DTOLV_BENCH=ON in Release, then build/bench_draw.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

@@ -31,17 +31,16 @@ inline uint8_t Mix(uint16_t d, uint16_t s, uint16_t a) {
         Div255(static_cast<uint16_t>(d * static_cast<uint16_t>(255 - a) + s * a + (s < d ? 254 : 0))));
 }
 
-// Pixels are blended a chunk at a time in three passes over plain byte arrays: each pixel's
-// alpha spread to its four bytes, the brightness, then the mix. Each pass has no strides or
-// lanes of different meaning, which is what lets the compiler vectorise it.
+// Pixels are blended a chunk at a time in passes over plain byte arrays: each pixel's alpha
+// spread to its four bytes, the brightness, then the mix of every byte alike. Keeping the
+// passes apart is what lets the compiler vectorise them.
 constexpr int kChunk = 64;
 
 template <bool kUseAlpha>
 void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int count, const PixelRule& rule) {
     const uint16_t n = rule.opacity;
     const bool bright = rule.bright[0] != 255 || rule.bright[1] != 255 || rule.bright[2] != 255;
-    uint8_t brightBytes[kChunk * 4];
-    for (int j = 0; j < kChunk * 4; ++j) brightBytes[j] = (j & 3) == 3 ? 255 : rule.bright[j & 3];
+    const uint16_t b0 = rule.bright[0], b1 = rule.bright[1], b2 = rule.bright[2];
     uint8_t alpha[kChunk * 4];
     if (!kUseAlpha) std::memset(alpha, Div255(static_cast<uint16_t>(255 * n)), sizeof alpha);
     uint8_t source[kChunk * 4];
@@ -63,8 +62,10 @@ void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int cou
             std::memcpy(source + i * 4, &texel, 4);
         }
         if (bright) {
-            for (int j = 0; j < pixels * 4; ++j) {
-                source[j] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[j] * brightBytes[j])));
+            for (int i = 0; i < pixels; ++i) {
+                source[i * 4 + 0] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 0] * b0)));
+                source[i * 4 + 1] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 1] * b1)));
+                source[i * 4 + 2] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 2] * b2)));
             }
         }
         for (int j = 0; j < pixels * 4; ++j) d[j] = Mix(d[j], source[j], alpha[j]);

@@ -18,11 +18,15 @@ struct DrawState {
 
 DrawState gDrawState;
 
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+uint8_t ClampByte(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
 
 // x / 255 for 0 <= x < 65535 without a division. The blend below keeps every value in 16
 // bits so that the compiler vectorises it on 16-bit lanes.
-inline uint16_t Div255(uint16_t x) { return static_cast<uint16_t>(static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8); }
+inline uint16_t Div255(uint16_t x) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8);
+}
 
 // d + (s - d) x a / 255 with the quotient truncated toward zero, which is the same as
 // (d x (255 - a) + s x a) / 255 rounded toward d: down when s >= d, up when s < d.
@@ -63,12 +67,16 @@ void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int cou
         }
         if (bright) {
             for (int i = 0; i < pixels; ++i) {
-                source[i * 4 + 0] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 0] * b0)));
-                source[i * 4 + 1] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 1] * b1)));
-                source[i * 4 + 2] = static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 2] * b2)));
+                source[i * 4 + 0] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 0] * b0)));
+                source[i * 4 + 1] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 1] * b1)));
+                source[i * 4 + 2] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 2] * b2)));
             }
         }
-        for (int j = 0; j < pixels * 4; ++j) d[j] = Mix(d[j], source[j], alpha[j]);
+        for (int j = 0; j < pixels * 4; ++j)
+            d[j] = Mix(d[j], source[j], alpha[j]);
     }
 }
 
@@ -95,12 +103,15 @@ void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelR
     while (i < count) {
         int j = i + 1;
         if (alpha(i) == 0) {
-            while (j < count && alpha(j) == 0) ++j;
+            while (j < count && alpha(j) == 0)
+                ++j;
         } else if (plain && alpha(i) == 255) {
-            while (j < count && alpha(j) == 255) ++j;
+            while (j < count && alpha(j) == 255)
+                ++j;
             std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(j - i) * 4);
         } else {
-            while (j < count && alpha(j) != 0 && !(plain && alpha(j) == 255)) ++j;
+            while (j < count && alpha(j) != 0 && !(plain && alpha(j) == 255))
+                ++j;
             BlendRun<true>(dst + i * 4, texels + i * 4, j - i, rule);
         }
         i = j;
@@ -129,7 +140,9 @@ int SetGraphSamplingMode(int mode) {
     return 0;
 }
 
-int GetGraphSamplingMode() { return gDrawState.samplingMode; }
+int GetGraphSamplingMode() {
+    return gDrawState.samplingMode;
+}
 
 PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque) {
     PixelRule rule;

@@ -20,14 +20,16 @@ struct AxisSample {
     bool operator==(const AxisSample&) const = default;
 };
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Samples for target pixels first..last-1 of a span starting at `start` that is `length`
 // long, over a graph axis of `size` texels. Pixel centres map to texel centres: bilinear
 // texel position (i + 1/2) x size / length - 1/2, nearest texel floor((i + 1/2) x size /
 // length). Positions are 64-bit: i and length may be far beyond the screen.
-std::vector<AxisSample> MapAxis(int64_t start, int64_t length, bool mirrored, int64_t first, int64_t last, int size,
-                                bool bilinear) {
+std::vector<AxisSample> MapAxis(int64_t start, int64_t length, bool mirrored, int64_t first, int64_t last,
+                                int size, bool bilinear) {
     std::vector<AxisSample> samples;
     samples.reserve(static_cast<size_t>(last - first));
     for (int64_t p = first; p < last; ++p) {
@@ -67,9 +69,11 @@ class RowSampler {
         left_.resize(bytes);
         right_.resize(bytes);
         for (size_t k = 0; k < xs.size(); ++k) {
-            std::fill_n(weights_.begin() + static_cast<std::ptrdiff_t>(k * 4), 4, static_cast<uint16_t>(xs[k].weight));
+            std::fill_n(weights_.begin() + static_cast<std::ptrdiff_t>(k * 4), 4,
+                        static_cast<uint16_t>(xs[k].weight));
         }
-        for (Resampled& row : rows_) row.mixed.resize(bytes);
+        for (Resampled& row : rows_)
+            row.mixed.resize(bytes);
     }
 
     void Sample(const AxisSample& ys, uint8_t* out) {
@@ -114,8 +118,10 @@ class RowSampler {
         slot.sourceRow = row;
         const uint8_t* pixels = RowPixels(row);
         for (size_t k = 0; k < xs_.size(); ++k) {
-            std::copy_n(pixels + static_cast<size_t>(xs_[k].i0) * 4, 4, left_.begin() + static_cast<std::ptrdiff_t>(k * 4));
-            std::copy_n(pixels + static_cast<size_t>(xs_[k].i1) * 4, 4, right_.begin() + static_cast<std::ptrdiff_t>(k * 4));
+            std::copy_n(pixels + static_cast<size_t>(xs_[k].i0) * 4, 4,
+                        left_.begin() + static_cast<std::ptrdiff_t>(k * 4));
+            std::copy_n(pixels + static_cast<size_t>(xs_[k].i1) * 4, 4,
+                        right_.begin() + static_cast<std::ptrdiff_t>(k * 4));
         }
         uint8_t* mixed = slot.mixed.data();
         for (size_t j = 0; j < slot.mixed.size(); ++j) {
@@ -144,8 +150,10 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     BackBuffer& target = GetBackBuffer();
     const int64_t left = std::min<int64_t>(x1, x2), top = std::min<int64_t>(y1, y2);
     const int64_t absWidth = width < 0 ? -width : width, absHeight = height < 0 ? -height : height;
-    const int64_t firstX = std::max<int64_t>(left, 0), lastX = std::min<int64_t>(left + absWidth, target.width);
-    const int64_t firstY = std::max<int64_t>(top, 0), lastY = std::min<int64_t>(top + absHeight, target.height);
+    const int64_t firstX = std::max<int64_t>(left, 0),
+                  lastX = std::min<int64_t>(left + absWidth, target.width);
+    const int64_t firstY = std::max<int64_t>(top, 0),
+                  lastY = std::min<int64_t>(top + absHeight, target.height);
     if (firstX >= lastX || firstY >= lastY) return 0;
 
     const bool bilinear = GetGraphSamplingMode() == 1;
@@ -157,7 +165,8 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
     RowSampler sampler(*g, xs, bilinear);
     const size_t pitch = static_cast<size_t>(target.width) * 4;
-    uint8_t* to = target.pixels.data() + static_cast<size_t>(firstY) * pitch + static_cast<size_t>(firstX) * 4;
+    uint8_t* to =
+        target.pixels.data() + static_cast<size_t>(firstY) * pitch + static_cast<size_t>(firstX) * 4;
     for (size_t row = 0; row < ys.size(); ++row) {
         if (row == 0 || !(ys[row] == ys[row - 1])) sampler.Sample(ys[row], texels.data());
         BlendSpan(to, texels.data(), count, rule);

@@ -96,3 +96,25 @@ std::string gPngFolders[kKitArchiveCount];
 int gVoiceArchivePresent[kKitArchiveCount] = {};
 int gPngArchivePresent[kKitArchiveCount] = {};
 int gBgmFromBgmArchive = 0;
+
+int gSkipNextRecord = 0;
+int gBlockDepth = 0;
+int gJustLoaded = 0;
+int gLastLineReadState = 0;
+std::string gSubScriptName;
+std::string gPendingLine;
+int gTextColour = 0;
+
+std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
+int gChoicePos[kChoiceDepthCount][kChoiceCapacity] = {};
+int gCaseChoiceCount[kChoiceDepthCount] = {};
+int gCaseEndPos[kChoiceDepthCount] = {};
+int gChoiceEnabled[kChoiceCapacity] = {};
+int gSelectCancelTarget = 0;
+
+std::string gCallStackName[kCallStackCapacity];
+int gCallStackPos[kCallStackCapacity] = {};
+int gCallStackBlockDepth[kCallStackCapacity + 1] = {};
+int gCallDepth = 0;
+
+TimedEventQueue gTimedEvents = {};

@@ -44,7 +44,9 @@ void CutAtMarker(std::string& text, const char* marker) {
     if (at != std::string::npos) text.erase(at);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c) {
     if (IsDigit(c)) return c - '0';
@@ -53,7 +55,8 @@ int HexDigitValue(char c) {
 }
 
 void EmitLittleEndian(std::vector<uint8_t>& out, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < width; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 void EmitLiteral(std::vector<uint8_t>& out, int value) {
@@ -74,7 +77,8 @@ size_t CompileVariable(const std::string& text, size_t i, const VariableLetter& 
                        std::vector<uint8_t>& out) {
     size_t end = i + 1;
     int n = 0;
-    while (end < text.size() && end - i <= 5 && IsDigit(text[end])) n = n * 10 + (text[end++] - '0');
+    while (end < text.size() && end - i <= 5 && IsDigit(text[end]))
+        n = n * 10 + (text[end++] - '0');
     int address = variable.base + n;
     if (n < variable.first || n > variable.last) {
         ReportCompileError(Utf8ToSjis("変数範囲外 ") + variable.letter + std::to_string(n));
@@ -113,20 +117,37 @@ size_t CompileComparison(const std::string& text, size_t i, std::vector<uint8_t>
 
 int SingleCharacterToken(char c) {
     switch (c) {
-    case '+': return kTokenAdd;
-    case '-': return kTokenSubtract;
-    case '*': return kTokenMultiply;
-    case '/': return kTokenDivide;
-    case '%': return kTokenRemainder;
-    case '[': return kTokenOpenBracket;
-    case ']': return kTokenCloseBracket;
-    default: return -1;
+    case '+':
+        return kTokenAdd;
+    case '-':
+        return kTokenSubtract;
+    case '*':
+        return kTokenMultiply;
+    case '/':
+        return kTokenDivide;
+    case '%':
+        return kTokenRemainder;
+    case '[':
+        return kTokenOpenBracket;
+    case ']':
+        return kTokenCloseBracket;
+    default:
+        return -1;
     }
 }
 
 // ---- evaluating ----
 
-enum PendingOperator { kOpNone, kOpAdd, kOpSubtract, kOpMultiply, kOpDivide, kOpBitAnd, kOpBitOr, kOpRemainder };
+enum PendingOperator {
+    kOpNone,
+    kOpAdd,
+    kOpSubtract,
+    kOpMultiply,
+    kOpDivide,
+    kOpBitAnd,
+    kOpBitOr,
+    kOpRemainder
+};
 constexpr int kCompareAssign = 7;
 
 // Script arithmetic wraps like the 32-bit registers it was written for and never traps.
@@ -134,19 +155,25 @@ int ApplyOperator(int op, int a, int b) {
     uint32_t ua = static_cast<uint32_t>(a);
     uint32_t ub = static_cast<uint32_t>(b);
     switch (op) {
-    case kOpAdd: return static_cast<int>(ua + ub);
-    case kOpSubtract: return static_cast<int>(ua - ub);
-    case kOpMultiply: return static_cast<int>(ua * ub);
+    case kOpAdd:
+        return static_cast<int>(ua + ub);
+    case kOpSubtract:
+        return static_cast<int>(ua - ub);
+    case kOpMultiply:
+        return static_cast<int>(ua * ub);
     case kOpDivide:
         if (b == 0) return 0;
         if (b == -1) return static_cast<int>(0u - ua);
         return a / b;
-    case kOpBitAnd: return a & b;
-    case kOpBitOr: return a | b;
+    case kOpBitAnd:
+        return a & b;
+    case kOpBitOr:
+        return a | b;
     case kOpRemainder:
         if (b == 0 || b == -1) return 0;
         return a % b;
-    default: return a;
+    default:
+        return a;
     }
 }
 
@@ -255,15 +282,24 @@ int EvaluateExpression(int mode, int slot) {
 
 int CompareValues(int a, int b, int code) {
     switch (code) {
-    case 0: ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("式がおかしい")); return 0;
+    case 0:
+        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("式がおかしい"));
+        return 0;
     case 1:
-    case kCompareAssign: return a == b;
-    case 2: return a != b;
-    case 3: return a > b;
-    case 4: return a >= b;
-    case 5: return a < b;
-    case 6: return a <= b;
-    default: return 0;
+    case kCompareAssign:
+        return a == b;
+    case 2:
+        return a != b;
+    case 3:
+        return a > b;
+    case 4:
+        return a >= b;
+    case 5:
+        return a < b;
+    case 6:
+        return a <= b;
+    default:
+        return 0;
     }
 }
 

@@ -48,14 +48,32 @@ int Advance(int slot, int width) {
 
 } // namespace
 
-int ReadCodeByte(int slot) { return Advance(slot, 1); }
-int ReadCodeU16(int slot) { return Advance(slot, 2); }
-int ReadCodeI16(int slot) { return static_cast<int16_t>(Advance(slot, 2)); }
-int ReadCodeI32(int slot) { return Advance(slot, 4); }
+int ReadCodeByte(int slot) {
+    return Advance(slot, 1);
+}
+int ReadCodeU16(int slot) {
+    return Advance(slot, 2);
+}
+int ReadCodeI16(int slot) {
+    return static_cast<int16_t>(Advance(slot, 2));
+}
+int ReadCodeI32(int slot) {
+    return Advance(slot, 4);
+}
 
-int CodeByteAt(int slot, int position) { return ReadAt(slot, position, 1); }
-int CodeU16At(int slot, int position) { return ReadAt(slot, position, 2); }
-int CodeI16At(int slot, int position) { return static_cast<int16_t>(ReadAt(slot, position, 2)); }
+int CodeByteAt(int slot, int position) {
+    return ReadAt(slot, position, 1);
+}
+int CodeU16At(int slot, int position) {
+    return ReadAt(slot, position, 2);
+}
+int CodeI16At(int slot, int position) {
+    return static_cast<int16_t>(ReadAt(slot, position, 2));
+}
 
-bool ScriptCodeFaulted() { return gCodeFault; }
-void ClearScriptCodeFault() { gCodeFault = false; }
+bool ScriptCodeFaulted() {
+    return gCodeFault;
+}
+void ClearScriptCodeFault() {
+    gCodeFault = false;
+}

@@ -8,7 +8,9 @@ uint32_t gRandomState = 1;
 
 } // namespace
 
-void SeedRandom(unsigned seed) { gRandomState = seed; }
+void SeedRandom(unsigned seed) {
+    gRandomState = seed;
+}
 
 int NextRandom() {
     gRandomState = gRandomState * 1103515245u + 12345u;

@@ -97,14 +97,36 @@ int SetVariableValue(int address, int value) {
     return 0;
 }
 
-void SetEFlag(int index) { SetBit(gFlagE, index); }
-void ClearEFlag(int index) { ClearBit(gFlagE, index); }
-int TestEFlag(int index) { return TestBit(gFlagE, index); }
-void SetFFlag(int index) { SetBit(gFlagF, index); }
-void ClearFFlag(int index) { ClearBit(gFlagF, index); }
-void SetSeenFlag(int index) { SetBit(gSeenFlags, index); }
-void ClearSeenFlag(int index) { ClearBit(gSeenFlags, index); }
-int TestSeenFlag(int index) { return TestBit(gSeenFlags, index); }
-void SetReadFlag(int index) { SetBit(gReadFlags, index); }
-void ClearReadFlag(int index) { ClearBit(gReadFlags, index); }
-int TestReadFlag(int index) { return TestBit(gReadFlags, index); }
+void SetEFlag(int index) {
+    SetBit(gFlagE, index);
+}
+void ClearEFlag(int index) {
+    ClearBit(gFlagE, index);
+}
+int TestEFlag(int index) {
+    return TestBit(gFlagE, index);
+}
+void SetFFlag(int index) {
+    SetBit(gFlagF, index);
+}
+void ClearFFlag(int index) {
+    ClearBit(gFlagF, index);
+}
+void SetSeenFlag(int index) {
+    SetBit(gSeenFlags, index);
+}
+void ClearSeenFlag(int index) {
+    ClearBit(gSeenFlags, index);
+}
+int TestSeenFlag(int index) {
+    return TestBit(gSeenFlags, index);
+}
+void SetReadFlag(int index) {
+    SetBit(gReadFlags, index);
+}
+void ClearReadFlag(int index) {
+    ClearBit(gReadFlags, index);
+}
+int TestReadFlag(int index) {
+    return TestBit(gReadFlags, index);
+}

@@ -58,7 +58,7 @@ enum EngineStateSlot : int {
     SpriteAlpha = 170,
     WindowLayoutSlots = 182, // 16 slots
     ObjectMode = 199,
-    ObjectSlots = 200, // 32 records of 8 slots
+    ObjectSlots = 200,   // 32 records of 8 slots
     VariantChoice = 700, // 100 slots
     SaveState = 800,     // 53 slots written into a save
     // The interpreter's own part of SaveState.

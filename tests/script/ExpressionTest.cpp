@@ -26,7 +26,9 @@ int RunStream(const Bytes& code, int mode) {
     return EvaluateExpression(mode, 0);
 }
 
-int Assign(const std::string& text) { return RunStream(Compile(text), kAssignment); }
+int Assign(const std::string& text) {
+    return RunStream(Compile(text), kAssignment);
+}
 
 class Expressions : public ::testing::Test {
   protected:
@@ -137,12 +139,12 @@ TEST_F(Expressions, ConditionsHaveNoPrecedenceAndDecideLeftToRight) {
     gVarD[2] = -1;
     gVarD[3] = INT_MAX;
     const ConditionCase cases[] = {
-        {"V1+2*3=15", 1},       // ((3 + 2) * 3)
-        {"V1-1=2", 1},          // the right side starts from 0
+        {"V1+2*3=15", 1}, // ((3 + 2) * 3)
+        {"V1-1=2", 1},    // the right side starts from 0
         {"5-V1=0-1+3", 1},
-        {"0=1&V2=2|V1=3", 1},   // "&" decides false, "|" then decides true
-        {"V1=3|V2=0&V1=3", 0},  // "|" decides true, "&" then decides false
-        {"V1=3&V2=2&1=0", 0},   // the last clause counts when nothing decided
+        {"0=1&V2=2|V1=3", 1},  // "&" decides false, "|" then decides true
+        {"V1=3|V2=0&V1=3", 0}, // "|" decides true, "&" then decides false
+        {"V1=3&V2=2&1=0", 0},  // the last clause counts when nothing decided
         {"V1=0|V2=0|1=1", 1},
         {"2>1", 1},
         {"1>1", 0},
@@ -152,16 +154,16 @@ TEST_F(Expressions, ConditionsHaveNoPrecedenceAndDecideLeftToRight) {
         {"1<>1", 0},
         {"2<>1", 1},
         {"7/2=3", 1},
-        {"0-7/2=0-3", 1},       // division truncates towards zero
-        {"0-7%3=0-1", 1},       // the remainder takes the dividend's sign
-        {"10/0=0", 1},          // division and remainder by zero give 0
+        {"0-7/2=0-3", 1}, // division truncates towards zero
+        {"0-7%3=0-1", 1}, // the remainder takes the dividend's sign
+        {"10/0=0", 1},    // division and remainder by zero give 0
         {"10%0=0", 1},
-        {"D1/D2=D1", 1},        // INT_MIN / -1 wraps
+        {"D1/D2=D1", 1}, // INT_MIN / -1 wraps
         {"D1%D2=0", 1},
-        {"D3+1=D1", 1},         // overflow wraps
+        {"D3+1=D1", 1}, // overflow wraps
         {"D1-1=D3", 1},
         {"D3*2=0-2", 1},
-        {"[V1]+1=4", 1},        // brackets only restart the pending operator
+        {"[V1]+1=4", 1}, // brackets only restart the pending operator
         {"Q7<7", 1},
     };
     for (const ConditionCase& c : cases) {

@@ -15,7 +15,8 @@
 class ScriptMessageLog {
   public:
     ScriptMessageLog() {
-        SetScriptMessageSink([this](int kind, const std::string& text) { messages_.emplace_back(kind, text); });
+        SetScriptMessageSink(
+            [this](int kind, const std::string& text) { messages_.emplace_back(kind, text); });
     }
     ~ScriptMessageLog() { SetScriptMessageSink(nullptr); }
     ScriptMessageLog(const ScriptMessageLog&) = delete;

@@ -23,22 +23,22 @@ struct RoundTrip {
 // Each range at both of its edges: what a write followed by a read gives.
 TEST_F(ScriptVariables, WritesReadBackAsEachRangeStores) {
     const RoundTrip cases[] = {
-        {0, 70000, 4464},            // V0 keeps 16 bits
-        {9999, -1, -1},              // V9999 sign-extends
-        {40000, 5, 1},               // F0
-        {49999, 1, 1},               // F9999
-        {50000, 7, 1},               // E0
-        {50999, 1, 1},               // E999
-        {51000, INT_MIN, INT_MIN},   // D0
-        {51999, INT_MAX, INT_MAX},   // D999
-        {52000, -5, -5},             // R0
-        {52999, 123456, 123456},     // R999
-        {53000, 77, 77},             // S0
-        {53999, -77, -77},           // S999
-        {54000, 32768, -32768},      // L0 keeps 16 bits
-        {54999, 65535, -1},          // L row 9, element 99
-        {55000, 1 << 20, 1 << 20},   // G0
-        {55099, -9, -9},             // G99
+        {0, 70000, 4464},          // V0 keeps 16 bits
+        {9999, -1, -1},            // V9999 sign-extends
+        {40000, 5, 1},             // F0
+        {49999, 1, 1},             // F9999
+        {50000, 7, 1},             // E0
+        {50999, 1, 1},             // E999
+        {51000, INT_MIN, INT_MIN}, // D0
+        {51999, INT_MAX, INT_MAX}, // D999
+        {52000, -5, -5},           // R0
+        {52999, 123456, 123456},   // R999
+        {53000, 77, 77},           // S0
+        {53999, -77, -77},         // S999
+        {54000, 32768, -32768},    // L0 keeps 16 bits
+        {54999, 65535, -1},        // L row 9, element 99
+        {55000, 1 << 20, 1 << 20}, // G0
+        {55099, -9, -9},           // G99
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.address);
@@ -135,7 +135,8 @@ TEST_F(ScriptVariables, OutOfRangeAddressesAreReported) {
 TEST(ScriptRandom, FollowsTheClassicSequence) {
     SeedRandom(1);
     const int expected[] = {16838, 5758, 10113, 17515, 31051};
-    for (int value : expected) EXPECT_EQ(NextRandom(), value);
+    for (int value : expected)
+        EXPECT_EQ(NextRandom(), value);
     SeedRandom(1);
     EXPECT_EQ(NextRandom(), 16838);
 }

@@ -31,6 +31,7 @@ struct CompilerState {
     TextLineList strings;
     TextLineList labels;
     int labelOffsets[kCompileLabelCapacity] = {};
+    // Define names (upper-cased, since they match ignoring case) and values.
     std::vector<std::pair<std::string, std::string>> globalDefines; // from "_DEF", read once
     std::vector<std::pair<std::string, std::string>> localDefines;  // from the script's "#" lines
     int blockDepth = 0;
@@ -50,8 +51,10 @@ struct CompilerState {
     int sourceLineCount = 0; // lines of the source file, without the closing "@end"
     int currentLine = -1;    // 0-based source line being compiled, -1 outside a compile
     bool refused = false;    // a limit was passed: the image would be corrupt and is not written
+    // Limits that every further line would pass again are reported once.
     bool codeOverflowReported = false;
     bool fixupOverflowReported = false;
+    bool stringOverflowReported = false;
 };
 
 extern CompilerState gCompilerState;
@@ -87,6 +90,3 @@ void EmitStringOperand(const std::string& text);
 // V12, B3, F7, E1, D2, R5, S6, L1, G9 or a number (a literal operand, 55100 + n); -1 for an
 // empty text or any other first letter. Letter ranges are not checked.
 int ParseVariableAddress(const std::string& text);
-
-// The developer build tool of the MAINTENANCE command: nothing in this engine.
-void BuildDevAssets(int n);

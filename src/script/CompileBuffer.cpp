@@ -18,7 +18,7 @@ constexpr int kHighestOperandAddress = 65099;
 
 bool HasRoomForString() {
     if (gCompilerState.strings.Count() < kStringCapacity) return true;
-    RefuseCompile(CompileMessage("文字列が多すぎる"));
+    RefuseCompileOnce(gCompilerState.stringOverflowReported, CompileMessage("文字列が多すぎる"));
     return false;
 }
 
@@ -29,6 +29,12 @@ std::string CompileMessage(const char* utf8Text) { return Utf8ToSjis(utf8Text); 
 void RefuseCompile(const std::string& text) {
     gCompilerState.refused = true;
     ReportCompileError(text);
+}
+
+void RefuseCompileOnce(bool& reported, const std::string& text) {
+    if (reported) return;
+    reported = true;
+    RefuseCompile(text);
 }
 
 void EmitByte(int value) { gCompilerState.code.push_back(static_cast<uint8_t>(value & 0xFF)); }
@@ -114,10 +120,8 @@ void CloseRecord() {
     if (length > 255) RefuseCompile(CompileMessage("コマンドが長すぎる"));
     state.code[static_cast<size_t>(state.lengthPos)] = static_cast<uint8_t>(length & 0xFF);
     // The code ends with one byte 0 after the last record, and a slot holds 60000 bytes.
-    if (size >= kCompileCodeCapacity && !state.codeOverflowReported) {
-        state.codeOverflowReported = true;
-        RefuseCompile(CompileMessage("スクリプトが長すぎる"));
-    }
+    if (size >= kCompileCodeCapacity)
+        RefuseCompileOnce(state.codeOverflowReported, CompileMessage("スクリプトが長すぎる"));
 }
 
 size_t FindSjis(const std::string& text, const std::string& needle, size_t from) {
@@ -126,10 +130,6 @@ size_t FindSjis(const std::string& text, const std::string& needle, size_t from)
         if (i >= from && text.compare(i, needle.size(), needle) == 0) return i;
     }
     return std::string::npos;
-}
-
-size_t FindSjisNoCase(const std::string& text, const std::string& needle) {
-    return FindSjis(SjisUpper(text), SjisUpper(needle));
 }
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }

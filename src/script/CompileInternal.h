@@ -17,6 +17,8 @@ bool SplitDefine(const std::string& line, std::string& name, std::string& value)
 
 // Reports an error after which the image would be corrupt, so it is not written.
 void RefuseCompile(const std::string& text);
+// The same, for a limit that later lines would pass again: reported only the first time.
+void RefuseCompileOnce(bool& reported, const std::string& text);
 
 void EmitByte(int value);
 void EmitU16(int value);
@@ -58,7 +60,7 @@ struct CommandKeyword {
     int opcode;
     // Operands in record order, each a kind and a field number ("a": all arguments as one):
     // b byte, i 16-bit, d 32-bit, s string, t TimeByte, T TimeByte (1 when empty); "=n" the
-    // byte n. Ignored where a writer of its own is given.
+    // byte n. WriteOperands writes them; writers of their own may use them or not.
     const char* operands;
     void (*write)(const CommandKeyword& keyword, const CommandArgs& args);
 };
@@ -70,6 +72,4 @@ void WriteUnknownCommand(const CommandArgs& args);
 
 // Position of `needle` in `text` at a character boundary, from `from`; npos when absent.
 size_t FindSjis(const std::string& text, const std::string& needle, size_t from = 0);
-// The same, ignoring the case of ASCII letters.
-size_t FindSjisNoCase(const std::string& text, const std::string& needle);
 bool IsAsciiDigit(char c);

@@ -69,10 +69,15 @@ void CutAt(std::string& text, const std::string& marker, size_t from) {
 }
 
 std::string SubstituteDefines(std::string line) {
+    std::string upper = SjisUpper(line);
     for (const auto* defines : {&gCompilerState.globalDefines, &gCompilerState.localDefines}) {
         for (const auto& [name, value] : *defines) {
-            size_t pos = FindSjisNoCase(line, name);
-            if (pos != std::string::npos) line.replace(pos, name.size(), value);
+            // The plain byte search is only a quick test; the match must start on a character.
+            if (upper.find(name) == std::string::npos) continue;
+            size_t pos = FindSjis(upper, name);
+            if (pos == std::string::npos) continue;
+            line.replace(pos, name.size(), value);
+            upper = SjisUpper(line);
         }
     }
     return line;
@@ -122,10 +127,7 @@ void StoreDefinitionLine(const std::string& raw) {
 void AddFixup(int line) {
     auto& state = gCompilerState;
     if (static_cast<int>(state.fixups.size()) >= kCompileFixupCapacity) {
-        if (!state.fixupOverflowReported) {
-            state.fixupOverflowReported = true;
-            RefuseCompile(CompileMessage("ケースが100を超えた"));
-        }
+        RefuseCompileOnce(state.fixupOverflowReported, CompileMessage("ケースが100を超えた"));
     } else {
         state.fixups.push_back({line, CodeSize()});
     }
@@ -165,7 +167,7 @@ void CompileDefineLine(const std::string& line) {
     EmitByte(kOpRemark);
     EmitStringOperand(line);
     std::string name, value;
-    if (SplitDefine(line, name, value)) gCompilerState.localDefines.emplace_back(name, value);
+    if (SplitDefine(line, name, value)) gCompilerState.localDefines.emplace_back(SjisUpper(name), value);
 }
 
 void CompileLabel(const std::string& text) {

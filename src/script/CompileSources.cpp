@@ -37,7 +37,7 @@ bool LoadGlobalDefines() {
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string name, value;
         if (lines[i].starts_with("#") && SplitDefine(lines[i], name, value))
-            gCompilerState.globalDefines.emplace_back(name, value);
+            gCompilerState.globalDefines.emplace_back(SjisUpper(name), value);
     }
     return true;
 }
@@ -65,6 +65,7 @@ void StartScript(std::vector<std::string> lines, int sourceLineCount) {
     state.refused = false;
     state.codeOverflowReported = false;
     state.fixupOverflowReported = false;
+    state.stringOverflowReported = false;
 }
 
 } // namespace
@@ -94,5 +95,3 @@ int CompileScriptSource(const std::string& name) {
 }
 
 void ResetCompilerState() { gCompilerState = CompilerState{}; }
-
-void BuildDevAssets(int) {}

@@ -111,7 +111,13 @@ std::string PrepareScannedLine(const std::string& raw) {
     return PrepareLine(SubstituteDefines(raw));
 }
 
+// Texts in the image end with NUL and cannot hold one.
+void RefuseNul(const std::string& line) {
+    if (line.find('\0') != std::string::npos) RefuseCompile(CompileMessage("NUL文字がある"));
+}
+
 void StoreDefinitionLine(const std::string& raw) {
+    RefuseNul(raw);
     if (gCompilerState.mode == kDictionaryMode && raw.empty()) {
         AddString(raw);
         return;
@@ -299,26 +305,24 @@ bool CompileCaseTable(const std::string& line) {
     auto& state = gCompilerState;
     std::string upper = SjisUpper(line);
     auto startsWith = [&upper](const char* word) { return upper.compare(1, std::strlen(word), word) == 0; };
-    if (startsWith("CJMP")) {
-        state.blockKinds[state.blockDepth] = 0;
-        EmitByte(kOpCaseJump);
+    int opcode = startsWith("SELECT")     ? kOpSelect
+                 : startsWith("CLICKMAP") ? kOpClickMap
+                 : startsWith("SWITCH")   ? kOpSwitch
+                 : startsWith("CJMP")     ? kOpCaseJump
+                                          : 0;
+    if (opcode == 0) return false;
+    state.blockKinds[state.blockDepth] = 0;
+    // Choices right after a text line show with it: its added click wait goes.
+    if (opcode == kOpSelect && state.pendingWait == 2)
+        state.code[static_cast<size_t>(state.previousOpcodePos)] = kOpNothing;
+    EmitByte(opcode);
+    if (opcode == kOpSelect) {
+        EmitVariableOperand(OperandAfter(upper, 8));
+    } else if (opcode == kOpClickMap) {
+        EmitStringOperand(OperandAfter(upper, 10));
+    } else if (opcode == kOpCaseJump) {
         std::string operand = OperandAfter(upper, 6);
         EmitVariableOperand(operand.empty() ? "S6" : operand);
-    } else if (startsWith("SELECT")) {
-        state.blockKinds[state.blockDepth] = 0;
-        // Choices right after a text line show with it: its added click wait goes.
-        if (state.pendingWait == 2) state.code[static_cast<size_t>(state.previousOpcodePos)] = kOpNothing;
-        EmitByte(kOpSelect);
-        EmitVariableOperand(OperandAfter(upper, 8));
-    } else if (startsWith("SWITCH")) {
-        state.blockKinds[state.blockDepth] = 0;
-        EmitByte(kOpSwitch);
-    } else if (startsWith("CLICKMAP")) {
-        state.blockKinds[state.blockDepth] = 0;
-        EmitByte(kOpClickMap);
-        EmitStringOperand(OperandAfter(upper, 10));
-    } else {
-        return false;
     }
     CompileCaseTableTail(state.currentLine);
     return true;
@@ -372,8 +376,6 @@ void CompileLineKind(const std::string& line) {
 void CompileLine(int i) {
     auto& state = gCompilerState;
     const std::string& raw = state.sourceLines[static_cast<size_t>(i)];
-    // Texts in the image end with NUL and cannot hold one.
-    if (raw.find('\0') != std::string::npos) RefuseCompile(CompileMessage("NUL文字がある"));
     if (const DefinitionMarker* marker = FindDefinitionMarker(raw)) {
         state.mode = marker->mode;
         if (!marker->stored) return;
@@ -384,6 +386,7 @@ void CompileLine(int i) {
     }
     // Defines are substituted once, so a value that holds its own name stays as written.
     std::string substituted = SubstituteDefines(raw);
+    RefuseNul(substituted);
     if (state.pendingWait == 1) {
         OpenRecord(i);
         EmitByte(PagingMode() == 0 ? kOpClickWaitAfterText : kOpNothing);

@@ -60,6 +60,8 @@ TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
         {"126 flag values", {"@FLAGSET2 V,1" + Values(126)}, 0, {1, "パラメータ不正"}},
         {"scroll speed not a number", {"@SCROLL a,1,x"}, 0, {1, "パラメータ不正"}},
         {"expression variable out of range", {"!V10000=1"}, 0, {1, "変数範囲外 V10000"}},
+        {"NUL in a script line", {"ok", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
+        {"NUL in a definition line", {"#RULE_ETC", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
     };
     CompileSourceFolder folder;
     for (const RefusedSource& c : kCases) {

@@ -53,7 +53,9 @@ bool IsSourceFile(const fs::path& path) {
     return extension == ".S" || extension == ".s";
 }
 
-std::string SourceName(const fs::path& path) { return SjisUpper(Utf8ToSjis(path.stem().string())); }
+std::string SourceName(const fs::path& path) {
+    return SjisUpper(Utf8ToSjis(path.stem().string()));
+}
 
 // Lists every source of the folders the given sources lie in; the first of a name wins.
 void ListSourceFolders(const std::vector<std::string>& sources) {
@@ -127,7 +129,8 @@ int CompileOneSource(const Options& options, const std::string& source, ErrorPri
 
 int RunCompile(const QvToolArgs& args) {
     Options options;
-    if (!ParseOptions(args, options)) return QvToolFail(kName, std::string("usage: qvtool compile ") + kUsage);
+    if (!ParseOptions(args, options))
+        return QvToolFail(kName, std::string("usage: qvtool compile ") + kUsage);
     ErrorPrinter printer;
     if (!options.config.empty() && !LoadCompilerConfig(options.config, printer))
         return QvToolFail(kName, options.config + " is not a game definition");

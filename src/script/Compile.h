@@ -11,11 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/Global.h"
 #include "kit/TextLineList.h"
 #include "script/ScriptImage.h"
 
-constexpr int kCompileCodeCapacity = 60000;
-constexpr int kCompileLabelCapacity = 256;
 constexpr int kCompileFixupCapacity = 100;
 constexpr int kCompileMaxBlockDepth = 9;
 
@@ -30,7 +29,7 @@ struct CompilerState {
     std::vector<uint8_t> code; // its size is the next write position
     TextLineList strings;
     TextLineList labels;
-    int labelOffsets[kCompileLabelCapacity] = {};
+    int labelOffsets[kScriptLabelCapacity] = {};
     // Define names (upper-cased, since they match ignoring case) and values.
     std::vector<std::pair<std::string, std::string>> globalDefines; // from "_DEF", read once
     std::vector<std::pair<std::string, std::string>> localDefines;  // from the script's "#" lines

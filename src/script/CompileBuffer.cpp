@@ -24,7 +24,9 @@ bool HasRoomForString() {
 
 } // namespace
 
-std::string CompileMessage(const char* utf8Text) { return Utf8ToSjis(utf8Text); }
+std::string CompileMessage(const char* utf8Text) {
+    return Utf8ToSjis(utf8Text);
+}
 
 void RefuseCompile(const std::string& text) {
     gCompilerState.refused = true;
@@ -37,7 +39,9 @@ void RefuseCompileOnce(bool& reported, const std::string& text) {
     RefuseCompile(text);
 }
 
-void EmitByte(int value) { gCompilerState.code.push_back(static_cast<uint8_t>(value & 0xFF)); }
+void EmitByte(int value) {
+    gCompilerState.code.push_back(static_cast<uint8_t>(value & 0xFF));
+}
 
 void EmitU16(int value) {
     EmitByte(value);
@@ -102,7 +106,9 @@ int AddString(const std::string& text) {
     return gCompilerState.strings.Count() - 1;
 }
 
-void EmitStringOperand(const std::string& text) { EmitU16(FindOrAddString(SjisUpper(text))); }
+void EmitStringOperand(const std::string& text) {
+    EmitU16(FindOrAddString(SjisUpper(text)));
+}
 
 void OpenRecord(int line) {
     auto& state = gCompilerState;
@@ -120,7 +126,7 @@ void CloseRecord() {
     if (length > 255) RefuseCompile(CompileMessage("コマンドが長すぎる"));
     state.code[static_cast<size_t>(state.lengthPos)] = static_cast<uint8_t>(length & 0xFF);
     // The code ends with one byte 0 after the last record, and a slot holds 60000 bytes.
-    if (size >= kCompileCodeCapacity)
+    if (size >= kScriptCodeCapacity)
         RefuseCompileOnce(state.codeOverflowReported, CompileMessage("スクリプトが長すぎる"));
 }
 
@@ -132,7 +138,9 @@ size_t FindSjis(const std::string& text, const std::string& needle, size_t from)
     return std::string::npos;
 }
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int ParseVariableAddress(const std::string& text) {
     if (text.empty()) return -1;

@@ -10,14 +10,20 @@ namespace {
 
 constexpr int kOpNothing = 0;
 constexpr int kOpAssignment = 6;
-constexpr int kSpriteNameLimit = 5;   // the sprite slots
-constexpr int kFlagValueLimit = 125;  // what fits a record of 255 bytes
+constexpr int kSpriteNameLimit = 5;  // the sprite slots
+constexpr int kFlagValueLimit = 125; // what fits a record of 255 bytes
 constexpr int kLoopBlock = 2;
 constexpr int kConditionBlock = 1;
 
-std::string Field(const CommandArgs& args, int n) { return GetArgField(args.upper, n); }
-int IntField(const CommandArgs& args, int n) { return GetArgInt(args.upper, n); }
-bool StartsWithDigit(const std::string& text) { return !text.empty() && IsAsciiDigit(text[0]); }
+std::string Field(const CommandArgs& args, int n) {
+    return GetArgField(args.upper, n);
+}
+int IntField(const CommandArgs& args, int n) {
+    return GetArgInt(args.upper, n);
+}
+bool StartsWithDigit(const std::string& text) {
+    return !text.empty() && IsAsciiDigit(text[0]);
+}
 
 void WriteOperands(const CommandKeyword& keyword, const CommandArgs& args) {
     EmitByte(keyword.opcode);
@@ -318,7 +324,9 @@ void WriteSync(const CommandKeyword& keyword, const CommandArgs& args) {
 
 // A case table cannot follow a condition on its line: the line compiler takes CJMP lines
 // before they reach the keywords.
-void WriteMisplacedCaseTable(const CommandKeyword&, const CommandArgs& args) { WriteUnknownCommand(args); }
+void WriteMisplacedCaseTable(const CommandKeyword&, const CommandArgs& args) {
+    WriteUnknownCommand(args);
+}
 
 const CommandKeyword gCommandKeywords[] = {
     {"BG ", 16, "T1 s0", WriteBackground},

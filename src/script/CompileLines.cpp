@@ -10,11 +10,11 @@
 
 namespace {
 
-const std::string kFullWidthYen = "\x81\x8F";      // ￥
-const std::string kOpenNameBracket = "\x81\x79";   // 【
-const std::string kCloseNameBracket = "\x81\x7A";  // 】
-const std::string kBlackCircle = "\x81\x9C";       // ●
-const std::string kFullWidthDollar = "\x81\x90";   // ＄
+const std::string kFullWidthYen = "\x81\x8F";       // ￥
+const std::string kOpenNameBracket = "\x81\x79";    // 【
+const std::string kCloseNameBracket = "\x81\x7A";   // 】
+const std::string kBlackCircle = "\x81\x9C";        // ●
+const std::string kFullWidthDollar = "\x81\x90";    // ＄
 const std::string kFullWidthDigitZero = "\x82\x4F"; // ０; １ to ３ follow it
 
 // Opcodes of the line kinds.
@@ -58,10 +58,16 @@ const DefinitionMarker* FindDefinitionMarker(const std::string& line) {
     return nullptr;
 }
 
-int PagingMode() { return gGameConfig[93]; }
-int NameLineMode() { return gGameConfig[51]; }
+int PagingMode() {
+    return gGameConfig[93];
+}
+int NameLineMode() {
+    return gGameConfig[51];
+}
 
-int CodeSize() { return static_cast<int>(gCompilerState.code.size()); }
+int CodeSize() {
+    return static_cast<int>(gCompilerState.code.size());
+}
 
 void CutAt(std::string& text, const std::string& marker, size_t from) {
     size_t pos = FindSjis(text, marker, from);
@@ -184,7 +190,7 @@ void CompileLabel(const std::string& text) {
     if (number >= 0) {
         // The label keeps its first number and position.
         ReportCompileError(CompileMessage("重複定義") + name);
-    } else if (state.labels.Count() >= kCompileLabelCapacity) {
+    } else if (state.labels.Count() >= kScriptLabelCapacity) {
         RefuseCompile(CompileMessage("ラベル数が256超") + name);
         number = 0;
     } else {
@@ -425,7 +431,8 @@ void CompileSourceLines() {
         state.currentLine = i;
         CompileLine(i);
     }
-    if (state.blockDepth > 0) RefuseCompile(CompileMessage("ブロック { } がおかしい。") + state.sourceLines.back());
+    if (state.blockDepth > 0)
+        RefuseCompile(CompileMessage("ブロック { } がおかしい。") + state.sourceLines.back());
     if (!state.fixups.empty()) {
         // A case block whose closing line was never compiled as a record.
         state.currentLine = state.fixups.front().line;

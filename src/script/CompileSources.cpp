@@ -94,4 +94,6 @@ int CompileScriptSource(const std::string& name) {
     return state.refused ? 1 : 0;
 }
 
-void ResetCompilerState() { gCompilerState = CompilerState{}; }
+void ResetCompilerState() {
+    gCompilerState = CompilerState{};
+}

@@ -99,6 +99,18 @@ TEST(CompileCommands, OperandsFollowEachKeywordsFields) {
         ExpectRecords(folder, c);
 }
 
+TEST(CompileCommands, TimeBytes) {
+    const std::pair<std::string, int> kCases[] = {
+        {"0", 0},       {"128", 128},   {"129", 128},   {"2000", 147},
+        {"12799", 254}, {"12800", 255}, {"25599", 255}, {"-1", 255},
+    };
+    CompileSourceFolder folder;
+    for (const auto& [time, stored] : kCases) {
+        std::string line = "@UPDATE " + time;
+        ExpectRecords(folder, {line.c_str(), {0, 0, 2, 79, static_cast<uint8_t>(stored)}});
+    }
+}
+
 TEST(CompileCommands, StringOperandsAndTheirCase) {
     CompileSourceFolder folder;
     EXPECT_EQ(folder.Compile({"@bg  Pic_01 , 2000"}).strings, (std::vector<std::string>{"PIC_01"}));

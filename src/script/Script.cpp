@@ -120,7 +120,7 @@ std::string ScriptStringOperand(int slot, int index) {
 
 int StepScript(int slot) {
     if (gVarS[SubScriptRunning] != 0) slot = kSubScriptSlot;
-    if (StepRefused()) return 1;
+    if (slot < 0 || slot >= kScriptSlotCount || StepRefused()) return 1;
 
     ClearScriptCodeFault();
     ScriptRecordStep step;

@@ -122,6 +122,7 @@ bool CallDepthValid() {
 } // namespace
 
 int LoadScriptIntoSlot(const std::string& name, int slot) {
+    if (slot < 0 || slot >= kScriptSlotCount) return 1;
     std::string upper = SjisUpper(name);
     SlotContents saved;
     SaveSlotContents(slot, &saved);

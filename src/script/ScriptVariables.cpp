@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
@@ -15,19 +16,25 @@ int ReportOutOfRange() {
     return 0;
 }
 
-template <size_t N> int TestBit(const uint8_t (&bits)[N], int index) {
-    if (index < 0 || static_cast<size_t>(index) >= N * 8) return 0;
-    return (bits[index / 8] >> (index % 8)) & 1;
+bool InBits(std::span<const uint8_t> bits, int index) {
+    return index >= 0 && static_cast<size_t>(index) / 8 < bits.size();
 }
 
-template <size_t N> void SetBit(uint8_t (&bits)[N], int index) {
-    if (index < 0 || static_cast<size_t>(index) >= N * 8) return;
-    bits[index / 8] = static_cast<uint8_t>(bits[index / 8] | (1u << (index % 8)));
+int TestBit(std::span<const uint8_t> bits, int index) {
+    if (!InBits(bits, index)) return 0;
+    return (bits[static_cast<size_t>(index) / 8] >> (index % 8)) & 1;
 }
 
-template <size_t N> void ClearBit(uint8_t (&bits)[N], int index) {
-    if (index < 0 || static_cast<size_t>(index) >= N * 8) return;
-    bits[index / 8] = static_cast<uint8_t>(bits[index / 8] & ~(1u << (index % 8)));
+void SetBit(std::span<uint8_t> bits, int index) {
+    if (!InBits(bits, index)) return;
+    uint8_t& byte = bits[static_cast<size_t>(index) / 8];
+    byte = static_cast<uint8_t>(byte | (1u << (index % 8)));
+}
+
+void ClearBit(std::span<uint8_t> bits, int index) {
+    if (!InBits(bits, index)) return;
+    uint8_t& byte = bits[static_cast<size_t>(index) / 8];
+    byte = static_cast<uint8_t>(byte & ~(1u << (index % 8)));
 }
 
 int16_t& VariableL(int address) {

@@ -30,6 +30,7 @@ class TempDataFolder {
     }
     ~TempDataFolder() {
         StopArchiveLayer();
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
         std::filesystem::remove_all(path_);
     }
 

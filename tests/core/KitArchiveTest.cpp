@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <numeric>
 #include <thread>
 
@@ -356,6 +357,33 @@ TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
     else
         unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(home);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KitArchiveTool, KitpackWritesAFolderThatTheLayerServes) {
+    TempDataFolder data;
+    data.WriteFile("src/a.txt", BytesOf("first"));
+    data.WriteFile("src/sub/deeper/b.txt", BytesOf("second"));
+    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+    for (const char* flags : {"", "--store", "--version 3", "--version 6 --utf8-names"}) {
+        SCOPED_TRACE(flags);
+        std::string out = "pack" + std::to_string(std::string(flags).size()) + ".qvx";
+        ASSERT_EQ(std::system((qvtool + " kitpack " + flags + " " + data.Path() + "/src " + data.Path() + "/" + out).c_str()), 0);
+        // The tool scrambles with the keys of the settings, as the kit reads them.
+        StopArchiveLayer();
+        StartArchiveLayer(ReadKitArchiveKeySettings());
+        std::string folder = out.substr(0, out.size() - 4);
+        Bytes bytes;
+        ASSERT_TRUE(ReadKitFile(folder + "\\A.TXT", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+        ASSERT_TRUE(ReadKitFile(folder + "\\sub\\deeper\\b.txt", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+    }
+    EXPECT_NE(std::system((qvtool + " kitpack --version 9 " + data.Path() + "/src " + data.Path() + "/x.qvx 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((qvtool + " kitpack " + data.Path() + "/nothing " + data.Path() + "/y.qvx 2>/dev/null").c_str()), 0);
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/PackedImage.h"
+#include "kit/KitPngWrite.h"
 
 namespace {
 
@@ -217,6 +223,31 @@ TEST(PackedImage, DamagedEntriesAreRefused) {
         EXPECT_FALSE(DecodePackedImageBytes(c.entry.data(), c.entry.size(), &image, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PackedImageTool, ImagePacksAPngThatDecodesToItsPixels) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tolv-image-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    Bytes pixels = MakePicture(61, 37, 5);
+    Bytes png;
+    ASSERT_TRUE(EncodePng(pixels.data(), 61, 37, PngSource::Bgra, png));
+    std::ofstream(folder + "/in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+    for (const char* stages : {"", "--stages lz", "--stages rle", "--stages delta"}) {
+        ASSERT_EQ(std::system((qvtool + " image " + stages + " " + folder + "/in.png " + folder + "/out.qvi").c_str()), 0);
+        std::ifstream in(folder + "/out.qvi", std::ios::binary);
+        Bytes entry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PackedImagePixels image;
+        std::string error;
+        ASSERT_TRUE(DecodePackedImageBytes(entry.data(), entry.size(), &image, &error)) << stages << error;
+        EXPECT_EQ(image.bgra, pixels) << stages;
+    }
+    EXPECT_NE(std::system((qvtool + " image " + folder + "/missing.png " + folder + "/o.qvi 2>/dev/null").c_str()), 0);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -53,6 +53,8 @@ bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expecte
     uint8_t escape;
     if (!reader.U32(0, &unpackedSize) || !reader.U32(4, &packedSize) || !reader.U8(8, &escape)) return false;
     if (unpackedSize != expectedSize || packedSize < kArchivePackedHeaderSize || packedSize > blockSize) return false;
+    // A match of at most 8195 bytes takes at least 2 token bytes: a larger size cannot be met.
+    if (unpackedSize > (uint64_t{packedSize} - kArchivePackedHeaderSize) * 4098) return false;
     out->assign(unpackedSize, 0);
     uint8_t* o = out->data();
     size_t op = 0;

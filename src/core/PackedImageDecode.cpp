@@ -178,6 +178,13 @@ bool DecodePackedImageBytes(const uint8_t* data, size_t size, PackedImagePixels*
         *error = "the packed picture is shorter than its header says";
         return false;
     }
+    // No token gives more than 1366 bytes per input byte (a long match: 3 bytes and a control
+    // bit for 4096), and no run item more than 5462 (6 bytes for 32768): a header that claims
+    // more cannot be met, and is refused before anything that large is allocated.
+    if (lzTarget > packedSize * 1366 || (runLength && pictureBytes > lzTarget * 5462)) {
+        *error = "the packed picture claims more pixels than its stream can hold";
+        return false;
+    }
     StageInput lzInput{data + kPackedImageHeaderSize, static_cast<size_t>(packedSize)};
     std::vector<uint8_t> decoded;
     if (!DecodeLz(lzInput, static_cast<size_t>(lzTarget), decoded, error)) return false;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line.clear();
     }
     for (const std::string& s : builder.Strings())
-        if (s.find('\t') != std::string::npos || s.find(";;") != std::string::npos || s.find("//") != std::string::npos)
+        if (s.find('\t') != std::string::npos || s.find(";;") != std::string::npos ||
+            s.find("//") != std::string::npos)
             __builtin_trap();
 
     // A NUL inside a line is the one thing the image cannot carry, and the writer says so.

@@ -155,28 +155,28 @@ ArchiveIndexResult ReadArchiveIndex(FILE* file, ArchiveHeaderTest test, ArchiveI
     return ParseArchiveIndex(ByteReader(bytes), fileSize, test, table, problem);
 }
 
-int FindArchiveEntry(const ArchiveIndexTable& archive, const std::string& name) {
+int FindArchiveRecord(const ArchiveIndexTable& archive, const std::string& name) {
     auto it = archive.firstRecord.find(SjisUpper(name));
     return it == archive.firstRecord.end() ? -1 : it->second;
 }
 
-int FindArchiveInFamily(const ArchiveIndexTable* family, int count, const std::string& name, int* entry) {
+int FindArchiveInFamily(const ArchiveIndexTable* family, int count, const std::string& name, int* record) {
     for (int i = count - 1; i >= 0; --i) {
-        *entry = FindArchiveEntry(family[i], name);
-        if (*entry >= 0) return i;
+        *record = FindArchiveRecord(family[i], name);
+        if (*record >= 0) return i;
     }
     return -1;
 }
 
-bool ReadArchiveEntry(const ArchiveIndexTable& archive, int entry, std::vector<uint8_t>& bytes) {
-    const std::string what = archive.fileName + ": entry " + archive.names[entry];
+bool ReadArchiveRecordBytes(const ArchiveIndexTable& archive, int record, std::vector<uint8_t>& bytes) {
+    const std::string what = archive.fileName + ": entry " + archive.names[record];
     FILE* file = OpenGameFileForReading(archive.fileName);
     if (!file) {
         Report(what + " cannot be read: the archive is gone");
         return false;
     }
     uint64_t fileSize = 0;
-    uint64_t offset = archive.offsets[entry], size = archive.sizes[entry];
+    uint64_t offset = archive.offsets[record], size = archive.sizes[record];
     bool ok = FileSize(file, &fileSize) && offset + size <= fileSize;
     if (ok) {
         bytes.resize(size);
@@ -229,7 +229,7 @@ int LoadCompiledScript(const std::string& name, int slot) {
     if (index < 0) return 1;
     const ArchiveIndexTable& archive = gScriptArchives[index];
     std::vector<uint8_t> bytes;
-    if (!ReadArchiveEntry(archive, entry, bytes)) return 1;
+    if (!ReadArchiveRecordBytes(archive, entry, bytes)) return 1;
     if (archive.scrambled) UnscrambleScriptEntry(bytes);
     CompiledScript image;
     std::string problem;
@@ -245,7 +245,7 @@ int LoadCompiledScript(const std::string& name, int slot) {
 int PlayArchiveBgm(int track) {
     char name[16];
     std::snprintf(name, sizeof name, "M%02d", track);
-    int entry = FindArchiveEntry(gBgmArchive, name);
+    int entry = FindArchiveRecord(gBgmArchive, name);
     if (entry < 0) return 1;
     OpenWadyStream(gBgmArchive.fileName, gBgmArchive.offsets[entry], gBgmArchive.sizes[entry]);
     return 0;

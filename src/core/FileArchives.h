@@ -25,12 +25,13 @@ int LoadCompiledScript(const std::string& name, int slot);
 int PlayArchiveBgm(int track);
 
 // The record of `name` in one archive, ignoring case; the first record wins. -1 when absent.
-int FindArchiveEntry(const ArchiveIndexTable& archive, const std::string& name);
+int FindArchiveRecord(const ArchiveIndexTable& archive, const std::string& name);
 // Searches a family from its last-numbered archive down: the archive's index, with its record
-// in *entry, or -1.
-int FindArchiveInFamily(const ArchiveIndexTable* family, int count, const std::string& name, int* entry);
-// Reads one entry exactly. False, reported, when the file is gone or no longer holds the entry.
-bool ReadArchiveEntry(const ArchiveIndexTable& archive, int entry, std::vector<uint8_t>& bytes);
+// in *record, or -1.
+int FindArchiveInFamily(const ArchiveIndexTable* family, int count, const std::string& name, int* record);
+// Reads the entry of one record exactly. False, reported, when the file is gone or no longer
+// holds the entry.
+bool ReadArchiveRecordBytes(const ArchiveIndexTable& archive, int record, std::vector<uint8_t>& bytes);
 
 // How an index is told apart from other files: script archives need "QV", 'E' or 'N' and '0';
 // picture archives "QV" and '1'; the music archive is taken as it is.

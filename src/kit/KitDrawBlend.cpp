@@ -18,28 +18,65 @@ struct DrawState {
 
 DrawState gDrawState;
 
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-// x / 255 for 0 <= x <= 255 x 255 without a division, so that the loops below vectorise
-// on 16-bit lanes.
-inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// d + (s - d) x a / 255 with the quotient truncated toward zero, in unsigned steps.
-inline uint8_t Mix(unsigned d, unsigned s, unsigned a) {
-    return static_cast<uint8_t>(s >= d ? d + Div255((s - d) * a) : d - Div255((d - s) * a));
+uint8_t ClampByte(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
+
+// x / 255 for 0 <= x < 65535 without a division. The blend below keeps every value in 16
+// bits so that the compiler vectorises it on 16-bit lanes.
+inline uint16_t Div255(uint16_t x) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8);
+}
+
+// d + (s - d) x a / 255 with the quotient truncated toward zero, which is the same as
+// (d x (255 - a) + s x a) / 255 rounded toward d: down when s >= d, up when s < d.
+inline uint8_t Mix(uint16_t d, uint16_t s, uint16_t a) {
+    return static_cast<uint8_t>(
+        Div255(static_cast<uint16_t>(d * static_cast<uint16_t>(255 - a) + s * a + (s < d ? 254 : 0))));
+}
+
+// Pixels are blended a chunk at a time in passes over plain byte arrays: each pixel's alpha
+// spread to its four bytes, the brightness, then the mix of every byte alike. Keeping the
+// passes apart is what lets the compiler vectorise them.
+constexpr int kChunk = 64;
 
 template <bool kUseAlpha>
 void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int count, const PixelRule& rule) {
-    const unsigned b0 = rule.bright[0], b1 = rule.bright[1], b2 = rule.bright[2], n = rule.opacity;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* s = texels + i * 4;
-        uint8_t* d = dst + i * 4;
-        unsigned a = Div255((kUseAlpha ? s[3] : 255u) * n);
-        d[0] = Mix(d[0], Div255(s[0] * b0), a);
-        d[1] = Mix(d[1], Div255(s[1] * b1), a);
-        d[2] = Mix(d[2], Div255(s[2] * b2), a);
-        d[3] = Mix(d[3], 255u, a);
+    const uint16_t n = rule.opacity;
+    const bool bright = rule.bright[0] != 255 || rule.bright[1] != 255 || rule.bright[2] != 255;
+    const uint16_t b0 = rule.bright[0], b1 = rule.bright[1], b2 = rule.bright[2];
+    uint8_t alpha[kChunk * 4];
+    if (!kUseAlpha) std::memset(alpha, Div255(static_cast<uint16_t>(255 * n)), sizeof alpha);
+    uint8_t source[kChunk * 4];
+    for (int start = 0; start < count; start += kChunk) {
+        const int pixels = std::min(kChunk, count - start);
+        const uint8_t* s = texels + static_cast<size_t>(start) * 4;
+        uint8_t* d = dst + static_cast<size_t>(start) * 4;
+        for (int i = 0; i < pixels; ++i) {
+            uint32_t texel;
+            std::memcpy(&texel, s + i * 4, 4);
+            if (kUseAlpha) {
+                uint32_t a = Div255(static_cast<uint16_t>((texel >> 24) * n));
+                a |= a << 8;
+                a |= a << 16;
+                std::memcpy(alpha + i * 4, &a, 4);
+            }
+            // The frame's own alpha byte moves toward 255.
+            texel |= 0xFF000000u;
+            std::memcpy(source + i * 4, &texel, 4);
+        }
+        if (bright) {
+            for (int i = 0; i < pixels; ++i) {
+                source[i * 4 + 0] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 0] * b0)));
+                source[i * 4 + 1] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 1] * b1)));
+                source[i * 4 + 2] =
+                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 2] * b2)));
+            }
+        }
+        for (int j = 0; j < pixels * 4; ++j)
+            d[j] = Mix(d[j], source[j], alpha[j]);
     }
 }
 
@@ -66,12 +103,15 @@ void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelR
     while (i < count) {
         int j = i + 1;
         if (alpha(i) == 0) {
-            while (j < count && alpha(j) == 0) ++j;
+            while (j < count && alpha(j) == 0)
+                ++j;
         } else if (plain && alpha(i) == 255) {
-            while (j < count && alpha(j) == 255) ++j;
+            while (j < count && alpha(j) == 255)
+                ++j;
             std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(j - i) * 4);
         } else {
-            while (j < count && alpha(j) != 0 && !(plain && alpha(j) == 255)) ++j;
+            while (j < count && alpha(j) != 0 && !(plain && alpha(j) == 255))
+                ++j;
             BlendRun<true>(dst + i * 4, texels + i * 4, j - i, rule);
         }
         i = j;
@@ -100,7 +140,9 @@ int SetGraphSamplingMode(int mode) {
     return 0;
 }
 
-int GetGraphSamplingMode() { return gDrawState.samplingMode; }
+int GetGraphSamplingMode() {
+    return gDrawState.samplingMode;
+}
 
 PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque) {
     PixelRule rule;

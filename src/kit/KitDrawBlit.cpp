@@ -17,7 +17,8 @@ int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int tra
     PixelRule rule = CurrentPixelRule(g->hasAlpha && transparent != 0, g->opaquePixels);
     const size_t graphPitch = static_cast<size_t>(g->width) * 4;
     const size_t targetPitch = static_cast<size_t>(target.width) * 4;
-    const uint8_t* from = g->pixels.data() + static_cast<size_t>(gy) * graphPitch + static_cast<size_t>(gx) * 4;
+    const uint8_t* from =
+        g->pixels.data() + static_cast<size_t>(gy) * graphPitch + static_cast<size_t>(gx) * 4;
     uint8_t* to = target.pixels.data() + static_cast<size_t>(dy) * targetPitch + static_cast<size_t>(dx) * 4;
     for (int64_t row = 0; row < ch; ++row) {
         BlendSpan(to, from, static_cast<int>(cw), rule);

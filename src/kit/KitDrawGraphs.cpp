@@ -47,7 +47,9 @@ int MakeGraph(int soft, bool mask) {
 
 } // namespace
 
-Graph* FindGraph(int graph) { return Graphs().Get(graph); }
+Graph* FindGraph(int graph) {
+    return Graphs().Get(graph);
+}
 
 int AddGraph(Graph graph) {
     try {
@@ -57,9 +59,13 @@ int AddGraph(Graph graph) {
     }
 }
 
-int MakeGraphFromSoftImage(int soft) { return MakeGraph(soft, false); }
+int MakeGraphFromSoftImage(int soft) {
+    return MakeGraph(soft, false);
+}
 
-int MakeMaskGraphFromSoftImage(int soft) { return MakeGraph(soft, true); }
+int MakeMaskGraphFromSoftImage(int soft) {
+    return MakeGraph(soft, true);
+}
 
 int CreateGraph(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
@@ -71,11 +77,14 @@ int CreateGraph(int width, int height) {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    for (size_t i = 3; i < graph.pixels.size(); i += 4) graph.pixels[i] = 255;
+    for (size_t i = 3; i < graph.pixels.size(); i += 4)
+        graph.pixels[i] = 255;
     return AddGraph(std::move(graph));
 }
 
-int DeleteGraphHandle(int graph) { return Graphs().Remove(graph) ? 0 : -1; }
+int DeleteGraphHandle(int graph) {
+    return Graphs().Remove(graph) ? 0 : -1;
+}
 
 int DeleteAllGraphs() {
     Graphs().Clear();

@@ -41,7 +41,8 @@ void CopyScreenRect(int x1, int y1, int x2, int y2, int width, int height, CopyR
     if (cw <= 0 || ch <= 0) return;
     const size_t pitch = static_cast<size_t>(source.width) * 4;
     for (int64_t row = 0; row < ch; ++row) {
-        const uint8_t* from = source.pixels.data() + static_cast<size_t>(sy + row) * pitch + static_cast<size_t>(sx) * 4;
+        const uint8_t* from =
+            source.pixels.data() + static_cast<size_t>(sy + row) * pitch + static_cast<size_t>(sx) * 4;
         copyRow(from, static_cast<int>(dx), static_cast<int>(dy + row), static_cast<int>(cw));
     }
 }
@@ -58,7 +59,8 @@ int ClearDrawTarget() {
 }
 
 int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
-    int64_t left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+    int64_t left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2),
+            bottom = std::max(y1, y2);
     if (left == right || top == bottom) return 0;
     const int64_t span = std::min<int64_t>(right - left, GetBackBuffer().width);
     std::vector<uint8_t> colourRow(static_cast<size_t>(span) * 4);
@@ -84,10 +86,11 @@ int CopyScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
     Graph* g = FindGraph(graph);
     if (!g || g->isMask) return -1;
     const size_t pitch = static_cast<size_t>(g->width) * 4;
-    CopyScreenRect(x1, y1, x2, y2, g->width, g->height, [g, pitch](const uint8_t* from, int x, int y, int count) {
-        uint8_t* to = g->pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4;
-        ConvertPixelRow(SoftImageFormat::XRGB8, from, SoftImageFormat::ARGB8, to, count);
-    });
+    CopyScreenRect(
+        x1, y1, x2, y2, g->width, g->height, [g, pitch](const uint8_t* from, int x, int y, int count) {
+            uint8_t* to = g->pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4;
+            ConvertPixelRow(SoftImageFormat::XRGB8, from, SoftImageFormat::ARGB8, to, count);
+        });
     return 0;
 }
 
@@ -98,7 +101,8 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft) {
     SoftImageFormat format = GetSoftImageFormat(soft);
     const size_t bytes = format == SoftImageFormat::Mask8 ? 1 : 4;
     CopyScreenRect(x1, y1, x2, y2, width, height, [&](const uint8_t* from, int x, int y, int count) {
-        uint8_t* to = pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes;
+        uint8_t* to =
+            pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes;
         ConvertPixelRow(SoftImageFormat::XRGB8, from, format, to, count);
     });
     return 0;
@@ -107,5 +111,6 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft) {
 int SaveBackBufferPng(const char* utf8Path) {
     if (!utf8Path) return -1;
     BackBuffer& buffer = GetBackBuffer();
-    return WritePngFile(utf8Path, buffer.pixels.data(), buffer.width, buffer.height, PngSource::Bgrx) ? 0 : -1;
+    return WritePngFile(utf8Path, buffer.pixels.data(), buffer.width, buffer.height, PngSource::Bgrx) ? 0
+                                                                                                      : -1;
 }

@@ -83,7 +83,8 @@ FT_Face DefaultFace() {
             gFont.face = nullptr;
         }
     }
-    if (gFont.face && FT_Set_Pixel_Sizes(gFont.face, 0, static_cast<FT_UInt>(gFont.size)) != 0) return nullptr;
+    if (gFont.face && FT_Set_Pixel_Sizes(gFont.face, 0, static_cast<FT_UInt>(gFont.size)) != 0)
+        return nullptr;
     return gFont.face;
 }
 
@@ -149,8 +150,8 @@ bool RenderGlyph(FT_Face face, char32_t cp, int penX, PlacedGlyph& glyph) {
     const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
     for (int row = 0; row < glyph.height; ++row) {
         int stored = bitmap.pitch < 0 ? glyph.height - 1 - row : row;
-        std::copy_n(bitmap.buffer + static_cast<size_t>(stored) * static_cast<size_t>(pitch),
-                    glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+        std::copy_n(bitmap.buffer + static_cast<size_t>(stored) * static_cast<size_t>(pitch), glyph.width,
+                    glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
     }
     return true;
 }
@@ -185,10 +186,13 @@ LinePlane MergeGlyphs(const std::vector<PlacedGlyph>& glyphs, int margin) {
     plane.coverage.assign(static_cast<size_t>(plane.width) * static_cast<size_t>(plane.height), 0);
     for (const PlacedGlyph& g : glyphs) {
         for (int row = 0; row < g.height; ++row) {
-            uint8_t* to = &plane.coverage[static_cast<size_t>(g.y - plane.top + row) * static_cast<size_t>(plane.width) +
-                                          static_cast<size_t>(g.x - plane.left)];
+            uint8_t* to =
+                &plane
+                     .coverage[static_cast<size_t>(g.y - plane.top + row) * static_cast<size_t>(plane.width) +
+                               static_cast<size_t>(g.x - plane.left)];
             const uint8_t* from = &g.coverage[static_cast<size_t>(row) * static_cast<size_t>(g.width)];
-            for (int col = 0; col < g.width; ++col) to[col] = std::max(to[col], from[col]);
+            for (int col = 0; col < g.width; ++col)
+                to[col] = std::max(to[col], from[col]);
         }
     }
     return plane;
@@ -202,11 +206,13 @@ LinePlane Dilate(const LinePlane& plane) {
             uint8_t v = 0;
             for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, plane.height - 1); ++ny) {
                 for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, plane.width - 1); ++nx) {
-                    v = std::max(v, plane.coverage[static_cast<size_t>(ny) * static_cast<size_t>(plane.width) +
-                                                   static_cast<size_t>(nx)]);
+                    v = std::max(v,
+                                 plane.coverage[static_cast<size_t>(ny) * static_cast<size_t>(plane.width) +
+                                                static_cast<size_t>(nx)]);
                 }
             }
-            edge.coverage[static_cast<size_t>(y) * static_cast<size_t>(plane.width) + static_cast<size_t>(x)] = v;
+            edge.coverage[static_cast<size_t>(y) * static_cast<size_t>(plane.width) +
+                          static_cast<size_t>(x)] = v;
         }
     }
     return edge;
@@ -217,7 +223,8 @@ LinePlane Dilate(const LinePlane& plane) {
 void DrawPlane(const LinePlane& plane, int64_t x, int64_t y, uint32_t colour) {
     BackBuffer& target = GetBackBuffer();
     const int64_t firstX = std::max<int64_t>(x, 0), lastX = std::min<int64_t>(x + plane.width, target.width);
-    const int64_t firstY = std::max<int64_t>(y, 0), lastY = std::min<int64_t>(y + plane.height, target.height);
+    const int64_t firstY = std::max<int64_t>(y, 0),
+                  lastY = std::min<int64_t>(y + plane.height, target.height);
     if (firstX >= lastX || firstY >= lastY) return;
     const int count = static_cast<int>(lastX - firstX);
     std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
@@ -228,11 +235,14 @@ void DrawPlane(const LinePlane& plane, int64_t x, int64_t y, uint32_t colour) {
     }
     const PixelRule rule = CurrentPixelRule(true, false);
     for (int64_t row = firstY; row < lastY; ++row) {
-        const uint8_t* from = &plane.coverage[static_cast<size_t>(row - y) * static_cast<size_t>(plane.width) +
-                                              static_cast<size_t>(firstX - x)];
-        for (int i = 0; i < count; ++i) texels[static_cast<size_t>(i) * 4 + 3] = from[i];
-        uint8_t* to = target.pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(target.width) +
-                                              static_cast<size_t>(firstX)) * 4;
+        const uint8_t* from =
+            &plane.coverage[static_cast<size_t>(row - y) * static_cast<size_t>(plane.width) +
+                            static_cast<size_t>(firstX - x)];
+        for (int i = 0; i < count; ++i)
+            texels[static_cast<size_t>(i) * 4 + 3] = from[i];
+        uint8_t* to =
+            target.pixels.data() +
+            (static_cast<size_t>(row) * static_cast<size_t>(target.width) + static_cast<size_t>(firstX)) * 4;
         BlendSpan(to, texels.data(), count, rule);
     }
 }

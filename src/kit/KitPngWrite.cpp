@@ -12,7 +12,8 @@ namespace {
 // in 4-byte pixels is packed to 3 bytes first.
 std::vector<uint8_t> PackBgr(const uint8_t* pixels, size_t count) {
     std::vector<uint8_t> packed(count * 3);
-    for (size_t i = 0; i < count; ++i) std::memcpy(&packed[i * 3], &pixels[i * 4], 3);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(&packed[i * 3], &pixels[i * 4], 3);
     return packed;
 }
 
@@ -51,7 +52,9 @@ bool EncodePng(const uint8_t* pixels, int width, int height, PngSource source, s
     return true;
 }
 
-bool WritePngFile(const std::string& utf8Path, const uint8_t* pixels, int width, int height, PngSource source) {
+bool WritePngFile(const std::string& utf8Path, const uint8_t* pixels, int width, int height,
+                  PngSource source) {
     std::vector<uint8_t> png;
-    return EncodePng(pixels, width, height, source, png) && WriteFileAtomically(utf8Path, png.data(), png.size());
+    return EncodePng(pixels, width, height, source, png) &&
+           WriteFileAtomically(utf8Path, png.data(), png.size());
 }

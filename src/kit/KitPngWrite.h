@@ -14,4 +14,5 @@ enum class PngSource {
 // Encodes width x height pixels in rows of exactly width pixels; false on failure.
 bool EncodePng(const uint8_t* pixels, int width, int height, PngSource source, std::vector<uint8_t>& png);
 // Encodes and writes to a temporary file that is renamed over utf8Path.
-bool WritePngFile(const std::string& utf8Path, const uint8_t* pixels, int width, int height, PngSource source);
+bool WritePngFile(const std::string& utf8Path, const uint8_t* pixels, int width, int height,
+                  PngSource source);

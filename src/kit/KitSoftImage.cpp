@@ -22,11 +22,14 @@ HandleTable<SoftImage>& SoftImages() {
     return table;
 }
 
-size_t BytesPerPixel(SoftImageFormat format) { return format == SoftImageFormat::Mask8 ? 1 : 4; }
+size_t BytesPerPixel(SoftImageFormat format) {
+    return format == SoftImageFormat::Mask8 ? 1 : 4;
+}
 
 uint8_t* PixelAt(SoftImage& image, int x, int y) {
     size_t bpp = BytesPerPixel(image.format);
-    return image.pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
+    return image.pixels.data() +
+           (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
 }
 
 int CreateSoftImage(SoftImageFormat format, int width, int height) {
@@ -41,11 +44,19 @@ int CreateSoftImage(SoftImageFormat format, int width, int height) {
 
 } // namespace
 
-int CreateSoftImageARGB8(int width, int height) { return CreateSoftImage(SoftImageFormat::ARGB8, width, height); }
-int CreateSoftImageXRGB8(int width, int height) { return CreateSoftImage(SoftImageFormat::XRGB8, width, height); }
-int CreateSoftImageMask8(int width, int height) { return CreateSoftImage(SoftImageFormat::Mask8, width, height); }
+int CreateSoftImageARGB8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::ARGB8, width, height);
+}
+int CreateSoftImageXRGB8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::XRGB8, width, height);
+}
+int CreateSoftImageMask8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::Mask8, width, height);
+}
 
-int DeleteSoftImageHandle(int soft) { return SoftImages().Remove(soft) ? 0 : -1; }
+int DeleteSoftImageHandle(int soft) {
+    return SoftImages().Remove(soft) ? 0 : -1;
+}
 
 int GetSoftImageDimensions(int soft, int* width, int* height) {
     SoftImage* image = SoftImages().Get(soft);
@@ -70,7 +81,8 @@ void ConvertPixelRow(SoftImageFormat from, const uint8_t* src, SoftImageFormat t
     if (from == to) {
         std::memcpy(dst, src, n * BytesPerPixel(to));
     } else if (to == SoftImageFormat::Mask8) {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i * 4];
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = src[i * 4];
     } else if (from == SoftImageFormat::Mask8) {
         for (size_t i = 0; i < n; ++i) {
             dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = src[i];
@@ -125,7 +137,8 @@ int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
         if (image->format == SoftImageFormat::Mask8) {
             std::memset(d, bytes[0], static_cast<size_t>(cw));
         } else {
-            for (int64_t i = 0; i < cw; ++i) std::memcpy(d + i * 4, bytes, 4);
+            for (int64_t i = 0; i < cw; ++i)
+                std::memcpy(d + i * 4, bytes, 4);
         }
     }
     return 0;

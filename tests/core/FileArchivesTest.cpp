@@ -82,7 +82,7 @@ TEST_F(Archives, PictureFamilySearchesFromArchiveTenDown) {
     int entry = -1;
     EXPECT_EQ(FindArchiveInFamily(gGraphicArchives, kGraphicArchiveCount, "BG01", &entry), 9);
     Bytes bytes;
-    ASSERT_TRUE(ReadArchiveEntry(gGraphicArchives[9], entry, bytes));
+    ASSERT_TRUE(ReadArchiveRecordBytes(gGraphicArchives[9], entry, bytes));
     EXPECT_EQ(bytes, Bytes{10});
     EXPECT_EQ(FindArchiveInFamily(gGraphicArchives, kGraphicArchiveCount, "bg02", &entry), -1);
 }
@@ -121,7 +121,7 @@ TEST_F(Archives, ScrambledEntriesRoundTripAndKeepTheirHeader) {
     Pack(folder, "qv_scr.qvx", ArchiveFamily::kScrambledScripts, {{"_start", plain}});
     ASSERT_EQ(OpenArchives(), 0);
     Bytes stored;
-    ASSERT_TRUE(ReadArchiveEntry(gScriptArchives[0], 0, stored));
+    ASSERT_TRUE(ReadArchiveRecordBytes(gScriptArchives[0], 0, stored));
     EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 16, stored.begin()));
     // Byte 16 takes key character 16 and byte 19 wraps to character 0.
     EXPECT_EQ(static_cast<uint8_t>(stored[16] + kTestKey[16]), plain[16]);
@@ -227,7 +227,7 @@ TEST_F(Archives, PictureArchiveWithAFailedHeaderIsPresentButEmpty) {
     ASSERT_EQ(OpenArchives(), 0);
     EXPECT_EQ(gGraphicArchives[0].present, 1);
     EXPECT_EQ(gGraphicArchives[0].count, 0);
-    EXPECT_EQ(FindArchiveEntry(gGraphicArchives[0], "bg"), -1);
+    EXPECT_EQ(FindArchiveRecord(gGraphicArchives[0], "bg"), -1);
 }
 
 TEST_F(Archives, DefinitionListLoadsIntoSlotOne) {

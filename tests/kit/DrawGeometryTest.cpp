@@ -9,7 +9,9 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 
 // Every pixel of the pattern differs, so a pixel out of place shows.
-uint32_t Pattern(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8 | 0x55; }
+uint32_t Pattern(int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8 | 0x55;
+}
 
 class DrawGeometry : public testing::Test {
   protected:
@@ -25,22 +27,34 @@ struct PartCase {
 // unclipped draw would have put it.
 TEST_F(DrawGeometry, PartAndAtClipOnBothSides) {
     const PartCase cases[] = {
-        {0, 0, 0, 0, 4, 3},   {-2, -1, 0, 0, 4, 3},   {6, 2, 0, 0, 4, 3},       {-4, -3, 0, 0, 4, 3},
-        {8, 0, 0, 0, 4, 3},   {2, 1, -1, -1, 3, 3},   {-1, 0, 2, 0, 10, 10},    {0, 0, 4, 0, 2, 2},
-        {5, 2, 0, 0, -3, 2},  {1, 1, 1, 1, 2, 1},     {INT_MIN, INT_MAX, 0, 0, 4, 3},
-        {INT_MAX, 0, 0, 0, INT_MAX, 3},               {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {0, 0, 0, 0, 4, 3},
+        {-2, -1, 0, 0, 4, 3},
+        {6, 2, 0, 0, 4, 3},
+        {-4, -3, 0, 0, 4, 3},
+        {8, 0, 0, 0, 4, 3},
+        {2, 1, -1, -1, 3, 3},
+        {-1, 0, 2, 0, 10, 10},
+        {0, 0, 4, 0, 2, 2},
+        {5, 2, 0, 0, -3, 2},
+        {1, 1, 1, 1, 2, 1},
+        {INT_MIN, INT_MAX, 0, 0, 4, 3},
+        {INT_MAX, 0, 0, 0, INT_MAX, 3},
+        {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
     };
     const int graph = Graph(4, 3);
     for (const PartCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " from " << c.sx << ", " << c.sy << " size " << c.w
-                                        << " x " << c.h);
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " from " << c.sx << ", " << c.sy << " size "
+                                        << c.w << " x " << c.h);
         for (bool whole : {false, true}) {
             if (whole && (c.sx != 0 || c.sy != 0 || c.w != 4 || c.h != 3)) continue;
             ClearDrawTarget();
-            EXPECT_EQ(whole ? DrawGraphAt(c.x, c.y, graph, 0) : DrawGraphPart(c.x, c.y, c.sx, c.sy, c.w, c.h, graph, 0), 0);
+            EXPECT_EQ(whole ? DrawGraphAt(c.x, c.y, graph, 0)
+                            : DrawGraphPart(c.x, c.y, c.sx, c.sy, c.w, c.h, graph, 0),
+                      0);
             ExpectScreen([&](int px, int py) {
                 int64_t gx = int64_t{px} - c.x + c.sx, gy = int64_t{py} - c.y + c.sy;
-                bool inRect = gx >= c.sx && gx < int64_t{c.sx} + c.w && gy >= c.sy && gy < int64_t{c.sy} + c.h;
+                bool inRect =
+                    gx >= c.sx && gx < int64_t{c.sx} + c.w && gy >= c.sy && gy < int64_t{c.sy} + c.h;
                 bool inGraph = gx >= 0 && gx < 4 && gy >= 0 && gy < 3;
                 return inRect && inGraph ? Pattern(static_cast<int>(gx), static_cast<int>(gy)) : kBlack;
             });
@@ -105,6 +119,18 @@ TEST_F(DrawGeometry, BilinearScalesATwoPixelPictureUp) {
         ExpectScreen([&](int x, int y) { return kBlack | expected[x + y] * 0x010101u; });
         DeleteGraphHandle(graph);
     }
+}
+
+// Horizontal first, then vertical, each rounded to 8 bits.
+TEST_F(DrawGeometry, BilinearMixesBothAxes) {
+    const uint8_t expected[4][4] = {
+        {0, 64, 191, 255}, {64, 96, 159, 191}, {191, 159, 96, 64}, {255, 191, 64, 0}};
+    ResetDrawing(4, 4);
+    SetGraphSamplingMode(1);
+    const int graph = MakeTestGraph(SoftImageFormat::XRGB8, 2, 2,
+                                    [](int x, int y) { return x == y ? kBlack : 0xFFFFFFFFu; });
+    EXPECT_EQ(DrawGraphStretched(0, 0, 4, 4, graph, 0), 0);
+    ExpectScreen([&](int x, int y) { return kBlack | expected[y][x] * 0x010101u; });
 }
 
 TEST_F(DrawGeometry, RectangleFillAndFrame) {

@@ -22,8 +22,8 @@ struct RuleCase {
 const RuleCase kRuleCases[] = {
     {"opaque draw ignores alpha", kArgb, 0x801E140A, 0xFFC8C8C8, 0, 0, 0, 255, 255, 255, 0xFF1E140A},
     {"alpha over black", kArgb, 0x80003264, 0xFF000000, 1, 0, 0, 255, 255, 255, 0xFF001932},
-    {"alpha over grey truncates toward the destination", kArgb, 0x80003264, 0xFFC8C8C8, 1, 0, 0, 255, 255, 255,
-     0xFF647D96},
+    {"alpha over grey truncates toward the destination", kArgb, 0x80003264, 0xFFC8C8C8, 1, 0, 0, 255, 255,
+     255, 0xFF647D96},
     {"opacity", kXrgb, 0x00FFFFFF, 0xFF000000, 0, 1, 100, 255, 255, 255, 0xFF646464},
     {"opacity times alpha", kArgb, 0x80FFFFFF, 0xFF000000, 1, 1, 128, 255, 255, 255, 0xFF404040},
     {"brightness per channel", kXrgb, 0x003264C8, 0xFFFFFFFF, 0, 0, 0, 128, 255, 0, 0xFF196400},
@@ -32,10 +32,12 @@ const RuleCase kRuleCases[] = {
     {"zero alpha leaves the destination", kArgb, 0x00090909, 0xFFC8C8C8, 1, 0, 0, 255, 255, 255, 0xFFC8C8C8},
     {"full alpha copies", kArgb, 0xFF030201, 0xFFC8C8C8, 1, 0, 0, 255, 255, 255, 0xFF030201},
     {"opacity 1 moves white by one", kArgb, 0xFF000000, 0xFFFFFFFF, 1, 1, 1, 255, 255, 255, 0xFFFEFEFE},
-    {"opacity 2 is not enough to move 100", kXrgb, 0x00000000, 0xFF646464, 0, 1, 2, 255, 255, 255, 0xFF646464},
+    {"opacity 2 is not enough to move 100", kXrgb, 0x00000000, 0xFF646464, 0, 1, 2, 255, 255, 255,
+     0xFF646464},
     {"opacity 0 draws nothing", kXrgb, 0x00FFFFFF, 0xFF102030, 0, 1, 0, 255, 255, 255, 0xFF102030},
     {"blend mode 0 ignores n", kArgb, 0xFF0000FF, 0xFF000000, 1, 0, 3, 255, 255, 255, 0xFF0000FF},
-    {"the frame's alpha moves toward opaque", kXrgb, 0x00FFFFFF, 0x00000000, 0, 1, 128, 255, 255, 255, 0x80808080},
+    {"the frame's alpha moves toward opaque", kXrgb, 0x00FFFFFF, 0x00000000, 0, 1, 128, 255, 255, 255,
+     0x80808080},
 };
 
 // A picture 37 pixels wide crosses the vectorised and the remaining pixels of a span.
@@ -54,7 +56,9 @@ TEST(DrawPixelRule, TableOfCases) {
     }
 }
 
-uint8_t Channel(uint32_t c, int i) { return static_cast<uint8_t>(c >> (8 * i)); }
+uint8_t Channel(uint32_t c, int i) {
+    return static_cast<uint8_t>(c >> (8 * i));
+}
 
 // Every texel, opacity and brightness combination below against the rule written out in
 // plain signed arithmetic.

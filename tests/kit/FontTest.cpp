@@ -45,7 +45,8 @@ TEST(DefaultFont, WidthCountsWholeCharactersWithinTheBytes) {
 TEST(DefaultFont, TextOffTheBufferDrawsNothing) {
     ResetDrawing(16, 8);
     SetDefaultFontSize(24);
-    for (auto position : {std::pair{-1000, 0}, {20, 0}, {0, -100}, {0, 9}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}}) {
+    for (auto position :
+         {std::pair{-1000, 0}, {20, 0}, {0, -100}, {0, 9}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}}) {
         EXPECT_EQ(DrawDefaultFontText(position.first, position.second, "Wide text", 0xFFFFFF, 0xFF0000), 0);
     }
     ExpectScreen([](int, int) { return 0xFF000000u; });

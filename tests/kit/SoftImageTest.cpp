@@ -9,7 +9,9 @@
 
 namespace {
 
-uint32_t Pattern(int x, int y) { return 0x80000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8 | 0x55; }
+uint32_t Pattern(int x, int y) {
+    return 0x80000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8 | 0x55;
+}
 
 uint32_t Pixel32(int soft, int x, int y) {
     int w, h;
@@ -20,8 +22,13 @@ uint32_t Pixel32(int soft, int x, int y) {
 }
 
 TEST(SoftImage, CreateValidatesSizesAndStartsZeroed) {
-    for (auto size : {std::pair{0, 1}, {1, 0}, {-3, 4}, {kMaxSoftImageSide + 1, 1}, {1, kMaxSoftImageSide + 1},
-                      {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}}) {
+    for (auto size : {std::pair{0, 1},
+                      {1, 0},
+                      {-3, 4},
+                      {kMaxSoftImageSide + 1, 1},
+                      {1, kMaxSoftImageSide + 1},
+                      {INT_MAX, INT_MAX},
+                      {INT_MIN, INT_MIN}}) {
         EXPECT_EQ(CreateSoftImageARGB8(size.first, size.second), -1);
         EXPECT_EQ(CreateSoftImageMask8(size.first, size.second), -1);
         EXPECT_EQ(CreateGraph(size.first, size.second), -1);
@@ -48,22 +55,30 @@ struct TransferCase {
 // Each copied pixel lands where the unclipped copy would put it; the rest stays as it was.
 TEST(SoftImage, TransferClipsAgainstBothImages) {
     const TransferCase cases[] = {
-        {0, 0, 0, 0, 4, 3},  {-1, 2, 0, 0, 4, 3},   {1, 1, -2, -1, 4, 4},    {2, 0, 1, 1, 100, 100},
-        {4, 0, 0, 0, 4, 3},  {0, 0, 4, 0, 4, 3},    {0, 0, 0, 0, -1, 3},     {INT_MIN, 0, INT_MAX, 0, INT_MAX, 3},
+        {0, 0, 0, 0, 4, 3},
+        {-1, 2, 0, 0, 4, 3},
+        {1, 1, -2, -1, 4, 4},
+        {2, 0, 1, 1, 100, 100},
+        {4, 0, 0, 0, 4, 3},
+        {0, 0, 4, 0, 4, 3},
+        {0, 0, 0, 0, -1, 3},
+        {INT_MIN, 0, INT_MAX, 0, INT_MAX, 3},
         {3, 2, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
     };
     const int src = MakeSoftImage(SoftImageFormat::ARGB8, 4, 3, Pattern);
     for (const TransferCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << " from " << c.sx << ", " << c.sy << " size "
-                                        << c.w << " x " << c.h);
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << " from " << c.sx << ", " << c.sy
+                                        << " size " << c.w << " x " << c.h);
         const int dst = MakeSoftImage(SoftImageFormat::ARGB8, 4, 3, [](int, int) { return 0x01020304u; });
         EXPECT_EQ(TransferSoftImageRect(dst, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h), 0);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 4; ++x) {
                 int64_t gx = int64_t{x} - c.dx + c.sx, gy = int64_t{y} - c.dy + c.sy;
-                bool inRect = gx >= c.sx && gx < int64_t{c.sx} + c.w && gy >= c.sy && gy < int64_t{c.sy} + c.h;
+                bool inRect =
+                    gx >= c.sx && gx < int64_t{c.sx} + c.w && gy >= c.sy && gy < int64_t{c.sy} + c.h;
                 bool inSource = gx >= 0 && gx < 4 && gy >= 0 && gy < 3;
-                uint32_t expected = inRect && inSource ? Pattern(static_cast<int>(gx), static_cast<int>(gy)) : 0x01020304u;
+                uint32_t expected =
+                    inRect && inSource ? Pattern(static_cast<int>(gx), static_cast<int>(gy)) : 0x01020304u;
                 EXPECT_EQ(Pixel32(dst, x, y), expected) << x << ", " << y;
             }
         }
@@ -73,7 +88,8 @@ TEST(SoftImage, TransferClipsAgainstBothImages) {
 }
 
 TEST(SoftImage, TransferConvertsFormats) {
-    const int argb = MakeSoftImage(SoftImageFormat::ARGB8, 2, 1, [](int x, int) { return x ? 0x40302010u : 0x00C0B0A0u; });
+    const int argb =
+        MakeSoftImage(SoftImageFormat::ARGB8, 2, 1, [](int x, int) { return x ? 0x40302010u : 0x00C0B0A0u; });
     const int xrgb = CreateSoftImageXRGB8(2, 1);
     const int mask = CreateSoftImageMask8(2, 1);
     const int back = CreateSoftImageARGB8(2, 1);
@@ -91,7 +107,8 @@ TEST(SoftImage, TransferConvertsFormats) {
     EXPECT_EQ(Pixel32(back, 1, 0), 0xFFA0A0A0u);
     ASSERT_EQ(TransferSoftImageRect(back, 0, 0, argb, 0, 0, 2, 1), 0);
     EXPECT_EQ(Pixel32(back, 0, 0), 0x00C0B0A0u);
-    for (int soft : {argb, xrgb, mask, back}) DeleteSoftImageHandle(soft);
+    for (int soft : {argb, xrgb, mask, back})
+        DeleteSoftImageHandle(soft);
 }
 
 TEST(SoftImage, TransferWithinOneImageOverlapping) {
@@ -111,7 +128,8 @@ TEST(SoftImage, FillClipsAndWritesTheColourAsItIs) {
     EXPECT_EQ(FillSoftImageColor(soft, -1, 1, 3, 100, 0x80FF2010), 0);
     EXPECT_EQ(FillSoftImageColor(soft, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0x11111111), 0);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel32(soft, x, y), x < 2 && y >= 1 ? 0x80FF2010u : 0u) << x << ", " << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel32(soft, x, y), x < 2 && y >= 1 ? 0x80FF2010u : 0u) << x << ", " << y;
     }
     const int mask = CreateSoftImageMask8(3, 1);
     EXPECT_EQ(FillSoftImageColor(mask, 1, 0, 5, 1, 0x80FF2010), 0);
@@ -147,7 +165,8 @@ TEST(SoftImage, SavesPngsThatReadBack) {
     for (const Case& c : {Case{SoftImageFormat::ARGB8, PNG_FORMAT_RGBA, 0x80030201u},
                           Case{SoftImageFormat::XRGB8, PNG_FORMAT_RGB, 0xFF030201u},
                           Case{SoftImageFormat::Mask8, PNG_FORMAT_GRAY, 0xFF010101u}}) {
-        const int soft = MakeSoftImage(c.format, 3, 2, [](int x, int y) { return x == 2 && y == 1 ? 0x80030201u : 0u; });
+        const int soft =
+            MakeSoftImage(c.format, 3, 2, [](int x, int y) { return x == 2 && y == 1 ? 0x80030201u : 0u; });
         const std::string path = folder + "/image.png";
         ASSERT_EQ(SaveSoftImagePng(soft, path.c_str()), 0);
         int w = 0, h = 0;
@@ -161,7 +180,8 @@ TEST(SoftImage, SavesPngsThatReadBack) {
         DeleteSoftImageHandle(soft);
     }
     // Only the renamed file remains: no temporary is left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 
     ResetDrawing(5, 2);
     DrawRectangle(4, 1, 5, 2, 0x102030, 1);
@@ -172,7 +192,8 @@ TEST(SoftImage, SavesPngsThatReadBack) {
     std::vector<uint8_t> pixels = ReadPng(screen, w, h, format);
     ASSERT_EQ(pixels.size(), 40u);
     EXPECT_EQ(format, static_cast<uint32_t>(PNG_FORMAT_RGB));
-    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 8, pixels.end()), (std::vector<uint8_t>{0, 0, 0, 255, 0x30, 0x20, 0x10, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 8, pixels.end()),
+              (std::vector<uint8_t>{0, 0, 0, 255, 0x30, 0x20, 0x10, 255}));
 
     const int soft = CreateSoftImageARGB8(1, 1);
     EXPECT_EQ(SaveSoftImagePng(soft, (folder + "/missing/folder.png").c_str()), -1);

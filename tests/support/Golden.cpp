@@ -33,7 +33,8 @@ std::vector<uint8_t> DiffPicture(const uint8_t* actual, const std::vector<uint8_
     std::vector<uint8_t> diff(count * 4);
     for (size_t i = 0; i < count; ++i) {
         bool same = std::memcmp(actual + i * 4, golden.data() + i * 4, 4) == 0;
-        for (int c = 0; c < 3; ++c) diff[i * 4 + c] = same ? actual[i * 4 + c] / 4 : (c == 2 ? 255 : 0);
+        for (int c = 0; c < 3; ++c)
+            diff[i * 4 + c] = same ? actual[i * 4 + c] / 4 : (c == 2 ? 255 : 0);
         diff[i * 4 + 3] = 255;
     }
     return diff;
@@ -57,7 +58,8 @@ void ExpectMatchesGolden(const std::string& name, const uint8_t* bgra, int w, in
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     size_t differing = 0;
     if (gw == w && gh == h) {
-        for (size_t i = 0; i < count; ++i) differing += std::memcmp(bgra + i * 4, &golden[i * 4], 4) != 0;
+        for (size_t i = 0; i < count; ++i)
+            differing += std::memcmp(bgra + i * 4, &golden[i * 4], 4) != 0;
         if (differing == 0) return;
     }
     const std::string folder = std::string(TOLV_BINARY_DIR) + "/golden-failures";
@@ -67,6 +69,6 @@ void ExpectMatchesGolden(const std::string& name, const uint8_t* bgra, int w, in
         std::vector<uint8_t> diff = DiffPicture(bgra, golden, count);
         WritePngFile(folder + "/" + name + ".diff.png", diff.data(), w, h, PngSource::Bgra);
     }
-    ADD_FAILURE() << name << ": " << w << "x" << h << " against golden " << gw << "x" << gh << ", " << differing
-                  << " pixels differ; see " << folder;
+    ADD_FAILURE() << name << ": " << w << "x" << h << " against golden " << gw << "x" << gh << ", "
+                  << differing << " pixels differ; see " << folder;
 }

@@ -41,17 +41,7 @@ int DecodeFromArchive(const ArchiveIndexTable& archive, int entry, const std::st
 
 } // namespace
 
-int LoadPngSoftImage(const std::string& path) {
-    int src = LoadSoftImageFile(path);
-    if (src == -1 || GetSoftImageFormat(src) == SoftImageFormat::ARGB8) return src;
-    int w = 0;
-    int h = 0;
-    GetSoftImageDimensions(src, &w, &h);
-    int dst = CreateSoftImageARGB8(w, h);
-    if (dst != -1) TransferSoftImageRect(dst, 0, 0, src, 0, 0, w, h);
-    DeleteSoftImageHandle(src);
-    return dst;
-}
+int LoadPngSoftImage(const std::string& path) { return LoadArgbSoftImageFile(path); }
 
 int LoadImageFromArchives(const std::string& name) {
     std::string key = SjisUpper(name);
@@ -78,6 +68,6 @@ int ImageExists(const std::string& name) {
         }
     }
     for (int i = 0; i < kGraphicArchiveCount; ++i)
-        if (gGraphicArchives[i].present && FindArchiveEntry(gGraphicArchives[i], key) >= 0) return 1;
+        if (gGraphicArchives[i].present && FindArchiveRecord(gGraphicArchives[i], key) >= 0) return 1;
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 
 #include "kit/KitSoftImage.h"
 
@@ -36,15 +35,17 @@ int DecodePackedImage(FILE* stream, std::string* error) {
         *error = "the packed picture could not be read whole";
         return -1;
     }
-    PackedImagePixels pixels;
-    if (!DecodePackedImageBytes(entry.data(), entry.size(), &pixels, error)) return -1;
-    int soft = CreateSoftImageARGB8(pixels.width, pixels.height);
+    PackedImageHeader header;
+    if (!ReadPackedImageHeader(entry.data(), entry.size(), &header, error)) return -1;
+    int soft = CreateSoftImageARGB8(header.width, header.height);
     uint8_t* out = GetSoftImagePixels(soft);
     if (!out) {
-        *error = "no soft image of " + std::to_string(pixels.width) + " x " + std::to_string(pixels.height);
+        *error = "no soft image of " + std::to_string(header.width) + " x " + std::to_string(header.height);
+        return -1;
+    }
+    if (!DecodePackedImageInto(entry.data(), header, out, error)) {
         DeleteSoftImageHandle(soft);
         return -1;
     }
-    std::memcpy(out, pixels.bgra.data(), pixels.bgra.size());
     return soft;
 }

@@ -20,6 +20,19 @@ struct PackedImagePixels {
     std::vector<uint8_t> bgra;
 };
 
+struct PackedImageHeader {
+    uint8_t flags = 0;
+    int width = 0;
+    int height = 0;
+    uint64_t packedSize = 0;    // C, the LZ stream's length
+    uint64_t runLengthSize = 0; // S, the LZ output when the run-length stage is present
+};
+
+// Reads and checks the header of an entry held whole in memory: 4 bytes per pixel, sizes
+// within kPackedImageMaxBytes and within what the stream that follows could give.
+bool ReadPackedImageHeader(const uint8_t* data, size_t size, PackedImageHeader* header, std::string* error);
+// Decodes the checked entry's stream into width x height x 4 bytes at out.
+bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out, std::string* error);
 // Decodes a whole entry (header and LZ stream) held in memory. On a damaged entry it
 // returns false and says why in *error; nothing outside the buffers is touched.
 bool DecodePackedImageBytes(const uint8_t* data, size_t size, PackedImagePixels* image, std::string* error);

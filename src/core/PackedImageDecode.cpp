@@ -73,8 +73,7 @@ TokenResult DecodeLzToken(StageInput& in, bool flagged, uint8_t* out, size_t& op
     return TokenResult::Done;
 }
 
-bool DecodeLz(StageInput& in, size_t target, std::vector<uint8_t>& out, std::string* error) {
-    out.assign(target, 0);
+bool DecodeLz(StageInput& in, uint8_t* out, size_t target, std::string* error) {
     size_t op = 0;
     TokenResult result = TokenResult::InputEnded;
     if (in.Has(1)) {
@@ -82,7 +81,7 @@ bool DecodeLz(StageInput& in, size_t target, std::vector<uint8_t>& out, std::str
         int tokensOfControl = 0;
         result = TokenResult::Done;
         while (op < target && result == TokenResult::Done) {
-            result = DecodeLzToken(in, (control & 0x80) != 0, out.data(), op, target);
+            result = DecodeLzToken(in, (control & 0x80) != 0, out, op, target);
             control = (control << 1) & 0xFF;
             if (++tokensOfControl == 8 && op < target && result == TokenResult::Done) {
                 if (!in.Has(1)) {
@@ -105,9 +104,7 @@ bool DecodeLz(StageInput& in, size_t target, std::vector<uint8_t>& out, std::str
     return true;
 }
 
-bool DecodeRunLength(StageInput& in, size_t target, std::vector<uint8_t>& out, std::string* error) {
-    out.assign(target, 0);
-    uint8_t* o = out.data();
+bool DecodeRunLength(StageInput& in, uint8_t* o, size_t target, std::string* error) {
     size_t op = 0;
     while (op < target) {
         if (!in.Has(1)) break;
@@ -137,8 +134,8 @@ bool DecodeRunLength(StageInput& in, size_t target, std::vector<uint8_t>& out, s
     return true;
 }
 
-void UndoDelta(std::vector<uint8_t>& bytes) {
-    for (size_t i = 4; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 4]);
+void UndoDelta(uint8_t* bytes, size_t size) {
+    for (size_t i = 4; i < size; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 4]);
 }
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -148,55 +145,68 @@ uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] <<
 
 } // namespace
 
-bool DecodePackedImageBytes(const uint8_t* data, size_t size, PackedImagePixels* image, std::string* error) {
+bool ReadPackedImageHeader(const uint8_t* data, size_t size, PackedImageHeader* header, std::string* error) {
     if (size < kPackedImageHeaderSize) {
         *error = "the packed picture is shorter than its header";
         return false;
     }
-    uint8_t flags = data[2];
+    header->flags = data[2];
     uint8_t bytesPerPixel = data[3];
-    uint64_t packedSize = ReadU32(data + 4);
-    uint64_t runLengthSize = ReadU32(data + 8);
-    int width = ReadU16(data + 12);
-    int height = ReadU16(data + 14);
+    header->packedSize = ReadU32(data + 4);
+    header->runLengthSize = ReadU32(data + 8);
+    header->width = ReadU16(data + 12);
+    header->height = ReadU16(data + 14);
     if (bytesPerPixel != 4) {
         *error = "the packed picture has " + std::to_string(bytesPerPixel) + " bytes per pixel, not 4";
         return false;
     }
-    uint64_t pictureBytes = uint64_t(width) * uint64_t(height) * 4;
+    uint64_t pictureBytes = uint64_t(header->width) * uint64_t(header->height) * 4;
     if (pictureBytes == 0) {
         *error = "the packed picture has no pixels";
         return false;
     }
-    bool runLength = (flags & kPackedImageRunLength) != 0;
-    uint64_t lzTarget = runLength ? runLengthSize : pictureBytes;
+    bool runLength = (header->flags & kPackedImageRunLength) != 0;
+    uint64_t lzTarget = runLength ? header->runLengthSize : pictureBytes;
     if (pictureBytes > kPackedImageMaxBytes || lzTarget > kPackedImageMaxBytes) {
         *error = "the packed picture claims more than " + std::to_string(kPackedImageMaxBytes >> 20) + " MB";
         return false;
     }
-    if (packedSize > size - kPackedImageHeaderSize) {
+    if (header->packedSize > size - kPackedImageHeaderSize) {
         *error = "the packed picture is shorter than its header says";
         return false;
     }
     // No token gives more than 1366 bytes per input byte (a long match: 3 bytes and a control
     // bit for 4096), and no run item more than 5462 (6 bytes for 32768): a header that claims
     // more cannot be met, and is refused before anything that large is allocated.
-    if (lzTarget > packedSize * 1366 || (runLength && pictureBytes > lzTarget * 5462)) {
+    if (lzTarget > header->packedSize * 1366 || (runLength && pictureBytes > lzTarget * 5462)) {
         *error = "the packed picture claims more pixels than its stream can hold";
         return false;
     }
-    StageInput lzInput{data + kPackedImageHeaderSize, static_cast<size_t>(packedSize)};
-    std::vector<uint8_t> decoded;
-    if (!DecodeLz(lzInput, static_cast<size_t>(lzTarget), decoded, error)) return false;
-    if (runLength) {
-        std::vector<uint8_t> expanded;
-        StageInput runInput{decoded.data(), decoded.size()};
-        if (!DecodeRunLength(runInput, static_cast<size_t>(pictureBytes), expanded, error)) return false;
-        decoded.swap(expanded);
+    return true;
+}
+
+bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out, std::string* error) {
+    size_t pictureBytes = size_t(header.width) * size_t(header.height) * 4;
+    StageInput lzInput{data + kPackedImageHeaderSize, static_cast<size_t>(header.packedSize)};
+    if (header.flags & kPackedImageRunLength) {
+        std::vector<uint8_t> runs(header.runLengthSize);
+        if (!DecodeLz(lzInput, runs.data(), runs.size(), error)) return false;
+        StageInput runInput{runs.data(), runs.size()};
+        if (!DecodeRunLength(runInput, out, pictureBytes, error)) return false;
+    } else if (!DecodeLz(lzInput, out, pictureBytes, error)) {
+        return false;
     }
-    if (flags & kPackedImageDelta) UndoDelta(decoded);
-    image->width = width;
-    image->height = height;
-    image->bgra = std::move(decoded);
+    if (header.flags & kPackedImageDelta) UndoDelta(out, pictureBytes);
+    return true;
+}
+
+bool DecodePackedImageBytes(const uint8_t* data, size_t size, PackedImagePixels* image, std::string* error) {
+    PackedImageHeader header;
+    if (!ReadPackedImageHeader(data, size, &header, error)) return false;
+    std::vector<uint8_t> pixels(size_t(header.width) * size_t(header.height) * 4);
+    if (!DecodePackedImageInto(data, header, pixels.data(), error)) return false;
+    image->width = header.width;
+    image->height = header.height;
+    image->bgra = std::move(pixels);
     return true;
 }

@@ -1,6 +1,7 @@
 // The packer of packed pictures, used by the data tools and by tests to build fixtures.
 // It emits every token kind the decoder knows: single literals, literal runs, short,
 // middle and long matches, and run items of one to four bytes.
+#include <algorithm>
 #include <cstring>
 
 #include "core/PackedImage.h"
@@ -205,7 +206,7 @@ std::vector<uint8_t> EncodePackedImage(const uint8_t* bgra, int width, int heigh
         runLengthSize = static_cast<uint32_t>(stage.size());
     }
     std::vector<uint8_t> lz = PackLz(stage);
-    std::vector<uint8_t> out(kPackedImageHeaderSize);
+    std::vector<uint8_t> out(kPackedImageHeaderSize + lz.size());
     out[0] = 'Q';
     out[1] = 'P';
     out[2] = flags & (kPackedImageRunLength | kPackedImageDelta);
@@ -216,6 +217,6 @@ std::vector<uint8_t> EncodePackedImage(const uint8_t* bgra, int width, int heigh
     out[13] = static_cast<uint8_t>(width >> 8);
     out[14] = static_cast<uint8_t>(height);
     out[15] = static_cast<uint8_t>(height >> 8);
-    out.insert(out.end(), lz.begin(), lz.end());
+    std::copy(lz.begin(), lz.end(), out.begin() + kPackedImageHeaderSize);
     return out;
 }

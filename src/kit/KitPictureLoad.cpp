@@ -10,41 +10,50 @@
 
 namespace {
 
-int SoftImageFromPicture(const DecodedPicture& picture) {
-    int soft = picture.hasAlpha ? CreateSoftImageARGB8(picture.width, picture.height)
-                                : CreateSoftImageXRGB8(picture.width, picture.height);
-    uint8_t* pixels = GetSoftImagePixels(soft);
-    if (!pixels) {
+// Decodes a file of the file layer straight into a new soft image; -1 when it is missing or
+// damaged (told on stderr).
+int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
+    std::vector<uint8_t> bytes;
+    if (!ReadKitFile(path, bytes)) return -1;
+    int soft = -1;
+    auto target = [&](int width, int height, bool hasAlpha) -> uint8_t* {
+        soft = hasAlpha || alwaysArgb ? CreateSoftImageARGB8(width, height) : CreateSoftImageXRGB8(width, height);
+        return GetSoftImagePixels(soft);
+    };
+    std::string error;
+    if (!DecodePictureInto(bytes.data(), bytes.size(), target, &error)) {
+        std::fprintf(stderr, "picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
         DeleteSoftImageHandle(soft);
         return -1;
     }
-    std::memcpy(pixels, picture.bgra.data(), picture.bgra.size());
     return soft;
 }
 
 } // namespace
 
-bool DecodePictureBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
+bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return DecodePngBytes(data, size, picture, error);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return DecodeJpegBytes(data, size, picture, error);
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpBytes(data, size, picture, error);
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return DecodePngInto(data, size, target, error);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpegInto(data, size, target, error);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);
     *error = "not a PNG, JPEG or BMP picture";
     return false;
 }
 
-int LoadSoftImageFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadKitFile(path, bytes)) return -1;
-    DecodedPicture picture;
-    std::string error;
-    if (!DecodePictureBytes(bytes.data(), bytes.size(), &picture, &error)) {
-        std::fprintf(stderr, "picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
-        return -1;
-    }
-    return SoftImageFromPicture(picture);
+bool DecodePictureBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
+    auto target = [picture](int width, int height, bool hasAlpha) {
+        picture->width = width;
+        picture->height = height;
+        picture->hasAlpha = hasAlpha;
+        picture->bgra.assign(size_t(width) * size_t(height) * 4, 0);
+        return picture->bgra.data();
+    };
+    return DecodePictureInto(data, size, target, error);
 }
+
+int LoadSoftImageFile(const std::string& path) { return LoadIntoSoftImage(path, false); }
+
+int LoadArgbSoftImageFile(const std::string& path) { return LoadIntoSoftImage(path, true); }
 
 int LoadGraphFile(const std::string& path) {
     int soft = LoadSoftImageFile(path);

@@ -67,7 +67,7 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 } // namespace
 
-bool DecodeBmpBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
+bool DecodeBmpInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
     ByteReader in(data, size);
     BmpHeader h;
     if (!ReadHeader(in, &h, error)) {
@@ -101,13 +101,14 @@ bool DecodeBmpBytes(const uint8_t* data, size_t size, DecodedPicture* picture, s
         *error = "BMP: the pixels are cut short";
         return false;
     }
-    picture->width = static_cast<int>(width);
-    picture->height = static_cast<int>(height);
-    picture->hasAlpha = false;
-    picture->bgra.assign(uint64_t(width) * uint64_t(height) * 4, 0);
+    uint8_t* pixels = target(static_cast<int>(width), static_cast<int>(height), false);
+    if (!pixels) {
+        *error = "BMP: no memory for the picture";
+        return false;
+    }
     for (int64_t y = 0; y < height; ++y) {
         const uint8_t* row = data + h.pixelOffset + stride * uint64_t(h.height < 0 ? y : height - 1 - y);
-        uint8_t* out = picture->bgra.data() + uint64_t(y) * uint64_t(width) * 4;
+        uint8_t* out = pixels + uint64_t(y) * uint64_t(width) * 4;
         for (int64_t x = 0; x < width; ++x, out += 4) {
             uint32_t rgb;
             if (bits <= 8) {

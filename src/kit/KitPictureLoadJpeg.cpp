@@ -22,9 +22,9 @@ struct JpegErrorExit {
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
-// Decodes into picture; the caller's objects live outside the frame the error jumps to.
+// The caller's objects live outside the frame that an error jumps back to.
 bool DecodeInto(jpeg_decompress_struct* cinfo, JpegErrorExit* error, const uint8_t* data, size_t size,
-                DecodedPicture* picture, std::string* problem) {
+                const PictureTarget& target, std::string* problem) {
     if (setjmp(error->jump)) {
         *problem = std::string("JPEG: ") + error->message;
         return false;
@@ -39,13 +39,14 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, JpegErrorExit* error, const uint8
     }
     cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(cinfo);
-    picture->width = static_cast<int>(cinfo->output_width);
-    picture->height = static_cast<int>(cinfo->output_height);
-    picture->hasAlpha = false;
+    uint8_t* pixels = target(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height), false);
+    if (!pixels) {
+        *problem = "JPEG: no memory for the picture";
+        return false;
+    }
     size_t stride = size_t(cinfo->output_width) * 4;
-    picture->bgra.assign(stride * cinfo->output_height, 0);
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = picture->bgra.data() + stride * cinfo->output_scanline;
+        JSAMPROW row = pixels + stride * cinfo->output_scanline;
         jpeg_read_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_decompress(cinfo);
@@ -54,13 +55,13 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, JpegErrorExit* error, const uint8
 
 } // namespace
 
-bool DecodeJpegBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
+bool DecodeJpegInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
     jpeg_decompress_struct cinfo{};
     JpegErrorExit errorExit{};
     cinfo.err = jpeg_std_error(&errorExit.manager);
     errorExit.manager.error_exit = OnJpegError;
     errorExit.manager.output_message = IgnoreJpegMessage;
-    bool ok = DecodeInto(&cinfo, &errorExit, data, size, picture, error);
+    bool ok = DecodeInto(&cinfo, &errorExit, data, size, target, error);
     jpeg_destroy_decompress(&cinfo);
     return ok;
 }

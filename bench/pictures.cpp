@@ -55,7 +55,8 @@ std::vector<uint8_t> MakeBackground() {
 
 struct Stores {
     std::vector<uint8_t> pixels = MakeBackground();
-    std::vector<uint8_t> packed = EncodePackedImage(pixels.data(), kWidth, kHeight, kPackedImageRunLength | kPackedImageDelta);
+    std::vector<uint8_t> packed =
+        EncodePackedImage(pixels.data(), kWidth, kHeight, kPackedImageRunLength | kPackedImageDelta);
     std::vector<uint8_t> png;
     std::vector<uint8_t> deflated;
     std::string folder;
@@ -93,7 +94,8 @@ Stores& TheStores() {
 }
 
 void ReportMegapixels(benchmark::State& state) {
-    state.counters["Mpix/s"] = benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] =
+        benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels) * 4);
 }
 
@@ -107,8 +109,12 @@ void LoadByName(benchmark::State& state, const char* name) {
     ReportMegapixels(state);
 }
 
-void BM_PackedStoreLoad(benchmark::State& state) { LoadByName(state, "packed_bg"); }
-void BM_PngStoreLoad(benchmark::State& state) { LoadByName(state, "png_bg"); }
+void BM_PackedStoreLoad(benchmark::State& state) {
+    LoadByName(state, "packed_bg");
+}
+void BM_PngStoreLoad(benchmark::State& state) {
+    LoadByName(state, "png_bg");
+}
 
 void BM_PackedDecode(benchmark::State& state) {
     const Stores& stores = TheStores();
@@ -116,7 +122,8 @@ void BM_PackedDecode(benchmark::State& state) {
     for (auto _ : state) {
         PackedImagePixels image;
         std::string error;
-        benchmark::DoNotOptimize(DecodePackedImageBytes(stores.packed.data(), stores.packed.size(), &image, &error));
+        benchmark::DoNotOptimize(
+            DecodePackedImageBytes(stores.packed.data(), stores.packed.size(), &image, &error));
     }
     ReportMegapixels(state);
 }
@@ -138,7 +145,8 @@ void BM_ZlibInflate(benchmark::State& state) {
     std::vector<uint8_t> out(stores.pixels.size());
     for (auto _ : state) {
         uLongf size = out.size();
-        benchmark::DoNotOptimize(uncompress(out.data(), &size, stores.deflated.data(), stores.deflated.size()));
+        benchmark::DoNotOptimize(
+            uncompress(out.data(), &size, stores.deflated.data(), stores.deflated.size()));
     }
     ReportMegapixels(state);
 }

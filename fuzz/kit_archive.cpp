@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(folder.path + "/a.qvx", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     StopArchiveLayer();
-    for (const char* path : {"a\\a.txt", "a\\sub\\b.txt", "a\\SUB\\DEEPER\\C.TXT", "a\\x"}) ReadAround(path);
+    for (const char* path : {"a\\a.txt", "a\\sub\\b.txt", "a\\SUB\\DEEPER\\C.TXT", "a\\x"})
+        ReadAround(path);
 
     std::vector<uint8_t> out;
     if (size >= 4) UnpackArchiveBlock(data, size, (data[0] | data[1] << 8) & 0xFFFF, &out);

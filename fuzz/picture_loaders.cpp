@@ -11,10 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Decoder = bool (*)(const uint8_t*, size_t, const PictureTarget&, std::string*);
     for (Decoder decode : {DecodePngInto, DecodeJpegInto, DecodeBmpInto}) {
         std::vector<uint8_t> pixels;
-        decode(data, size, [&pixels](int width, int height, bool) {
-            pixels.assign(size_t(width) * size_t(height) * 4, 0);
-            return pixels.data();
-        }, &error);
+        decode(
+            data, size,
+            [&pixels](int width, int height, bool) {
+                pixels.assign(size_t(width) * size_t(height) * 4, 0);
+                return pixels.data();
+            },
+            &error);
     }
     return 0;
 }

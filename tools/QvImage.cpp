@@ -27,22 +27,25 @@ int RunImage(const QvToolArgs& args) {
             return QvToolFail(kName, "stages are lz, rle, delta or all");
         at = 2;
     }
-    if (args.size() != at + 2) return QvToolFail(kName, "usage: qvtool image [--stages lz|rle|delta|all] IN OUT");
+    if (args.size() != at + 2)
+        return QvToolFail(kName, "usage: qvtool image [--stages lz|rle|delta|all] IN OUT");
     std::ifstream in(args[at], std::ios::binary);
     if (!in) return QvToolFail(kName, "cannot read " + args[at]);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DecodedPicture picture;
     std::string error;
-    if (!DecodePictureBytes(bytes.data(), bytes.size(), &picture, &error)) return QvToolFail(kName, args[at] + ": " + error);
+    if (!DecodePictureBytes(bytes.data(), bytes.size(), &picture, &error))
+        return QvToolFail(kName, args[at] + ": " + error);
     if (picture.width > 0xFFFF || picture.height > 0xFFFF)
         return QvToolFail(kName, args[at] + ": a packed picture is at most 65535 pixels on a side");
-    std::vector<uint8_t> packed = EncodePackedImage(picture.bgra.data(), picture.width, picture.height, flags);
+    std::vector<uint8_t> packed =
+        EncodePackedImage(picture.bgra.data(), picture.width, picture.height, flags);
     if (!WriteFileAtomically(args[at + 1], packed.data(), packed.size()))
         return QvToolFail(kName, "cannot write " + args[at + 1]);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "[--stages lz|rle|delta|all] IN OUT   pack a picture for a picture archive",
-                             RunImage);
+const QvToolCommand
+    kCommand(kName, "[--stages lz|rle|delta|all] IN OUT   pack a picture for a picture archive", RunImage);
 
 } // namespace

@@ -16,7 +16,8 @@ namespace {
 const char kName[] = "kitpack";
 const char kUsage[] = "usage: qvtool kitpack [--version 1-6] [--store] [--utf8-names] FOLDER OUT";
 
-bool CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSourceFile>* files, std::string* problem) {
+bool CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSourceFile>* files,
+                   std::string* problem) {
     std::error_code ec;
     std::vector<std::filesystem::path> paths;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
@@ -67,7 +68,8 @@ int RunKitPack(const QvToolArgs& args) {
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "[--version 1-6] [--store] [--utf8-names] FOLDER OUT   write a kit-format archive",
-                             RunKitPack);
+const QvToolCommand
+    kCommand(kName, "[--version 1-6] [--store] [--utf8-names] FOLDER OUT   write a kit-format archive",
+             RunKitPack);
 
 } // namespace

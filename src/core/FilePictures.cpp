@@ -41,7 +41,9 @@ int DecodeFromArchive(const ArchiveIndexTable& archive, int entry, const std::st
 
 } // namespace
 
-int LoadPngSoftImage(const std::string& path) { return LoadArgbSoftImageFile(path); }
+int LoadPngSoftImage(const std::string& path) {
+    return LoadArgbSoftImageFile(path);
+}
 
 int LoadImageFromArchives(const std::string& name) {
     std::string key = SjisUpper(name);
@@ -53,7 +55,9 @@ int LoadImageFromArchives(const std::string& name) {
     return DecodeFromArchive(gGraphicArchives[archive], entry, name);
 }
 
-int LoadOptionalImage(const std::string& name) { return LoadImageFromArchives(name); }
+int LoadOptionalImage(const std::string& name) {
+    return LoadImageFromArchives(name);
+}
 
 int ImageExists(const std::string& name) {
     if (name.empty()) return 0;

@@ -15,7 +15,7 @@ struct KeyStep {
     bool complement;
 };
 constexpr KeyStep kKeySteps[12] = {
-    {0, 0x00, true}, {4, 0x00, false}, {0, 0x8A, false}, {4, 0x00, true}, {0, 0x00, true}, {0, 0xAC, false},
+    {0, 0x00, true}, {4, 0x00, false}, {0, 0x8A, false}, {4, 0x00, true}, {0, 0x00, true},  {0, 0xAC, false},
     {3, 0x00, true}, {5, 0x00, false}, {0, 0x7F, false}, {6, 0x55, true}, {2, 0x3C, false}, {1, 0x00, true},
 };
 
@@ -30,11 +30,11 @@ struct CodePageInfo {
 };
 // 32764 is the kit's own number for single bytes, 32766 and 32767 for 4-byte units.
 constexpr CodePageInfo kCodePages[] = {
-    {932, "CP932", CharLayout::ShiftJis},        {936, "CP936", CharLayout::DoubleByte},
-    {949, "CP949", CharLayout::DoubleByte},      {950, "CP950", CharLayout::DoubleByte},
-    {1200, "UTF-16LE", CharLayout::Utf16Le},     {1201, "UTF-16BE", CharLayout::Utf16Be},
-    {1252, "CP1252", CharLayout::SingleByte},    {32764, "ASCII", CharLayout::SingleByte},
-    {32766, "UTF-32LE", CharLayout::Utf32Le},    {32767, "UTF-32BE", CharLayout::Utf32Be},
+    {932, "CP932", CharLayout::ShiftJis},     {936, "CP936", CharLayout::DoubleByte},
+    {949, "CP949", CharLayout::DoubleByte},   {950, "CP950", CharLayout::DoubleByte},
+    {1200, "UTF-16LE", CharLayout::Utf16Le},  {1201, "UTF-16BE", CharLayout::Utf16Be},
+    {1252, "CP1252", CharLayout::SingleByte}, {32764, "ASCII", CharLayout::SingleByte},
+    {32766, "UTF-32LE", CharLayout::Utf32Le}, {32767, "UTF-32BE", CharLayout::Utf32Be},
     {65001, "UTF-8", CharLayout::SingleByte},
 };
 
@@ -44,7 +44,9 @@ const CodePageInfo& FindCodePage(uint32_t number) {
     return kCodePages[0];
 }
 
-uint8_t UpperAscii(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
+uint8_t UpperAscii(uint8_t b) {
+    return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b;
+}
 
 std::string UpperInCodePage(const std::string& name, CharLayout layout) {
     std::string upper = name;
@@ -53,7 +55,8 @@ std::string UpperInCodePage(const std::string& name, CharLayout layout) {
     case CharLayout::ShiftJis:
         return SjisUpper(name);
     case CharLayout::SingleByte:
-        for (size_t i = 0; i < upper.size(); ++i) upper[i] = static_cast<char>(UpperAscii(byte(i)));
+        for (size_t i = 0; i < upper.size(); ++i)
+            upper[i] = static_cast<char>(UpperAscii(byte(i)));
         return upper;
     case CharLayout::DoubleByte:
         for (size_t i = 0; i < upper.size(); ++i) {
@@ -97,11 +100,14 @@ KitArchiveKeyBytes DeriveArchiveKey(const std::string& keyText) {
 void XorArchiveBytes(uint8_t* data, size_t size, const KitArchiveKeyBytes& key, uint64_t phase) {
     // The key rotated to the phase, so that whole groups of 12 bytes XOR without an index.
     uint8_t rotated[12];
-    for (size_t k = 0; k < 12; ++k) rotated[k] = key[(phase + k) % 12];
+    for (size_t k = 0; k < 12; ++k)
+        rotated[k] = key[(phase + k) % 12];
     size_t i = 0;
     for (; i + 12 <= size; i += 12)
-        for (size_t k = 0; k < 12; ++k) data[i + k] ^= rotated[k];
-    for (size_t k = 0; i < size; ++i, ++k) data[i] ^= rotated[k];
+        for (size_t k = 0; k < 12; ++k)
+            data[i + k] ^= rotated[k];
+    for (size_t k = 0; i < size; ++i, ++k)
+        data[i] ^= rotated[k];
 }
 
 uint32_t NormaliseArchiveCodePage(uint64_t value) {
@@ -137,7 +143,8 @@ bool MakeArchiveSearchName(const std::string& name, uint32_t codePage, ArchiveSe
     out->words.assign(size_t(out->wordCount) * 4, 0);
     std::memcpy(out->words.data(), upper.data(), upper.size());
     unsigned sum = 0;
-    for (char c : upper) sum += static_cast<uint8_t>(c);
+    for (char c : upper)
+        sum += static_cast<uint8_t>(c);
     out->checkSum = static_cast<uint16_t>(sum);
     return true;
 }

@@ -39,6 +39,7 @@ bool MakeArchiveSearchName(const std::string& name, uint32_t codePage, ArchiveSe
 
 // Unpacks a packed entry (its 9-byte header included) into exactly the size that header
 // names; false on a damaged block or when that size differs from expectedSize.
-bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expectedSize, std::vector<uint8_t>* out);
+bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expectedSize,
+                        std::vector<uint8_t>* out);
 // Packs bytes into a block that UnpackArchiveBlock restores.
 std::vector<uint8_t> PackArchiveBlock(const uint8_t* data, size_t size);

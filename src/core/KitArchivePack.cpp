@@ -14,13 +14,15 @@ constexpr int kHashBits = 16;
 constexpr int kChainLimit = 32;
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The byte that occurs least often costs least as the escape.
 uint8_t RarestByte(const uint8_t* data, size_t size) {
     size_t counts[256] = {};
-    for (size_t i = 0; i < size; ++i) ++counts[data[i]];
+    for (size_t i = 0; i < size; ++i)
+        ++counts[data[i]];
     size_t best = 0;
     for (size_t b = 1; b < 256; ++b)
         if (counts[b] < counts[best]) best = b;
@@ -35,7 +37,8 @@ void PutMatch(std::vector<uint8_t>& out, uint8_t escape, size_t distance, size_t
     out.push_back(escape);
     out.push_back(static_cast<uint8_t>(code < escape ? code : code + 1));
     if (lengthCode >= 32) out.push_back(static_cast<uint8_t>(lengthCode >> 5));
-    for (size_t i = 0; i < fieldBytes; ++i) out.push_back(static_cast<uint8_t>(field >> (8 * i)));
+    for (size_t i = 0; i < fieldBytes; ++i)
+        out.push_back(static_cast<uint8_t>(field >> (8 * i)));
 }
 
 uint32_t Hash4(const uint8_t* p) {
@@ -46,13 +49,15 @@ uint32_t Hash4(const uint8_t* p) {
 
 } // namespace
 
-bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expectedSize, std::vector<uint8_t>* out) {
+bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expectedSize,
+                        std::vector<uint8_t>* out) {
     ByteReader reader(block, blockSize);
     uint32_t unpackedSize;
     uint32_t packedSize;
     uint8_t escape;
     if (!reader.U32(0, &unpackedSize) || !reader.U32(4, &packedSize) || !reader.U8(8, &escape)) return false;
-    if (unpackedSize != expectedSize || packedSize < kArchivePackedHeaderSize || packedSize > blockSize) return false;
+    if (unpackedSize != expectedSize || packedSize < kArchivePackedHeaderSize || packedSize > blockSize)
+        return false;
     // A match of at most 8195 bytes takes at least 2 token bytes: a larger size cannot be met.
     if (unpackedSize > (uint64_t{packedSize} - kArchivePackedHeaderSize) * 4098) return false;
     out->assign(unpackedSize, 0);
@@ -79,9 +84,11 @@ bool UnpackArchiveBlock(const uint8_t* block, size_t blockSize, uint64_t expecte
         size_t fieldBytes = (code & 3) + 1;
         if (fieldBytes == 4 || packedSize - ip < fieldBytes) return false;
         size_t distance = 1;
-        for (size_t i = 0; i < fieldBytes; ++i) distance += size_t{block[ip++]} << (8 * i);
+        for (size_t i = 0; i < fieldBytes; ++i)
+            distance += size_t{block[ip++]} << (8 * i);
         if (distance > op || length > unpackedSize - op) return false;
-        for (size_t i = 0; i < length; ++i, ++op) o[op] = o[op - distance];
+        for (size_t i = 0; i < length; ++i, ++op)
+            o[op] = o[op - distance];
     }
     return op == unpackedSize;
 }
@@ -108,7 +115,8 @@ std::vector<uint8_t> PackArchiveBlock(const uint8_t* data, size_t size) {
                 size_t distance = p - static_cast<size_t>(c);
                 if (distance > kMaxDistance) break;
                 size_t length = 0;
-                while (length < limit && data[c + length] == data[p + length]) ++length;
+                while (length < limit && data[c + length] == data[p + length])
+                    ++length;
                 if (length > bestLength) {
                     bestLength = length;
                     bestDistance = distance;
@@ -123,7 +131,8 @@ std::vector<uint8_t> PackArchiveBlock(const uint8_t* data, size_t size) {
             continue;
         }
         PutMatch(out, escape, bestDistance, bestLength);
-        for (size_t i = 0; i < bestLength; ++i) insert(p + i);
+        for (size_t i = 0; i < bestLength; ++i)
+            insert(p + i);
         p += bestLength;
     }
     PutU32(out, 0, static_cast<uint32_t>(size));

@@ -58,7 +58,9 @@ ArchiveLayer& Layer() {
     return layer;
 }
 
-void KitLog(const std::string& sjis) { std::fputs(SjisToUtf8(sjis).c_str(), stderr); }
+void KitLog(const std::string& sjis) {
+    std::fputs(SjisToUtf8(sjis).c_str(), stderr);
+}
 
 void StartLocked(ArchiveLayer& layer, const KitArchiveKeys& keys) {
     layer.key = DeriveArchiveKey(keys.keyText);
@@ -106,7 +108,8 @@ int CloseUnusedArchives(ArchiveLayer& layer) {
             ++closed;
         }
     }
-    while (layer.archiveCount > 0 && !layer.archives[layer.archiveCount - 1]) --layer.archiveCount;
+    while (layer.archiveCount > 0 && !layer.archives[layer.archiveCount - 1])
+        --layer.archiveCount;
     return closed;
 }
 
@@ -128,7 +131,8 @@ int AcquireArchive(ArchiveLayer& layer, const std::string& normalisedPath, const
     }
     std::string filePath = ResolveGamePath(gamePath);
     auto archive = std::make_unique<KitArchiveRecord>();
-    if (filePath.empty() || !OpenArchiveFile(filePath, layer.key, layer.fallbackKey, archive.get())) return -1;
+    if (filePath.empty() || !OpenArchiveFile(filePath, layer.key, layer.fallbackKey, archive.get()))
+        return -1;
     archive->normalisedPath = normalisedPath;
     archive->useCount = 1;
     int index = freeIndex >= 0 ? freeIndex : layer.archiveCount++;
@@ -154,7 +158,8 @@ int ResolveArchiveForPath(ArchiveLayer& layer, const std::vector<std::string>& p
     std::string extension = SjisUpper(layer.extension);
     for (size_t k = 1; k < parts.size(); ++k) {
         std::string folder = JoinGamePath(parts, k);
-        int index = AcquireArchive(layer, dataFolder + "/" + folder + "." + extension, folder + "." + layer.extension);
+        int index = AcquireArchive(layer, dataFolder + "/" + folder + "." + extension,
+                                   folder + "." + layer.extension);
         if (index < 0) continue;
         cache.valid = true;
         cache.dataFolder = dataFolder;
@@ -233,7 +238,8 @@ DataFileHandle OpenDataFileHook(const std::string& path) {
         return 0;
     }
     int index = layer.nextFreeSlot;
-    while (layer.slots[index]) index = (index + 1) % kMaxOpenDataFiles;
+    while (layer.slots[index])
+        index = (index + 1) % kMaxOpenDataFiles;
     std::unique_ptr<DataFileSlot> slot(new (std::nothrow) DataFileSlot);
     if (!slot) {
         KitLog(kNoSlotMemoryMessage);
@@ -286,4 +292,6 @@ int DataFileAtEndHook(DataFileHandle handle) {
     return !slot || slot->stream.atEnd ? -1 : 0;
 }
 
-int PollDataFileHook(DataFileHandle handle) { return SlotOf(handle) ? 1 : -1; }
+int PollDataFileHook(DataFileHandle handle) {
+    return SlotOf(handle) ? 1 : -1;
+}

@@ -35,7 +35,9 @@ bool Field(const ByteReader& in, uint64_t offset, bool wide, uint64_t* value) {
     return true;
 }
 
-uint64_t FieldWidth(const KitArchiveRecord& archive) { return archive.wideTables ? 8 : 4; }
+uint64_t FieldWidth(const KitArchiveRecord& archive) {
+    return archive.wideTables ? 8 : 4;
+}
 
 uint64_t FileEntrySize(const KitArchiveRecord& archive) {
     if (archive.wideTables) return 64;
@@ -85,7 +87,8 @@ bool FindInDirectory(const KitArchiveRecord& archive, uint64_t directoryOffset, 
     if (record < directoryOffset) return false;
     uint64_t count;
     uint64_t first;
-    if (!Field(block, record + 2 * w, wide, &count) || !Field(block, record + 3 * w, wide, &first)) return false;
+    if (!Field(block, record + 2 * w, wide, &count) || !Field(block, record + 3 * w, wide, &first))
+        return false;
     uint64_t base = archive.fileTableOffset + first;
     if (base < first || base > block.Size()) return false;
     uint64_t entrySize = FileEntrySize(archive);
@@ -95,7 +98,8 @@ bool FindInDirectory(const KitArchiveRecord& archive, uint64_t directoryOffset, 
         uint64_t entry = base + i * entrySize;
         uint64_t nameOffset;
         uint64_t attributes;
-        if (!Field(block, entry, wide, &nameOffset) || !Field(block, entry + w, wide, &attributes)) return false;
+        if (!Field(block, entry, wide, &nameOffset) || !Field(block, entry + w, wide, &attributes))
+            return false;
         if (((attributes & kArchiveDirectoryAttribute) != 0) != directory) continue;
         uint16_t words;
         uint16_t sum;
@@ -113,15 +117,16 @@ bool FindInDirectory(const KitArchiveRecord& archive, uint64_t directoryOffset, 
 
 } // namespace
 
-bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t count, uint64_t phase, uint8_t* out) {
+bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t count, uint64_t phase,
+                      uint8_t* out) {
     if (offset > archive.fileSize || count > archive.fileSize - offset) return false;
     if (!PreadAll(archive.fd, out, count, offset)) return false;
     XorArchiveBytes(out, count, archive.key, phase);
     return true;
 }
 
-bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key, const KitArchiveKeyBytes& fallbackKey,
-                     KitArchiveRecord* archive) {
+bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key,
+                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive) {
     archive->fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (archive->fd < 0) return false;
     struct stat st;
@@ -165,7 +170,8 @@ bool FindArchiveEntry(const KitArchiveRecord& archive, const std::vector<std::st
     }
     uint64_t dataOffset;
     uint64_t packedSize = ~uint64_t{0};
-    if (!Field(block, found + 2 * w + 24, wide, &dataOffset) || !Field(block, found + 3 * w + 24, wide, &entry->dataSize))
+    if (!Field(block, found + 2 * w + 24, wide, &dataOffset) ||
+        !Field(block, found + 3 * w + 24, wide, &entry->dataSize))
         return false;
     if (archive.version >= 2 && !Field(block, found + 4 * w + 24, wide, &packedSize)) return false;
     entry->dataOffset = archive.dataAreaOffset + dataOffset;

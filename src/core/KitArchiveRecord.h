@@ -33,8 +33,8 @@ struct KitArchiveEntry {
 
 // Opens and reads the header and table block; false (nothing left open) when the file is
 // missing, reads as no archive with either key, has a version above 6 or is cut short.
-bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key, const KitArchiveKeyBytes& fallbackKey,
-                     KitArchiveRecord* archive);
+bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key,
+                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive);
 void CloseArchive(KitArchiveRecord* archive);
 
 // Looks up an entry path given as components in the archive's code page: each component but
@@ -43,7 +43,8 @@ bool FindArchiveEntry(const KitArchiveRecord& archive, const std::vector<std::st
                       KitArchiveEntry* entry);
 
 // Reads count bytes at an absolute offset of the archive file, unscrambled with phase.
-bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t count, uint64_t phase, uint8_t* out);
+bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t count, uint64_t phase,
+                      uint8_t* out);
 // The phase of an entry's first stored byte: its file offset (versions 1 to 4) or its
 // unpacked size (versions 5 and 6).
 uint64_t EntryDataPhase(const KitArchiveRecord& archive, const KitArchiveEntry& entry);

@@ -44,14 +44,15 @@ bool LoadPackedEntry(KitArchiveStream* stream, std::string* problem) {
 
 } // namespace
 
-bool OpenArchiveEntry(KitArchiveRecord* archive, const std::vector<std::string>& components, KitArchiveStream* stream,
-                      std::string* problem) {
+bool OpenArchiveEntry(KitArchiveRecord* archive, const std::vector<std::string>& components,
+                      KitArchiveStream* stream, std::string* problem) {
     *stream = KitArchiveStream{};
     stream->archive = archive;
     if (!FindArchiveEntry(*archive, components, &stream->entry)) return false;
     stream->size = stream->entry.dataSize;
     if (stream->entry.packed) return LoadPackedEntry(stream, problem);
-    if (stream->entry.dataOffset > archive->fileSize || stream->size > archive->fileSize - stream->entry.dataOffset) {
+    if (stream->entry.dataOffset > archive->fileSize ||
+        stream->size > archive->fileSize - stream->entry.dataOffset) {
         *problem = "its bytes lie past the end of the archive";
         return false;
     }
@@ -117,7 +118,8 @@ bool SeekArchiveEntry(KitArchiveStream* stream, int64_t offset, int origin) {
     int64_t target;
     if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : INT64_MAX;
     if (target < 0) target = 0;
-    stream->position = static_cast<uint64_t>(target) > stream->size ? stream->size : static_cast<uint64_t>(target);
+    stream->position =
+        static_cast<uint64_t>(target) > stream->size ? stream->size : static_cast<uint64_t>(target);
     stream->atEnd = false;
     return true;
 }

@@ -20,8 +20,8 @@ struct KitArchiveStream {
 };
 
 // Opens the entry of an archive; false when the archive lacks it or it is damaged.
-bool OpenArchiveEntry(KitArchiveRecord* archive, const std::vector<std::string>& components, KitArchiveStream* stream,
-                      std::string* problem);
+bool OpenArchiveEntry(KitArchiveRecord* archive, const std::vector<std::string>& components,
+                      KitArchiveStream* stream, std::string* problem);
 // Opens a file of the file system as a stream; false when it is missing or no regular file.
 bool OpenPlainStream(const std::string& filePath, KitArchiveStream* stream);
 void CloseArchiveEntry(KitArchiveStream* stream);

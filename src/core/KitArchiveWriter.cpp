@@ -36,7 +36,8 @@ Layout LayoutOf(int version) {
 
 void Put(std::vector<uint8_t>& out, uint64_t at, uint64_t value, uint64_t width) {
     if (out.size() < at + width) out.resize(at + width);
-    for (uint64_t i = 0; i < width; ++i) out[at + i] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
+    for (uint64_t i = 0; i < width; ++i)
+        out[at + i] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -58,7 +59,8 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 // The folder tree of the files; node 0 is the root, and folders that differ only in case
 // are one folder.
-bool BuildTree(const std::vector<KitArchiveSourceFile>& files, std::vector<Node>* nodes, std::string* problem) {
+bool BuildTree(const std::vector<KitArchiveSourceFile>& files, std::vector<Node>* nodes,
+               std::string* problem) {
     nodes->assign(1, Node{});
     (*nodes)[0].directory = true;
     for (size_t f = 0; f < files.size(); ++f) {
@@ -71,7 +73,8 @@ bool BuildTree(const std::vector<KitArchiveSourceFile>& files, std::vector<Node>
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
             int found = -1;
             for (int child : (*nodes)[at].children)
-                if ((*nodes)[child].directory && SjisEqualNoCase((*nodes)[child].name, parts[i])) found = child;
+                if ((*nodes)[child].directory && SjisEqualNoCase((*nodes)[child].name, parts[i]))
+                    found = child;
             if (found < 0) {
                 found = static_cast<int>(nodes->size());
                 Node folder;
@@ -91,13 +94,14 @@ bool BuildTree(const std::vector<KitArchiveSourceFile>& files, std::vector<Node>
     return true;
 }
 
-bool AppendNameRecord(std::vector<uint8_t>& names, const std::string& sjis, uint32_t codePage, uint64_t* offset,
-                      std::string* problem) {
+bool AppendNameRecord(std::vector<uint8_t>& names, const std::string& sjis, uint32_t codePage,
+                      uint64_t* offset, std::string* problem) {
     std::string converted;
     ArchiveSearchName search;
     if (!ConvertToArchiveCodePage(sjis, codePage, &converted) ||
         !MakeArchiveSearchName(converted, codePage, &search)) {
-        *problem = "the name " + SjisToUtf8(sjis) + " cannot be stored in code page " + std::to_string(codePage);
+        *problem =
+            "the name " + SjisToUtf8(sjis) + " cannot be stored in code page " + std::to_string(codePage);
         return false;
     }
     *offset = names.size();
@@ -113,7 +117,8 @@ bool AppendNameRecord(std::vector<uint8_t>& names, const std::string& sjis, uint
 } // namespace
 
 bool BuildKitArchive(const std::vector<KitArchiveSourceFile>& files, const KitArchiveKeys& keys,
-                     const KitArchiveWriteOptions& options, std::vector<uint8_t>* archive, std::string* problem) {
+                     const KitArchiveWriteOptions& options, std::vector<uint8_t>* archive,
+                     std::string* problem) {
     int version = options.version;
     if (version < 1 || version > 6) {
         *problem = "version " + std::to_string(version) + " is not written";
@@ -174,7 +179,8 @@ bool BuildKitArchive(const std::vector<KitArchiveSourceFile>& files, const KitAr
     };
     putEntry(nodes[0], 0);
     for (int folder : folders)
-        for (int child : nodes[folder].children) putEntry(nodes[child], nodes[child].entryOffset);
+        for (int child : nodes[folder].children)
+            putEntry(nodes[child], nodes[child].entryOffset);
     block.resize(fileTable + nextEntry);
     uint64_t directoryTable = block.size();
     for (size_t i = 0; i < folders.size(); ++i) {

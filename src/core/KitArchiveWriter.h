@@ -23,4 +23,5 @@ struct KitArchiveWriteOptions {
 // The archive's bytes; false when a name cannot be said in the code page, a name is too long,
 // or a size passes what the version can hold.
 bool BuildKitArchive(const std::vector<KitArchiveSourceFile>& files, const KitArchiveKeys& keys,
-                     const KitArchiveWriteOptions& options, std::vector<uint8_t>* archive, std::string* problem);
+                     const KitArchiveWriteOptions& options, std::vector<uint8_t>* archive,
+                     std::string* problem);

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "kit/KitSoftImage.h"
 
 namespace {
@@ -24,8 +23,8 @@ int DecodePackedImage(FILE* stream, std::string* error) {
         *error = "the packed picture is shorter than its header";
         return -1;
     }
-    uint64_t packedSize = uint64_t{entry[4]} | uint64_t{entry[5]} << 8 | uint64_t{entry[6]} << 16 |
-                          uint64_t{entry[7]} << 24;
+    uint64_t packedSize =
+        uint64_t{entry[4]} | uint64_t{entry[5]} << 8 | uint64_t{entry[6]} << 16 | uint64_t{entry[7]} << 24;
     if (kPackedImageHeaderSize + packedSize > available) {
         *error = "the packed picture is shorter than its header says";
         return -1;

@@ -32,7 +32,8 @@ struct PackedImageHeader {
 // within kPackedImageMaxBytes and within what the stream that follows could give.
 bool ReadPackedImageHeader(const uint8_t* data, size_t size, PackedImageHeader* header, std::string* error);
 // Decodes the checked entry's stream into width x height x 4 bytes at out.
-bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out, std::string* error);
+bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out,
+                           std::string* error);
 // Decodes a whole entry (header and LZ stream) held in memory. On a damaged entry it
 // returns false and says why in *error; nothing outside the buffers is touched.
 bool DecodePackedImageBytes(const uint8_t* data, size_t size, PackedImagePixels* image, std::string* error);

@@ -125,7 +125,8 @@ bool DecodeRunLength(StageInput& in, uint8_t* o, size_t target, std::string* err
         const uint8_t* bytes = in.data + in.pos;
         in.pos += unit;
         if (count * unit > left) count = left / unit;
-        for (size_t i = 0; i < count; ++i, op += unit) std::memcpy(o + op, bytes, unit);
+        for (size_t i = 0; i < count; ++i, op += unit)
+            std::memcpy(o + op, bytes, unit);
     }
     if (op < target) {
         *error = "the run-length stream ends before the picture is complete";
@@ -135,13 +136,16 @@ bool DecodeRunLength(StageInput& in, uint8_t* o, size_t target, std::string* err
 }
 
 void UndoDelta(uint8_t* bytes, size_t size) {
-    for (size_t i = 4; i < size; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 4]);
+    for (size_t i = 4; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 4]);
 }
 
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 } // namespace
 
@@ -185,7 +189,8 @@ bool ReadPackedImageHeader(const uint8_t* data, size_t size, PackedImageHeader* 
     return true;
 }
 
-bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out, std::string* error) {
+bool DecodePackedImageInto(const uint8_t* data, const PackedImageHeader& header, uint8_t* out,
+                           std::string* error) {
     size_t pictureBytes = size_t(header.width) * size_t(header.height) * 4;
     StageInput lzInput{data + kPackedImageHeaderSize, static_cast<size_t>(header.packedSize)};
     if (header.flags & kPackedImageRunLength) {

@@ -36,8 +36,10 @@ class LzWriter {
             Control(true);
             out_.push_back(static_cast<uint8_t>(0xC0 | d >> 8));
             out_.push_back(static_cast<uint8_t>(d & 0xFF));
-            uint8_t l = length == 4096 ? 255 : length == 1024 ? 254 : length == 256 ? 253
-                                                                                   : static_cast<uint8_t>(length - 3);
+            uint8_t l = length == 4096   ? 255
+                        : length == 1024 ? 254
+                        : length == 256  ? 253
+                                         : static_cast<uint8_t>(length - 3);
             out_.push_back(l);
         }
     }
@@ -113,7 +115,8 @@ std::vector<uint8_t> PackLz(const std::vector<uint8_t>& in) {
                 size_t distance = p - static_cast<size_t>(c);
                 if (distance > kMaxDistance) break;
                 size_t length = 0;
-                while (length < limit && in[c + length] == in[p + length]) ++length;
+                while (length < limit && in[c + length] == in[p + length])
+                    ++length;
                 if (length > bestLength) {
                     bestLength = length;
                     bestDistance = distance;
@@ -139,7 +142,8 @@ std::vector<uint8_t> PackLz(const std::vector<uint8_t>& in) {
         }
         size_t length = EncodableLength(bestLength);
         writer.Match(bestDistance, length);
-        for (size_t i = 0; i < length; ++i) insert(p + i);
+        for (size_t i = 0; i < length; ++i)
+            insert(p + i);
         p += length;
     }
     writer.FlushLiterals();
@@ -190,7 +194,8 @@ std::vector<uint8_t> PackRunLength(const std::vector<uint8_t>& in) {
 }
 
 void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 } // namespace
@@ -199,7 +204,8 @@ std::vector<uint8_t> EncodePackedImage(const uint8_t* bgra, int width, int heigh
     size_t size = size_t(width) * size_t(height) * 4;
     std::vector<uint8_t> stage(bgra, bgra + size);
     if (flags & kPackedImageDelta)
-        for (size_t i = size; i-- > 4;) stage[i] = static_cast<uint8_t>(stage[i] - stage[i - 4]);
+        for (size_t i = size; i-- > 4;)
+            stage[i] = static_cast<uint8_t>(stage[i] - stage[i - 4]);
     uint32_t runLengthSize = 0;
     if (flags & kPackedImageRunLength) {
         stage = PackRunLength(stage);

@@ -26,7 +26,9 @@ bool ParseKeyBytes(const std::string& hex, KitArchiveKeyBytes* key) {
 
 } // namespace
 
-void SetArchiveFileExtension(const std::string& extension) { StoreArchiveExtension(extension); }
+void SetArchiveFileExtension(const std::string& extension) {
+    StoreArchiveExtension(extension);
+}
 
 KitArchiveKeys ReadKitArchiveKeySettings() {
     SettingsKey engineKey("Software\\Vantorel");

@@ -17,7 +17,8 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
     if (!ReadKitFile(path, bytes)) return -1;
     int soft = -1;
     auto target = [&](int width, int height, bool hasAlpha) -> uint8_t* {
-        soft = hasAlpha || alwaysArgb ? CreateSoftImageARGB8(width, height) : CreateSoftImageXRGB8(width, height);
+        soft = hasAlpha || alwaysArgb ? CreateSoftImageARGB8(width, height)
+                                      : CreateSoftImageXRGB8(width, height);
         return GetSoftImagePixels(soft);
     };
     std::string error;
@@ -33,8 +34,10 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
 
 bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return DecodePngInto(data, size, target, error);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpegInto(data, size, target, error);
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+        return DecodePngInto(data, size, target, error);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return DecodeJpegInto(data, size, target, error);
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);
     *error = "not a PNG, JPEG or BMP picture";
     return false;
@@ -51,9 +54,13 @@ bool DecodePictureBytes(const uint8_t* data, size_t size, DecodedPicture* pictur
     return DecodePictureInto(data, size, target, error);
 }
 
-int LoadSoftImageFile(const std::string& path) { return LoadIntoSoftImage(path, false); }
+int LoadSoftImageFile(const std::string& path) {
+    return LoadIntoSoftImage(path, false);
+}
 
-int LoadArgbSoftImageFile(const std::string& path) { return LoadIntoSoftImage(path, true); }
+int LoadArgbSoftImageFile(const std::string& path) {
+    return LoadIntoSoftImage(path, true);
+}
 
 int LoadGraphFile(const std::string& path) {
     int soft = LoadSoftImageFile(path);

@@ -50,7 +50,8 @@ bool ReadHeader(const ByteReader& in, BmpHeader* h, std::string* error) {
             h->masks[2] = 0xFF;
         }
     }
-    if (h->compression != kBiRgb && !(h->compression == kBiBitFields && (h->bitCount == 16 || h->bitCount == 32))) {
+    if (h->compression != kBiRgb &&
+        !(h->compression == kBiBitFields && (h->bitCount == 16 || h->bitCount == 32))) {
         *error = "BMP: compression " + std::to_string(h->compression) + " is not read";
         return false;
     }
@@ -87,7 +88,8 @@ bool DecodeBmpInto(const uint8_t* data, size_t size, const PictureTarget& target
     }
     std::vector<uint32_t> palette;
     if (bits <= 8) {
-        uint64_t entries = h.paletteCount == 0 || h.paletteCount > (1u << bits) ? (1u << bits) : h.paletteCount;
+        uint64_t entries =
+            h.paletteCount == 0 || h.paletteCount > (1u << bits) ? (1u << bits) : h.paletteCount;
         uint64_t entrySize = h.headerSize == 12 ? 3 : 4;
         for (uint64_t i = 0; i < entries; ++i) {
             const uint8_t* p;
@@ -123,7 +125,8 @@ bool DecodeBmpInto(const uint8_t* data, size_t size, const PictureTarget& target
                 uint32_t pixel = bits == 16 ? uint32_t{p[0]} | uint32_t{p[1]} << 8
                                             : uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
                                                   uint32_t{p[3]} << 24;
-                rgb = Channel(pixel, h.masks[2]) | Channel(pixel, h.masks[1]) << 8 | Channel(pixel, h.masks[0]) << 16;
+                rgb = Channel(pixel, h.masks[2]) | Channel(pixel, h.masks[1]) << 8 |
+                      Channel(pixel, h.masks[0]) << 16;
             }
             out[0] = static_cast<uint8_t>(rgb);
             out[1] = static_cast<uint8_t>(rgb >> 8);

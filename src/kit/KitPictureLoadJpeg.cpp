@@ -33,13 +33,14 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, JpegErrorExit* error, const uint8
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);
     if (uint64_t{cinfo->image_width} * cinfo->image_height > kMaxPicturePixels) {
-        *problem = "JPEG: " + std::to_string(cinfo->image_width) + " x " + std::to_string(cinfo->image_height) +
-                   " pixels is too large";
+        *problem = "JPEG: " + std::to_string(cinfo->image_width) + " x " +
+                   std::to_string(cinfo->image_height) + " pixels is too large";
         return false;
     }
     cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(cinfo);
-    uint8_t* pixels = target(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height), false);
+    uint8_t* pixels =
+        target(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height), false);
     if (!pixels) {
         *problem = "JPEG: no memory for the picture";
         return false;

@@ -11,7 +11,8 @@ bool DecodePngInto(const uint8_t* data, size_t size, const PictureTarget& target
     }
     if (uint64_t{image.width} * image.height > kMaxPicturePixels || image.width == 0 || image.height == 0) {
         png_image_free(&image);
-        *error = "PNG: " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels is too large";
+        *error = "PNG: " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                 " pixels is too large";
         return false;
     }
     bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;

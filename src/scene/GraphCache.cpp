@@ -26,7 +26,8 @@ void EmptyEntry(PictureCacheEntry& entry) {
 }
 
 void Flush(PictureCache& cache) {
-    for (PictureCacheEntry& entry : cache.entries) EmptyEntry(entry);
+    for (PictureCacheEntry& entry : cache.entries)
+        EmptyEntry(entry);
     cache.count = 0;
     cache.next = 0;
     cache.usedKb = 0;
@@ -37,7 +38,8 @@ void EvictOldest(PictureCache& cache) {
     int victim = cache.next >= cache.count ? 0 : cache.next;
     cache.usedKb -= cache.entries[victim].sizeKb;
     EmptyEntry(cache.entries[victim]);
-    for (int i = victim; i + 1 < cache.count; ++i) cache.entries[i] = std::move(cache.entries[i + 1]);
+    for (int i = victim; i + 1 < cache.count; ++i)
+        cache.entries[i] = std::move(cache.entries[i + 1]);
     cache.entries[cache.count - 1] = PictureCacheEntry{};
     --cache.count;
     if (cache.next > cache.count) cache.next = cache.count;
@@ -64,7 +66,8 @@ void ApplyTone(uint8_t* pixels, int64_t count, int tone) {
 
 void Invert(uint8_t* pixels, int64_t count) {
     for (int64_t i = 0; i < count; ++i, pixels += 4)
-        for (int c = 0; c < 3; ++c) pixels[c] = static_cast<uint8_t>(255 - pixels[c]);
+        for (int c = 0; c < 3; ++c)
+            pixels[c] = static_cast<uint8_t>(255 - pixels[c]);
 }
 
 void Store(PictureCache& cache, const std::string& name, int soft, int width, int height) {
@@ -113,7 +116,8 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         }
     }
     int budget = gVarG[kLowMemorySetting] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
-    while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity)) EvictOldest(cache);
+    while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
+        EvictOldest(cache);
 
     int soft = LoadImageFromArchives(name);
     if (soft == -1) {
@@ -146,4 +150,6 @@ void RecreateAllGraphs([[maybe_unused]] int rebuildScreens) {
     gProbeGraph = CreateGraph(1, 1);
 }
 
-void OnRestoreGraphics() { RecreateAllGraphs(1); }
+void OnRestoreGraphics() {
+    RecreateAllGraphs(1);
+}

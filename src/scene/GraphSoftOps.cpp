@@ -10,7 +10,8 @@ namespace {
 
 // The pixels of a 32-bit image, or nullptr.
 uint8_t* Pixels32(int soft, int* width, int* height) {
-    if (GetSoftImageDimensions(soft, width, height) != 0 || GetSoftImageFormat(soft) == SoftImageFormat::Mask8)
+    if (GetSoftImageDimensions(soft, width, height) != 0 ||
+        GetSoftImageFormat(soft) == SoftImageFormat::Mask8)
         return nullptr;
     return GetSoftImagePixels(soft);
 }
@@ -28,14 +29,19 @@ int Duplicate(int src, int (*create)(int, int)) {
 void FillRow(uint8_t* pixels, int width, int y, int x1, int x2, uint32_t colour) {
     uint8_t bytes[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
     uint8_t* p = pixels + (size_t(y) * width + x1) * 4;
-    for (int x = x1; x < x2; ++x, p += 4) std::memcpy(p, bytes, 4);
+    for (int x = x1; x < x2; ++x, p += 4)
+        std::memcpy(p, bytes, 4);
 }
 
 } // namespace
 
-int DuplicateSoftImageRgb(int src) { return Duplicate(src, CreateSoftImageXRGB8); }
+int DuplicateSoftImageRgb(int src) {
+    return Duplicate(src, CreateSoftImageXRGB8);
+}
 
-int DuplicateSoftImageArgb(int src) { return Duplicate(src, CreateSoftImageARGB8); }
+int DuplicateSoftImageArgb(int src) {
+    return Duplicate(src, CreateSoftImageARGB8);
+}
 
 void BlitSoftImage(int dst, int x, int y, int src) {
     int w = 0;
@@ -47,7 +53,9 @@ void BlitSoftImageRect(int dst, int x, int y, int src, int x1, int y1, int x2, i
     TransferSoftImageRect(dst, x, y, src, x1, y1, x2 - x1, y2 - y1);
 }
 
-void AlphaBlendSoftImage(int dst, int x, int y, int src) { AlphaBlendSoftImageClipped(dst, x, y, src); }
+void AlphaBlendSoftImage(int dst, int x, int y, int src) {
+    AlphaBlendSoftImageClipped(dst, x, y, src);
+}
 
 void AlphaBlendSoftImageRect(int dst, int x, int y, int src, int sx, int sy, int w, int h) {
     AlphaBlendSoftImageArea(dst, x, y, src, sx, sy, w, h);
@@ -70,7 +78,8 @@ void BlendSoftImagesByMask(int dst, int src, int mask) {
         for (int x = 0; x < w; ++x, dp += 4, sp += 4, mp += maskStep) {
             unsigned k = *mp;
             if (k == 0) continue;
-            for (int c = 0; c < 4; ++c) dp[c] = static_cast<uint8_t>(((255 - k) * dp[c] + k * sp[c]) >> 8);
+            for (int c = 0; c < 4; ++c)
+                dp[c] = static_cast<uint8_t>(((255 - k) * dp[c] + k * sp[c]) >> 8);
         }
     }
 }
@@ -85,7 +94,8 @@ void FillSoftImageRect(int soft, int x1, int y1, int x2, int y2, uint32_t colour
     y1 = std::max(y1, 0);
     x2 = std::min(x2, w);
     y2 = std::min(y2, h);
-    for (int y = y1; y < y2; ++y) FillRow(pixels, w, y, x1, x2, colour);
+    for (int y = y1; y < y2; ++y)
+        FillRow(pixels, w, y, x1, x2, colour);
 }
 
 void DrawSoftImageFrame(int soft, int x1, int y1, int x2, int y2, uint32_t colour) {

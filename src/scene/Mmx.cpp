@@ -56,7 +56,8 @@ void ForEachRow(const Image32& dst, const Image32& src, const Area& a, PixelOp o
 void BlendRow(uint8_t* d, const uint8_t* s, int64_t count, bool sourceAlpha) {
     for (int64_t i = 0; i < count; ++i, d += 4, s += 4) {
         unsigned a = sourceAlpha ? s[3] : 255;
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((255 - a) * d[c] + a * s[c]) >> 8);
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>(((255 - a) * d[c] + a * s[c]) >> 8);
     }
 }
 
@@ -69,7 +70,9 @@ int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int 
     Area area{x, y, sx, sy, w, h};
     if (!ClipArea(d, s, &area)) return 0;
     bool sourceAlpha = s.hasAlpha;
-    ForEachRow(d, s, area, [sourceAlpha](uint8_t* dr, const uint8_t* sr, int64_t n) { BlendRow(dr, sr, n, sourceAlpha); });
+    ForEachRow(d, s, area, [sourceAlpha](uint8_t* dr, const uint8_t* sr, int64_t n) {
+        BlendRow(dr, sr, n, sourceAlpha);
+    });
     return 0;
 }
 

@@ -40,8 +40,8 @@ class TempDataFolder {
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         std::filesystem::path full = std::filesystem::path(path_) / relative;
         std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(full, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     void WriteArchive(const std::string& relative, const std::vector<KitArchiveSourceFile>& files,
@@ -56,4 +56,6 @@ class TempDataFolder {
     std::string path_;
 };
 
-inline std::vector<uint8_t> BytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> BytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}

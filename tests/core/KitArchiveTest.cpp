@@ -5,13 +5,13 @@
 #include <numeric>
 #include <thread>
 
+#include "core/KitArchiveFixture.h"
 #include "core/KitArchiveFormat.h"
 #include "core/KitArchiveReader.h"
 #include "core/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
-#include "core/KitArchiveFixture.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ using Bytes = std::vector<uint8_t>;
 // A file whose bytes both repeat (so that packing finds matches) and vary.
 Bytes PatternBytes(size_t size, uint8_t seed) {
     Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i / 7) % 13 * 17 + seed + (i % 100 == 0 ? i : 0));
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>((i / 7) % 13 * 17 + seed + (i % 100 == 0 ? i : 0));
     return bytes;
 }
 
@@ -38,19 +39,16 @@ const std::string kSjisBackslashName = "\x95\x5c.dat";
 
 TEST(KitArchive, RoundTripsEveryVersionPackedAndUnpackedWithSubfolders) {
     const std::vector<KitArchiveSourceFile> files = {
-        {"a.ogg", PatternBytes(5000, 1)},
-        {"SUB\\deep\\B.bin", PatternBytes(70000, 2)},
-        {"sub\\c.txt", BytesOf("third")},
-        {"empty.dat", {}},
-        {kSjisName, BytesOf("sjis name")},
-        {kSjisBackslashName, BytesOf("trail byte")},
+        {"a.ogg", PatternBytes(5000, 1)},  {"SUB\\deep\\B.bin", PatternBytes(70000, 2)},
+        {"sub\\c.txt", BytesOf("third")},  {"empty.dat", {}},
+        {kSjisName, BytesOf("sjis name")}, {kSjisBackslashName, BytesOf("trail byte")},
     };
     for (int version = 1; version <= 6; ++version) {
         for (bool pack : {false, true}) {
             for (uint32_t codePage : {932u, 65001u}) {
                 if (version < 4 && codePage != 932) continue;
-                SCOPED_TRACE("version " + std::to_string(version) + (pack ? " packed" : " unpacked") + " code page " +
-                             std::to_string(codePage));
+                SCOPED_TRACE("version " + std::to_string(version) + (pack ? " packed" : " unpacked") +
+                             " code page " + std::to_string(codePage));
                 TempDataFolder data;
                 KitArchiveWriteOptions options;
                 options.version = version;
@@ -58,7 +56,8 @@ TEST(KitArchive, RoundTripsEveryVersionPackedAndUnpackedWithSubfolders) {
                 options.codePage = codePage;
                 data.WriteArchive("qv_cv.qvx", files, options);
                 for (const KitArchiveSourceFile& file : files)
-                    EXPECT_EQ(ReadThroughLayer("qv_cv\\" + file.path), std::string(file.bytes.begin(), file.bytes.end()))
+                    EXPECT_EQ(ReadThroughLayer("qv_cv\\" + file.path),
+                              std::string(file.bytes.begin(), file.bytes.end()))
                         << file.path;
                 EXPECT_EQ(ReadThroughLayer("QV_CV/sub/DEEP/b.BIN").size(), 70000u);
                 EXPECT_EQ(ReadThroughLayer("qv_cv\\missing.ogg"), "<missing>");
@@ -118,7 +117,8 @@ TEST(KitArchive, PathResolution) {
         {"\\etc\\passwd", "<missing>"},
         {"C:\\windows\\win.ini", "<missing>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadThroughLayer(c.path), c.expected) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadThroughLayer(c.path), c.expected) << c.path;
     EXPECT_EQ(OpenDataFileHook(std::string("plain\\p.txt\0.ogg", 16)), 0u) << "a NUL is refused";
 }
 
@@ -142,12 +142,13 @@ TEST(KitArchive, ReadSeekAndEndSemantics) {
             KitArchiveWriteOptions options;
             options.version = version;
             options.pack = pack;
-            data.WriteArchive("v" + std::to_string(version) + (pack ? "p" : "u") + ".qvx", {{"t.txt", BytesOf(text)}},
-                              options);
+            data.WriteArchive("v" + std::to_string(version) + (pack ? "p" : "u") + ".qvx",
+                              {{"t.txt", BytesOf(text)}}, options);
         }
     }
     data.WriteFile("plain/t.txt", BytesOf(text));
-    for (const char* path : {"v1u\\t.txt", "v4u\\t.txt", "v4p\\t.txt", "v6u\\t.txt", "v6p\\t.txt", "plain\\t.txt"}) {
+    for (const char* path :
+         {"v1u\\t.txt", "v4u\\t.txt", "v4p\\t.txt", "v6u\\t.txt", "v6p\\t.txt", "plain\\t.txt"}) {
         SCOPED_TRACE(path);
         DataFileHandle f = OpenDataFileHook(path);
         ASSERT_NE(f, 0u);
@@ -214,13 +215,15 @@ TEST(KitArchive, TheOpenAfterTheLastSlotFails) {
     EXPECT_EQ(CloseDataFileHook(open[1234]), 0);
     open[1234] = OpenDataFileHook("many\\m.txt");
     EXPECT_NE(open[1234], 0u);
-    for (DataFileHandle f : open) EXPECT_EQ(CloseDataFileHook(f), 0);
+    for (DataFileHandle f : open)
+        EXPECT_EQ(CloseDataFileHook(f), 0);
 }
 
 TEST(KitArchive, OpensFromTwoThreads) {
     TempDataFolder data;
     std::vector<KitArchiveSourceFile> files;
-    for (int i = 0; i < 8; ++i) files.push_back({"f" + std::to_string(i) + ".bin", PatternBytes(3000 + i, uint8_t(i))});
+    for (int i = 0; i < 8; ++i)
+        files.push_back({"f" + std::to_string(i) + ".bin", PatternBytes(3000 + i, uint8_t(i))});
     KitArchiveWriteOptions unpacked;
     unpacked.pack = false;
     data.WriteArchive("pk.qvx", files);
@@ -230,7 +233,8 @@ TEST(KitArchive, OpensFromTwoThreads) {
         for (int round = 0; round < 200; ++round) {
             const KitArchiveSourceFile& file = files[round % files.size()];
             Bytes bytes;
-            if (!ReadKitFile(std::string(folder) + "\\" + file.path, bytes) || bytes != file.bytes) ++mismatches;
+            if (!ReadKitFile(std::string(folder) + "\\" + file.path, bytes) || bytes != file.bytes)
+                ++mismatches;
         }
     };
     std::thread a(work, "pk");
@@ -242,7 +246,8 @@ TEST(KitArchive, OpensFromTwoThreads) {
 }
 
 TEST(KitArchive, DamagedArchivesFailCleanly) {
-    std::vector<KitArchiveSourceFile> files = {{"a.bin", PatternBytes(4000, 3)}, {"S\\b.bin", PatternBytes(100, 4)}};
+    std::vector<KitArchiveSourceFile> files = {{"a.bin", PatternBytes(4000, 3)},
+                                               {"S\\b.bin", PatternBytes(100, 4)}};
     Bytes good;
     std::string problem;
     ASSERT_TRUE(BuildKitArchive(files, TestArchiveKeys(), {}, &good, &problem));
@@ -371,7 +376,10 @@ TEST(KitArchiveTool, KitpackWritesAFolderThatTheLayerServes) {
     for (const char* flags : {"", "--store", "--version 3", "--version 6 --utf8-names"}) {
         SCOPED_TRACE(flags);
         std::string out = "pack" + std::to_string(std::string(flags).size()) + ".qvx";
-        ASSERT_EQ(std::system((qvtool + " kitpack " + flags + " " + data.Path() + "/src " + data.Path() + "/" + out).c_str()), 0);
+        ASSERT_EQ(
+            std::system((qvtool + " kitpack " + flags + " " + data.Path() + "/src " + data.Path() + "/" + out)
+                            .c_str()),
+            0);
         // The tool scrambles with the keys of the settings, as the kit reads them.
         StopArchiveLayer();
         StartArchiveLayer(ReadKitArchiveKeySettings());
@@ -382,8 +390,14 @@ TEST(KitArchiveTool, KitpackWritesAFolderThatTheLayerServes) {
         ASSERT_TRUE(ReadKitFile(folder + "\\sub\\deeper\\b.txt", bytes));
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
     }
-    EXPECT_NE(std::system((qvtool + " kitpack --version 9 " + data.Path() + "/src " + data.Path() + "/x.qvx 2>/dev/null").c_str()), 0);
-    EXPECT_NE(std::system((qvtool + " kitpack " + data.Path() + "/nothing " + data.Path() + "/y.qvx 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((qvtool + " kitpack --version 9 " + data.Path() + "/src " + data.Path() +
+                           "/x.qvx 2>/dev/null")
+                              .c_str()),
+              0);
+    EXPECT_NE(
+        std::system(
+            (qvtool + " kitpack " + data.Path() + "/nothing " + data.Path() + "/y.qvx 2>/dev/null").c_str()),
+        0);
 }
 
 } // namespace

@@ -18,11 +18,13 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void PutU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // An entry around an LZ stream; the picture is `pixels` wide and one row high.
-Bytes Entry(uint8_t flags, const Bytes& lz, int pixels, uint32_t runLengthSize = 0, uint8_t bytesPerPixel = 4) {
+Bytes Entry(uint8_t flags, const Bytes& lz, int pixels, uint32_t runLengthSize = 0,
+            uint8_t bytesPerPixel = 4) {
     Bytes b = {'Q', 'P', flags, bytesPerPixel};
     PutU32(b, static_cast<uint32_t>(lz.size()));
     PutU32(b, runLengthSize);
@@ -60,8 +62,10 @@ TEST(PackedImage, LiteralTokensAndLiteralRuns) {
     // One literal run of nine bytes, then seven single literals from the same control byte.
     Bytes expected;
     Bytes run = {0x80, 0x03};
-    for (uint8_t i = 0; i < 9; ++i) run.push_back(static_cast<uint8_t>(0xA0 + i));
-    for (uint8_t i = 0; i < 7; ++i) run.push_back(static_cast<uint8_t>(0xB0 + i));
+    for (uint8_t i = 0; i < 9; ++i)
+        run.push_back(static_cast<uint8_t>(0xA0 + i));
+    for (uint8_t i = 0; i < 7; ++i)
+        run.push_back(static_cast<uint8_t>(0xB0 + i));
     expected.assign(run.begin() + 2, run.end());
     EXPECT_EQ(Decode(Entry(0, run, 4)), expected);
 }
@@ -86,7 +90,8 @@ TEST(PackedImage, LongMatchLengthCodes) {
         }
         uint8_t d = static_cast<uint8_t>(k - 1);
         lz.insert(lz.end(), {0xC0, d, c.code});
-        for (size_t i = 0; i < c.length; ++i) expected.push_back(expected[i]);
+        for (size_t i = 0; i < c.length; ++i)
+            expected.push_back(expected[i]);
         EXPECT_EQ(Decode(Entry(0, lz, static_cast<int>(expected.size() / 4))), expected) << int(c.code);
     }
 }
@@ -94,7 +99,8 @@ TEST(PackedImage, LongMatchLengthCodes) {
 TEST(PackedImage, MiddleMatchReachesBackFarther) {
     // 20 literal bytes, then a match of distance 20 and length 8 (A = 0x81, X = 0x35).
     Bytes prefix;
-    for (uint8_t i = 0; i < 20; ++i) prefix.push_back(static_cast<uint8_t>(i * 7));
+    for (uint8_t i = 0; i < 20; ++i)
+        prefix.push_back(static_cast<uint8_t>(i * 7));
     Bytes lz = {0x00};
     for (size_t i = 0; i < 20; ++i) {
         if (i == 8 || i == 16) lz.push_back(i == 16 ? 0x08 : 0x00);
@@ -120,8 +126,8 @@ TEST(PackedImage, RunLengthItems) {
         {{0x01, 0xAA, 0xBB, 0xE0, 0x04, 1, 2, 3, 4, 0x01, 0xCC, 0xDD}, {0xAA, 0xBB, 1, 2, 3, 4, 0xCC, 0xDD}},
     };
     for (const Case& c : cases) {
-        Bytes entry = Entry(kPackedImageRunLength, LiteralLz(c.items), static_cast<int>(c.expected.size() / 4),
-                            static_cast<uint32_t>(c.items.size()));
+        Bytes entry = Entry(kPackedImageRunLength, LiteralLz(c.items),
+                            static_cast<int>(c.expected.size() / 4), static_cast<uint32_t>(c.items.size()));
         EXPECT_EQ(Decode(entry), c.expected);
     }
 }
@@ -214,7 +220,8 @@ TEST(PackedImage, DamagedEntriesAreRefused) {
         {"literal run past the input", Entry(0, longRunPastInput, 20)},
         {"long match cut short", Entry(0, {0x40, 1, 0xC0}, 2)},
         {"run-length items end early", Entry(kPackedImageRunLength, LiteralLz({0x03, 1, 2, 3, 4}), 2, 5)},
-        {"run too wide for what is left", Entry(kPackedImageRunLength, LiteralLz({0x01, 1, 2, 0xE0, 0, 1, 2, 3, 4}), 1, 9)},
+        {"run too wide for what is left",
+         Entry(kPackedImageRunLength, LiteralLz({0x01, 1, 2, 0xE0, 0, 1, 2, 3, 4}), 1, 9)},
         {"run unit cut off", Entry(kPackedImageRunLength, LiteralLz({0xE0, 0x01, 1, 2}), 2, 4)},
     };
     for (const Case& c : cases) {
@@ -235,10 +242,14 @@ TEST(PackedImageTool, ImagePacksAPngThatDecodesToItsPixels) {
     Bytes pixels = MakePicture(61, 37, 5);
     Bytes png;
     ASSERT_TRUE(EncodePng(pixels.data(), 61, 37, PngSource::Bgra, png));
-    std::ofstream(folder + "/in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    std::ofstream(folder + "/in.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), png.size());
     const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
     for (const char* stages : {"", "--stages lz", "--stages rle", "--stages delta"}) {
-        ASSERT_EQ(std::system((qvtool + " image " + stages + " " + folder + "/in.png " + folder + "/out.qvi").c_str()), 0);
+        ASSERT_EQ(
+            std::system(
+                (qvtool + " image " + stages + " " + folder + "/in.png " + folder + "/out.qvi").c_str()),
+            0);
         std::ifstream in(folder + "/out.qvi", std::ios::binary);
         Bytes entry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         PackedImagePixels image;
@@ -246,7 +257,9 @@ TEST(PackedImageTool, ImagePacksAPngThatDecodesToItsPixels) {
         ASSERT_TRUE(DecodePackedImageBytes(entry.data(), entry.size(), &image, &error)) << stages << error;
         EXPECT_EQ(image.bgra, pixels) << stages;
     }
-    EXPECT_NE(std::system((qvtool + " image " + folder + "/missing.png " + folder + "/o.qvi 2>/dev/null").c_str()), 0);
+    EXPECT_NE(
+        std::system((qvtool + " image " + folder + "/missing.png " + folder + "/o.qvi 2>/dev/null").c_str()),
+        0);
     std::filesystem::remove_all(folder);
 }
 

@@ -1,8 +1,8 @@
 // Small pictures made in the test: gradients, and JPEG and BMP files of given pixels.
 #pragma once
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
@@ -51,7 +51,8 @@ inline std::vector<uint8_t> EncodeTestJpeg(const std::vector<uint8_t>& bgra, int
 // 24 or 32 bits; rows stored bottom-up unless topDown.
 inline std::vector<uint8_t> MakeTestBmp(const uint32_t* rgb, int width, int height, int bits, bool topDown) {
     auto put = [](std::vector<uint8_t>& b, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < n; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     int count = width * height;
     uint32_t paletteBytes = bits == 8 ? 256 * 4 : 0;
@@ -72,7 +73,8 @@ inline std::vector<uint8_t> MakeTestBmp(const uint32_t* rgb, int width, int heig
     put(b, bits == 8 ? 256 : 0, 4);
     put(b, 0, 4);
     if (bits == 8)
-        for (int i = 0; i < 256; ++i) put(b, i < count ? rgb[i] : 0, 4);
+        for (int i = 0; i < 256; ++i)
+            put(b, i < count ? rgb[i] : 0, 4);
     for (int r = 0; r < height; ++r) {
         int y = topDown ? r : height - 1 - r;
         size_t start = b.size();

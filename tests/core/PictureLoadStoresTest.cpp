@@ -14,7 +14,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A 2 x 1 picture whose first blue byte tells where it came from.
-Bytes Marked(uint8_t mark) { return {mark, 20, 30, 255, 1, 2, 3, 128}; }
+Bytes Marked(uint8_t mark) {
+    return {mark, 20, 30, 255, 1, 2, 3, 128};
+}
 
 Bytes MarkedPng(uint8_t mark, PngSource source = PngSource::Bgra) {
     Bytes png;
@@ -33,11 +35,13 @@ class PictureStores : public ::testing::Test {
   protected:
     void WritePacked(const std::string& file, const std::vector<ArchiveSourceEntry>& entries) {
         std::string problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/" + file, ArchiveFamily::kPictures, entries, &problem)) << problem;
+        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/" + file, ArchiveFamily::kPictures, entries, &problem))
+            << problem;
     }
     void Open() {
         std::string problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {}, &problem)) << problem;
+        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {}, &problem))
+            << problem;
         ASSERT_EQ(OpenArchives(), 0);
         SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(text); });
     }
@@ -58,7 +62,8 @@ class PictureStores : public ::testing::Test {
 };
 
 TEST_F(PictureStores, PngStoresComeFirstAndLaterArchivesWin) {
-    data_.WriteArchive("qv_pg.qvx", {{"BOTH.png", MarkedPng(1)}, {"PNG12.png", MarkedPng(2)}, {"sys_tw.png", MarkedPng(9)}});
+    data_.WriteArchive(
+        "qv_pg.qvx", {{"BOTH.png", MarkedPng(1)}, {"PNG12.png", MarkedPng(2)}, {"sys_tw.png", MarkedPng(9)}});
     data_.WriteArchive("qv_pg2.qvx", {{"PNG12.png", MarkedPng(3)}});
     WritePacked("qv_gra2.qvx", {MarkedPacked("PACKED", 4), MarkedPacked("BOTH", 5)});
     WritePacked("qv_gra10.qvx", {MarkedPacked("PACKED", 6), MarkedPacked("BOTH", 7)});
@@ -114,7 +119,8 @@ TEST_F(PictureStores, ADamagedPackedPictureEndsTheSearchWithAMessage) {
 }
 
 TEST_F(PictureStores, ImageExists) {
-    data_.WriteArchive("qv_pg.qvx", {{"ONLYPNG.png", MarkedPng(1)}, {"BROKEN.png", BytesOf("not a picture")}});
+    data_.WriteArchive("qv_pg.qvx",
+                       {{"ONLYPNG.png", MarkedPng(1)}, {"BROKEN.png", BytesOf("not a picture")}});
     WritePacked("qv_gra.qvx", {MarkedPacked("ONLYPACKED", 2)});
     Open();
     struct Case {
@@ -122,10 +128,11 @@ TEST_F(PictureStores, ImageExists) {
         int expected;
     };
     const Case cases[] = {
-        {"", 0},          {"S000", 1},          {"sfff", 1},        {"S00", 0},      {"onlypng", 1},
-        {"OnlyPacked", 1}, {"#UNDEFINED", 0}, {"broken", 0},      {"missing", 0},
+        {"", 0},           {"S000", 1},       {"sfff", 1},   {"S00", 0},     {"onlypng", 1},
+        {"OnlyPacked", 1}, {"#UNDEFINED", 0}, {"broken", 0}, {"missing", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(ImageExists(c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageExists(c.name), c.expected) << c.name;
 }
 
 TEST_F(PictureStores, PackedNamesExistWithoutAnyPngArchive) {

@@ -28,7 +28,8 @@ TEST(PictureLoad, PngKeepsItsPixelsAndTellsWhetherItHasAlpha) {
         EXPECT_EQ(picture.hasAlpha, source == PngSource::Bgra);
         Bytes expected = bgra;
         if (source == PngSource::Bgrx)
-            for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+            for (size_t i = 3; i < expected.size(); i += 4)
+                expected[i] = 255;
         EXPECT_EQ(picture.bgra, expected);
     }
 }
@@ -59,7 +60,8 @@ TEST(PictureLoad, BmpLayouts) {
     // A 3 x 2 picture: top row red, green, blue; bottom row white, black, grey.
     const uint32_t rgb[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
     Bytes expected;
-    for (uint32_t c : rgb) expected.insert(expected.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255});
+    for (uint32_t c : rgb)
+        expected.insert(expected.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255});
     for (int bits : {8, 24, 32}) {
         for (bool topDown : {false, true}) {
             Bytes bmp = MakeTestBmp(rgb, 3, 2, bits, topDown);

@@ -16,7 +16,8 @@ constexpr int kLowMemory = 64;
 
 ArchiveSourceEntry FlatPicture(const std::string& name, int width, int height, uint32_t bgra) {
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(bgra >> (8 * (i % 4)));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(bgra >> (8 * (i % 4)));
     return {name, EncodePackedImage(pixels.data(), width, height, kPackedImageRunLength | kPackedImageDelta)};
 }
 
@@ -37,7 +38,8 @@ class PictureCacheTest : public ::testing::Test {
     void OpenPictures(const std::vector<ArchiveSourceEntry>& pictures) {
         std::string problem;
         ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {}, &problem));
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem));
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem));
         ASSERT_EQ(OpenArchives(), 0);
         SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(text); });
     }
@@ -58,15 +60,20 @@ class PictureCacheTest : public ::testing::Test {
     std::vector<std::string> messages_;
 };
 
-std::string PictureName(int i) { return "P" + std::to_string(i); }
+std::string PictureName(int i) {
+    return "P" + std::to_string(i);
+}
 
 TEST_F(PictureCacheTest, FiftyPicturesStayAndTheFiftyFirstEvictsTheOldest) {
     std::vector<ArchiveSourceEntry> pictures;
-    for (int i = 1; i <= 51; ++i) pictures.push_back(FlatPicture(PictureName(i), 4, 4, 0xFF000000u | i));
+    for (int i = 1; i <= 51; ++i)
+        pictures.push_back(FlatPicture(PictureName(i), 4, 4, 0xFF000000u | i));
     OpenPictures(pictures);
     std::vector<int> handles;
-    for (int i = 1; i <= 50; ++i) handles.push_back(Load(PictureName(i)));
-    for (int i = 1; i <= 50; ++i) EXPECT_EQ(Load(PictureName(i)), handles[i - 1]) << "found again by name";
+    for (int i = 1; i <= 50; ++i)
+        handles.push_back(Load(PictureName(i)));
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_EQ(Load(PictureName(i)), handles[i - 1]) << "found again by name";
     int w = 0, h = 0;
     EXPECT_EQ(LoadCachedPicture("P7", &w, &h), handles[6]);
     EXPECT_EQ(w, 4);
@@ -77,7 +84,8 @@ TEST_F(PictureCacheTest, FiftyPicturesStayAndTheFiftyFirstEvictsTheOldest) {
     EXPECT_EQ(FirstPixel(newest)[0], 51);
     EXPECT_FALSE(Alive(handles[0])) << "the oldest is evicted";
     EXPECT_FALSE(Alive(handles[1])) << "the new picture takes the place the second moved into";
-    for (int i = 3; i <= 50; ++i) EXPECT_EQ(Load(PictureName(i)), handles[i - 1]);
+    for (int i = 3; i <= 50; ++i)
+        EXPECT_EQ(Load(PictureName(i)), handles[i - 1]);
     EXPECT_EQ(gPictureCache.entries[0].name, "P51");
     EXPECT_EQ(gPictureCache.count, 49);
     // A layer that held the evicted handle asks again by name and gets a live picture.

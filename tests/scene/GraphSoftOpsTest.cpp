@@ -23,7 +23,8 @@ std::set<std::pair<int, int>> SetPixels(int soft, int width, int height) {
 std::set<std::pair<int, int>> Rect(int x1, int y1, int x2, int y2) {
     std::set<std::pair<int, int>> set;
     for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) set.insert({x, y});
+        for (int x = x1; x < x2; ++x)
+            set.insert({x, y});
     return set;
 }
 
@@ -57,7 +58,8 @@ TEST(GraphSoftOps, FrameDrawsTheOutlineOnly) {
         int x1, y1, x2, y2;
         std::set<std::pair<int, int>> expected;
     };
-    std::set<std::pair<int, int>> small = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}};
+    std::set<std::pair<int, int>> small = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1},
+                                           {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}};
     const Case cases[] = {
         {0, 0, 4, 3, small},
         {4, 3, 0, 0, small},
@@ -89,7 +91,9 @@ TEST(GraphSoftOps, AlphaBlendsAndTheirRectangles) {
 TEST(GraphSoftOps, MaskBlendTakesTheMasksBlueByte) {
     int dst = MakeFilledSoftImage(3, 1, {100, 100, 100, 100});
     int src = MakeFilledSoftImage(3, 1, {200, 0, 255, 255});
-    int mask = MakeSoftImage(3, 1, [](int x, int) { return Pixel{uint8_t(x == 0 ? 0 : x == 1 ? 128 : 255), 255, 255, 255}; });
+    int mask = MakeSoftImage(3, 1, [](int x, int) {
+        return Pixel{uint8_t(x == 0 ? 0 : x == 1 ? 128 : 255), 255, 255, 255};
+    });
     BlendSoftImagesByMask(dst, src, mask);
     EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{100, 100, 100, 100}));
     EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{149, 49, 177, 177}));
@@ -98,7 +102,8 @@ TEST(GraphSoftOps, MaskBlendTakesTheMasksBlueByte) {
     GetSoftImagePixels(mask8)[0] = 255;
     BlendSoftImagesByMask(dst, src, mask8);
     EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{199, 0, 254, 254}));
-    for (int h : {dst, src, mask, mask8}) DeleteSoftImageHandle(h);
+    for (int h : {dst, src, mask, mask8})
+        DeleteSoftImageHandle(h);
 }
 
 TEST(GraphSoftOps, CopiesKeepOrDropAlpha) {
@@ -117,7 +122,8 @@ TEST(GraphSoftOps, CopiesKeepOrDropAlpha) {
     EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{2, 1, 9, 40}));
     EXPECT_EQ(PixelAt(dst, 2, 0), kClear);
     EXPECT_EQ(DuplicateSoftImageRgb(-1), -1);
-    for (int h : {src, rgb, argb, dst}) DeleteSoftImageHandle(h);
+    for (int h : {src, rgb, argb, dst})
+        DeleteSoftImageHandle(h);
 }
 
 TEST(GraphSoftOps, DeadHandlesChangeNothing) {

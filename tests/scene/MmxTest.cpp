@@ -6,7 +6,9 @@
 namespace {
 
 // Each pixel names its own place: blue x, green y.
-Pixel Place(int x, int y) { return {uint8_t(x), uint8_t(y), 0, 255}; }
+Pixel Place(int x, int y) {
+    return {uint8_t(x), uint8_t(y), 0, 255};
+}
 
 TEST(Mmx, BlendShiftsByEightBits) {
     int dst = MakeFilledSoftImage(3, 1, {0, 0, 0, 77});
@@ -21,12 +23,18 @@ TEST(Mmx, BlendShiftsByEightBits) {
     AlphaBlendSoftImageClipped(bright, 0, 0, clear);
     EXPECT_EQ(PixelAt(bright, 0, 0), (Pixel{254, 254, 254, 255})) << "alpha 0 still takes 1/256 off";
     EXPECT_EQ(PixelAt(bright, 1, 0), (Pixel{255, 255, 255, 255}));
-    for (int h : {dst, src, white, clear, bright}) DeleteSoftImageHandle(h);
+    for (int h : {dst, src, white, clear, bright})
+        DeleteSoftImageHandle(h);
 }
 
 TEST(Mmx, RgbSourceBlendsAsOpaque) {
     int dst = MakeFilledSoftImage(1, 1, {0, 0, 0, 10});
-    int src = MakeSoftImage(1, 1, [](int, int) { return Pixel{100, 150, 200, 0}; }, SoftImageFormat::XRGB8);
+    int src = MakeSoftImage(
+        1, 1,
+        [](int, int) {
+            return Pixel{100, 150, 200, 0};
+        },
+        SoftImageFormat::XRGB8);
     AlphaBlendSoftImageClipped(dst, 0, 0, src);
     EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{99, 149, 199, 10}));
     DeleteSoftImageHandle(dst);
@@ -40,7 +48,8 @@ TEST(Mmx, ClipsAtEveryEdge) {
         int sx, sy; // the source pixel that lands there
     };
     const Case cases[] = {
-        {-10, -10, 0, 0, 10, 10}, {-10, -10, 9, 9, 19, 19}, {10, 12, 14, 14, 4, 2}, {-3, 5, 0, 5, 3, 0}, {0, 0, 14, 14, 14, 14},
+        {-10, -10, 0, 0, 10, 10}, {-10, -10, 9, 9, 19, 19}, {10, 12, 14, 14, 4, 2},
+        {-3, 5, 0, 5, 3, 0},      {0, 0, 14, 14, 14, 14},
     };
     for (const Case& c : cases) {
         int dst = MakeFilledSoftImage(15, 15, {0, 0, 0, 0});
@@ -52,7 +61,8 @@ TEST(Mmx, ClipsAtEveryEdge) {
         EXPECT_EQ(got[1], c.sy * 255 >> 8) << c.x << "," << c.y;
         ASSERT_EQ(CopySoftImageGreyscale(grey, c.x, c.y, 0, src), 0);
         EXPECT_EQ(PixelAt(grey, c.dx, c.dy)[2], (c.sx + c.sy) / 3);
-        for (int h : {dst, src, grey}) DeleteSoftImageHandle(h);
+        for (int h : {dst, src, grey})
+            DeleteSoftImageHandle(h);
     }
     // Pixels the source does not reach stay as they were.
     int dst = MakeFilledSoftImage(15, 15, {7, 7, 7, 7});
@@ -84,7 +94,8 @@ TEST(Mmx, DeadHandlesReportOne) {
     int mask = CreateSoftImageMask8(2, 2);
     int freed = MakeFilledSoftImage(2, 2, {0, 0, 0, 0});
     DeleteSoftImageHandle(freed);
-    for (auto [dst, src] : {std::pair{-1, image}, std::pair{image, -1}, std::pair{freed, image}, std::pair{image, mask}}) {
+    for (auto [dst, src] :
+         {std::pair{-1, image}, std::pair{image, -1}, std::pair{freed, image}, std::pair{image, mask}}) {
         EXPECT_EQ(AlphaBlendSoftImageClipped(dst, 0, 0, src), 1);
         EXPECT_EQ(CopySoftImageGreyscale(dst, 0, 0, 0, src), 1);
     }

@@ -46,6 +46,10 @@ bool ReadKitFile(const std::string& path, std::vector<uint8_t>& bytes) {
     SeekDataFileHook(file, 0, 2);
     int64_t size = TellDataFileHook(file);
     SeekDataFileHook(file, 0, 0);
+    if (size < 0 || uint64_t(size) > kMaxKitFileBytes) {
+        CloseDataFileHook(file);
+        return false;
+    }
     bytes.resize(static_cast<size_t>(size));
     bool ok = ReadDataFileHook(bytes.data(), 1, bytes.size(), file) == size;
     CloseDataFileHook(file);

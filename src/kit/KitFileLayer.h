@@ -17,5 +17,7 @@ void SetArchiveFileExtension(const std::string& extension);
 // engine's own value as its default. Archive tools scramble with the same keys.
 KitArchiveKeys ReadKitArchiveKeySettings();
 
+// Files the kit reads whole (pictures, sounds) are far smaller; a larger one is refused.
+constexpr uint64_t kMaxKitFileBytes = uint64_t{1} << 30;
 // The whole file of a game path, from its archive or the data folder; false when missing.
 bool ReadKitFile(const std::string& path, std::vector<uint8_t>& bytes);

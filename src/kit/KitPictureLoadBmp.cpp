@@ -44,11 +44,12 @@ bool ReadHeader(const ByteReader& in, BmpHeader* h, std::string* error) {
             // The masks follow a 40-byte header, or sit inside a larger one at the same place.
             for (int i = 0; i < 3; ++i)
                 if (!in.U32(54 + 4 * i, &h->masks[i])) return false;
-        } else if (h->bitCount == 32) {
-            h->masks[0] = 0xFF0000;
-            h->masks[1] = 0xFF00;
-            h->masks[2] = 0xFF;
         }
+    }
+    if (h->compression != kBiBitFields && h->bitCount == 32) {
+        h->masks[0] = 0xFF0000;
+        h->masks[1] = 0xFF00;
+        h->masks[2] = 0xFF;
     }
     if (h->compression != kBiRgb &&
         !(h->compression == kBiBitFields && (h->bitCount == 16 || h->bitCount == 32))) {

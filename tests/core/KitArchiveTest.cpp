@@ -45,7 +45,7 @@ TEST(KitArchive, RoundTripsEveryVersionPackedAndUnpackedWithSubfolders) {
     };
     for (int version = 1; version <= 6; ++version) {
         for (bool pack : {false, true}) {
-            for (uint32_t codePage : {932u, 65001u}) {
+            for (uint32_t codePage : {932u, 65001u, 1200u}) {
                 if (version < 4 && codePage != 932) continue;
                 SCOPED_TRACE("version " + std::to_string(version) + (pack ? " packed" : " unpacked") +
                              " code page " + std::to_string(codePage));

@@ -1,0 +1,6 @@
+#include "core/Input.h"
+
+// The input area fills this in.
+int PollInput() {
+    return 0;
+}

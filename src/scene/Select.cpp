@@ -1,0 +1,5 @@
+#include "scene/Select.h"
+
+// The choices and click-map area fills these in.
+void EndChoices() {}
+void EndClickMap() {}

@@ -1,0 +1,5 @@
+// Choices and click maps.
+#pragma once
+
+void EndChoices();
+void EndClickMap();

@@ -1,0 +1,5 @@
+#include "screens/Roll.h"
+
+// The credits-roll area fills these in.
+void StepRoll() {}
+void AbortRollMode() {}

@@ -1,0 +1,7 @@
+#include "screens/Save.h"
+
+// The save area fills these in.
+void CloseSaveLoadScreen() {}
+int SaveGame(int /*slot*/) {
+    return 0;
+}

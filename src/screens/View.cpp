@@ -1,0 +1,5 @@
+#include "screens/View.h"
+
+// The gallery and viewer area fills these in.
+void StepViewerScroll() {}
+void CloseViewer() {}

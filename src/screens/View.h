@@ -1,0 +1,6 @@
+// The gallery and its viewers.
+#pragma once
+
+// Per-frame step of the viewer (game mode 5).
+void StepViewerScroll();
+void CloseViewer();

@@ -31,6 +31,13 @@ namespace {
 // iteration; the rest is left for composing and presenting.
 constexpr int kStepBudgetMs = 12;
 
+void (*gFrameWorkHook)() = nullptr;
+
+void ComposeFrame() {
+    RenderFrame();
+    if (gFrameWorkHook != nullptr) gFrameWorkHook();
+}
+
 // Ordinary steps run back to back within the budget; forced steps run regardless of what
 // the step returned and of the clock.
 void RunScriptSteps() {
@@ -210,14 +217,14 @@ void LeaveSpecialGameMode() {
 void RunFrame() {
     UpdateSound();
     if (PollInput() == 0) RunFrameLogic();
-    RenderFrame();
+    ComposeFrame();
 }
 
 int RunBlockingFrame() {
     gFrameStartTime = GetMilliseconds(0);
     PollInput();
     UpdateSound();
-    RenderFrame();
+    ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
     gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;
     if (gFramesBehind > 8) gFramesBehind = 0;
@@ -250,3 +257,5 @@ void ResetScene() {
 void ReleaseSceneResources(int /*mode*/) {
     StopLoopVoices();
 }
+
+void SetFrameWorkHook(void (*hook)()) { gFrameWorkHook = hook; }

@@ -11,3 +11,7 @@ int RunBlockingFrame();
 void ResetScene();
 // Flushes every picture cache and stops the loop voices; 0 is the only mode in use.
 void ReleaseSceneResources(int mode);
+
+// Runs after every composition (RunFrame, RunBlockingFrame); tests use it to model the time
+// a frame's work takes. nullptr for none.
+void SetFrameWorkHook(void (*hook)());

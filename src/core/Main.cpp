@@ -39,24 +39,10 @@ int FramesBehindOfMultiFrame(int elapsed) {
     return behind > kMaxFramesBehindAfterPresent ? 0 : behind;
 }
 
-// At 120 Hz and more (and below 24 Hz) the present does not pace the loop: a short frame
-// sleeps out the rest of its 16 ms, so the loop never spins.
-void PresentAndStretchShortFrame() {
-    PresentFrame();
-    int elapsed = MillisecondsSince(gFrameStartTime);
-    if (elapsed < kLogicFrameMs) {
-        Sleep(kLogicFrameMs - elapsed);
-    } else if (elapsed > kLogicFrameMs) {
-        // The time measured now includes the time measured before the present, so it
-        // replaces that count rather than adding to it.
-        gFramesBehind = FramesBehindAfterPresent(elapsed);
-    }
-}
-
-void RunExtraFramesAndPresent(void (*runFrame)(), bool third) {
+void RunExtraFramesAndPresent(bool third) {
     gFramesBehind = 0;
-    runFrame();
-    if (third) runFrame();
+    RunFrame();
+    if (third) RunFrame();
     gFramesBehind = FramesBehindOfMultiFrame(MillisecondsSince(gFrameStartTime));
     PresentFrame();
 }
@@ -85,7 +71,7 @@ int RunGuardedProcess() {
     RunStartUpSequence();
     MeasureRefreshRate();
     while (gQuitRequested == 0) {
-        if (RunMainLoopIteration(RunFrame) != 0) break;
+        if (RunMainLoopIteration() != 0) break;
     }
     RunShutDown();
     return 0;
@@ -115,22 +101,35 @@ void MeasureRefreshRate() {
     }
 }
 
-int RunMainLoopIteration(void (*runFrame)()) {
+// At 120 Hz and more (and below 24 Hz) the present does not pace the loop: a short frame
+// sleeps out the rest of its 16 ms, so the loop never spins.
+void StretchOrCountUnpacedFrame(int elapsed) {
+    if (elapsed < kLogicFrameMs) {
+        Sleep(kLogicFrameMs - elapsed);
+    } else if (elapsed > kLogicFrameMs) {
+        // The time measured now includes the time measured before the present, so it
+        // replaces that count rather than adding to it.
+        gFramesBehind = FramesBehindAfterPresent(elapsed);
+    }
+}
+
+int RunMainLoopIteration() {
     gFrameStartTime = GetMilliseconds(0);
-    runFrame();
+    RunFrame();
     if (ProcessWindowMessages() == -1) return -1;
     gFramesBehind = MillisecondsSince(gFrameStartTime) / kLogicFrameMs;
     if (gFramesBehind > kMaxFramesBehindBeforePresent) gFramesBehind = 0;
     switch (gPacingMode) {
     case 0:
     case 5:
-        PresentAndStretchShortFrame();
+        PresentFrame();
+        StretchOrCountUnpacedFrame(MillisecondsSince(gFrameStartTime));
         break;
     case 3:
-        RunExtraFramesAndPresent(runFrame, false);
+        RunExtraFramesAndPresent(false);
         break;
     case 4:
-        RunExtraFramesAndPresent(runFrame, (gFrameCount & 3) == 3);
+        RunExtraFramesAndPresent((gFrameCount & 3) == 3);
         break;
     default:
         PresentFrame();

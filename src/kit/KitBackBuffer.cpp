@@ -13,7 +13,9 @@ int SetScreenResolution(int width, int height, int /*bits*/, int /*rate*/) {
     BackBuffer& buffer = GetBackBuffer();
     buffer.width = width;
     buffer.height = height;
+    // Opaque black, as a cleared frame is.
     buffer.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    for (size_t i = 3; i < buffer.pixels.size(); i += 4) buffer.pixels[i] = 255;
     return 0;
 }
 

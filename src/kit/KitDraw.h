@@ -2,41 +2,53 @@
 // back buffer (B, G, R, A), so a frame is the same bytes on every machine.
 // One pixel rule for every draw: s = texel (bilinear when scaled and sampling mode 1);
 // alpha 255 when the graph has none or the draw is not transparent; s.rgb x bright / 255;
-// a = s.a x n / 255 with n the blend opacity; d += (s - d) x a / 255.
+// a = s.a x n / 255 with n the blend opacity (255 while blending is off);
+// d += (s - d) x a / 255, the quotient truncated toward zero. The back buffer's alpha byte
+// is 255 once it has been cleared.
+// Every draw returns 0, or -1 for a dead or -1 handle; a draw that falls off the back
+// buffer or has no size draws nothing and still returns 0.
 #pragma once
 
 #include <cstdint>
 
-// A graph is an immutable copy of a soft image with a "has alpha" flag (XRGB8 has none).
+// A graph is an immutable copy of a soft image with a "has alpha" flag (only ARGB8 has it).
 int MakeGraphFromSoftImage(int soft);
-// An 8-bit mask graph from a Mask8 soft image, or from the blue byte of a 32-bit one.
+// An 8-bit mask graph from a Mask8 soft image, or from the blue byte of a 32-bit one. It
+// serves as the mask of a mask blend; the other draws refuse it with -1.
 int MakeMaskGraphFromSoftImage(int soft);
-// A blank opaque black graph.
+// A blank opaque black graph; sides from 1 to kMaxSoftImageSide.
 int CreateGraph(int width, int height);
 int DeleteGraphHandle(int graph);
+// Frees every graph; their handles stay dead.
+int DeleteAllGraphs();
 int GetGraphSize(int graph, int* width, int* height);
 
-// 0 none, 1 alpha with opacity n (0..255). Stays until changed.
+// 0 none, 1 alpha with opacity n (clamped to 0..255); -1 for another mode. Stays until
+// changed.
 int SetBlendMode(int mode, int n);
+// Each clamped to 0..255; 255 leaves colours as they are.
 int SetDrawBright(int r, int g, int b);
-// 1 bilinear, 0 nearest.
+// 1 bilinear, 0 nearest; -1 for another mode.
 int SetGraphSamplingMode(int mode);
 
-// Clears the back buffer to black.
+// Clears the back buffer to opaque black.
 int ClearDrawTarget();
 // colour 0xRRGGBB (the top byte is ignored); fill 0 draws a one-pixel frame. Corners are
-// inclusive-exclusive: (x1, y1) to (x2, y2).
+// inclusive-exclusive: (x1, y1) to (x2, y2), in either order.
 int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 int DrawGraphAt(int x, int y, int graph, int transparent);
+// The graph scaled to the rectangle (x1, y1)-(x2, y2); corners in reverse order mirror it.
 int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);
-// The source rectangle is clipped to the graph.
+// Draws the graph's w x h rectangle at (sx, sy) at (x, y). The source rectangle is clipped
+// to the graph; what remains keeps its place.
 int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int transparent);
 
-// Copies of the last composed frame, alpha 255.
-int CopyScreenToGraph();
-int CopyScreenToSoftImage();
+// Copy the back buffer's rectangle (x1, y1)-(x2, y2), the last composed frame, to (0, 0) of
+// a graph or soft image with alpha 255, clipped against both. 0 on success.
+int CopyScreenToGraph(int x1, int y1, int x2, int y2, int graph);
+int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft);
 
 // Read access to the back buffer: B, G, R, A rows of width x 4 bytes.
 const uint8_t* GetBackBufferPixels(int* width, int* height);
-// Saves the back buffer as PNG. 0 on success.
+// Saves the back buffer as an RGB PNG, written to a temporary file and renamed. 0 on success.
 int SaveBackBufferPng(const char* utf8Path);

@@ -3,3 +3,5 @@
 // The choices and click-map area fills these in.
 void EndChoices() {}
 void EndClickMap() {}
+void BeginChoices() {}
+void BeginClickMap(const std::string& /*name*/) {}

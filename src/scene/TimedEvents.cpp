@@ -3,3 +3,4 @@
 // The timed-event and log area fills these in.
 void RunTimedEvents() {}
 void SaveDebugLogs() {}
+void PrintDebugLine(int /*pane*/, const std::string& /*text*/) {}

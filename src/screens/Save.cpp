@@ -1,5 +1,7 @@
 #include "screens/Save.h"
 
+std::string gThumbnailName;
+
 // The save area fills these in.
 void CloseSaveLoadScreen() {}
 int SaveGame(int /*slot*/) {

@@ -3,3 +3,4 @@
 // The gallery and viewer area fills these in.
 void StepViewerScroll() {}
 void CloseViewer() {}
+void ReturnToViewer() {}

@@ -4,3 +4,5 @@
 // Per-frame step of the viewer (game mode 5).
 void StepViewerScroll();
 void CloseViewer();
+// Ends a recollection and goes back to the viewer it was started from.
+void ReturnToViewer();

@@ -1,0 +1,46 @@
+// What the kit's drawing files share: the graph store and the one pixel rule. Nothing
+// outside src/kit includes this.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Graph {
+    int width = 0;
+    int height = 0;
+    // A mask graph holds one byte a pixel and serves only as the mask of a mask blend.
+    bool isMask = false;
+    // B, G, R, A pixels whose alpha a transparent draw honours; without it every alpha byte
+    // is 255.
+    bool hasAlpha = false;
+    // Every alpha byte is known to be 255, so an unchanged draw is a plain copy.
+    bool opaquePixels = true;
+    std::vector<uint8_t> pixels;
+};
+
+// nullptr for -1 or a dead handle.
+Graph* FindGraph(int graph);
+// The new graph's handle, -1 when none can be made.
+int AddGraph(Graph graph);
+
+// The draw state as the pixel rule uses it: bright per byte (B, G, R) and the opacity n,
+// 255 while blending is off.
+struct PixelRule {
+    bool useAlpha = false;
+    bool texelsOpaque = false;
+    uint8_t bright[3] = {255, 255, 255};
+    uint8_t opacity = 255;
+};
+
+// The rule for drawing texels under the current blend mode and brightness. useAlpha: the
+// texels' alpha counts (a picture with alpha, drawn transparent); texelsOpaque: every texel's
+// alpha is 255 anyway, which allows a plain copy.
+PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque);
+// 1 when stretched draws sample bilinearly.
+int GetGraphSamplingMode();
+
+// Draws count texels (B, G, R, A) over count back-buffer pixels by the one pixel rule:
+// a = 255 unless rule.useAlpha, else the texel's alpha; rgb = texel rgb x bright / 255;
+// a = a x n / 255; d += (rgb - d) x a / 255, the quotient truncated toward zero. The back
+// buffer's own alpha byte moves toward 255 by the same a, so it stays opaque.
+void BlendSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule);

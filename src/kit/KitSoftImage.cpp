@@ -1,0 +1,154 @@
+#include "kit/KitSoftImage.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "kit/HandleTable.h"
+#include "kit/KitClip.h"
+#include "kit/KitPngWrite.h"
+
+namespace {
+
+struct SoftImage {
+    SoftImageFormat format;
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;
+};
+
+HandleTable<SoftImage>& SoftImages() {
+    static HandleTable<SoftImage> table;
+    return table;
+}
+
+size_t BytesPerPixel(SoftImageFormat format) {
+    return format == SoftImageFormat::Mask8 ? 1 : 4;
+}
+
+uint8_t* PixelAt(SoftImage& image, int x, int y) {
+    size_t bpp = BytesPerPixel(image.format);
+    return image.pixels.data() +
+           (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
+}
+
+int CreateSoftImage(SoftImageFormat format, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
+    size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
+    try {
+        return SoftImages().Add(SoftImage{format, width, height, std::vector<uint8_t>(bytes, 0)});
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+int CreateSoftImageARGB8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::ARGB8, width, height);
+}
+int CreateSoftImageXRGB8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::XRGB8, width, height);
+}
+int CreateSoftImageMask8(int width, int height) {
+    return CreateSoftImage(SoftImageFormat::Mask8, width, height);
+}
+
+int DeleteSoftImageHandle(int soft) {
+    return SoftImages().Remove(soft) ? 0 : -1;
+}
+
+int GetSoftImageDimensions(int soft, int* width, int* height) {
+    SoftImage* image = SoftImages().Get(soft);
+    if (!image) return -1;
+    *width = image->width;
+    *height = image->height;
+    return 0;
+}
+
+SoftImageFormat GetSoftImageFormat(int soft) {
+    SoftImage* image = SoftImages().Get(soft);
+    return image ? image->format : SoftImageFormat::ARGB8;
+}
+
+uint8_t* GetSoftImagePixels(int soft) {
+    SoftImage* image = SoftImages().Get(soft);
+    return image ? image->pixels.data() : nullptr;
+}
+
+void ConvertPixelRow(SoftImageFormat from, const uint8_t* src, SoftImageFormat to, uint8_t* dst, int count) {
+    size_t n = static_cast<size_t>(count);
+    if (from == to) {
+        std::memcpy(dst, src, n * BytesPerPixel(to));
+    } else if (to == SoftImageFormat::Mask8) {
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = src[i * 4];
+    } else if (from == SoftImageFormat::Mask8) {
+        for (size_t i = 0; i < n; ++i) {
+            dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = src[i];
+            dst[i * 4 + 3] = 255;
+        }
+    } else if (to == SoftImageFormat::ARGB8) {
+        for (size_t i = 0; i < n; ++i) {
+            std::memcpy(dst + i * 4, src + i * 4, 3);
+            dst[i * 4 + 3] = 255;
+        }
+    } else {
+        std::memcpy(dst, src, n * 4);
+    }
+}
+
+int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {
+    SoftImage* to = SoftImages().Get(dst);
+    SoftImage* from = SoftImages().Get(src);
+    if (!to || !from) return -1;
+    int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, cw = w, ch = h;
+    ClipSpan(x0, x1, cw, from->width);
+    ClipSpan(x1, x0, cw, to->width);
+    ClipSpan(y0, y1, ch, from->height);
+    ClipSpan(y1, y0, ch, to->height);
+    if (cw <= 0 || ch <= 0) return 0;
+    // The same image may be both ends; rows then go in the order that reads before writing.
+    bool upward = to == from && y1 > y0;
+    for (int64_t i = 0; i < ch; ++i) {
+        int64_t row = upward ? ch - 1 - i : i;
+        const uint8_t* s = PixelAt(*from, static_cast<int>(x0), static_cast<int>(y0 + row));
+        uint8_t* d = PixelAt(*to, static_cast<int>(x1), static_cast<int>(y1 + row));
+        if (to == from) {
+            std::memmove(d, s, static_cast<size_t>(cw) * BytesPerPixel(to->format));
+        } else {
+            ConvertPixelRow(from->format, s, to->format, d, static_cast<int>(cw));
+        }
+    }
+    return 0;
+}
+
+int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
+    SoftImage* image = SoftImages().Get(soft);
+    if (!image) return -1;
+    int64_t x0 = x, y0 = y, cw = w, ch = h, unused = 0;
+    ClipSpan(x0, unused, cw, image->width);
+    ClipSpan(y0, unused, ch, image->height);
+    if (cw <= 0 || ch <= 0) return 0;
+    uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                        static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+    for (int64_t row = y0; row < y0 + ch; ++row) {
+        uint8_t* d = PixelAt(*image, static_cast<int>(x0), static_cast<int>(row));
+        if (image->format == SoftImageFormat::Mask8) {
+            std::memset(d, bytes[0], static_cast<size_t>(cw));
+        } else {
+            for (int64_t i = 0; i < cw; ++i)
+                std::memcpy(d + i * 4, bytes, 4);
+        }
+    }
+    return 0;
+}
+
+int SaveSoftImagePng(int soft, const char* utf8Path) {
+    SoftImage* image = SoftImages().Get(soft);
+    if (!image || !utf8Path) return -1;
+    PngSource source = image->format == SoftImageFormat::ARGB8   ? PngSource::Bgra
+                       : image->format == SoftImageFormat::XRGB8 ? PngSource::Bgrx
+                                                                 : PngSource::Grey;
+    return WritePngFile(utf8Path, image->pixels.data(), image->width, image->height, source) ? 0 : -1;
+}

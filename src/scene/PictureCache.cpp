@@ -1,0 +1,4 @@
+#include "scene/PictureCache.h"
+
+// The picture cache fills this in.
+void RecreateAllGraphs(int /*rebuildScreens*/) {}

@@ -23,6 +23,7 @@
 #include "screens/System.h"
 #include "screens/View.h"
 #include "script/Script.h"
+#include "script/ScriptVariables.h"
 #include "title/Title_uniq.h"
 
 namespace {
@@ -30,6 +31,11 @@ namespace {
 // The interpreter's share of a 16 ms frame, counted from the start of the main-loop
 // iteration; the rest is left for composing and presenting.
 constexpr int kStepBudgetMs = 12;
+
+// Frames left of the running background zoom or pan.
+constexpr int kBgZoomFramesLeft = BgZoom + 2;
+// The message-window type a save keeps.
+constexpr int kSavedWindowType = SaveState + 3;
 
 void (*gFrameWorkHook)() = nullptr;
 
@@ -45,6 +51,11 @@ void RunScriptSteps() {
         int result = StepScript(0);
         if (gStepsToRunOn > 0) {
             --gStepsToRunOn;
+            gStopStepping = 0;
+            continue;
+        }
+        if (gVarS[ForceSteps] > 0) {
+            --gVarS[ForceSteps];
             gStopStepping = 0;
             continue;
         }
@@ -96,6 +107,9 @@ void RunAdventureLogic() {
         break;
     case 5:
         if (!IsVoicePlaying() && !IsOneShotSePlaying()) gScriptWaitState = 0;
+        break;
+    case 7:
+        if (gVarS[kBgZoomFramesLeft] == 0) gScriptWaitState = 0;
         break;
     default:
         break;
@@ -248,7 +262,18 @@ void ResetScene() {
     StopMultiSounds();
     gLoopVoiceName.clear();
 
+    gSelectCancelTarget = 0;
+    gVarS[Negative] = 0;
+    gVarS[ColourTone] = 0;
+    gVarS[ForcedAutoSpeed] = 0;
+    gVarS[WindowVisible] = 0;
+    gVarS[kSavedWindowType] = -1;
     SetMessageWindowType(0);
+
+    if (gVarS[PlayState] == 2) {
+        CloseViewer();
+        gVarS[PlayState] = 0;
+    }
     LeaveSpecialGameMode();
     gScriptWaitState = 0;
     EndMessagePage();
@@ -258,4 +283,6 @@ void ReleaseSceneResources(int /*mode*/) {
     StopLoopVoices();
 }
 
-void SetFrameWorkHook(void (*hook)()) { gFrameWorkHook = hook; }
+void SetFrameWorkHook(void (*hook)()) {
+    gFrameWorkHook = hook;
+}

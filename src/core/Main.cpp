@@ -8,14 +8,16 @@
 
 #include "core/Gamemain.h"
 #include "core/Global.h"
+#include "core/Init.h"
 #include "core/ScreenMode.h"
 #include "core/StartUp.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
+#include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
-#include "kit/Sjis.h"
 #include "scene/TimedEvents.h"
 #include "screens/Save.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -47,13 +49,38 @@ void RunExtraFramesAndPresent(bool third) {
     PresentFrame();
 }
 
+constexpr int kResizeModeFree = 0;
+constexpr int kResizeModeLocked = 1;
+
+// Releases the single-instance lock however the process ends.
+struct InstanceLockHolder {
+    ~InstanceLockHolder() { ReleaseInstanceLock(); }
+};
+
+void ReportMissingGameDefinition() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    std::cerr << "tolv: cannot read the game definition \"_CONFIG.QVX\" in the folder \"" << folder
+              << "\" (the game's data belongs in the folder \"ソルヴェナA\" of the working folder)\n";
+}
+
+// All of these are made before the kit starts, which happens in the start-up sequence.
 void ApplyKitSettings() {
     SetKitLogEnabled(0);
     SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60);
     SetDrawTarget(-2);
+    SetWindowResizable(gGameConfig[95] == kResizeModeLocked ? 0 : 1, 1);
     SetFullScreenDialogMode(1);
     SetFullScreenMenuAutoShow(0);
     SetWindowIconResource(164);
+    // A window that would not fit the desktop's work area starts scaled down to fit.
+    gWindowScale = 1.0;
+    const int neededHeight = gScreenSize.height + 64;
+    const int workAreaHeight = GetWorkAreaHeight();
+    if (gGameConfig[95] == kResizeModeFree && workAreaHeight < neededHeight) {
+        gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
+        SetWindowScale(gWindowScale, -1.0);
+    }
     ChangeWindowMode(1);
     SetRunWhileInactive(1);
     SetMainWindowTitle(gWindowTitle);
@@ -61,11 +88,23 @@ void ApplyKitSettings() {
 
 void RunShutDown() {
     SaveDebugLogs();
+    // Leaving a display-mode change behind would leave the desktop at the game's resolution;
+    // the stored mode stays full screen so that the next start returns to it.
+    if (gScreenModeSetting == 1) {
+        SetScreenMode(0);
+        WriteGameSetting("CFG_SCR", 1);
+    }
     SaveGame(0);
     ShutdownKit();
 }
 
 int RunGuardedProcess() {
+    if (!AcquireInstanceLock("TOLV_EXEC")) return 0;
+    InstanceLockHolder lock;
+    if (LoadGameConfig() != 0) {
+        ReportMissingGameDefinition();
+        return 1;
+    }
     ApplyKitSettings();
     BuildWindowMenu(1);
     RunStartUpSequence();
@@ -85,6 +124,8 @@ int MillisecondsSince(int start) {
 
 void MeasureRefreshRate() {
     int reported = GetDisplayRefreshRate();
+    // Scripts see the rate as the display reports it, 0 included.
+    gVarS[RefreshRate] = reported;
     gRefreshRate = std::max(reported, 20);
     if (gRefreshRate >= 120) {
         gPacingMode = 0;

@@ -7,6 +7,7 @@
 #include "kit/KitWindow.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void ResetDispatcherState() {
     gTextBusy = 0;
     gAutoMode = 0;
     gAutoCountdown = 0;
+    gVarS[PlayState] = 0;
+    gVarS[BgZoom + 2] = 0;
 }
 
 class FrameDispatcher : public ::testing::Test {
@@ -46,7 +49,8 @@ class FrameDispatcher : public ::testing::Test {
 TEST_F(FrameDispatcher, SleepCountsDownAndHoldsTheLogic) {
     gTimedWaitMs = 100;
     gScriptWaitState = 3;
-    for (int frame = 1; frame <= 6; ++frame) RunFrame();
+    for (int frame = 1; frame <= 6; ++frame)
+        RunFrame();
     EXPECT_EQ(gTimedWaitMs, 4);
     RunFrame();
     EXPECT_EQ(gTimedWaitMs, 0);
@@ -70,16 +74,11 @@ TEST_F(FrameDispatcher, EffectsPanelsOverlaysAndInputModesHoldTheAdventure) {
         bool logicRuns;
     };
     const Case cases[] = {
-        {"transition", &gTransitionCounter, 2, false},
-        {"confirmation panel", &gConfirmPanelType, 4, false},
-        {"hidden window", &gOverlayMode, 1, false},
-        {"backlog", &gOverlayMode, 2, false},
-        {"review", &gOverlayMode, 3, false},
-        {"configuration", &gOverlayMode, 4, false},
-        {"save screen", &gOverlayMode, 5, false},
-        {"panic picture", &gOverlayMode, 7, true},
-        {"click map", &gGameMode, 3, false},
-        {"flowchart", &gGameMode, 9, false},
+        {"transition", &gTransitionCounter, 2, false}, {"confirmation panel", &gConfirmPanelType, 4, false},
+        {"hidden window", &gOverlayMode, 1, false},    {"backlog", &gOverlayMode, 2, false},
+        {"review", &gOverlayMode, 3, false},           {"configuration", &gOverlayMode, 4, false},
+        {"save screen", &gOverlayMode, 5, false},      {"panic picture", &gOverlayMode, 7, true},
+        {"click map", &gGameMode, 3, false},           {"flowchart", &gGameMode, 9, false},
         {"script ended", &gGameMode, 0, false},
     };
     for (const Case& c : cases) {
@@ -105,12 +104,20 @@ TEST_F(FrameDispatcher, LastOverlayModeFollowsFramesWhoseLogicRuns) {
     EXPECT_EQ(gLastOverlayMode, 0);
 }
 
-TEST_F(FrameDispatcher, SoundWaitsEndWhenNothingPlays) {
+TEST_F(FrameDispatcher, SoundAndZoomWaitsEndWhenNothingRuns) {
     for (int state : {3, 4, 5}) {
         gScriptWaitState = state;
         RunFrame();
         EXPECT_EQ(gScriptWaitState, 0) << state;
     }
+    constexpr int kZoomFramesLeft = BgZoom + 2;
+    gScriptWaitState = 7;
+    gVarS[kZoomFramesLeft] = 3;
+    RunFrame();
+    EXPECT_EQ(gScriptWaitState, 7);
+    gVarS[kZoomFramesLeft] = 0;
+    RunFrame();
+    EXPECT_EQ(gScriptWaitState, 0);
 }
 
 TEST_F(FrameDispatcher, SkippingReleasesClickWaitsInTheSameFrame) {
@@ -140,7 +147,8 @@ TEST_F(FrameDispatcher, AutoAdvanceCountsFramesNotLateness) {
         const char* what;
         int busy, autoMode, countdown;
     };
-    const Case held[] = {{"text still revealed", 1, 1, 1}, {"auto mode off", 0, 0, 1}, {"no countdown", 0, 1, 0}};
+    const Case held[] = {
+        {"text still revealed", 1, 1, 1}, {"auto mode off", 0, 0, 1}, {"no countdown", 0, 1, 0}};
     for (const Case& c : held) {
         SCOPED_TRACE(c.what);
         gTextBusy = c.busy;
@@ -166,12 +174,19 @@ TEST_F(FrameDispatcher, ResetSceneLeavesEveryModeButThePanicPicture) {
         gScriptWaitState = 2;
         gStepsToRunOn = 4;
         gLoopVoiceName = "LOOP";
+        gVarS[PlayState] = 2;
+        for (int slot : {Negative, ColourTone, ForcedAutoSpeed, WindowVisible})
+            gVarS[slot] = 1;
         ResetScene();
         EXPECT_EQ(gGameMode, c.gameModeAfter);
         EXPECT_EQ(gOverlayMode, c.overlayAfter);
         EXPECT_EQ(gScriptWaitState, 0);
         EXPECT_EQ(gStepsToRunOn, 0);
         EXPECT_TRUE(gLoopVoiceName.empty());
+        EXPECT_EQ(gVarS[PlayState], 0);
+        for (int slot : {Negative, ColourTone, ForcedAutoSpeed, WindowVisible})
+            EXPECT_EQ(gVarS[slot], 0) << slot;
+        EXPECT_EQ(gVarS[SaveState + 3], -1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ TEST_F(MainLoop, RefreshRateChoosesThePacingMode) {
     struct Case {
         int reported, rate, mode;
     };
-    const Case cases[] = {{0, 20, 5},   {19, 20, 5},  {23, 23, 5},  {24, 24, 4},  {28, 28, 4},
-                          {29, 29, 3},  {58, 58, 3},  {59, 59, 2},  {60, 60, 2},  {61, 61, 1},
+    const Case cases[] = {{0, 20, 5},    {19, 20, 5},   {23, 23, 5},  {24, 24, 4}, {28, 28, 4},
+                          {29, 29, 3},   {58, 58, 3},   {59, 59, 2},  {60, 60, 2}, {61, 61, 1},
                           {119, 119, 1}, {120, 120, 0}, {144, 144, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
         UseRefreshRate(c.reported);
         EXPECT_EQ(gRefreshRate, c.rate);
         EXPECT_EQ(gPacingMode, c.mode);
-        EXPECT_EQ(gRefreshRateReported, c.reported);
+        EXPECT_EQ(gVarS[RefreshRate], c.reported);
     }
 }
 
@@ -78,7 +79,8 @@ TEST_F(MainLoop, SixtyHertzPresentsEveryFrameWithoutSleeping) {
 TEST_F(MainLoop, LowRatesRunSeveralLogicFramesPerPresent) {
     UseRefreshRate(30);
     int presents = HeadlessPresentCount();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(RunMainLoopIteration(), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(RunMainLoopIteration(), 0);
     EXPECT_EQ(gLogicFrames, 6);
     EXPECT_EQ(HeadlessPresentCount() - presents, 3);
 
@@ -91,7 +93,8 @@ TEST_F(MainLoop, LowRatesRunSeveralLogicFramesPerPresent) {
     gLogicFrames = 0;
     gFrameCount = 0;
     presents = HeadlessPresentCount();
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(RunMainLoopIteration(), 0);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(RunMainLoopIteration(), 0);
     EXPECT_EQ(gLogicFrames, 18);
     EXPECT_EQ(HeadlessPresentCount() - presents, 8);
 }

@@ -23,7 +23,8 @@ class ProgramRun : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "tolv-process-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        for (const char* folder : {"home", "config", "runtime", "work"}) fs::create_directory(root_ / folder);
+        for (const char* folder : {"home", "config", "runtime", "work"})
+            fs::create_directory(root_ / folder);
     }
     void TearDown() override {
         for (pid_t pid : running_) {
@@ -51,10 +52,13 @@ class ProgramRun : public ::testing::Test {
             "XDG_CONFIG_HOME=" + (root_ / "config").string(),
             "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
         };
-        if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
-        if (const char* lsan = std::getenv("LSAN_OPTIONS")) env.push_back(std::string("LSAN_OPTIONS=") + lsan);
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan);
+        if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+            env.push_back(std::string("LSAN_OPTIONS=") + lsan);
         std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string workPath = Work().string();
 

@@ -8,6 +8,7 @@
 #include "core/Main.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/GraphCache.h"
 #include "scene/Makescr.h"
 #include "scene/Manpu.h"
 #include "scene/Select.h"
@@ -280,6 +281,8 @@ void ResetScene() {
 }
 
 void ReleaseSceneResources(int /*mode*/) {
+    // An empty name flushes every picture cache.
+    LoadCachedPicture("", nullptr, nullptr);
     StopLoopVoices();
 }
 

@@ -13,8 +13,10 @@
 #include "core/StartUp.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
+#include "kit/KitFileLayer.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
+#include "scene/GraphCache.h"
 #include "scene/TimedEvents.h"
 #include "screens/Save.h"
 #include "script/ScriptVariables.h"
@@ -67,6 +69,7 @@ void ReportMissingGameDefinition() {
 // All of these are made before the kit starts, which happens in the start-up sequence.
 void ApplyKitSettings() {
     SetKitLogEnabled(0);
+    SetArchiveFileExtension("QVX");
     SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60);
     SetDrawTarget(-2);
     SetWindowResizable(gGameConfig[95] == kResizeModeLocked ? 0 : 1, 1);
@@ -108,6 +111,7 @@ int RunGuardedProcess() {
     ApplyKitSettings();
     BuildWindowMenu(1);
     RunStartUpSequence();
+    SetGraphRestoreCallback(OnRestoreGraphics);
     MeasureRefreshRate();
     while (gQuitRequested == 0) {
         if (RunMainLoopIteration() != 0) break;

@@ -121,8 +121,9 @@ TEST_F(FrameDispatcher, SoundAndZoomWaitsEndWhenNothingRuns) {
 }
 
 TEST_F(FrameDispatcher, SkippingReleasesClickWaitsInTheSameFrame) {
-    gSkipping = 1;
     for (int state : {1, 2}) {
+        ResetDispatcherState();
+        gSkipping = 1;
         gScriptWaitState = state;
         RunFrame();
         EXPECT_EQ(gScriptWaitState, 0) << state;

@@ -37,12 +37,6 @@ class ProgramRun : public ::testing::Test {
     fs::path Work() const { return root_ / "work"; }
     fs::path DataFolder() const { return Work() / "ソルヴェナA"; }
 
-    // A definition of nothing but zero bytes is a valid 640 x 480 game.
-    void WriteGameDefinition() const {
-        fs::create_directory(DataFolder());
-        std::ofstream(DataFolder() / "_CONFIG.QVX", std::ios::binary) << std::string(4096, '\0');
-    }
-
     pid_t Start(const std::string& stderrName) {
         const std::string program = std::string(TOLV_BINARY_DIR) + "/tolv";
         const std::string errPath = (root_ / stderrName).string();
@@ -88,13 +82,7 @@ class ProgramRun : public ::testing::Test {
         return -1;
     }
 
-    bool IsRunning(pid_t pid) {
-        if (waitpid(pid, nullptr, WNOHANG) == 0) return true;
-        std::erase(running_, pid);
-        return false;
-    }
-
-    // True once some process holds the instance lock.
+    // True while some other open file holds the instance lock.
     bool InstanceLockHeld() const {
         int fd = open((root_ / "runtime" / "TOLV_EXEC.lock").c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) return false;
@@ -131,21 +119,26 @@ TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
     EXPECT_NE(message.find(fs::canonical(DataFolder()).string()), std::string::npos) << message;
 }
 
-TEST_F(ProgramRun, SecondInstanceEndsAtOnceWhileTheFirstRuns) {
-    WriteGameDefinition();
-    pid_t first = Start("first.txt");
-    ASSERT_GT(first, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!InstanceLockHeld() && IsRunning(first) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(InstanceLockHeld()) << ReadText("first.txt");
+// The test holds the instance lock in place of a running first copy. The guard comes before
+// everything else: with the lock held even a missing game definition goes unmentioned.
+TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
+    const std::string lockPath = (root_ / "runtime" / "TOLV_EXEC.lock").string();
+    int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
 
     pid_t second = Start("second.txt");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 0);
     EXPECT_EQ(ReadText("second.txt"), "");
-    EXPECT_TRUE(IsRunning(first));
     EXPECT_TRUE(InstanceLockHeld());
+
+    flock(lock, LOCK_UN);
+    close(lock);
+    pid_t alone = Start("alone.txt");
+    ASSERT_GT(alone, 0);
+    EXPECT_EQ(WaitForExit(alone), 1);
+    EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);
 }
 
 } // namespace

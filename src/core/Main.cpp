@@ -35,8 +35,8 @@ int FramesBehindAfterPresent(int elapsed) {
     return behind > kMaxFramesBehindAfterPresent ? 0 : behind;
 }
 
-// Modes 3 and 4 present once for several logic frames, so the present's own wait is no
-// lateness: one frame less is counted.
+// In modes 3 and 4 the time measured covers a second logic frame, so one frame of it is
+// expected rather than late.
 int FramesBehindOfMultiFrame(int elapsed) {
     int behind = elapsed / kLogicFrameMs;
     if (behind > 0) --behind;
@@ -80,7 +80,7 @@ void ApplyKitSettings() {
     gWindowScale = 1.0;
     const int neededHeight = gScreenSize.height + 64;
     const int workAreaHeight = GetWorkAreaHeight();
-    if (gGameConfig[95] == kResizeModeFree && workAreaHeight < neededHeight) {
+    if (gGameConfig[95] == kResizeModeFree && workAreaHeight > 0 && workAreaHeight < neededHeight) {
         gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
         SetWindowScale(gWindowScale, -1.0);
     }

@@ -73,8 +73,8 @@ int GetDroppedFileCount() {
 std::string PopDroppedFilePath() {
     std::deque<std::string>& files = GetKitInputState().droppedFiles;
     if (files.empty()) return {};
-    std::string path = std::move(files.front());
-    files.pop_front();
+    std::string path = std::move(files.back());
+    files.pop_back();
     return path;
 }
 

@@ -61,7 +61,7 @@ TEST_F(HeadlessInput, FocusFollowsTheWindow) {
     EXPECT_FALSE(IsWindowActive());
 }
 
-TEST_F(HeadlessInput, DroppedFilesComeOldestFirst) {
+TEST_F(HeadlessInput, DroppedFilesComeLatestFirst) {
     const std::string longPath = "/data/" + std::string(1000, 'a') + ".scr";
     const std::string sjisPath = "/data/\x83\x5C\x83\x8B.scr";
     HeadlessDropFile(sjisPath);
@@ -69,8 +69,8 @@ TEST_F(HeadlessInput, DroppedFilesComeOldestFirst) {
     EXPECT_EQ(GetDroppedFileCount(), 0);
     ProcessWindowMessages();
     ASSERT_EQ(GetDroppedFileCount(), 2);
-    EXPECT_EQ(PopDroppedFilePath(), sjisPath);
     EXPECT_EQ(PopDroppedFilePath(), longPath);
+    EXPECT_EQ(PopDroppedFilePath(), sjisPath);
     EXPECT_EQ(PopDroppedFilePath(), "");
     EXPECT_EQ(GetDroppedFileCount(), 0);
 

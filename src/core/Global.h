@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/TextLineList.h"
@@ -62,3 +63,87 @@ extern int gScriptLine[kScriptSlotCount];
 extern TextLineList gScriptListing[kScriptSlotCount];
 extern int gScriptWorkPos;
 extern int gScriptReadFlagBase;
+
+// ---- Game definition and settings (Init) ----
+// cfg[n]: cfg[0..13] are texts and live in gGameConfigText; gGameConfig[0..13] stay 0.
+constexpr int kGameConfigSize = 262;
+constexpr int kGameConfigTextCount = 14;
+extern int gGameConfig[kGameConfigSize];
+extern std::string gGameConfigText[kGameConfigTextCount];
+
+// The configuration screen's hot spots; x2 and y2 are exclusive. type: 0 absent, 1 button,
+// 2 slider with arrows placed by gSliderArrowGeometry[0..5], 3 slider with the second geometry.
+struct ConfigButton {
+    int x1, y1, x2, y2;
+    int type;
+    int hint; // hint picture number, 0 none
+    int hintDx, hintDy;
+};
+constexpr int kConfigButtonCount = 300;
+extern ConfigButton gConfigButtons[kConfigButtonCount];
+
+extern std::string gRegistryVendor;
+extern std::string gRegistrySection;
+extern int gBgmLoopPoints[32];
+// FaceState: 16 ints; the game definition fills the anchors and the narrowing flag.
+constexpr int kFaceHorizontalAnchor = 11;
+constexpr int kFaceVerticalAnchor = 12;
+constexpr int kFaceBaseX = 13;
+constexpr int kFaceBaseY = 14;
+constexpr int kFaceNarrowsText = 15;
+extern int gFace[16];
+extern int gRubySize;
+extern int gRubyRaise;
+extern int gRightClickAltMode;
+extern int gToggleOnValue;
+extern int gQuickButtonZoomMax;
+constexpr int kSystemLayoutSize = 102;
+extern int gSystemLayout[kSystemLayoutSize];
+extern int gStandingPositionMode;
+extern int gStandingPositionDefaults[15];
+extern std::string gVoicePrefixes[16];
+extern int gVoicePrefixVolume[16];
+extern int gOptionGroupVars[4];
+extern int gSeVolumeSwap;
+extern int gSliderArrowGeometry[12];
+extern int gShortcutDisabled[6];
+
+// Values of the game settings key read at start-up.
+extern ScreenSize gFullScreenSize;
+extern int gFontPrimitive;
+extern std::string gFontName;
+extern int gFontBold;
+extern int gFontAdjust;
+extern int gFontYAdjust;
+extern int gFontSize;
+extern int gNamesChanged;
+// SOUND_GLOBAL and MOVIE_TYPE as read, for the user settings G[57] and G[52].
+extern int gSoundGlobalSetting;
+extern int gMovieTypeSetting;
+
+// ---- Engine archives (File) ----
+// The in-memory index of one opened archive; the file is opened again for every entry read.
+struct ArchiveIndexTable {
+    std::string fileName; // game path
+    int present = 0;
+    std::vector<std::string> names; // upper-cased, in record order
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> sizes;
+    std::vector<uint32_t> lineBases; // script archives only
+    int count = 0;
+    int scrambled = 0;
+    // Upper-cased name -> its first record, so that a lookup keeps first-record-wins.
+    std::unordered_map<std::string, int> firstRecord;
+};
+constexpr int kScriptArchiveCount = 3;
+constexpr int kGraphicArchiveCount = 10;
+constexpr int kKitArchiveCount = 10;
+extern ArchiveIndexTable gScriptArchives[kScriptArchiveCount];
+extern ArchiveIndexTable gGraphicArchives[kGraphicArchiveCount];
+extern ArchiveIndexTable gBgmArchive;
+extern std::string gVoiceFolders[kKitArchiveCount];
+extern std::string gSeFolders[kKitArchiveCount];
+extern std::string gPngFolders[kKitArchiveCount];
+extern int gVoiceArchivePresent[kKitArchiveCount];
+extern int gPngArchivePresent[kKitArchiveCount];
+extern int gBgmFromBgmArchive;

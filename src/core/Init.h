@@ -1,0 +1,42 @@
+// Start-up data: the game definition "_CONFIG.QVX" and the two settings keys that stand in
+// for the registry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/Global.h"
+
+constexpr int kGameConfigFileSize = 4096;
+
+// Makes the data folder current, reads "_CONFIG.QVX" into cfg[n] and the named globals, then
+// the game settings key. 0 when read; 1 when the file is missing or damaged (reported).
+int LoadGameConfig();
+
+// Stores the fields of a whole definition image (steps that need no file and no settings).
+// 1, reported, when the image is shorter than kGameConfigFileSize; bytes past it are ignored.
+int ReadGameConfigImage(const uint8_t* data, size_t size);
+
+// One field of the definition file. The same table drives the reader and the writer of
+// "qvtool config", so the two cannot drift apart.
+enum class ConfigFieldType { kU8, kI8, kU16, kI16, kU32, kText, kRect };
+struct GameConfigField {
+    std::string name; // as the game's data tools spell it: "cfg[17]", "gWindowTitle", ...
+    int offset;
+    ConfigFieldType type;
+    int width; // bytes in the file
+    std::variant<int*, std::string*, ConfigButton*> target;
+};
+const std::vector<GameConfigField>& GameConfigFields();
+
+// The game key "Software\<gRegistryVendor>\<gRegistrySection>" and the engine key
+// "Software\Vantorel\TOLV". Each call opens the key, reads or writes one value and lets it go;
+// an absent value, or one that is not a number, reads as the fallback.
+int ReadGameSetting(const std::string& name, int fallback);
+std::string ReadGameSettingText(const std::string& name, const std::string& fallback);
+bool WriteGameSetting(const std::string& name, int value);
+bool WriteGameSettingText(const std::string& name, const std::string& value);
+int ReadEngineSetting(const std::string& name, int fallback);
+std::string ReadEngineSettingText(const std::string& name, const std::string& fallback);

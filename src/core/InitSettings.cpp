@@ -1,0 +1,40 @@
+#include "core/Init.h"
+#include "kit/KitSettings.h"
+
+namespace {
+
+// The registry's "Software\<vendor>" key with the section as its subkey: one settings file
+// per vendor, one section per title, as the original laid them out.
+SettingsKey OpenGameKey() {
+    return SettingsKey("Software\\" + gRegistryVendor);
+}
+SettingsKey OpenEngineKey() {
+    return SettingsKey("Software\\Vantorel");
+}
+const std::string kEngineSection = "TOLV";
+
+} // namespace
+
+int ReadGameSetting(const std::string& name, int fallback) {
+    return OpenGameKey().ReadInteger(gRegistrySection, name, fallback);
+}
+
+std::string ReadGameSettingText(const std::string& name, const std::string& fallback) {
+    return OpenGameKey().ReadString(gRegistrySection, name, fallback);
+}
+
+bool WriteGameSetting(const std::string& name, int value) {
+    return OpenGameKey().WriteInteger(gRegistrySection, name, value);
+}
+
+bool WriteGameSettingText(const std::string& name, const std::string& value) {
+    return OpenGameKey().WriteString(gRegistrySection, name, value);
+}
+
+int ReadEngineSetting(const std::string& name, int fallback) {
+    return OpenEngineKey().ReadInteger(kEngineSection, name, fallback);
+}
+
+std::string ReadEngineSettingText(const std::string& name, const std::string& fallback) {
+    return OpenEngineKey().ReadString(kEngineSection, name, fallback);
+}

@@ -1,0 +1,56 @@
+// qvtool pack: writes an engine archive of one family from files; each entry is named by its
+// file's name without the extension.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "QvTool.h"
+#include "core/FileArchives.h"
+#include "kit/Sjis.h"
+#include "script/ScriptImage.h"
+
+namespace {
+
+const char kName[] = "pack";
+
+bool ParseFamily(const std::string& text, ArchiveFamily* family) {
+    if (text == "scripts")
+        *family = ArchiveFamily::kScrambledScripts;
+    else if (text == "scripts-plain")
+        *family = ArchiveFamily::kScripts;
+    else if (text == "pictures")
+        *family = ArchiveFamily::kPictures;
+    else if (text == "music")
+        *family = ArchiveFamily::kMusic;
+    else
+        return false;
+    return true;
+}
+
+int RunPack(const QvToolArgs& args) {
+    ArchiveFamily family;
+    if (args.size() < 2 || !ParseFamily(args[0], &family))
+        return QvToolFail(kName, "usage: qvtool pack scripts|scripts-plain|pictures|music OUTPUT FILE...");
+    const bool scripts = family == ArchiveFamily::kScripts || family == ArchiveFamily::kScrambledScripts;
+    std::vector<ArchiveSourceEntry> entries;
+    for (size_t i = 2; i < args.size(); ++i) {
+        std::ifstream in(args[i], std::ios::binary);
+        if (!in) return QvToolFail(kName, "cannot read " + args[i]);
+        ArchiveSourceEntry entry;
+        entry.name = Utf8ToSjis(std::filesystem::path(args[i]).stem().string());
+        entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        CompiledScript image;
+        std::string problem;
+        if (scripts && !ReadScriptImage(entry.bytes.data(), entry.bytes.size(), &image, &problem))
+            return QvToolFail(kName, args[i] + ": not a compiled script: " + problem);
+        entries.push_back(std::move(entry));
+    }
+    std::string problem;
+    if (!WriteArchiveFile(args[1], family, entries, &problem)) return QvToolFail(kName, problem);
+    return 0;
+}
+
+const QvToolCommand
+    kCommand(kName, "scripts|scripts-plain|pictures|music OUTPUT FILE...   write an engine archive", RunPack);
+
+} // namespace

@@ -59,8 +59,9 @@ bool HeaderMatches(const uint8_t* header) {
 
 // A zeroed atlas for the current cell geometry; false, reported, when it would be too large.
 bool AllocateFontAtlas() {
-    std::vector<uint8_t>().swap(gFontAtlas);
     const uint64_t bytes = FontAtlasBytes();
+    // The old atlas goes first unless the new one takes its very place.
+    if (gFontAtlas.size() != bytes) std::vector<uint8_t>().swap(gFontAtlas);
     if (gGlyphCell.bytesPerGlyph <= 0 || bytes > kMaxFontAtlasBytes) {
         ReportCache("a font of size " + std::to_string(gFontSize) + " needs " + std::to_string(bytes) +
                     " bytes of glyph cells; no text is drawn");

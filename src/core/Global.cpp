@@ -41,6 +41,19 @@ TextLineList gScriptListing[kScriptSlotCount];
 int gScriptWorkPos = 0;
 int gScriptReadFlagBase = 0;
 
+int16_t gVarV[10000] = {};
+uint8_t gVarB[30000] = {};
+uint8_t gFlagF[1250] = {};
+uint8_t gFlagE[125] = {};
+int32_t gVarD[1000] = {};
+int32_t gVarR[1000] = {};
+int32_t gVarS[1000] = {};
+int16_t gVarL[10][100] = {};
+int32_t gVarG[100] = {};
+uint8_t gReadFlags[65536] = {};
+uint8_t gSeenFlags[2048] = {};
+uint8_t gReservedFlags[512] = {};
+
 int gGameConfig[kGameConfigSize] = {};
 std::string gGameConfigText[kGameConfigTextCount];
 ConfigButton gConfigButtons[kConfigButtonCount] = {};
@@ -83,3 +96,25 @@ std::string gPngFolders[kKitArchiveCount];
 int gVoiceArchivePresent[kKitArchiveCount] = {};
 int gPngArchivePresent[kKitArchiveCount] = {};
 int gBgmFromBgmArchive = 0;
+
+int gSkipNextRecord = 0;
+int gBlockDepth = 0;
+int gJustLoaded = 0;
+int gLastLineReadState = 0;
+std::string gSubScriptName;
+std::string gPendingLine;
+int gTextColour = 0;
+
+std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
+int gChoicePos[kChoiceDepthCount][kChoiceCapacity] = {};
+int gCaseChoiceCount[kChoiceDepthCount] = {};
+int gCaseEndPos[kChoiceDepthCount] = {};
+int gChoiceEnabled[kChoiceCapacity] = {};
+int gSelectCancelTarget = 0;
+
+std::string gCallStackName[kCallStackCapacity];
+int gCallStackPos[kCallStackCapacity] = {};
+int gCallStackBlockDepth[kCallStackCapacity + 1] = {};
+int gCallDepth = 0;
+
+TimedEventQueue gTimedEvents = {};

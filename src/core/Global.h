@@ -64,6 +64,20 @@ extern TextLineList gScriptListing[kScriptSlotCount];
 extern int gScriptWorkPos;
 extern int gScriptReadFlagBase;
 
+// ---- Script variables and flags (Script; saved by the save unit) ----
+extern int16_t gVarV[10000];
+extern uint8_t gVarB[30000];
+extern uint8_t gFlagF[1250];
+extern uint8_t gFlagE[125];
+extern int32_t gVarD[1000];
+extern int32_t gVarR[1000];
+extern int32_t gVarS[1000];
+extern int16_t gVarL[10][100];
+extern int32_t gVarG[100];
+extern uint8_t gReadFlags[65536];
+extern uint8_t gSeenFlags[2048];
+extern uint8_t gReservedFlags[512];
+
 // ---- Game definition and settings (Init) ----
 // cfg[n]: cfg[0..13] are texts and live in gGameConfigText; gGameConfig[0..13] stay 0.
 constexpr int kGameConfigSize = 262;
@@ -147,3 +161,50 @@ extern std::string gPngFolders[kKitArchiveCount];
 extern int gVoiceArchivePresent[kKitArchiveCount];
 extern int gPngArchivePresent[kKitArchiveCount];
 extern int gBgmFromBgmArchive;
+
+// ---- Interpreter (Script) ----
+// 0 none; 1 skip the next record; 2 the last skipped record was a block (an ELSE runs).
+extern int gSkipNextRecord;
+extern int gBlockDepth;
+extern int gJustLoaded;
+extern int gLastLineReadState;
+extern std::string gSubScriptName;
+extern std::string gPendingLine;
+extern int gTextColour;
+
+// ChoiceSet: the case table of one block depth.
+constexpr int kChoiceDepthCount = 10;
+constexpr int kChoiceCapacity = 30;
+extern std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
+extern int gChoicePos[kChoiceDepthCount][kChoiceCapacity];
+extern int gCaseChoiceCount[kChoiceDepthCount];
+extern int gCaseEndPos[kChoiceDepthCount];
+// Per case number, shared by all depths: 1 when the case is shown.
+extern int gChoiceEnabled[kChoiceCapacity];
+// Body position of the CANCEL case, 0 when there is none.
+extern int gSelectCancelTarget;
+
+// CallFrame i: gCallStackName[i], gCallStackPos[i] and gCallStackBlockDepth[i + 1];
+// gCallStackBlockDepth[0] stays 0, the depth that GO restores at call depth 0.
+constexpr int kCallStackCapacity = 10;
+extern std::string gCallStackName[kCallStackCapacity];
+extern int gCallStackPos[kCallStackCapacity];
+extern int gCallStackBlockDepth[kCallStackCapacity + 1];
+extern int gCallDepth;
+
+// ---- Voice-timed events (inserted by Script, run by the timed-event runner) ----
+struct TimedEvent {
+    int time; // milliseconds after the base time
+    int kind;
+    int a;
+    int b;
+    std::string text;
+};
+constexpr int kTimedEventCapacity = 16;
+struct TimedEventQueue {
+    TimedEvent events[kTimedEventCapacity];
+    int count;
+    int next;     // index of the next event to run
+    int baseTime; // clock value when the last voice started
+};
+extern TimedEventQueue gTimedEvents;

@@ -1,4 +1,164 @@
 #include "script/Script.h"
 
-// The interpreter core fills this in.
-int StepScript(int /*slot*/) { return 1; }
+#include "core/Global.h"
+#include "kit/Sjis.h"
+#include "scene/Win.h"
+#include "script/ScriptCodeReader.h"
+#include "script/ScriptOpcodes.h"
+#include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kSubScriptSlot = 1;
+constexpr int kBlockOpenOpcode = 8;
+constexpr int kRollingTextMode = 7;
+
+// The records whose whole effect lies in the interpreter itself.
+OpcodeHandler InterpreterHandler(int opcode) {
+    switch (opcode) {
+    case 1:
+        return RunTextLine;
+    case 2:
+        return RunRemarkLine;
+    case 3:
+        return RunBlankLine;
+    case 4:
+        return RunTextClickWait;
+    case 5:
+        return RunClickWait;
+    case 6:
+        return RunAssignment;
+    case 7:
+        return RunLabel;
+    case 8:
+        return RunBlockOpen;
+    case 9:
+        return RunBlockClose;
+    case 10:
+        return RunCaseBodyEnd; // a choice record reached in sequence
+    case 12:
+        return RunSpeakerByNumber;
+    case 13:
+        return RunSpeakerByText;
+    case 14:
+        return RunUnknownLine;
+    case 26:
+        return RunJump; // JMP, CHAIN
+    case 27:
+        return RunCall;
+    case 28:
+        return RunGo;
+    case 29:
+        return RunCondition; // IF
+    case 30:
+        return RunElse;
+    case 31:
+        return RunEnd; // END, RETURN
+    case 33:
+        return RunCaseTable; // SELECT
+    case 34:
+        return RunCaseTable; // CLICKMAP
+    case 41:
+        return RunCondition; // LOOP
+    case 42:
+        return RunCaseTable; // SWITCH
+    case 52:
+        return RunCaseTable; // CJMP
+    case 67:
+        return RunCaseBodyEnd; // BREAK
+    case 107:
+        return RunExitRecollection;
+    case 108:
+        return RunSubScript; // CALL2
+    case 116:
+        return RunSync;
+    default:
+        return nullptr;
+    }
+}
+
+// A record that no handler knows does nothing; it is passed over whole so that the next
+// step starts on a record boundary.
+StepEnding PassOver(const ScriptRecordStep& step) {
+    gScriptWorkPos = step.position + 3 + step.length;
+    return kCommonExit;
+}
+
+bool StepRefused() {
+    if (gManpuWaitMode != 0) return true;
+    if (gScriptWaitState != 0 && gGameMode != kRollingTextMode) return true;
+    int effectWait = gVarS[EffectWaitMode];
+    if (effectWait == 0 && gTransitionCounter != 0) return true;
+    if (effectWait == 1 && (gTransitionCounter == 1 || gTransitionCounter == 2)) return true;
+    return gWindowFadeFrames != 0;
+}
+
+// A record that reached outside the code has been reported by the reader.
+int StopFaultedStep() {
+    ClearScriptCodeFault();
+    gGameMode = 0;
+    return 1;
+}
+
+} // namespace
+
+void StopScriptWithMessage(const char* utf8Message) {
+    ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(utf8Message));
+    gGameMode = 0;
+}
+
+std::string ScriptStringOperand(int slot, int index) {
+    if (index == 0xFFFF || index == -1) return std::string();
+    if (index < 0 || index >= gScriptStrings[slot].Count()) {
+        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("文字列番号範囲外 ") + gScriptName[slot] + " " +
+                                                 std::to_string(index));
+        return std::string();
+    }
+    return gScriptStrings[slot][index];
+}
+
+int StepScript(int slot) {
+    if (gVarS[SubScriptRunning] != 0) slot = kSubScriptSlot;
+    if (slot < 0 || slot >= kScriptSlotCount || StepRefused()) return 1;
+
+    ClearScriptCodeFault();
+    ScriptRecordStep step;
+    step.slot = slot;
+    step.position = gScriptPos[slot];
+    gScriptWorkPos = step.position;
+    gVarS[ResumePosition] = step.position;
+    int line = CodeU16At(slot, step.position);
+    step.length = CodeByteAt(slot, step.position + 2);
+    step.opcode = CodeByteAt(slot, step.position + 3);
+    if (ScriptCodeFaulted()) return StopFaultedStep();
+    gScriptLine[slot] = line;
+    gScriptWorkPos = step.position + 4;
+
+    if (gSkipNextRecord == 1 && step.opcode != kBlockOpenOpcode) {
+        gSkipNextRecord = 0;
+        gScriptPos[slot] = step.position + 3 + step.length;
+        return 0;
+    }
+
+    OpcodeHandler handler = InterpreterHandler(step.opcode);
+    if (handler == nullptr) handler = FindCommandHandler(step.opcode);
+    if (handler == nullptr) handler = PassOver;
+    StepEnding ending = handler(step);
+    if (ScriptCodeFaulted()) return StopFaultedStep();
+
+    switch (ending) {
+    case kCommonExit:
+        gJustLoaded = 0;
+        gScriptPos[slot] = gScriptWorkPos;
+        return gVarS[StepMode] != 0 ? 1 : 0;
+    case kYield:
+        gScriptPos[slot] = gScriptWorkPos;
+        return 1;
+    case kYieldKeepPosition:
+        return 1;
+    case kContinue:
+        return 0;
+    }
+    return 0;
+}

@@ -1,5 +1,22 @@
-// The interpreter: runs the records of the script slots.
+// The interpreter: runs the records of the script slots, and moves scripts in and out of them.
 #pragma once
 
-// Runs one record of slot `slot`; 1 when the frame's stepping must stop, else 0.
+#include <string>
+
+// Runs one record of slot `slot` (slot 1 instead while a CALL2 sub-script runs); 1 when the
+// frame's stepping must stop, else 0. A record that leaves the code stops the script.
 int StepScript(int slot);
+// The colour of the current text line; sets its read flag and updates the skip state.
+int MarkTextLineRead(int slot);
+
+// 0 when loaded, 1 when no archive has the script or it is refused (reported; the slot
+// keeps what it had).
+int LoadScriptIntoSlot(const std::string& name, int slot);
+// `text` is NAME or NAME:LABEL; call 0 jumps (the call stack is dropped), 1 calls.
+// 0 when the script was loaded, 1 when not (reported).
+int JumpToScript(const std::string& text, int call);
+// 0 when slot 0 now stands at the label, 1 when the script has no such label.
+int JumpToLabel(const std::string& label);
+// Moves slot 0 to the first record whose source line is `line` or later, or to the last
+// record when none is.
+void SeekScriptToLine(int line);

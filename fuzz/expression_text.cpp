@@ -1,0 +1,19 @@
+// Expression texts from outside (click-map conditions in definition files): compiling and
+// evaluating them never reads outside the token stream or traps on arithmetic.
+#include <string>
+#include <vector>
+
+#include "core/Global.h"
+#include "script/Expression.h"
+#include "script/ScriptImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    EvaluateConditionText(text);
+    CompiledScript image;
+    CompileExpression(text, image.code);
+    StoreScriptImageInSlot(image, 0);
+    gScriptWorkPos = 0;
+    EvaluateExpression(kAssignment, 0);
+    return 0;
+}

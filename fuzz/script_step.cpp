@@ -1,0 +1,41 @@
+// The interpreter on outside code: whatever the records say, a step reads only inside the
+// code and either runs or stops the script with a report.
+#include "core/Global.h"
+#include "script/Script.h"
+#include "script/ScriptImage.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kMaxSteps = 400;
+
+void ResetInterpreter() {
+    gGameMode = 1;
+    gSkipNextRecord = 0;
+    gBlockDepth = 0;
+    gCallDepth = 0;
+    gVarS[SubScriptRunning] = 0;
+    gVarS[StepMode] = 0;
+    gTimedEvents = {};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > static_cast<size_t>(kScriptCodeCapacity)) return 0;
+    CompiledScript image;
+    image.code.assign(data, data + size);
+    image.strings = {"A", "CANCEL", "MAIN:L", "L"};
+    image.labelNames = {"L"};
+    image.labelOffsets = {0};
+    StoreScriptImageInSlot(image, 0);
+    gScriptPos[0] = 0;
+    ResetInterpreter();
+    for (int i = 0; i < kMaxSteps && gGameMode != 0; ++i) {
+        // Waits would hold the script for ever without a frame dispatcher to end them.
+        gScriptWaitState = 0;
+        gTransitionCounter = 0;
+        StepScript(0);
+    }
+    return 0;
+}

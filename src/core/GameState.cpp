@@ -1,0 +1,4 @@
+#include "core/GameState.h"
+
+// The game state reset fills this in.
+void ResetStandingPositions() {}

@@ -1,0 +1,7 @@
+#include "scene/Select.h"
+
+// The choices and click-map area fills these in.
+void EndChoices() {}
+void EndClickMap() {}
+void BeginChoices() {}
+void BeginClickMap(const std::string& /*name*/) {}

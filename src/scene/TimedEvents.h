@@ -1,0 +1,11 @@
+// Small UI text, the exit logs and the voice-timed events.
+#pragma once
+
+#include <string>
+
+// Runs the queued events whose time has come relative to the last voice start.
+void RunTimedEvents();
+// Writes the error and sequence logs when their switches are on.
+void SaveDebugLogs();
+// Appends a line to debug pane 0 to 4; pane 4 feeds the sequence log.
+void PrintDebugLine(int pane, const std::string& text);

@@ -1,0 +1,7 @@
+#include "scene/Win.h"
+
+int gWindowFadeFrames = 0;
+
+// The message-window area fills these in.
+void UpdateQuickButtonHover() {}
+void SetMessageWindowType(int /*type*/) {}

@@ -1,0 +1,10 @@
+// The message window and its quick buttons.
+#pragma once
+
+// Frames left of a message-window fade; script steps wait while it runs.
+extern int gWindowFadeFrames;
+
+// Re-reads which quick button the pointer is over (after an overlay closed).
+void UpdateQuickButtonHover();
+// 0 the normal message window, 1 the alternative layout.
+void SetMessageWindowType(int type);

@@ -1,0 +1,442 @@
+// Source lines: defines, the record frame, the line kinds, blocks, case tables and the
+// definition-list form.
+#include <algorithm>
+#include <cstring>
+
+#include "core/Global.h"
+#include "kit/Sjis.h"
+#include "script/CompileInternal.h"
+#include "script/ScriptReporter.h"
+
+namespace {
+
+const std::string kFullWidthYen = "\x81\x8F";       // ￥
+const std::string kOpenNameBracket = "\x81\x79";    // 【
+const std::string kCloseNameBracket = "\x81\x7A";   // 】
+const std::string kBlackCircle = "\x81\x9C";        // ●
+const std::string kFullWidthDollar = "\x81\x90";    // ＄
+const std::string kFullWidthDigitZero = "\x82\x4F"; // ０; １ to ３ follow it
+
+// Opcodes of the line kinds.
+enum LineOpcode {
+    kOpNothing = 0,
+    kOpText = 1,
+    kOpRemark = 2,
+    kOpBlankLine = 3,
+    kOpClickWaitAfterText = 4,
+    kOpClickWait = 5,
+    kOpAssignment = 6,
+    kOpLabel = 7,
+    kOpBlockOpen = 8,
+    kOpBlockClose = 9,
+    kOpChoice = 10,
+    kOpPlayerName = 12,
+    kOpSpeaker = 13,
+    kOpSelect = 33,
+    kOpClickMap = 34,
+    kOpSwitch = 42,
+    kOpCaseJump = 52,
+};
+
+struct DefinitionMarker {
+    const char* line;
+    int mode;
+    bool stored; // the marker line itself becomes the first string
+};
+
+const DefinitionMarker kDefinitionMarkers[] = {
+    {"#RULE_MAP_OLD", 3, true}, {"#RULE_ETC", 4, true}, {"#RULE_VIEWER", 5, true},
+    {"#RULE_SPR2", 6, true},    {"#RULE_BG2", 6, true}, {"#RULE_SPR", 6, false},
+    {"#RULE_BG", 6, false},     {"#RULE_DIC", 7, true}, {"#RULE_ETC2", 8, true},
+};
+constexpr int kDictionaryMode = 7;
+constexpr int kCaseKeepingMode = 8;
+
+const DefinitionMarker* FindDefinitionMarker(const std::string& line) {
+    for (const DefinitionMarker& marker : kDefinitionMarkers)
+        if (line == marker.line) return &marker;
+    return nullptr;
+}
+
+int PagingMode() {
+    return gGameConfig[93];
+}
+int NameLineMode() {
+    return gGameConfig[51];
+}
+
+int CodeSize() {
+    return static_cast<int>(gCompilerState.code.size());
+}
+
+void CutAt(std::string& text, const std::string& marker, size_t from) {
+    size_t pos = FindSjis(text, marker, from);
+    if (pos != std::string::npos) text.erase(pos);
+}
+
+std::string SubstituteDefines(std::string line) {
+    std::string upper = SjisUpper(line);
+    for (const auto* defines : {&gCompilerState.globalDefines, &gCompilerState.localDefines}) {
+        for (const auto& [name, value] : *defines) {
+            // The plain byte search is only a quick test; the match must start on a character.
+            if (upper.find(name) == std::string::npos) continue;
+            size_t pos = FindSjis(upper, name);
+            if (pos == std::string::npos) continue;
+            line.replace(pos, name.size(), value);
+            upper = SjisUpper(line);
+        }
+    }
+    return line;
+}
+
+void ApplyNameLineMode(std::string& line) {
+    if (line.compare(0, kOpenNameBracket.size(), kOpenNameBracket) != 0) return;
+    if (NameLineMode() == 1) {
+        line.erase(0, kOpenNameBracket.size());
+        CutAt(line, kCloseNameBracket, 0);
+        line.insert(0, ">");
+    } else if (NameLineMode() == 2) {
+        line.insert(0, ">");
+    }
+}
+
+// Everything done to a line (after its defines) before its first character decides its
+// kind; the case scan looks at lines through the same steps.
+std::string PrepareLine(std::string line) {
+    line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
+    if (line.compare(0, 2, "//") == 0 || line.empty()) return {};
+    CutAt(line, ";;", 1);
+    CutAt(line, "//", 1);
+    if (line.compare(0, kBlackCircle.size(), kBlackCircle) == 0) line.replace(0, kBlackCircle.size(), "<");
+    ApplyNameLineMode(line);
+    return line;
+}
+
+std::string PrepareScannedLine(const std::string& raw) {
+    if (FindDefinitionMarker(raw)) return {};
+    return PrepareLine(SubstituteDefines(raw));
+}
+
+// Texts in the image end with NUL and cannot hold one.
+void RefuseNul(const std::string& line) {
+    if (line.find('\0') != std::string::npos) RefuseCompile(CompileMessage("NUL文字がある"));
+}
+
+void StoreDefinitionLine(const std::string& raw) {
+    RefuseNul(raw);
+    if (gCompilerState.mode == kDictionaryMode && raw.empty()) {
+        AddString(raw);
+        return;
+    }
+    if (raw.empty() || raw[0] == ';') return;
+    std::string line = gCompilerState.mode == kCaseKeepingMode ? raw : SjisUpper(raw);
+    std::erase(line, '\t');
+    CutAt(line, ";;", 0);
+    CutAt(line, "//", 0);
+    if (!line.empty()) AddString(line);
+}
+
+void AddFixup(int line) {
+    auto& state = gCompilerState;
+    if (static_cast<int>(state.fixups.size()) >= kCompileFixupCapacity) {
+        RefuseCompileOnce(state.fixupOverflowReported, CompileMessage("ケースが100を超えた"));
+    } else {
+        state.fixups.push_back({line, CodeSize()});
+    }
+    EmitU16(0);
+}
+
+void FillFixups(int line) {
+    std::erase_if(gCompilerState.fixups, [line](const CompileFixup& fixup) {
+        if (fixup.line != line) return false;
+        PatchU16(fixup.position, CodeSize());
+        return true;
+    });
+}
+
+size_t LastCharStart(const std::string& text) {
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SjisCharLength(text, i)))
+        last = i;
+    return last;
+}
+
+void CompileTextLine(std::string text) {
+    EmitByte(kOpText);
+    gCompilerState.previousLineWasText = 1;
+    size_t last = LastCharStart(text);
+    bool waits = true;
+    if (text.compare(last, std::string::npos, "\\") == 0 ||
+        text.compare(last, std::string::npos, kFullWidthYen) == 0) {
+        text.erase(last);
+        waits = false;
+    }
+    if (waits) gCompilerState.pendingWait = 1;
+    EmitU16(FindOrAddString(text));
+}
+
+void CompileDefineLine(const std::string& line) {
+    EmitByte(kOpRemark);
+    EmitStringOperand(line);
+    std::string name, value;
+    if (SplitDefine(line, name, value)) gCompilerState.localDefines.emplace_back(SjisUpper(name), value);
+}
+
+void CompileLabel(const std::string& text) {
+    auto& state = gCompilerState;
+    std::string name = SjisUpper(text);
+    int number = state.labels.IndexOf(name);
+    bool isNew = false;
+    if (number >= 0) {
+        // The label keeps its first number and position.
+        ReportCompileError(CompileMessage("重複定義") + name);
+    } else if (state.labels.Count() >= kScriptLabelCapacity) {
+        RefuseCompile(CompileMessage("ラベル数が256超") + name);
+        number = 0;
+    } else {
+        number = state.labels.Count();
+        state.labels.Add(name);
+        isNew = true;
+    }
+    EmitByte(kOpLabel);
+    EmitByte(number);
+    if (isNew) state.labelOffsets[number] = CodeSize();
+}
+
+void CompileChoice(const std::string& text) {
+    EmitByte(kOpChoice);
+    if (text.compare(0, 1, "(") != 0) {
+        EmitU16(FindOrAddString(text));
+        EmitAlwaysTrueCondition();
+        return;
+    }
+    size_t close = FindSjis(text, ")");
+    std::string condition = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    std::string choice = close == std::string::npos ? std::string() : text.substr(close + 1);
+    EmitU16(FindOrAddString(choice));
+    EmitExpression(condition);
+}
+
+// 0 to 3 for "$0" to "$3" or "＄０" to "＄３"; -1 for any other text.
+int PlayerNameNumber(const std::string& text) {
+    for (int n = 0; n < 4; ++n) {
+        std::string wideDigit = kFullWidthDigitZero;
+        wideDigit[1] = static_cast<char>(wideDigit[1] + n);
+        if (text == "$" + std::to_string(n) || text == kFullWidthDollar + wideDigit) return n;
+    }
+    return -1;
+}
+
+void CompileSpeaker(const std::string& text) {
+    int number = PlayerNameNumber(text);
+    if (number >= 0) {
+        EmitByte(kOpPlayerName);
+        EmitByte(number);
+    } else {
+        EmitByte(kOpSpeaker);
+        EmitU16(FindOrAddString(text));
+    }
+}
+
+void OpenBlock(const std::string& line) {
+    auto& state = gCompilerState;
+    if (state.blockDepth >= kCompileMaxBlockDepth) {
+        ReportCompileError(CompileMessage("ブロックネストが10段を超えた。") + line);
+        EmitByte(kOpNothing);
+        return;
+    }
+    EmitByte(kOpBlockOpen);
+    EmitByte(state.blockKinds[state.blockDepth]);
+    EmitU16(0);
+    state.blockStarts[state.blockDepth] = CodeSize();
+    ++state.blockDepth;
+}
+
+void CloseBlock(const std::string& line) {
+    auto& state = gCompilerState;
+    if (state.blockDepth == 0) {
+        ReportCompileError(CompileMessage("ブロック { } がおかしい。") + line);
+        EmitByte(kOpNothing);
+        return;
+    }
+    int depth = --state.blockDepth;
+    int kind = state.blockKinds[depth];
+    EmitByte(kOpBlockClose);
+    EmitByte(kind);
+    EmitU16(kind == 2 ? state.loopPositions[depth] : state.blockStarts[depth]);
+    PatchU16(state.blockStarts[depth] - 2, CodeSize());
+}
+
+// Reserves the case positions of the "<" lines one level inside the block that follows
+// line `line`, and the end position of the "}" that closes it.
+void CompileCaseTableTail(int line) {
+    auto& state = gCompilerState;
+    int countPos = CodeSize();
+    EmitByte(0);
+    int level = state.blockDepth + 1;
+    int depth = state.blockDepth;
+    int count = 0;
+    int stopLine = -1;
+    for (int j = line + 1; j < static_cast<int>(state.sourceLines.size()); ++j) {
+        std::string scanned = PrepareScannedLine(state.sourceLines[static_cast<size_t>(j)]);
+        if (scanned.empty()) continue;
+        if (scanned[0] == '<' && depth == level) {
+            AddFixup(j);
+            ++count;
+        } else if (scanned[0] == '{') {
+            ++depth;
+        } else if (scanned[0] == '}') {
+            --depth;
+        }
+        if (depth < level) {
+            stopLine = j;
+            break;
+        }
+    }
+    state.code[static_cast<size_t>(countPos)] = static_cast<uint8_t>(count & 0xFF);
+    if (stopLine < 0) {
+        RefuseCompile(CompileMessage("ケースブロックが閉じていない"));
+        EmitU16(0);
+        return;
+    }
+    AddFixup(stopLine);
+}
+
+// The operand text after the command word and one separator; empty when the line is shorter.
+std::string OperandAfter(const std::string& upper, size_t length) {
+    return upper.size() > length ? upper.substr(length) : std::string();
+}
+
+bool CompileCaseTable(const std::string& line) {
+    auto& state = gCompilerState;
+    std::string upper = SjisUpper(line);
+    auto startsWith = [&upper](const char* word) { return upper.compare(1, std::strlen(word), word) == 0; };
+    int opcode = startsWith("SELECT")     ? kOpSelect
+                 : startsWith("CLICKMAP") ? kOpClickMap
+                 : startsWith("SWITCH")   ? kOpSwitch
+                 : startsWith("CJMP")     ? kOpCaseJump
+                                          : 0;
+    if (opcode == 0) return false;
+    state.blockKinds[state.blockDepth] = 0;
+    // Choices right after a text line show with it: its added click wait goes.
+    if (opcode == kOpSelect && state.pendingWait == 2)
+        state.code[static_cast<size_t>(state.previousOpcodePos)] = kOpNothing;
+    EmitByte(opcode);
+    if (opcode == kOpSelect) {
+        EmitVariableOperand(OperandAfter(upper, 8));
+    } else if (opcode == kOpClickMap) {
+        EmitStringOperand(OperandAfter(upper, 10));
+    } else if (opcode == kOpCaseJump) {
+        std::string operand = OperandAfter(upper, 6);
+        EmitVariableOperand(operand.empty() ? "S6" : operand);
+    }
+    CompileCaseTableTail(state.currentLine);
+    return true;
+}
+
+void CompileLineKind(const std::string& line) {
+    switch (line[0]) {
+    case '!':
+        EmitByte(kOpAssignment);
+        EmitExpression(line.substr(1));
+        break;
+    case '#':
+        CompileDefineLine(line);
+        break;
+    case ';':
+    case '/':
+        EmitByte(kOpRemark);
+        EmitU16(0xFFFF);
+        break;
+    case ':':
+        CompileLabel(line.substr(1));
+        break;
+    case '<':
+        CompileChoice(line.substr(1));
+        break;
+    case '>':
+        CompileSpeaker(line.substr(1));
+        break;
+    case '=':
+        EmitByte(kOpClickWait);
+        break;
+    case '\\':
+        EmitByte(kOpClickWaitAfterText);
+        break;
+    case '{':
+        OpenBlock(line);
+        break;
+    case '}':
+        CloseBlock(line);
+        break;
+    case '@':
+    case '*':
+        if (!CompileCaseTable(line)) CompileCommandLine(line);
+        break;
+    default:
+        CompileTextLine(line);
+        break;
+    }
+}
+
+void CompileLine(int i) {
+    auto& state = gCompilerState;
+    const std::string& raw = state.sourceLines[static_cast<size_t>(i)];
+    if (const DefinitionMarker* marker = FindDefinitionMarker(raw)) {
+        state.mode = marker->mode;
+        if (!marker->stored) return;
+    }
+    if (state.mode != 0) {
+        StoreDefinitionLine(raw);
+        return;
+    }
+    // Defines are substituted once, so a value that holds its own name stays as written.
+    std::string substituted = SubstituteDefines(raw);
+    RefuseNul(substituted);
+    if (state.pendingWait == 1) {
+        OpenRecord(i);
+        EmitByte(PagingMode() == 0 ? kOpClickWaitAfterText : kOpNothing);
+        CloseRecord();
+        state.pendingWait = 2;
+    }
+    FillFixups(i);
+    std::string line = PrepareLine(substituted);
+    OpenRecord(i);
+    if (line.empty()) {
+        bool pageBreak = PagingMode() == 2 && state.previousLineWasText;
+        EmitByte(pageBreak ? kOpClickWaitAfterText : kOpBlankLine);
+        state.previousLineWasText = 0;
+        CloseRecord();
+        return;
+    }
+    state.previousLineWasText = 0;
+    CompileLineKind(line);
+    CloseRecord();
+    if (state.pendingWait == 2) state.pendingWait = 0;
+}
+
+} // namespace
+
+bool SplitDefine(const std::string& line, std::string& name, std::string& value) {
+    size_t split = line.find_first_of(" \t");
+    if (split == std::string::npos) return false;
+    name = line.substr(0, split);
+    value = line.substr(split + 1);
+    return true;
+}
+
+void CompileSourceLines() {
+    auto& state = gCompilerState;
+    for (int i = 0; i < static_cast<int>(state.sourceLines.size()); ++i) {
+        state.currentLine = i;
+        CompileLine(i);
+    }
+    if (state.blockDepth > 0)
+        RefuseCompile(CompileMessage("ブロック { } がおかしい。") + state.sourceLines.back());
+    if (!state.fixups.empty()) {
+        // A case block whose closing line was never compiled as a record.
+        state.currentLine = state.fixups.front().line;
+        RefuseCompile(CompileMessage("ケースブロックが閉じていない"));
+    }
+    EmitByte(0);
+}

@@ -1,0 +1,303 @@
+// Loading scripts into slots, jumps and calls between scripts, the call stack, labels, and
+// the records built on them: JMP, CHAIN, CALL, GO, END, CALL2 and EXIT_KAISO.
+#include <algorithm>
+
+#include "core/FileArchives.h"
+#include "core/GameState.h"
+#include "core/Gamemain.h"
+#include "core/Global.h"
+#include "kit/Sjis.h"
+#include "scene/GraphCache.h"
+#include "scene/TimedEvents.h"
+#include "screens/Save.h"
+#include "screens/View.h"
+#include "script/Script.h"
+#include "script/ScriptCodeReader.h"
+#include "script/ScriptOpcodes.h"
+#include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kMainSlot = 0;
+constexpr int kSubScriptSlot = 1;
+constexpr int kRecollection = 2;
+constexpr int kSequencePane = 4;
+constexpr int kRecordHeaderSize = 4;
+
+enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
+
+void Report(const std::string& sjisText) {
+    ReportScriptMessage(kRunTimeMessage, sjisText);
+}
+
+void ReportMissingScript(const std::string& name) {
+    Report(Utf8ToSjis("スクリプト(") + name + Utf8ToSjis(")がない"));
+}
+
+void ReportMissingLabel(const std::string& label) {
+    Report(Utf8ToSjis("ラベル:") + label);
+}
+
+// NAME or NAME:LABEL, split at the first ":".
+void SplitScriptTarget(const std::string& text, std::string* name, std::string* label) {
+    size_t colon = text.find(':');
+    *name = text.substr(0, colon);
+    *label = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+}
+
+// The code position of `label` in `slot`, -1 when the script has no such label.
+int FindLabel(int slot, const std::string& label) {
+    int k = gScriptLabelNames[slot].IndexOf(label);
+    if (k < 0 || k >= kScriptLabelCapacity) return -1;
+    return gScriptLabelOffsets[slot][k];
+}
+
+// Everything a load may replace, to put back a script that is refused after loading.
+struct SlotContents {
+    std::vector<uint8_t> code;
+    int codeSize;
+    TextLineList strings;
+    TextLineList labelNames;
+    int labelOffsets[kScriptLabelCapacity];
+    int readFlagBase;
+};
+
+void SaveSlotContents(int slot, SlotContents* saved) {
+    saved->code = gScriptCode[slot];
+    saved->codeSize = gScriptCodeSize[slot];
+    saved->strings = gScriptStrings[slot];
+    saved->labelNames = gScriptLabelNames[slot];
+    std::copy(gScriptLabelOffsets[slot], gScriptLabelOffsets[slot] + kScriptLabelCapacity,
+              saved->labelOffsets);
+    saved->readFlagBase = gScriptReadFlagBase;
+}
+
+void RestoreSlotContents(int slot, SlotContents& saved) {
+    gScriptCode[slot] = std::move(saved.code);
+    gScriptCodeSize[slot] = saved.codeSize;
+    gScriptStrings[slot] = std::move(saved.strings);
+    gScriptLabelNames[slot] = std::move(saved.labelNames);
+    std::copy(saved.labelOffsets, saved.labelOffsets + kScriptLabelCapacity, gScriptLabelOffsets[slot]);
+    gScriptReadFlagBase = saved.readFlagBase;
+}
+
+// Offset of the case count from a record's start, 0 for records without a case table.
+int CaseCountOffset(int opcode) {
+    switch (opcode) {
+    case kSelect:
+    case kClickMap:
+    case kCaseJump:
+        return kRecordHeaderSize + 2;
+    case kSwitch:
+        return kRecordHeaderSize;
+    default:
+        return 0;
+    }
+}
+
+// Whether every case table of the loaded code fits the choice arrays.
+bool CaseTablesFit(int slot) {
+    const std::vector<uint8_t>& code = gScriptCode[slot];
+    const size_t size = std::min(code.size(), static_cast<size_t>(std::max(gScriptCodeSize[slot], 0)));
+    for (size_t p = 0; p + kRecordHeaderSize <= size; p += 3 + code[p + 2]) {
+        size_t countAt = p + static_cast<size_t>(CaseCountOffset(code[p + 3]));
+        if (countAt > p && countAt < size && code[countAt] > kChoiceCapacity) return false;
+    }
+    return true;
+}
+
+void PrintCallChain(const std::string& name) {
+    std::string chain;
+    int depth = std::clamp(gCallDepth, 0, kCallStackCapacity);
+    for (int i = 0; i < depth; ++i)
+        chain += gCallStackName[i] + Utf8ToSjis("→");
+    PrintDebugLine(kSequencePane, chain + name);
+}
+
+bool CallDepthValid() {
+    return gCallDepth >= 0 && gCallDepth <= kCallStackCapacity;
+}
+
+} // namespace
+
+int LoadScriptIntoSlot(const std::string& name, int slot) {
+    if (slot < 0 || slot >= kScriptSlotCount) return 1;
+    std::string upper = SjisUpper(name);
+    SlotContents saved;
+    SaveSlotContents(slot, &saved);
+    if (LoadCompiledScript(upper, slot) == 1) {
+        Report(Utf8ToSjis("スクリプト") + name + Utf8ToSjis("がない"));
+        return 1;
+    }
+    if (!CaseTablesFit(slot)) {
+        RestoreSlotContents(slot, saved);
+        Report(Utf8ToSjis(kTooManyCasesMessage) + " " + name);
+        return 1;
+    }
+    gScriptPos[slot] = 0;
+    if (slot == kMainSlot) PrintCallChain(name);
+    gScriptName[slot] = upper;
+    return 0;
+}
+
+int JumpToScript(const std::string& text, int call) {
+    if (call == 1 && (gCallDepth < 0 || gCallDepth >= kCallStackCapacity)) {
+        Report(Utf8ToSjis("CALLのネストが10段を超えた。") + text);
+        return 1;
+    }
+    std::string upper = SjisUpper(text);
+    gVarS[Negative] = 0;
+    gVarS[ColourTone] = 0;
+    gVarS[ForcedAutoSpeed] = 0;
+    if (call == 1) {
+        gCallStackName[gCallDepth] = gScriptName[kMainSlot];
+        gCallStackPos[gCallDepth] = gScriptPos[kMainSlot];
+        gCallStackBlockDepth[gCallDepth + 1] = gBlockDepth;
+        ++gCallDepth;
+        gVarS[CallDepthState] = gCallDepth;
+    } else {
+        gBlockDepth = 0;
+        gCallDepth = 0;
+    }
+    std::string name;
+    std::string label;
+    SplitScriptTarget(upper, &name, &label);
+    if (LoadScriptIntoSlot(name, kMainSlot) != 0) {
+        if (call == 1) {
+            --gCallDepth;
+            gVarS[CallDepthState] = gCallDepth;
+        }
+        ReportMissingScript(name);
+        return 1;
+    }
+    if (!label.empty()) {
+        int position = FindLabel(kMainSlot, label);
+        if (position >= 0)
+            gScriptPos[kMainSlot] = position;
+        else
+            ReportMissingLabel(label);
+    }
+    gScriptWaitState = 0;
+    return 0;
+}
+
+int JumpToLabel(const std::string& label) {
+    int position = FindLabel(kMainSlot, label);
+    if (position < 0) {
+        ReportMissingLabel(label);
+        return 1;
+    }
+    gScriptPos[kMainSlot] = position;
+    return 0;
+}
+
+void SeekScriptToLine(int line) {
+    const int size = std::min(gScriptCodeSize[kMainSlot], static_cast<int>(gScriptCode[kMainSlot].size()));
+    int position = 0;
+    while (position + kRecordHeaderSize <= size && CodeI16At(kMainSlot, position) < line) {
+        int next = position + 3 + CodeByteAt(kMainSlot, position + 2);
+        // No record has the line: stay on the last one.
+        if (next + kRecordHeaderSize > size) break;
+        position = next;
+    }
+    gScriptPos[kMainSlot] = position;
+    gScriptWorkPos = position;
+}
+
+StepEnding RunJump(const ScriptRecordStep& step) {
+    bool chain = ReadCodeByte(step.slot) != 0;
+    std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
+    if (ScriptCodeFaulted()) return kYield;
+    if (!chain) {
+        ReleaseSceneResources(0);
+        RecreateAllGraphs(1);
+    }
+    if (gVarS[PlayState] == kRecollection) {
+        ReturnToViewer();
+        return kYield;
+    }
+    // A sub-script that jumps moves the main script and runs on itself.
+    if (JumpToScript(target, 0) == 0 && step.slot == kMainSlot) gScriptWorkPos = gScriptPos[kMainSlot];
+    ResetStandingPositions();
+    return kCommonExit;
+}
+
+StepEnding RunCall(const ScriptRecordStep& step) {
+    std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
+    if (ScriptCodeFaulted()) return kYield;
+    gScriptPos[step.slot] = gScriptWorkPos;
+    if (JumpToScript(target, 1) == 0) gScriptWorkPos = gScriptPos[step.slot];
+    ResetStandingPositions();
+    return kCommonExit;
+}
+
+StepEnding RunGo(const ScriptRecordStep& step) {
+    std::string label = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
+    if (ScriptCodeFaulted()) return kYield;
+    int position = FindLabel(step.slot, label);
+    if (position < 0) {
+        ReportMissingLabel(label);
+        return kCommonExit;
+    }
+    gScriptWorkPos = position;
+    // Back to the depth at which the current script was entered.
+    if (CallDepthValid()) gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    return kCommonExit;
+}
+
+StepEnding RunEnd(const ScriptRecordStep& step) {
+    if (gVarS[SubScriptRunning] != 0) {
+        gSubScriptName.clear();
+        gVarS[SubScriptRunning] = 0;
+        return kContinue;
+    }
+    if (gCallDepth == 1 && gVarS[PlayState] == kRecollection) {
+        ReturnToViewer();
+        return kYield;
+    }
+    gThumbnailName.clear();
+    if (gCallDepth <= 0 || gCallDepth > kCallStackCapacity) {
+        StopScriptWithMessage("ネストエラーでリターンできない");
+        return kCommonExit;
+    }
+    gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    --gCallDepth;
+    // A caller that can no longer be loaded has nothing to return to.
+    if (LoadScriptIntoSlot(gCallStackName[gCallDepth], kMainSlot) != 0) {
+        gGameMode = 0;
+        return kYield;
+    }
+    gScriptPos[step.slot] = gCallStackPos[gCallDepth];
+    return kYieldKeepPosition;
+}
+
+StepEnding RunSubScript(const ScriptRecordStep& step) {
+    std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
+    if (ScriptCodeFaulted()) return kYield;
+    gScriptPos[step.slot] = gScriptWorkPos;
+    gSubScriptName = target;
+    std::string name;
+    std::string label;
+    SplitScriptTarget(target, &name, &label);
+    if (LoadScriptIntoSlot(name, kSubScriptSlot) != 0) {
+        ReportMissingScript(name);
+        gSubScriptName.clear();
+        return kContinue;
+    }
+    if (!label.empty()) {
+        int position = FindLabel(kSubScriptSlot, label);
+        if (position >= 0)
+            gScriptPos[kSubScriptSlot] = position;
+        else
+            ReportMissingLabel(label);
+    }
+    gVarS[SubScriptRunning] = 1;
+    return kContinue;
+}
+
+StepEnding RunExitRecollection(const ScriptRecordStep&) {
+    if (gVarS[PlayState] != kRecollection) return kCommonExit;
+    ReturnToViewer();
+    return kYield;
+}

@@ -1,0 +1,100 @@
+// The script variable space: one 16-bit address reaches every variable, flag bit, engine-state
+// slot and user setting, and above them the random numbers (in expressions) and the literals
+// (in command operands). The arrays behind it are in core/Global.h.
+#pragma once
+
+// First address of each range; a range ends where the next begins.
+constexpr int kVarBaseV = 0;
+constexpr int kVarBaseB = 10000;
+constexpr int kVarBaseF = 40000;
+constexpr int kVarBaseE = 50000;
+constexpr int kVarBaseD = 51000;
+constexpr int kVarBaseR = 52000;
+constexpr int kVarBaseS = 53000;
+constexpr int kVarBaseL = 54000;
+constexpr int kVarBaseG = 55000;
+// Q n in an expression, the literal n in a command operand.
+constexpr int kVarBaseQ = 55100;
+constexpr int kRandomAddressLast = 56999;
+constexpr int kLiteralAddressLast = 65099;
+constexpr int kNoVariable = 0xFFFF;
+
+// The engine's meaning of the slots S[n]. Scripts may read and write every slot.
+enum EngineStateSlot : int {
+    SaveControl = 0,
+    PlayState = 1,
+    VoiceDucking = 2,
+    NoSkipEffects = 3,
+    MouseButtons = 5,
+    NamesChanged = 6,
+    Skipping = 8,
+    StepMode = 10,
+    TransitionSpeed = 11,
+    EffectWaitMode = 12,
+    WindowVisible = 14,
+    ColourTone = 15,
+    RefreshRate = 16,
+    BgmPlayOnce = 17,
+    OverlayLayer = 18,
+    TransitionSkipped = 19,
+    ForcedAutoSpeed = 20,
+    ChoiceBlinkStyle = 22,
+    DefaultCharEffect = 23,
+    NoSaveExists = 24,
+    Negative = 26,
+    MovieNoSkip = 28,
+    ForceSteps = 29,
+    TextColours = 30, // 8 slots: unread, read, choice, hovered choice, backlog, review, load, save
+    AnimFps = 39,
+    PatchFlags = 40, // 10 slots
+    CharacterDrawOrder = 50,
+    BringCount = 52,
+    SpriteLayoutY = 55, // 15 slots
+    SpriteLayoutX = 70, // 15 slots
+    SpriteMoveAlpha = 95,
+    SpriteMoveX = 100,
+    SpriteMoveY = 105,
+    BgZoom = 150, // 12 slots
+    SpriteAlpha = 170,
+    WindowLayoutSlots = 182, // 16 slots
+    ObjectMode = 199,
+    ObjectSlots = 200,   // 32 records of 8 slots
+    VariantChoice = 700, // 100 slots
+    SaveState = 800,     // 53 slots written into a save
+    // The interpreter's own part of SaveState.
+    CallDepthState = 800,
+    BlockDepthState = 801,
+    ResumePosition = 802,
+    LineAlreadyRead = 809,
+    SubScriptRunning = 852,
+};
+
+// The user settings G[n] that the script language itself reads.
+enum UserSetting : int {
+    MovieType = 52,
+    ColourReadText = 54,
+    FastEffects = 62,
+    SkipMode = 65,
+};
+
+// The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.
+// Out-of-range addresses are reported and read as 0.
+int GetVariableValue(int address);
+// The value of a command operand: kNoVariable gives -1, 55100 to 65099 the literal
+// address - 55100, anything else as GetVariableValue.
+int GetOperandValue(int address);
+// 0 when stored (writes to B are ignored without a report), 1 when the address is out of range.
+int SetVariableValue(int address, int value);
+
+// Bit operations by index; an index outside its array is ignored and tests as 0.
+void SetEFlag(int index);
+void ClearEFlag(int index);
+int TestEFlag(int index);
+void SetFFlag(int index);
+void ClearFFlag(int index);
+void SetSeenFlag(int index);
+void ClearSeenFlag(int index);
+int TestSeenFlag(int index);
+void SetReadFlag(int index);
+void ClearReadFlag(int index);
+int TestReadFlag(int index);

@@ -1,0 +1,100 @@
+// Sources the compiler reports, with the line of the first report, and whether the image is
+// refused (a limit whose image would be corrupt) or still sound.
+#include "CompileTestSupport.h"
+
+namespace {
+
+std::vector<std::string> Repeat(const std::string& line, int count) { return std::vector<std::string>(count, line); }
+
+std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<std::string> NumberedLabels(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(":L" + std::to_string(i));
+    return lines;
+}
+
+std::string LongAssignment(int terms) {
+    std::string line = "!V1=1";
+    for (int i = 0; i < terms; ++i)
+        line += "+1";
+    return line;
+}
+
+std::string Values(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += ",1";
+    return text;
+}
+
+struct RefusedSource {
+    const char* what;
+    std::vector<std::string> lines;
+    int result;
+    CompileError firstError;
+};
+
+TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
+    const RefusedSource kCases[] = {
+        {"unclosed case block", {"@SELECT", "{", "<a"}, 1, {1, "ケースブロックが閉じていない"}},
+        {"257th label", NumberedLabels(257), 1, {257, "ラベル数が256超L256"}},
+        {"101 cases", Concat({{"@SELECT", "{"}, Repeat("<a", 101), {"}"}}), 1, {1, "ケースが100を超えた"}},
+        {"code over 60000 bytes", Repeat("@SLEEP 1", 10000), 1, {10000, "スクリプトが長すぎる"}},
+        {"record over 255 bytes", {LongAssignment(90)}, 1, {1, "コマンドが長すぎる"}},
+        {"unclosed block", {"{", "Hi\\"}, 1, {3, "ブロック { } がおかしい。@end"}},
+        {"unknown keyword", {"@FOO"}, 0, {1, "Syntax: FOO"}},
+        {"BG without its blank", {"Hi", "@BG"}, 0, {2, "Syntax: BG"}},
+        {"BG without a name", {"@BG , 10"}, 0, {1, "パラメータ不正"}},
+        {"stray block end", {"}"}, 0, {1, "ブロック { } がおかしい。}"}},
+        {"tenth nesting level", Concat({Repeat("{", 10), Repeat("}", 10)}), 0, {10, "ブロックネストが10段を超えた。{"}},
+        {"operand address too high", {"@SELECT V70000"}, 0, {1, "変数範囲外 V70000"}},
+        {"literal operand too high", {"@CJMP 10000"}, 0, {1, "変数範囲外 10000"}},
+        {"six sprite names", {"@SPR a,b,c,d,e,f"}, 0, {1, "パラメータ不正"}},
+        {"126 flag values", {"@FLAGSET2 V,1" + Values(126)}, 0, {1, "パラメータ不正"}},
+        {"scroll speed not a number", {"@SCROLL a,1,x"}, 0, {1, "パラメータ不正"}},
+        {"expression variable out of range", {"!V10000=1"}, 0, {1, "変数範囲外 V10000"}},
+        {"NUL in a script line", {"ok", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
+        {"NUL in a definition line", {"#RULE_ETC", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
+    };
+    CompileSourceFolder folder;
+    for (const RefusedSource& c : kCases) {
+        CompileOutcome out = folder.Compile(c.lines);
+        EXPECT_EQ(out.result, c.result) << c.what;
+        ASSERT_FALSE(out.errors.empty()) << c.what;
+        EXPECT_EQ(out.errors.front(), c.firstError) << c.what;
+    }
+}
+
+TEST(CompileErrors, SoundImagesStayWithinTheirLimits) {
+    CompileSourceFolder folder;
+    // 9999 records of 6 bytes and "@end" leave just room for the closing byte.
+    CompileOutcome longest = folder.Compile(Repeat("@SLEEP 1", 9999));
+    EXPECT_EQ(longest.result, 0);
+    EXPECT_EQ(longest.code.size(), 60000u - 1);
+    EXPECT_EQ(folder.Compile(NumberedLabels(256)).result, 0);
+    EXPECT_EQ(folder.Compile(Concat({{"@SELECT", "{"}, Repeat("<a", 99), {"}"}})).result, 0);
+    EXPECT_EQ(folder.Compile({LongAssignment(82)}).result, 0);
+}
+
+TEST(CompileErrors, ClippedOperandsStillMakeSoundRecords) {
+    CompileSourceFolder folder;
+    EXPECT_EQ(RecordAt(folder.Compile({"@BG , 10"}).code, 0), (std::vector<uint8_t>{0, 0, 1, 0}));
+    // Five names at most: the sixth is dropped.
+    CompileOutcome sprites = folder.Compile({"@SPR a,b,c,d,e,f"});
+    EXPECT_EQ(sprites.code[5], 5);
+    EXPECT_EQ(sprites.code[2], 3 + 2 * 5);
+    // 125 values fill the record to its 255 bytes.
+    CompileOutcome flags = folder.Compile({"@FLAGSET2 V,1" + Values(126)});
+    EXPECT_EQ(flags.code[2], 255);
+    EXPECT_EQ(flags.code[5], 125);
+    EXPECT_EQ(RecordAt(folder.Compile({"@SELECT V70000"}).code, 0)[4], 0xFF);
+}
+
+} // namespace

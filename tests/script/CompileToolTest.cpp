@@ -1,0 +1,94 @@
+// qvtool compile, run as the build runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "script/ScriptImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ToolFolder {
+  public:
+    ToolFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tolv-qvcompile-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        fs::create_directories(root_ / "src");
+    }
+    ~ToolFolder() { fs::remove_all(root_); }
+    ToolFolder(const ToolFolder&) = delete;
+    ToolFolder& operator=(const ToolFolder&) = delete;
+
+    std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::ofstream(Path(relative), std::ios::binary) << text;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(Path(relative), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The exit status of qvtool with these arguments; its stderr goes to "stderr.txt".
+    int Run(const std::string& arguments) const {
+        std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+        int status = std::system((qvtool + " " + arguments + " 2>" + Path("stderr.txt")).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    fs::path root_;
+};
+
+TEST(CompileTool, CompilesCleanSourcesAndReportsTheOthersByLine) {
+    ToolFolder folder;
+    folder.Write("config.txt", "cfg[93] = 1\n");
+    ASSERT_EQ(folder.Run("config " + folder.Path("config.txt") + " " + folder.Path("_CONFIG.QVX")), 0);
+    folder.Write("src/_DEF.S", "_DEF\n#NAME\tみなみ\n");
+    folder.Write("src/good.S", "#NAME、こんにちは\n");
+    folder.Write("src/bad.S", "Hi\n@FOO\n:L\n:L\n");
+
+    int status = folder.Run("compile --utf8 --config " + folder.Path("_CONFIG.QVX") + " --out " +
+                            folder.Path("out") + " " + folder.Path("src/good.S") + " " + folder.Path("src/bad.S"));
+    EXPECT_EQ(status, 1);
+    std::string bad = folder.Path("src/bad.S");
+    EXPECT_EQ(folder.Read("stderr.txt"), bad + ":2: Syntax: FOO\n" + bad + ":4: 重複定義L\n");
+    EXPECT_FALSE(fs::exists(folder.Path("out/bad.CMP")));
+
+    std::string image = folder.Read("out/good.CMP");
+    CompiledScript good;
+    std::string problem;
+    ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &good, &problem))
+        << problem;
+    // The define was applied and the text converted; paging mode 1 makes the added wait do nothing.
+    EXPECT_EQ(good.strings, (std::vector<std::string>{"\x82\xDD\x82\xC8\x82\xDD\x81\x41\x82\xB1\x82\xF1\x82\xC9"
+                                                      "\x82\xBF\x82\xCD"}));
+    EXPECT_EQ(good.code, (std::vector<uint8_t>{0, 0, 3, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 31, 0}));
+}
+
+TEST(CompileTool, WritesBesideTheSourceWithoutAnOutputFolder) {
+    ToolFolder folder;
+    folder.Write("src/_DEF.S", "_DEF\n");
+    folder.Write("src/A.S", "@END\n");
+    EXPECT_EQ(folder.Run("compile " + folder.Path("src/A.S")), 0);
+    EXPECT_TRUE(fs::exists(folder.Path("src/A.CMP")));
+    EXPECT_EQ(folder.Read("stderr.txt"), "");
+}
+
+TEST(CompileTool, RefusesWithoutDefinesOrSources) {
+    ToolFolder folder;
+    folder.Write("src/A.S", "Hi\n");
+    EXPECT_EQ(folder.Run("compile " + folder.Path("src/A.S")), 1);
+    EXPECT_NE(folder.Read("stderr.txt").find("_DEF.S"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.Path("src/A.CMP")));
+    EXPECT_EQ(folder.Run("compile"), 1);
+    folder.Write("src/_DEF.S", "_DEF\n");
+    EXPECT_EQ(folder.Run("compile --config " + folder.Path("src/A.S") + " " + folder.Path("src/A.S")), 1);
+}
+
+} // namespace

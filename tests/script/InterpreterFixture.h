@@ -1,0 +1,66 @@
+// The interpreter tests' fixture: the interpreter's state set to a running story with nothing
+// holding the script, assembled scripts put straight into slots, and a step loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "ScriptAssembler.h"
+#include "ScriptTestSupport.h"
+#include "core/Input.h"
+#include "scene/Font.h"
+#include "scene/Text.h"
+#include "scene/Win.h"
+#include "script/Script.h"
+#include "script/ScriptCodeReader.h"
+#include "script/ScriptImage.h"
+#include "script/ScriptVariables.h"
+
+class InterpreterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClearScriptVariables();
+        ClearScriptCodeFault();
+        gGameMode = 1;
+        gScriptWaitState = 0;
+        gTransitionCounter = 0;
+        gManpuWaitMode = 0;
+        gWindowFadeFrames = 0;
+        gStepsToRunOn = 0;
+        gStopStepping = 0;
+        gSkipNextRecord = 0;
+        gBlockDepth = 0;
+        gCallDepth = 0;
+        gJustLoaded = 0;
+        gSkipping = 0;
+        gSkipRequest = 0;
+        gCtrlSkip = 0;
+        gLastLineReadState = 0;
+        gScriptReadFlagBase = 0;
+        gSubScriptName.clear();
+        gTimedEvents = {};
+        for (int slot = 0; slot < kScriptSlotCount; ++slot) {
+            gScriptPos[slot] = 0;
+            gScriptCodeSize[slot] = 0;
+            gScriptName[slot].clear();
+        }
+    }
+
+    // Puts `image` into `slot` as the script `name`, positioned at its start.
+    static void Install(const CompiledScript& image, int slot = 0, const std::string& name = "MAIN") {
+        StoreScriptImageInSlot(image, slot);
+        gScriptPos[slot] = 0;
+        gScriptName[slot] = name;
+    }
+
+    // Steps slot 0 until the story stops or `maxSteps` steps have run; the steps run.
+    static int Run(int maxSteps = 200) {
+        int steps = 0;
+        while (gGameMode != 0 && steps < maxSteps) {
+            StepScript(0);
+            ++steps;
+        }
+        return steps;
+    }
+
+    ScriptMessageLog log_;
+};

@@ -1,0 +1,51 @@
+// Helpers shared by the script tests: a recorder for the reporter's messages and a reset of
+// the variable space.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Global.h"
+#include "kit/Sjis.h"
+#include "script/ScriptReporter.h"
+
+// Records every message while it lives.
+class ScriptMessageLog {
+  public:
+    ScriptMessageLog() {
+        SetScriptMessageSink(
+            [this](int kind, const std::string& text) { messages_.emplace_back(kind, text); });
+    }
+    ~ScriptMessageLog() { SetScriptMessageSink(nullptr); }
+    ScriptMessageLog(const ScriptMessageLog&) = delete;
+    ScriptMessageLog& operator=(const ScriptMessageLog&) = delete;
+
+    int Count() const { return static_cast<int>(messages_.size()); }
+    // Whether a message of `kind` starts with the UTF-8 text `prefix`.
+    bool Has(int kind, const std::string& prefix) const {
+        std::string sjis = Utf8ToSjis(prefix);
+        for (const auto& [k, text] : messages_)
+            if (k == kind && text.compare(0, sjis.size(), sjis) == 0) return true;
+        return false;
+    }
+    void Clear() { messages_.clear(); }
+
+  private:
+    std::vector<std::pair<int, std::string>> messages_;
+};
+
+inline void ClearScriptVariables() {
+    std::memset(gVarV, 0, sizeof gVarV);
+    std::memset(gVarB, 0, sizeof gVarB);
+    std::memset(gFlagF, 0, sizeof gFlagF);
+    std::memset(gFlagE, 0, sizeof gFlagE);
+    std::memset(gVarD, 0, sizeof gVarD);
+    std::memset(gVarR, 0, sizeof gVarR);
+    std::memset(gVarS, 0, sizeof gVarS);
+    std::memset(gVarL, 0, sizeof gVarL);
+    std::memset(gVarG, 0, sizeof gVarG);
+    std::memset(gReadFlags, 0, sizeof gReadFlags);
+    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
+}

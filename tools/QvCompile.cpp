@@ -1,0 +1,155 @@
+// qvtool compile: compiles script sources (".S", Shift-JIS, or UTF-8 with --utf8) into
+// compiled scripts (".CMP"). Every ".S" file of a source's folder is listed, so that "_DEF.S"
+// there gives the global defines (it is not compiled itself). The paging and name-line modes
+// come from a game definition (--config; both 0 without one). Errors are printed as
+// FILE:LINE: message; a source with an error gets no output, and the status is then 1.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+#include "QvTool.h"
+#include "core/Global.h"
+#include "core/Init.h"
+#include "kit/Sjis.h"
+#include "script/Compile.h"
+#include "script/ScriptReporter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kName[] = "compile";
+const char kUsage[] = "[--utf8] [--config _CONFIG.QVX] [--out DIR] SOURCE.S...   compile script sources";
+const char kDefinesName[] = "_DEF";
+
+struct Options {
+    bool utf8 = false;
+    std::string config;
+    std::string outputFolder;
+    std::vector<std::string> sources;
+};
+
+bool ParseOptions(const QvToolArgs& args, Options& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--utf8") {
+            options.utf8 = true;
+        } else if (args[i] == "--config" && i + 1 < args.size()) {
+            options.config = args[++i];
+        } else if (args[i] == "--out" && i + 1 < args.size()) {
+            options.outputFolder = args[++i];
+        } else if (args[i].starts_with("--")) {
+            return false;
+        } else {
+            options.sources.push_back(args[i]);
+        }
+    }
+    return !options.sources.empty();
+}
+
+bool IsSourceFile(const fs::path& path) {
+    std::string extension = path.extension().string();
+    return extension == ".S" || extension == ".s";
+}
+
+std::string SourceName(const fs::path& path) {
+    return SjisUpper(Utf8ToSjis(path.stem().string()));
+}
+
+// Lists every source of the folders the given sources lie in; the first of a name wins.
+void ListSourceFolders(const std::vector<std::string>& sources) {
+    std::set<fs::path> folders;
+    for (const std::string& source : sources)
+        folders.insert(fs::absolute(source).parent_path());
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (!entry.is_regular_file() || !IsSourceFile(entry.path())) continue;
+            std::string name = SourceName(entry.path());
+            if (gScriptSourceNames.IndexOf(name) >= 0) continue;
+            gScriptSourceNames.Add(name);
+            gScriptSourcePaths.Add(entry.path().string());
+        }
+    }
+}
+
+// Errors go to stderr as FILE:LINE: message, counted for the file being worked on.
+class ErrorPrinter {
+  public:
+    ErrorPrinter() {
+        SetScriptMessageSink([this](int, const std::string& text) {
+            std::cerr << file_;
+            if (gCompilerState.currentLine >= 0) std::cerr << ':' << gCompilerState.currentLine + 1;
+            std::cerr << ": " << SjisToUtf8(text) << '\n';
+            ++count_;
+        });
+    }
+    ~ErrorPrinter() { SetScriptMessageSink(nullptr); }
+    ErrorPrinter(const ErrorPrinter&) = delete;
+    ErrorPrinter& operator=(const ErrorPrinter&) = delete;
+
+    void StartFile(const std::string& file) {
+        file_ = file;
+        count_ = 0;
+    }
+    int Count() const { return count_; }
+
+  private:
+    std::string file_;
+    int count_ = 0;
+};
+
+bool LoadCompilerConfig(const std::string& path, ErrorPrinter& printer) {
+    printer.StartFile(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadGameConfigImage(bytes.data(), bytes.size()) == 0;
+}
+
+std::string OutputPath(const Options& options, const std::string& source) {
+    if (options.outputFolder.empty()) return CompiledScriptPathFor(source);
+    return (fs::path(options.outputFolder) / (fs::path(source).stem().string() + ".CMP")).string();
+}
+
+// 0 when the source compiled cleanly and its output was written.
+int CompileOneSource(const Options& options, const std::string& source, ErrorPrinter& printer) {
+    printer.StartFile(source);
+    if (!fs::is_regular_file(source)) return QvToolFail(kName, "cannot read " + source);
+    int result = CompileScriptSource(SourceName(source));
+    if (result != 0 || printer.Count() > 0) {
+        if (printer.Count() == 0) return QvToolFail(kName, "cannot read " + source);
+        return 1;
+    }
+    std::string output = OutputPath(options, source);
+    if (!WriteCompiledScript(output)) return QvToolFail(kName, "cannot write " + output);
+    return 0;
+}
+
+int RunCompile(const QvToolArgs& args) {
+    Options options;
+    if (!ParseOptions(args, options))
+        return QvToolFail(kName, std::string("usage: qvtool compile ") + kUsage);
+    ErrorPrinter printer;
+    if (!options.config.empty() && !LoadCompilerConfig(options.config, printer))
+        return QvToolFail(kName, options.config + " is not a game definition");
+    gCompileSourcesInUtf8 = options.utf8;
+    ListSourceFolders(options.sources);
+    if (gScriptSourceNames.IndexOf(kDefinesName) < 0)
+        return QvToolFail(kName, "no _DEF.S (the global defines) beside the sources");
+    if (!options.outputFolder.empty()) {
+        std::error_code error;
+        fs::create_directories(options.outputFolder, error);
+    }
+    int status = 0;
+    for (const std::string& source : options.sources) {
+        if (SourceName(source) == kDefinesName) continue;
+        if (CompileOneSource(options, source, printer) != 0) status = 1;
+    }
+    return status;
+}
+
+const QvToolCommand kCommand(kName, kUsage, RunCompile);
+
+} // namespace

@@ -86,6 +86,8 @@ extern int gGaijiImages[kGaijiCapacity];
 void DrawGlyphToImage(int code, int colour, int x, int y, int image);
 void DrawSizedGlyphToImage(int code, int colour, int x, int y, int size, int image);
 void DrawTextToImage(const std::string& text, int x, int y, int colour, int image, int pitch);
+// In the unread-text colour.
+void DrawTextToImageDefault(const std::string& text, int x, int y, int image, int pitch);
 // Sized glyphs of size × 4 / 5; full-width blanks are skipped.
 void DrawSizedTextToImage(const std::string& text, int x, int y, int colour, int size, int pitch, int image);
 // Centred on the image; "[...]" tags are not drawn, and a tag "[C?rgb]" changes the colour of

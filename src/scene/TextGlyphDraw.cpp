@@ -2,10 +2,12 @@
 // compose into pictures once instead of drawing it every frame.
 #include <algorithm>
 
+#include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlas.h"
+#include "script/ScriptVariables.h"
 
 int gHiraganaImages[kHiraganaCount] = {};
 int gHiraganaGraphs[kHiraganaCount] = {};
@@ -138,6 +140,10 @@ void DrawTextToImage(const std::string& text, int x, int y, int colour, int imag
         units += HalfWidthUnits(c.code);
         if (CharX(x, pitch, units + 1) >= width) break;
     }
+}
+
+void DrawTextToImageDefault(const std::string& text, int x, int y, int image, int pitch) {
+    DrawTextToImage(text, x, y, gVarS[TextColours], image, pitch);
 }
 
 void DrawSizedTextToImage(const std::string& text, int x, int y, int colour, int size, int pitch, int image) {

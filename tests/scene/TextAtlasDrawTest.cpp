@@ -6,6 +6,7 @@
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
+#include "script/ScriptVariables.h"
 #include "support/Golden.h"
 
 namespace {
@@ -92,6 +93,15 @@ TEST_F(TextAtlasDrawTest, TextStepsByHalfThePitchPerUnitAndStopsAtTheRightEdge) 
     DrawGlyphToImage('B', -1, 18, 1, expected.handle);
     DrawGlyphToImage('C', -1, 24, 1, expected.handle);
     EXPECT_EQ(text.Bytes(), expected.Bytes());
+
+    // The default colour is the unread-text colour.
+    Image unread(36, 50), unreadExpected(36, 50);
+    const int saved = gVarS[TextColours];
+    gVarS[TextColours] = 0x00FF00;
+    DrawTextToImageDefault("AB", 0, 1, unread.handle, 12);
+    DrawTextToImage("AB", 0, 1, 0x00FF00, unreadExpected.handle, 12);
+    EXPECT_EQ(unread.Bytes(), unreadExpected.Bytes());
+    gVarS[TextColours] = saved;
 
     // Sized text skips full-width blanks but counts their width.
     Image sized(120, 60), sizedExpected(120, 60);

@@ -11,7 +11,7 @@
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 
-GlyphCellGeometry gGlyphCell = {36, 46, 36 * 46 * 2};
+GlyphCellGeometry gGlyphCell = {0, 0, 0};
 std::vector<uint8_t> gFontAtlas;
 std::vector<uint8_t> gGlyphWork[3];
 std::string gGaijiChars;
@@ -111,6 +111,14 @@ int FindGaijiImage(int code) {
     return image;
 }
 
+uint8_t* AtlasCell(int code) {
+    const int index = GlyphCellIndex(code);
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    if (index < 0 || bytes == 0 || gFontAtlas.size() != kFontAtlasHeaderSize + kGlyphAtlasCells * bytes)
+        return nullptr;
+    return gFontAtlas.data() + kFontAtlasHeaderSize + static_cast<size_t>(index) * bytes;
+}
+
 // Copies the source into the fill plane with the 65 grey levels spread over 0..255; what
 // falls outside the cell is dropped.
 void CopyIntoFillPlane(const GlyphSource& source, uint8_t* fill, int width, int height) {
@@ -136,6 +144,54 @@ void BlurOutlinePlane(const uint8_t* fill, uint8_t* outline, int width, int heig
     BlurGlyphPlane(scratch.data(), outline, width, 384, height);
 }
 
+// The font's glyph, or in primitive mode the canvas text of the code, as the source in
+// gGlyphWork[0]; false when the font cannot give the glyph.
+bool FontGlyphSource(int code, int width, int height, bool sized, GlyphSource& source) {
+    std::vector<uint8_t>& grey = gGlyphWork[0];
+    if (gFontPrimitive != 0) {
+        grey.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        DrawGlyphCanvasText(grey.data(), width, height, CodeText(code));
+        source = {grey.data(), width, height, 0, 4};
+        return true;
+    }
+    GlyphOutline glyph;
+    if (GetGlyphOutline(code, glyph) != 0 || glyph.grey.empty()) return false;
+    grey = std::move(glyph.grey);
+    source = {grey.data(), glyph.width, glyph.height, int64_t{glyph.originX} + (sized ? 2 : 0),
+              int64_t{GetGlyphFontAscent()} - glyph.originY - gFontYAdjust + 6};
+    if (IsMeiryo(gFontName)) source.top -= sized ? gFontSize / 8 : gFontSize / 3;
+    source.top = std::max<int64_t>(source.top, 0);
+    return true;
+}
+
+// The diamond picture and the gaiji pictures in place of the font's glyph.
+void PutPictureShapes(int code, int width, int height, bool sized, GlyphSource& source) {
+    std::vector<uint8_t>& grey = gGlyphWork[0];
+    const bool primitive = gFontPrimitive != 0;
+    if (gGameConfig[191] != 0 && code == kDiamondCode) {
+        const PictureBlue picture(gGameConfig[192]);
+        if (primitive) {
+            for (int i = 0; i < height; ++i)
+                for (int j = 0; j < width; ++j)
+                    grey[static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j)] =
+                        picture.At(j, i);
+        } else {
+            ResampleDiamond(picture, source.width, source.height, grey);
+            source.top = 4;
+        }
+    }
+    const PictureBlue gaiji(FindGaijiImage(code));
+    if (!primitive && gaiji.Valid()) {
+        // A sized glyph keeps the atlas cell's margins within its own, smaller cell.
+        source.width = width - 8;
+        source.height = height - 10;
+        ResampleGaiji(gaiji, source.width, source.height, grey);
+        source.left = sized ? 2 : 0;
+        source.top = 4;
+    }
+    source.grey = grey.data();
+}
+
 } // namespace
 
 int GlyphCellIndex(int code) {
@@ -155,10 +211,7 @@ void SetGlyphCellGeometry(int fontSize) {
 }
 
 const uint8_t* FindGlyphCell(int code) {
-    const int index = GlyphCellIndex(code);
-    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
-    if (index < 0 || gFontAtlas.size() != kFontAtlasHeaderSize + kGlyphAtlasCells * bytes) return nullptr;
-    return gFontAtlas.data() + kFontAtlasHeaderSize + static_cast<size_t>(index) * bytes;
+    return AtlasCell(code);
 }
 
 void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int height) {
@@ -190,50 +243,12 @@ void RenderGlyph(int code, int size) {
         target = gGlyphWork[2].data();
         SetGlyphFontSize(size);
     } else {
-        target = const_cast<uint8_t*>(FindGlyphCell(code));
+        target = AtlasCell(code);
         if (!target) return;
     }
-    const int raise = sized ? gFontSize / 8 : gFontSize / 3;
-    const bool primitive = gFontPrimitive != 0;
-    std::vector<uint8_t>& grey = gGlyphWork[0];
     GlyphSource source;
-    if (!primitive) {
-        GlyphOutline glyph;
-        if (GetGlyphOutline(code, glyph) != 0 || glyph.grey.empty()) return;
-        grey = std::move(glyph.grey);
-        source = {nullptr, glyph.width, glyph.height, int64_t{glyph.originX} + (sized ? 2 : 0),
-                  int64_t{GetGlyphFontAscent()} - glyph.originY - gFontYAdjust + 6};
-    } else {
-        grey.resize(planeBytes);
-        DrawGlyphCanvasText(grey.data(), width, height, CodeText(code));
-        source = {nullptr, width, height, 0, 4};
-    }
-    if (!primitive && IsMeiryo(gFontName)) source.top -= raise;
-
-    if (gGameConfig[191] != 0 && code == kDiamondCode) {
-        const PictureBlue picture(gGameConfig[192]);
-        if (primitive) {
-            for (int i = 0; i < height; ++i)
-                for (int j = 0; j < width; ++j)
-                    grey[static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j)] =
-                        picture.At(j, i);
-        } else {
-            ResampleDiamond(picture, source.width, source.height, grey);
-            source.top = 4;
-        }
-    }
-    const PictureBlue gaiji(FindGaijiImage(code));
-    if (!primitive && gaiji.Valid()) {
-        // A sized glyph keeps the atlas cell's margins within its own, smaller cell.
-        source.width = width - 8;
-        source.height = height - 10;
-        ResampleGaiji(gaiji, source.width, source.height, grey);
-        source.left = sized ? 2 : 0;
-        source.top = 4;
-    }
-    if (!primitive) source.top = std::max<int64_t>(source.top, 0);
-    source.grey = grey.data();
-
+    if (!FontGlyphSource(code, width, height, sized, source)) return;
+    PutPictureShapes(code, width, height, sized, source);
     std::memset(target, 0, planeBytes * 2);
     CopyIntoFillPlane(source, target, width, height);
     BlurOutlinePlane(target, target + planeBytes, width, height);

@@ -3,8 +3,10 @@
 // Bold and the vertical adjustment are not recorded: only a new face or cell size rebuilds.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/Global.h"
 #include "core/Init.h"

@@ -1,0 +1,4 @@
+#include "core/WindowMenu.h"
+
+// The window-menu area fills this in.
+void BuildWindowMenu(int /*addItems*/) {}

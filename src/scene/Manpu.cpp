@@ -1,0 +1,5 @@
+#include "scene/Manpu.h"
+
+// The comic-symbol area fills these in.
+void StepManpu() {}
+void StopManpu(int /*slot*/) {}

@@ -1,0 +1,5 @@
+#include "screens/Config.h"
+
+// The configuration-screen area fills these in.
+void TickConfigInputLock() {}
+void CloseConfigScreen(int /*restore*/) {}

@@ -1,0 +1,4 @@
+// The chapter flowchart (game mode 9).
+#pragma once
+
+void CloseFlowchart();

@@ -1,0 +1,4 @@
+#include "screens/System.h"
+
+// The system-menu area fills this in.
+void CloseSystemMenu() {}

@@ -1,0 +1,6 @@
+#include "core/ScreenMode.h"
+
+// The screen-mode area fills this in.
+int SetScreenMode(int /*mode*/) {
+    return 0;
+}

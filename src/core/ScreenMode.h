@@ -1,0 +1,5 @@
+// Screen modes: window, full screen with a display-mode change, maximised full-screen window.
+#pragma once
+
+// 0 window, 1 full screen, 2 maximised full-screen window; stores CFG_SCR. 0 on success.
+int SetScreenMode(int mode);

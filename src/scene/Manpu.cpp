@@ -1,0 +1,4 @@
+#include "scene/Manpu.h"
+
+// The comic-symbol area fills this in.
+void StartManpu(const std::string& /*name*/, int /*slot*/, int /*mode*/) {}

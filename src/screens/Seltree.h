@@ -1,0 +1,7 @@
+// The chapter flowchart (game mode 9).
+#pragma once
+
+#include <string>
+
+// "" opens it and remembers the caller, "CONTINUE" returns to it, "FULL" opens every node.
+void OpenFlowchart(const std::string& argument);

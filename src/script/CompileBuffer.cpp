@@ -138,6 +138,14 @@ size_t FindSjis(const std::string& text, const std::string& needle, size_t from)
     return std::string::npos;
 }
 
+void CutRemark(std::string& text, size_t from) {
+    for (size_t pos = FindSjis(text, "//", from); pos != std::string::npos; pos = FindSjis(text, "//", pos + 2)) {
+        if (pos > 0 && text[pos - 1] == ':') continue;
+        text.erase(pos);
+        return;
+    }
+}
+
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }

@@ -27,7 +27,7 @@ void CompileCommandLine(const std::string& line) {
     std::string text = line.substr(std::min<size_t>(1, line.size()));
     std::erase(text, '\t');
     CutAtFirst(text, ";;");
-    CutAtFirst(text, "//");
+    CutRemark(text, 0);
 
     CommandArgs args;
     args.line = line;

@@ -72,4 +72,7 @@ void WriteUnknownCommand(const CommandArgs& args);
 
 // Position of `needle` in `text` at a character boundary, from `from`; npos when absent.
 size_t FindSjis(const std::string& text, const std::string& needle, size_t from = 0);
+// Cuts a "//" remark off a line. A "//" right after ":" is part of an address
+// ("http://..."), not a remark, so WEB can carry one.
+void CutRemark(std::string& text, size_t from);
 bool IsAsciiDigit(char c);

@@ -106,7 +106,7 @@ std::string PrepareLine(std::string line) {
     line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
     if (line.compare(0, 2, "//") == 0 || line.empty()) return {};
     CutAt(line, ";;", 1);
-    CutAt(line, "//", 1);
+    CutRemark(line, 1);
     if (line.compare(0, kBlackCircle.size(), kBlackCircle) == 0) line.replace(0, kBlackCircle.size(), "<");
     ApplyNameLineMode(line);
     return line;

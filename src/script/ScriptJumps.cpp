@@ -7,7 +7,7 @@
 #include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/PictureCache.h"
+#include "scene/GraphCache.h"
 #include "scene/TimedEvents.h"
 #include "screens/Save.h"
 #include "screens/View.h"

@@ -120,6 +120,10 @@ TEST(CompileCommands, StringOperandsAndTheirCase) {
     CompileOutcome web = folder.Compile({"@WEB Www.Example.com/Page"});
     EXPECT_EQ(web.strings, (std::vector<std::string>{"Www.Example.com/Page"}));
     EXPECT_EQ(web.code[3], 70);
+    // The "//" of an address is not a remark; one after a blank still is.
+    EXPECT_EQ(folder.Compile({"@WEB https://Example.com/a // home page"}).strings,
+              (std::vector<std::string>{"https://Example.com/a"}));
+    EXPECT_EQ(folder.Compile({"@BG room // the hall"}).strings, (std::vector<std::string>{"ROOM"}));
 }
 
 TEST(CompileCommands, UnknownCommandsKeepTheirLineAndAreReported) {

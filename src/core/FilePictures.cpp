@@ -1,0 +1,77 @@
+#include "core/FilePictures.h"
+
+#include <cstdio>
+
+#include "core/FileArchives.h"
+#include "core/Global.h"
+#include "core/PackedImage.h"
+#include "kit/KitFiles.h"
+#include "kit/KitPictureLoad.h"
+#include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
+#include "script/ScriptReporter.h"
+
+namespace {
+
+int LoadFromPngStores(const std::string& key) {
+    for (int i = kKitArchiveCount - 1; i >= 0; --i) {
+        if (gPngArchivePresent[i] != 1) continue;
+        int soft = LoadPngSoftImage(gPngFolders[i] + key + ".png");
+        if (soft != -1) return soft;
+    }
+    return -1;
+}
+
+int DecodeFromArchive(const ArchiveIndexTable& archive, int entry, const std::string& name) {
+    std::string error;
+    int soft = -1;
+    FILE* file = OpenGameFileForReading(archive.fileName);
+    if (!file) {
+        error = "the archive " + archive.fileName + " cannot be opened";
+    } else {
+        if (std::fseek(file, static_cast<long>(archive.offsets[entry]), SEEK_SET) != 0)
+            error = "the archive " + archive.fileName + " is shorter than its index";
+        else
+            soft = DecodePackedImage(file, &error);
+        std::fclose(file);
+    }
+    if (soft < 0) ReportScriptMessage(kRunTimeMessage, "GRA:" + name + ": " + error);
+    return soft;
+}
+
+} // namespace
+
+int LoadPngSoftImage(const std::string& path) {
+    return LoadArgbSoftImageFile(path);
+}
+
+int LoadImageFromArchives(const std::string& name) {
+    std::string key = SjisUpper(name);
+    int soft = LoadFromPngStores(key);
+    if (soft != -1) return soft;
+    int entry = -1;
+    int archive = FindArchiveInFamily(gGraphicArchives, kGraphicArchiveCount, key, &entry);
+    if (archive < 0) return -1;
+    return DecodeFromArchive(gGraphicArchives[archive], entry, name);
+}
+
+int LoadOptionalImage(const std::string& name) {
+    return LoadImageFromArchives(name);
+}
+
+int ImageExists(const std::string& name) {
+    if (name.empty()) return 0;
+    std::string key = SjisUpper(name);
+    if (key.size() == 4 && key[0] == 'S') return 1;
+    for (int i = kKitArchiveCount - 1; i >= 0; --i) {
+        if (gPngArchivePresent[i] != 1) continue;
+        int soft = LoadSoftImageFile(gPngFolders[i] + name + ".png");
+        if (soft != -1) {
+            DeleteSoftImageHandle(soft);
+            return 1;
+        }
+    }
+    for (int i = 0; i < kGraphicArchiveCount; ++i)
+        if (gGraphicArchives[i].present && FindArchiveRecord(gGraphicArchives[i], key) >= 0) return 1;
+    return 0;
+}

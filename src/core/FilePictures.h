@@ -1,0 +1,18 @@
+// Pictures by name, from the two stores: PNG files in the kit-format picture archives
+// (qv_pg.qvx, qv_pg2.qvx ...) and packed pictures in the engine's picture archives
+// (qv_gra.qvx ...). Every PNG store is searched before any packed store, each kind from its
+// last-numbered archive down. Names carry no extension and are matched without regard to case.
+#pragma once
+
+#include <string>
+
+// A new ARGB8 soft image that the caller owns, or -1 when no store has the picture. A listed
+// packed picture decides the search even when it is damaged (then -1, with a message).
+int LoadImageFromArchives(const std::string& name);
+// The same, for pictures that a game may leave out.
+int LoadOptionalImage(const std::string& name);
+// 1 when the name can be shown: a solid colour ("S" and three more characters), a PNG that
+// loads, or a name a packed store lists (not decoded); else 0.
+int ImageExists(const std::string& name);
+// A picture file through the kit's file layer as a new ARGB8 soft image; -1 when it does not load.
+int LoadPngSoftImage(const std::string& path);

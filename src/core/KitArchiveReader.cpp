@@ -1,0 +1,297 @@
+#include "core/KitArchiveReader.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "core/KitArchiveStream.h"
+#include "kit/KitFileLayer.h"
+#include "kit/KitFiles.h"
+#include "kit/Sjis.h"
+
+namespace {
+
+constexpr DataFileHandle kHandleTag = 0xF0000000u;
+constexpr int kSlotBits = 15;
+constexpr uint32_t kGenerationMask = 0x1FFF;
+const char* const kDefaultArchiveExtension = "DXA";
+// "Too many files are open at once" and "No memory for the file's record", for the kit log.
+const char* const kTooManyFilesMessage =
+    "\x93\xaf\x8e\x9e\x82\xc9\x8a\x4a\x82\xaf\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x90\x94\x82"
+    "\xaa\x8c\xc0\x8a\x45\x82\xf0\x92\xb4\x82\xa6\x82\xdc\x82\xb5\x82\xbd\n";
+const char* const kNoSlotMemoryMessage =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8f\xee\x95\xf1\x82\xf0\x8a\x69\x94\x5b\x82\xb7\x82\xe9\x83\x81"
+    "\x83\x82\x83\x8a\x82\xcc\x8a\x6d\x95\xdb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n";
+
+struct DataFileSlot {
+    KitArchiveStream stream;
+    int archiveIndex = -1; // -1 for a plain file
+};
+
+// The last archive a path resolved to: paths under its folder go straight to it.
+struct ResolveCache {
+    bool valid = false;
+    std::string dataFolder;
+    std::vector<std::string> prefix; // upper-cased folder components
+    int archiveIndex = -1;
+};
+
+struct ArchiveLayer {
+    std::mutex lock;
+    bool started = false;
+    KitArchiveKeyBytes key{};
+    KitArchiveKeyBytes fallbackKey{};
+    std::string extension = kDefaultArchiveExtension;
+    std::unique_ptr<KitArchiveRecord> archives[kMaxOpenKitArchives];
+    int archiveCount = 0;
+    ResolveCache cache;
+    std::unique_ptr<DataFileSlot> slots[kMaxOpenDataFiles];
+    uint32_t generations[kMaxOpenDataFiles] = {};
+    int slotCount = 0;
+    int nextFreeSlot = 0; // where the search for a free slot starts
+};
+
+ArchiveLayer& Layer() {
+    static ArchiveLayer layer;
+    return layer;
+}
+
+void KitLog(const std::string& sjis) {
+    std::fputs(SjisToUtf8(sjis).c_str(), stderr);
+}
+
+void StartLocked(ArchiveLayer& layer, const KitArchiveKeys& keys) {
+    layer.key = DeriveArchiveKey(keys.keyText);
+    layer.fallbackKey = keys.fallback;
+    layer.started = true;
+}
+
+// Splits a game path on '\' and '/' into upper-cased components, dropping empty ones and ".".
+std::vector<std::string> SplitUpper(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    auto finish = [&] {
+        if (!current.empty() && current != ".") parts.push_back(SjisUpper(current));
+        current.clear();
+    };
+    for (size_t i = 0; i < path.size();) {
+        size_t n = static_cast<size_t>(SjisCharLength(path, i));
+        if (n == 1 && (path[i] == '\\' || path[i] == '/'))
+            finish();
+        else
+            current.append(path, i, n);
+        i += n;
+    }
+    finish();
+    return parts;
+}
+
+std::string JoinGamePath(const std::vector<std::string>& parts, size_t count) {
+    std::string joined;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) joined += '\\';
+        joined += parts[i];
+    }
+    return joined;
+}
+
+// Closes every archive that no open file uses; the number closed.
+int CloseUnusedArchives(ArchiveLayer& layer) {
+    int closed = 0;
+    for (int i = 0; i < layer.archiveCount; ++i) {
+        if (layer.archives[i] && layer.archives[i]->useCount < 1) {
+            CloseArchive(layer.archives[i].get());
+            layer.archives[i].reset();
+            if (layer.cache.archiveIndex == i) layer.cache.valid = false;
+            ++closed;
+        }
+    }
+    while (layer.archiveCount > 0 && !layer.archives[layer.archiveCount - 1])
+        --layer.archiveCount;
+    return closed;
+}
+
+// The archive of a normalised path, opened when it is not open yet, with its use count
+// raised; -1 when the file is missing or no archive.
+int AcquireArchive(ArchiveLayer& layer, const std::string& normalisedPath, const std::string& gamePath) {
+    int freeIndex = -1;
+    for (int i = 0; i < layer.archiveCount; ++i) {
+        if (!layer.archives[i]) {
+            if (freeIndex < 0) freeIndex = i;
+        } else if (layer.archives[i]->normalisedPath == normalisedPath) {
+            ++layer.archives[i]->useCount;
+            return i;
+        }
+    }
+    if (freeIndex < 0 && layer.archiveCount == kMaxOpenKitArchives) {
+        if (CloseUnusedArchives(layer) == 0) return -1;
+        return AcquireArchive(layer, normalisedPath, gamePath);
+    }
+    std::string filePath = ResolveGamePath(gamePath);
+    auto archive = std::make_unique<KitArchiveRecord>();
+    if (filePath.empty() || !OpenArchiveFile(filePath, layer.key, layer.fallbackKey, archive.get()))
+        return -1;
+    archive->normalisedPath = normalisedPath;
+    archive->useCount = 1;
+    int index = freeIndex >= 0 ? freeIndex : layer.archiveCount++;
+    layer.archives[index] = std::move(archive);
+    return index;
+}
+
+void ReleaseArchive(ArchiveLayer& layer, int index) {
+    if (index >= 0 && layer.archives[index]) --layer.archives[index]->useCount;
+}
+
+// The archive serving a path, acquired, and how many leading components name its folder;
+// -1 when no folder of the path has an archive.
+int ResolveArchiveForPath(ArchiveLayer& layer, const std::vector<std::string>& parts, size_t* prefixLength) {
+    const std::string& dataFolder = GetDataFolder();
+    ResolveCache& cache = layer.cache;
+    if (cache.valid && cache.dataFolder == dataFolder && parts.size() > cache.prefix.size() &&
+        std::equal(cache.prefix.begin(), cache.prefix.end(), parts.begin())) {
+        ++layer.archives[cache.archiveIndex]->useCount;
+        *prefixLength = cache.prefix.size();
+        return cache.archiveIndex;
+    }
+    std::string extension = SjisUpper(layer.extension);
+    for (size_t k = 1; k < parts.size(); ++k) {
+        std::string folder = JoinGamePath(parts, k);
+        int index = AcquireArchive(layer, dataFolder + "/" + folder + "." + extension,
+                                   folder + "." + layer.extension);
+        if (index < 0) continue;
+        cache.valid = true;
+        cache.dataFolder = dataFolder;
+        cache.prefix.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(k));
+        cache.archiveIndex = index;
+        *prefixLength = k;
+        return index;
+    }
+    return -1;
+}
+
+// Opens the entry through the archive that serves the path; false when none serves it.
+bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, DataFileSlot* slot) {
+    std::vector<std::string> parts = SplitUpper(path);
+    size_t prefixLength = 0;
+    int index = ResolveArchiveForPath(layer, parts, &prefixLength);
+    if (index < 0) return false;
+    KitArchiveRecord* archive = layer.archives[index].get();
+    std::vector<std::string> entryPath;
+    for (size_t i = prefixLength; i < parts.size(); ++i) {
+        std::string converted;
+        if (!ConvertToArchiveCodePage(parts[i], archive->codePage, &converted)) break;
+        entryPath.push_back(converted);
+    }
+    std::string problem;
+    if (entryPath.size() == parts.size() - prefixLength &&
+        OpenArchiveEntry(archive, entryPath, &slot->stream, &problem)) {
+        slot->archiveIndex = index;
+        return true;
+    }
+    if (!problem.empty()) KitLog("kit archive entry " + path + " is not read: " + problem + "\n");
+    slot->stream = KitArchiveStream{};
+    ReleaseArchive(layer, index);
+    return false;
+}
+
+DataFileSlot* SlotOf(DataFileHandle handle) {
+    if ((handle & kHandleTag) != kHandleTag) return nullptr;
+    uint32_t index = handle & (kMaxOpenDataFiles - 1);
+    uint32_t generation = (handle >> kSlotBits) & kGenerationMask;
+    ArchiveLayer& layer = Layer();
+    DataFileSlot* slot = layer.slots[index].get();
+    return slot && layer.generations[index] == generation ? slot : nullptr;
+}
+
+} // namespace
+
+void StartArchiveLayer(const KitArchiveKeys& keys) {
+    ArchiveLayer& layer = Layer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    StartLocked(layer, keys);
+}
+
+void StopArchiveLayer() {
+    ArchiveLayer& layer = Layer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    CloseUnusedArchives(layer);
+    layer.cache.valid = false;
+    layer.started = false;
+}
+
+void StoreArchiveExtension(const std::string& extension) {
+    ArchiveLayer& layer = Layer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    layer.extension = extension.empty() || extension.size() > 63 ? kDefaultArchiveExtension : extension;
+    layer.cache.valid = false;
+}
+
+DataFileHandle OpenDataFileHook(const std::string& path) {
+    if (!IsSafeGamePath(path)) return 0;
+    ArchiveLayer& layer = Layer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    if (!layer.started) StartLocked(layer, ReadKitArchiveKeySettings());
+    if (layer.slotCount == kMaxOpenDataFiles) {
+        KitLog(kTooManyFilesMessage);
+        return 0;
+    }
+    int index = layer.nextFreeSlot;
+    while (layer.slots[index])
+        index = (index + 1) % kMaxOpenDataFiles;
+    std::unique_ptr<DataFileSlot> slot(new (std::nothrow) DataFileSlot);
+    if (!slot) {
+        KitLog(kNoSlotMemoryMessage);
+        return 0;
+    }
+    if (!OpenThroughArchive(layer, path, slot.get())) {
+        std::string filePath = ResolveGamePath(path);
+        if (filePath.empty() || !OpenPlainStream(filePath, &slot->stream)) return 0;
+    }
+    layer.slots[index] = std::move(slot);
+    layer.nextFreeSlot = (index + 1) % kMaxOpenDataFiles;
+    ++layer.slotCount;
+    return kHandleTag | layer.generations[index] << kSlotBits | static_cast<uint32_t>(index);
+}
+
+int CloseDataFileHook(DataFileHandle handle) {
+    ArchiveLayer& layer = Layer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    DataFileSlot* slot = SlotOf(handle);
+    if (!slot) return -1;
+    uint32_t index = handle & (kMaxOpenDataFiles - 1);
+    CloseArchiveEntry(&slot->stream);
+    ReleaseArchive(layer, slot->archiveIndex);
+    layer.slots[index].reset();
+    layer.generations[index] = (layer.generations[index] + 1) & kGenerationMask;
+    --layer.slotCount;
+    return 0;
+}
+
+int64_t TellDataFileHook(DataFileHandle handle) {
+    DataFileSlot* slot = SlotOf(handle);
+    return slot ? static_cast<int64_t>(slot->stream.position) : -1;
+}
+
+int SeekDataFileHook(DataFileHandle handle, int64_t offset, int origin) {
+    DataFileSlot* slot = SlotOf(handle);
+    return slot && SeekArchiveEntry(&slot->stream, offset, origin) ? 0 : -1;
+}
+
+int64_t ReadDataFileHook(void* buffer, size_t elementSize, size_t count, DataFileHandle handle) {
+    DataFileSlot* slot = SlotOf(handle);
+    if (!slot) return -1;
+    if (elementSize == 0 || count == 0) return 0;
+    uint64_t wanted = count > UINT64_MAX / elementSize ? UINT64_MAX : uint64_t{elementSize} * count;
+    return static_cast<int64_t>(ReadArchiveEntry(&slot->stream, buffer, wanted) / elementSize);
+}
+
+int DataFileAtEndHook(DataFileHandle handle) {
+    DataFileSlot* slot = SlotOf(handle);
+    return !slot || slot->stream.atEnd ? -1 : 0;
+}
+
+int PollDataFileHook(DataFileHandle handle) {
+    return SlotOf(handle) ? 1 : -1;
+}

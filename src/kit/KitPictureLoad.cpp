@@ -1,0 +1,71 @@
+#include "kit/KitPictureLoad.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kit/KitDraw.h"
+#include "kit/KitFileLayer.h"
+#include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
+
+namespace {
+
+// Decodes a file of the file layer straight into a new soft image; -1 when it is missing or
+// damaged (told on stderr).
+int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
+    std::vector<uint8_t> bytes;
+    if (!ReadKitFile(path, bytes)) return -1;
+    int soft = -1;
+    auto target = [&](int width, int height, bool hasAlpha) -> uint8_t* {
+        soft = hasAlpha || alwaysArgb ? CreateSoftImageARGB8(width, height)
+                                      : CreateSoftImageXRGB8(width, height);
+        return GetSoftImagePixels(soft);
+    };
+    std::string error;
+    if (!DecodePictureInto(bytes.data(), bytes.size(), target, &error)) {
+        std::fprintf(stderr, "picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+        DeleteSoftImageHandle(soft);
+        return -1;
+    }
+    return soft;
+}
+
+} // namespace
+
+bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+        return DecodePngInto(data, size, target, error);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return DecodeJpegInto(data, size, target, error);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);
+    *error = "not a PNG, JPEG or BMP picture";
+    return false;
+}
+
+bool DecodePictureBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
+    auto target = [picture](int width, int height, bool hasAlpha) {
+        picture->width = width;
+        picture->height = height;
+        picture->hasAlpha = hasAlpha;
+        picture->bgra.assign(size_t(width) * size_t(height) * 4, 0);
+        return picture->bgra.data();
+    };
+    return DecodePictureInto(data, size, target, error);
+}
+
+int LoadSoftImageFile(const std::string& path) {
+    return LoadIntoSoftImage(path, false);
+}
+
+int LoadArgbSoftImageFile(const std::string& path) {
+    return LoadIntoSoftImage(path, true);
+}
+
+int LoadGraphFile(const std::string& path) {
+    int soft = LoadSoftImageFile(path);
+    if (soft < 0) return -1;
+    int graph = MakeGraphFromSoftImage(soft);
+    DeleteSoftImageHandle(soft);
+    return graph;
+}

@@ -1,0 +1,155 @@
+#include "scene/GraphCache.h"
+
+#include <cstdint>
+
+#include "core/FilePictures.h"
+#include "core/Global.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+#include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
+
+const char* const kTonedPictureName = "$$$$$";
+PictureCache gPictureCache;
+int gProbeGraph = -1;
+
+namespace {
+
+// G[64], the user setting LowMemory: the smaller budget.
+constexpr int kLowMemorySetting = 64;
+// " がない" ("is missing"), after "GRA:" and the name.
+const char* const kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
+
+void EmptyEntry(PictureCacheEntry& entry) {
+    DeleteSoftImageHandle(entry.soft);
+    entry = PictureCacheEntry{};
+}
+
+void Flush(PictureCache& cache) {
+    for (PictureCacheEntry& entry : cache.entries)
+        EmptyEntry(entry);
+    cache.count = 0;
+    cache.next = 0;
+    cache.usedKb = 0;
+}
+
+// Removes the picture at next (the oldest), moving the later ones down.
+void EvictOldest(PictureCache& cache) {
+    int victim = cache.next >= cache.count ? 0 : cache.next;
+    cache.usedKb -= cache.entries[victim].sizeKb;
+    EmptyEntry(cache.entries[victim]);
+    for (int i = victim; i + 1 < cache.count; ++i)
+        cache.entries[i] = std::move(cache.entries[i + 1]);
+    cache.entries[cache.count - 1] = PictureCacheEntry{};
+    --cache.count;
+    if (cache.next > cache.count) cache.next = cache.count;
+}
+
+void ApplyTone(uint8_t* pixels, int64_t count, int tone) {
+    int mode = (tone >> 24) & 7;
+    unsigned r = (tone >> 16) & 0xFF;
+    unsigned g = (tone >> 8) & 0xFF;
+    unsigned b = tone & 0xFF;
+    for (int64_t i = 0; i < count; ++i, pixels += 4) {
+        if (mode == 0) {
+            unsigned grey = (pixels[0] + pixels[1] + pixels[2]) / 3u;
+            pixels[0] = static_cast<uint8_t>(grey * b >> 8);
+            pixels[1] = static_cast<uint8_t>(grey * g >> 8);
+            pixels[2] = static_cast<uint8_t>(grey * r >> 8);
+        } else if (mode == 1) {
+            pixels[0] = static_cast<uint8_t>(pixels[0] * b >> 8);
+            pixels[1] = static_cast<uint8_t>(pixels[1] * g >> 8);
+            pixels[2] = static_cast<uint8_t>(pixels[2] * r >> 8);
+        }
+    }
+}
+
+void Invert(uint8_t* pixels, int64_t count) {
+    for (int64_t i = 0; i < count; ++i, pixels += 4)
+        for (int c = 0; c < 3; ++c)
+            pixels[c] = static_cast<uint8_t>(255 - pixels[c]);
+}
+
+void Store(PictureCache& cache, const std::string& name, int soft, int width, int height) {
+    PictureCacheEntry& entry = cache.entries[cache.next];
+    if (entry.soft != -1) {
+        cache.usedKb -= entry.sizeKb;
+        EmptyEntry(entry);
+    }
+    entry.name = name;
+    entry.soft = soft;
+    entry.sizeKb = static_cast<int>(int64_t{width} * height * 4 >> 10);
+    entry.width = width;
+    entry.height = height;
+    cache.usedKb += entry.sizeKb;
+    if (cache.count == cache.next) {
+        ++cache.count;
+        ++cache.next;
+        if (cache.next == kPictureCacheCapacity) cache.next = 0;
+    } else {
+        cache.next = (cache.next + 1) % kPictureCacheCapacity;
+    }
+}
+
+} // namespace
+
+int LoadCachedPicture(const std::string& name, int* width, int* height) {
+    PictureCache& cache = gPictureCache;
+    int tone = gVarS[ColourTone];
+    int negative = gVarS[Negative];
+    if (tone != cache.lastTone || negative != cache.lastNegative) {
+        cache.lastTone = tone;
+        cache.lastNegative = negative;
+        Flush(cache);
+    }
+    if (name.empty()) {
+        Flush(cache);
+        return -1;
+    }
+    if (tone == 0 || negative != 0) {
+        for (int i = 0; i < cache.count; ++i) {
+            if (cache.entries[i].name == name) {
+                *width = cache.entries[i].width;
+                *height = cache.entries[i].height;
+                return cache.entries[i].soft;
+            }
+        }
+    }
+    int budget = gVarG[kLowMemorySetting] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
+    while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
+        EvictOldest(cache);
+
+    int soft = LoadImageFromArchives(name);
+    if (soft == -1) {
+        ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
+        return -1;
+    }
+    int w = 0;
+    int h = 0;
+    GetSoftImageDimensions(soft, &w, &h);
+    std::string storedName = name;
+    int64_t pixels = int64_t{w} * h;
+    if (tone != 0) {
+        ApplyTone(GetSoftImagePixels(soft), pixels, tone);
+        storedName = kTonedPictureName;
+    }
+    if (negative != 0) {
+        if (negative & 1) Invert(GetSoftImagePixels(soft), pixels);
+        storedName = kTonedPictureName;
+    }
+    Store(cache, storedName, soft, w, h);
+    *width = w;
+    *height = h;
+    return soft;
+}
+
+void RecreateAllGraphs([[maybe_unused]] int rebuildScreens) {
+    // The layers and screens re-make their own graphs here as they come: interface pictures
+    // from the soft images they keep, scene layers by name through the cache.
+    DeleteAllGraphs();
+    gProbeGraph = CreateGraph(1, 1);
+}
+
+void OnRestoreGraphics() {
+    RecreateAllGraphs(1);
+}

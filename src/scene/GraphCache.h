@@ -1,0 +1,48 @@
+// The picture cache of the scene layers, and the one place that throws every graph away and
+// makes each again. Layers keep a picture's name, never the cache's soft image: a handle the
+// cache gave out dies when the cache evicts or flushes its picture (kit handles carry
+// generations, so a dead one is never mistaken for a newer picture), and the layer asks
+// again by name.
+#pragma once
+
+#include <string>
+
+constexpr int kPictureCacheCapacity = 50;
+constexpr int kPictureCacheBudgetKb = 40000;
+constexpr int kPictureCacheLowMemoryBudgetKb = 20000;
+// Toned and inverted pictures are stored under this name, so a lookup never finds them.
+extern const char* const kTonedPictureName;
+
+struct PictureCacheEntry {
+    std::string name; // as asked for; kTonedPictureName for a toned picture; "" when empty
+    int soft = -1;
+    int sizeKb = 0; // width x height x 4 >> 10
+    int width = 0;
+    int height = 0;
+};
+
+struct PictureCache {
+    PictureCacheEntry entries[kPictureCacheCapacity];
+    int count = 0; // positions in use, from 0
+    int next = 0;  // the position the next loaded picture takes
+    int usedKb = 0;
+    int lastTone = 0;     // ColourTone (S[15]) at the last request
+    int lastNegative = 0; // Negative (S[26]) at the last request
+};
+extern PictureCache gPictureCache;
+
+// A 1 x 1 graph that the compositor draws first in every frame to learn whether drawing works.
+extern int gProbeGraph;
+
+// The soft image of a picture, with its size; the cache keeps owning it. The name is used as
+// it is (callers upper-case it). A change of the colour tone or the negative flushes the
+// cache first; pictures loaded under a tone or the negative are toned or inverted and never
+// found again. -1 (reported) when no store has the picture. An empty name flushes the cache
+// and returns -1.
+int LoadCachedPicture(const std::string& name, int* width, int* height);
+
+// Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
+// overlay screen and the game mode's scene, 0 leaves that to the caller.
+void RecreateAllGraphs(int rebuildScreens);
+// The kit's restore callback after the graphics device was lost.
+void OnRestoreGraphics();

@@ -1,0 +1,118 @@
+#include "scene/GraphSoftOps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/KitSoftImage.h"
+#include "scene/Mmx.h"
+
+namespace {
+
+// The pixels of a 32-bit image, or nullptr.
+uint8_t* Pixels32(int soft, int* width, int* height) {
+    if (GetSoftImageDimensions(soft, width, height) != 0 ||
+        GetSoftImageFormat(soft) == SoftImageFormat::Mask8)
+        return nullptr;
+    return GetSoftImagePixels(soft);
+}
+
+int Duplicate(int src, int (*create)(int, int)) {
+    int w = 0;
+    int h = 0;
+    if (GetSoftImageDimensions(src, &w, &h) != 0) return -1;
+    int copy = create(w, h);
+    if (copy >= 0) TransferSoftImageRect(copy, 0, 0, src, 0, 0, w, h);
+    return copy;
+}
+
+// Sets the pixels of row y from x1 to x2 - 1, already clipped.
+void FillRow(uint8_t* pixels, int width, int y, int x1, int x2, uint32_t colour) {
+    uint8_t bytes[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+    uint8_t* p = pixels + (size_t(y) * width + x1) * 4;
+    for (int x = x1; x < x2; ++x, p += 4)
+        std::memcpy(p, bytes, 4);
+}
+
+} // namespace
+
+int DuplicateSoftImageRgb(int src) {
+    return Duplicate(src, CreateSoftImageXRGB8);
+}
+
+int DuplicateSoftImageArgb(int src) {
+    return Duplicate(src, CreateSoftImageARGB8);
+}
+
+void BlitSoftImage(int dst, int x, int y, int src) {
+    int w = 0;
+    int h = 0;
+    if (GetSoftImageDimensions(src, &w, &h) == 0) TransferSoftImageRect(dst, x, y, src, 0, 0, w, h);
+}
+
+void BlitSoftImageRect(int dst, int x, int y, int src, int x1, int y1, int x2, int y2) {
+    TransferSoftImageRect(dst, x, y, src, x1, y1, x2 - x1, y2 - y1);
+}
+
+void AlphaBlendSoftImage(int dst, int x, int y, int src) {
+    AlphaBlendSoftImageClipped(dst, x, y, src);
+}
+
+void AlphaBlendSoftImageRect(int dst, int x, int y, int src, int sx, int sy, int w, int h) {
+    AlphaBlendSoftImageArea(dst, x, y, src, sx, sy, w, h);
+}
+
+void BlendSoftImagesByMask(int dst, int src, int mask) {
+    int dw, dh, sw, sh, mw, mh;
+    uint8_t* d = Pixels32(dst, &dw, &dh);
+    const uint8_t* s = Pixels32(src, &sw, &sh);
+    const uint8_t* m = GetSoftImagePixels(mask);
+    if (!d || !s || !m || GetSoftImageDimensions(mask, &mw, &mh) != 0) return;
+    size_t maskStep = GetSoftImageFormat(mask) == SoftImageFormat::Mask8 ? 1 : 4;
+    // The images should share the source's size; a smaller one limits the area.
+    int w = std::min({dw, sw, mw});
+    int h = std::min({dh, sh, mh});
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dp = d + size_t(y) * dw * 4;
+        const uint8_t* sp = s + size_t(y) * sw * 4;
+        const uint8_t* mp = m + size_t(y) * mw * maskStep;
+        for (int x = 0; x < w; ++x, dp += 4, sp += 4, mp += maskStep) {
+            unsigned k = *mp;
+            if (k == 0) continue;
+            for (int c = 0; c < 4; ++c)
+                dp[c] = static_cast<uint8_t>(((255 - k) * dp[c] + k * sp[c]) >> 8);
+        }
+    }
+}
+
+void FillSoftImageRect(int soft, int x1, int y1, int x2, int y2, uint32_t colour) {
+    int w, h;
+    uint8_t* pixels = Pixels32(soft, &w, &h);
+    if (!pixels) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, w);
+    y2 = std::min(y2, h);
+    for (int y = y1; y < y2; ++y)
+        FillRow(pixels, w, y, x1, x2, colour);
+}
+
+void DrawSoftImageFrame(int soft, int x1, int y1, int x2, int y2, uint32_t colour) {
+    int w, h;
+    uint8_t* pixels = Pixels32(soft, &w, &h);
+    if (!pixels) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::clamp(x1, 0, w);
+    x2 = std::clamp(x2, 0, w);
+    y1 = std::clamp(y1, 0, h);
+    y2 = std::clamp(y2, 0, h);
+    if (x1 >= x2 || y1 >= y2) return;
+    FillRow(pixels, w, y1, x1, x2, colour);
+    FillRow(pixels, w, y2 - 1, x1, x2, colour);
+    for (int y = y1 + 1; y < y2 - 1; ++y) {
+        FillRow(pixels, w, y, x1, x1 + 1, colour);
+        FillRow(pixels, w, y, x2 - 1, x2, colour);
+    }
+}

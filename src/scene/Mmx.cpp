@@ -1,0 +1,97 @@
+#include "scene/Mmx.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "kit/KitSoftImage.h"
+
+namespace {
+
+struct Image32 {
+    uint8_t* pixels;
+    int width;
+    int height;
+    bool hasAlpha;
+};
+
+bool Open32(int soft, Image32* image) {
+    image->pixels = GetSoftImagePixels(soft);
+    if (!image->pixels || GetSoftImageDimensions(soft, &image->width, &image->height) != 0) return false;
+    SoftImageFormat format = GetSoftImageFormat(soft);
+    image->hasAlpha = format == SoftImageFormat::ARGB8;
+    return format != SoftImageFormat::Mask8;
+}
+
+// The part of the source rectangle (sx, sy, w, h) placed at (x, y) that lies inside both
+// images; every pixel keeps its place. False when nothing is left.
+struct Area {
+    int64_t x, y, sx, sy, w, h;
+};
+bool ClipArea(const Image32& dst, const Image32& src, Area* a) {
+    auto cut = [](int64_t& from, int64_t& to, int64_t& length) {
+        if (from < 0) {
+            to -= from;
+            length += from;
+            from = 0;
+        }
+    };
+    cut(a->sx, a->x, a->w);
+    cut(a->sy, a->y, a->h);
+    cut(a->x, a->sx, a->w);
+    cut(a->y, a->sy, a->h);
+    a->w = std::min({a->w, int64_t{src.width} - a->sx, int64_t{dst.width} - a->x});
+    a->h = std::min({a->h, int64_t{src.height} - a->sy, int64_t{dst.height} - a->y});
+    return a->w > 0 && a->h > 0;
+}
+
+template <typename PixelOp>
+void ForEachRow(const Image32& dst, const Image32& src, const Area& a, PixelOp op) {
+    for (int64_t row = 0; row < a.h; ++row) {
+        uint8_t* d = dst.pixels + ((a.y + row) * dst.width + a.x) * 4;
+        const uint8_t* s = src.pixels + ((a.sy + row) * src.width + a.sx) * 4;
+        op(d, s, a.w);
+    }
+}
+
+void BlendRow(uint8_t* d, const uint8_t* s, int64_t count, bool sourceAlpha) {
+    for (int64_t i = 0; i < count; ++i, d += 4, s += 4) {
+        unsigned a = sourceAlpha ? s[3] : 255;
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>(((255 - a) * d[c] + a * s[c]) >> 8);
+    }
+}
+
+} // namespace
+
+int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int w, int h) {
+    Image32 d;
+    Image32 s;
+    if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
+    Area area{x, y, sx, sy, w, h};
+    if (!ClipArea(d, s, &area)) return 0;
+    bool sourceAlpha = s.hasAlpha;
+    ForEachRow(d, s, area, [sourceAlpha](uint8_t* dr, const uint8_t* sr, int64_t n) {
+        BlendRow(dr, sr, n, sourceAlpha);
+    });
+    return 0;
+}
+
+int AlphaBlendSoftImageClipped(int dst, int x, int y, int src) {
+    int w = 0;
+    int h = 0;
+    if (GetSoftImageDimensions(src, &w, &h) != 0) return 1;
+    return AlphaBlendSoftImageArea(dst, x, y, src, 0, 0, w, h);
+}
+
+int CopySoftImageGreyscale(int dst, int x, int y, int mode, int src) {
+    Image32 d;
+    Image32 s;
+    if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
+    Area area{x, y, 0, 0, s.width, s.height};
+    if (mode != 0 || !ClipArea(d, s, &area)) return 0;
+    ForEachRow(d, s, area, [](uint8_t* dr, const uint8_t* sr, int64_t n) {
+        for (int64_t i = 0; i < n; ++i, dr += 4, sr += 4)
+            dr[0] = dr[1] = dr[2] = static_cast<uint8_t>((sr[0] + sr[1] + sr[2]) / 3);
+    });
+    return 0;
+}

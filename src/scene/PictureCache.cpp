@@ -1,4 +1,0 @@
-#include "scene/PictureCache.h"
-
-// The picture cache fills this in.
-void RecreateAllGraphs(int /*rebuildScreens*/) {}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "core/FileArchives.h"
+#include "core/Global.h"
+#include "core/KitArchiveFixture.h"
+#include "core/PackedImage.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+#include "scene/GraphCache.h"
+#include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kLowMemory = 64;
+
+ArchiveSourceEntry FlatPicture(const std::string& name, int width, int height, uint32_t bgra) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(bgra >> (8 * (i % 4)));
+    return {name, EncodePackedImage(pixels.data(), width, height, kPackedImageRunLength | kPackedImageDelta)};
+}
+
+class PictureCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetTone(); }
+    void TearDown() override {
+        ResetTone();
+        SetScriptMessageSink(nullptr);
+    }
+    void ResetTone() {
+        gVarS[ColourTone] = 0;
+        gVarS[Negative] = 0;
+        gVarG[kLowMemory] = 0;
+        int w, h;
+        LoadCachedPicture("", &w, &h);
+    }
+    void OpenPictures(const std::vector<ArchiveSourceEntry>& pictures) {
+        std::string problem;
+        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {}, &problem));
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem));
+        ASSERT_EQ(OpenArchives(), 0);
+        SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(text); });
+    }
+    int Load(const std::string& name) {
+        int w = 0, h = 0;
+        return LoadCachedPicture(name, &w, &h);
+    }
+    static bool Alive(int soft) {
+        int w, h;
+        return GetSoftImageDimensions(soft, &w, &h) == 0;
+    }
+    static std::array<uint8_t, 4> FirstPixel(int soft) {
+        const uint8_t* p = GetSoftImagePixels(soft);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    TempDataFolder data_;
+    std::vector<std::string> messages_;
+};
+
+std::string PictureName(int i) {
+    return "P" + std::to_string(i);
+}
+
+TEST_F(PictureCacheTest, FiftyPicturesStayAndTheFiftyFirstEvictsTheOldest) {
+    std::vector<ArchiveSourceEntry> pictures;
+    for (int i = 1; i <= 51; ++i)
+        pictures.push_back(FlatPicture(PictureName(i), 4, 4, 0xFF000000u | i));
+    OpenPictures(pictures);
+    std::vector<int> handles;
+    for (int i = 1; i <= 50; ++i)
+        handles.push_back(Load(PictureName(i)));
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_EQ(Load(PictureName(i)), handles[i - 1]) << "found again by name";
+    int w = 0, h = 0;
+    EXPECT_EQ(LoadCachedPicture("P7", &w, &h), handles[6]);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+
+    int newest = Load("P51");
+    ASSERT_GE(newest, 0);
+    EXPECT_EQ(FirstPixel(newest)[0], 51);
+    EXPECT_FALSE(Alive(handles[0])) << "the oldest is evicted";
+    EXPECT_FALSE(Alive(handles[1])) << "the new picture takes the place the second moved into";
+    for (int i = 3; i <= 50; ++i)
+        EXPECT_EQ(Load(PictureName(i)), handles[i - 1]);
+    EXPECT_EQ(gPictureCache.entries[0].name, "P51");
+    EXPECT_EQ(gPictureCache.count, 49);
+    // A layer that held the evicted handle asks again by name and gets a live picture.
+    int again = Load("P1");
+    EXPECT_TRUE(Alive(again));
+    EXPECT_EQ(FirstPixel(again)[0], 1);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PictureCacheTest, BudgetIsCheckedBeforeALoadAgainstWhatIsHeld) {
+    OpenPictures({FlatPicture("A", 2048, 2048, 0xFF102030), FlatPicture("B", 2048, 2048, 0xFF102030),
+                  FlatPicture("C", 2048, 2048, 0xFF102030), FlatPicture("D", 2048, 2048, 0xFF102030)});
+    gVarG[kLowMemory] = 1;
+    int a = Load("A");
+    EXPECT_EQ(gPictureCache.usedKb, 16384);
+    int b = Load("B");
+    EXPECT_EQ(gPictureCache.usedKb, 32768) << "the second is still stored";
+    EXPECT_TRUE(Alive(a));
+    int c = Load("C");
+    EXPECT_FALSE(Alive(a));
+    EXPECT_TRUE(Alive(b));
+    EXPECT_TRUE(Alive(c));
+    EXPECT_EQ(gPictureCache.usedKb, 32768);
+
+    gVarG[kLowMemory] = 0;
+    int d = Load("D");
+    EXPECT_TRUE(Alive(b)) << "40000 KB hold three";
+    EXPECT_EQ(gPictureCache.usedKb, 49152);
+    int a2 = Load("A");
+    EXPECT_FALSE(Alive(b));
+    EXPECT_TRUE(Alive(c));
+    EXPECT_TRUE(Alive(d));
+    EXPECT_TRUE(Alive(a2));
+}
+
+TEST_F(PictureCacheTest, ToneAndNegative) {
+    OpenPictures({FlatPicture("WHITE", 2, 2, 0x80FFFFFF), FlatPicture("GREY", 2, 2, 0x40969696)});
+    int plain = Load("WHITE");
+    EXPECT_EQ(Load("WHITE"), plain);
+
+    struct Case {
+        int tone;
+        int negative;
+        const char* name;
+        std::array<uint8_t, 4> pixel;
+    };
+    const Case cases[] = {
+        {1 << 24 | 128 << 16 | 128 << 8 | 128, 0, "WHITE", {127, 127, 127, 0x80}},
+        {0 << 24 | 255 << 16 | 255 << 8 | 255, 0, "GREY", {149, 149, 149, 0x40}},
+        {1 << 24 | 255 << 16 | 0 << 8 | 64, 0, "WHITE", {63, 0, 254, 0x80}},
+        {3 << 24 | 1, 0, "GREY", {150, 150, 150, 0x40}},
+        {0, 1, "GREY", {105, 105, 105, 0x40}},
+        {0, 2, "GREY", {150, 150, 150, 0x40}},
+        {1 << 24 | 128 << 16 | 128 << 8 | 128, 1, "WHITE", {128, 128, 128, 0x80}},
+    };
+    for (const Case& c : cases) {
+        gVarS[ColourTone] = c.tone;
+        gVarS[Negative] = c.negative;
+        int toned = Load(c.name);
+        ASSERT_GE(toned, 0);
+        EXPECT_FALSE(Alive(plain)) << "a change of tone flushes the cache";
+        EXPECT_EQ(FirstPixel(toned), c.pixel) << c.tone << " " << c.negative;
+        EXPECT_EQ(gPictureCache.entries[gPictureCache.count - 1].name, kTonedPictureName);
+        int again = Load(c.name);
+        EXPECT_NE(again, toned) << "toned pictures are decoded anew";
+        EXPECT_EQ(FirstPixel(again), c.pixel);
+        plain = again;
+    }
+    gVarS[ColourTone] = 0;
+    gVarS[Negative] = 0;
+    int back = Load("WHITE");
+    EXPECT_EQ(FirstPixel(back), (std::array<uint8_t, 4>{255, 255, 255, 0x80}));
+    EXPECT_EQ(Load("WHITE"), back);
+}
+
+TEST_F(PictureCacheTest, MissingPicturesAndFlushes) {
+    OpenPictures({FlatPicture("HERE", 2, 2, 0xFF000000)});
+    int here = Load("HERE");
+    EXPECT_EQ(Load("NOWHERE"), -1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "GRA:NOWHERE \x82\xaa\x82\xc8\x82\xa2");
+    EXPECT_EQ(Load("HERE"), here) << "a miss leaves the cache as it was";
+    EXPECT_EQ(Load(""), -1);
+    EXPECT_FALSE(Alive(here));
+    EXPECT_EQ(gPictureCache.count, 0);
+    EXPECT_EQ(gPictureCache.usedKb, 0);
+}
+
+TEST_F(PictureCacheTest, RecreatingGraphsKeepsTheCachedPictures) {
+    OpenPictures({FlatPicture("HERE", 2, 2, 0xFF000000)});
+    int soft = Load("HERE");
+    int graph = MakeGraphFromSoftImage(soft);
+    ASSERT_GE(graph, 0);
+    OnRestoreGraphics();
+    int w = 0, h = 0;
+    EXPECT_EQ(GetGraphSize(graph, &w, &h), -1) << "every graph is thrown away";
+    ASSERT_EQ(GetGraphSize(gProbeGraph, &w, &h), 0);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(Load("HERE"), soft);
+    int probe = gProbeGraph;
+    RecreateAllGraphs(0);
+    EXPECT_EQ(GetGraphSize(probe, &w, &h), -1);
+    EXPECT_EQ(GetGraphSize(gProbeGraph, &w, &h), 0);
+}
+
+} // namespace

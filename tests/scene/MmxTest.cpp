@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "scene/GraphSoftImageFixture.h"
+#include "scene/Mmx.h"
+
+namespace {
+
+// Each pixel names its own place: blue x, green y.
+Pixel Place(int x, int y) {
+    return {uint8_t(x), uint8_t(y), 0, 255};
+}
+
+TEST(Mmx, BlendShiftsByEightBits) {
+    int dst = MakeFilledSoftImage(3, 1, {0, 0, 0, 77});
+    int src = MakeFilledSoftImage(1, 1, {200, 100, 0, 128});
+    EXPECT_EQ(AlphaBlendSoftImageClipped(dst, 0, 0, src), 0);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{100, 50, 0, 77}));
+    int white = MakeFilledSoftImage(1, 1, {255, 255, 255, 255});
+    int clear = MakeFilledSoftImage(1, 1, {9, 9, 9, 0});
+    int bright = MakeFilledSoftImage(2, 1, {255, 255, 255, 255});
+    AlphaBlendSoftImageClipped(dst, 1, 0, white);
+    EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{254, 254, 254, 77})) << "an opaque white source gives 254";
+    AlphaBlendSoftImageClipped(bright, 0, 0, clear);
+    EXPECT_EQ(PixelAt(bright, 0, 0), (Pixel{254, 254, 254, 255})) << "alpha 0 still takes 1/256 off";
+    EXPECT_EQ(PixelAt(bright, 1, 0), (Pixel{255, 255, 255, 255}));
+    for (int h : {dst, src, white, clear, bright})
+        DeleteSoftImageHandle(h);
+}
+
+TEST(Mmx, RgbSourceBlendsAsOpaque) {
+    int dst = MakeFilledSoftImage(1, 1, {0, 0, 0, 10});
+    int src = MakeSoftImage(
+        1, 1,
+        [](int, int) {
+            return Pixel{100, 150, 200, 0};
+        },
+        SoftImageFormat::XRGB8);
+    AlphaBlendSoftImageClipped(dst, 0, 0, src);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{99, 149, 199, 10}));
+    DeleteSoftImageHandle(dst);
+    DeleteSoftImageHandle(src);
+}
+
+TEST(Mmx, ClipsAtEveryEdge) {
+    struct Case {
+        int x, y;
+        int dx, dy; // a destination pixel that is covered
+        int sx, sy; // the source pixel that lands there
+    };
+    const Case cases[] = {
+        {-10, -10, 0, 0, 10, 10}, {-10, -10, 9, 9, 19, 19}, {10, 12, 14, 14, 4, 2},
+        {-3, 5, 0, 5, 3, 0},      {0, 0, 14, 14, 14, 14},
+    };
+    for (const Case& c : cases) {
+        int dst = MakeFilledSoftImage(15, 15, {0, 0, 0, 0});
+        int src = MakeSoftImage(20, 20, Place);
+        int grey = MakeFilledSoftImage(15, 15, {0, 0, 0, 0});
+        ASSERT_EQ(AlphaBlendSoftImageClipped(dst, c.x, c.y, src), 0);
+        Pixel got = PixelAt(dst, c.dx, c.dy);
+        EXPECT_EQ(got[0], c.sx * 255 >> 8) << c.x << "," << c.y;
+        EXPECT_EQ(got[1], c.sy * 255 >> 8) << c.x << "," << c.y;
+        ASSERT_EQ(CopySoftImageGreyscale(grey, c.x, c.y, 0, src), 0);
+        EXPECT_EQ(PixelAt(grey, c.dx, c.dy)[2], (c.sx + c.sy) / 3);
+        for (int h : {dst, src, grey})
+            DeleteSoftImageHandle(h);
+    }
+    // Pixels the source does not reach stay as they were.
+    int dst = MakeFilledSoftImage(15, 15, {7, 7, 7, 7});
+    int src = MakeSoftImage(20, 20, Place);
+    AlphaBlendSoftImageClipped(dst, 10, 12, src);
+    EXPECT_EQ(PixelAt(dst, 9, 14), (Pixel{7, 7, 7, 7}));
+    EXPECT_EQ(PixelAt(dst, 14, 11), (Pixel{7, 7, 7, 7}));
+    EXPECT_EQ(AlphaBlendSoftImageClipped(dst, 15, 0, src), 0);
+    EXPECT_EQ(AlphaBlendSoftImageClipped(dst, -20, 0, src), 0);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{7, 7, 7, 7}));
+    DeleteSoftImageHandle(dst);
+    DeleteSoftImageHandle(src);
+}
+
+TEST(Mmx, GreyCopyKeepsAlphaAndOnlyMode0Acts) {
+    int dst = MakeFilledSoftImage(2, 1, {1, 2, 3, 44});
+    int src = MakeFilledSoftImage(2, 1, {10, 20, 31, 255});
+    EXPECT_EQ(CopySoftImageGreyscale(dst, 0, 0, 1, src), 0);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{1, 2, 3, 44}));
+    EXPECT_EQ(CopySoftImageGreyscale(dst, 1, 0, 0, src), 0);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{1, 2, 3, 44}));
+    EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{20, 20, 20, 44}));
+    DeleteSoftImageHandle(dst);
+    DeleteSoftImageHandle(src);
+}
+
+TEST(Mmx, DeadHandlesReportOne) {
+    int image = MakeFilledSoftImage(2, 2, {1, 1, 1, 1});
+    int mask = CreateSoftImageMask8(2, 2);
+    int freed = MakeFilledSoftImage(2, 2, {0, 0, 0, 0});
+    DeleteSoftImageHandle(freed);
+    for (auto [dst, src] :
+         {std::pair{-1, image}, std::pair{image, -1}, std::pair{freed, image}, std::pair{image, mask}}) {
+        EXPECT_EQ(AlphaBlendSoftImageClipped(dst, 0, 0, src), 1);
+        EXPECT_EQ(CopySoftImageGreyscale(dst, 0, 0, 0, src), 1);
+    }
+    EXPECT_EQ(PixelAt(image, 1, 1), (Pixel{1, 1, 1, 1}));
+    DeleteSoftImageHandle(image);
+    DeleteSoftImageHandle(mask);
+}
+
+} // namespace

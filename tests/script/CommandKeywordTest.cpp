@@ -74,8 +74,7 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"@MAINTENANCE 1", {}, Y},
     {"@MAKE_MASK 3", {"MakeTransitionMask(3)"}, C},
     {"@TW_SET 1", {}, C},
-    // The compiler cuts a line at "//" (a comment), so the address here has none.
-    {"@WEB Example.com/Page?a=1", {R"(OpenWebAddress("Example.com/Page?a=1"))"}, Y},
+    {"@WEB https://Example.com/Page?a=1", {R"(OpenWebAddress("https://Example.com/Page?a=1"))"}, Y},
     {"@FACE face1,0", {R"(LoadFace("FACE1", 0))"}, C | StepOn},
     {"@FACE face1", {R"(LoadFace("FACE1", 1))"}, C},
     {"@VSYNC", {}, Y | Stop},

@@ -1,7 +1,6 @@
 // The game's own state, the system screens, saves, the special modes and the title mode.
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/Text.h"
 #include "screens/Save.h"
 #include "screens/System.h"
 #include "script/ScriptCodeReader.h"

@@ -1,5 +1,196 @@
 #include "core/Main.h"
 
-int RunProcess() { return 1; }
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
 
-void MeasureRefreshRate() {}
+#include "core/Gamemain.h"
+#include "core/Global.h"
+#include "core/Init.h"
+#include "core/ScreenMode.h"
+#include "core/StartUp.h"
+#include "core/WindowMenu.h"
+#include "kit/KitClock.h"
+#include "kit/KitFileLayer.h"
+#include "kit/KitInstanceLock.h"
+#include "kit/KitWindow.h"
+#include "scene/GraphCache.h"
+#include "scene/TimedEvents.h"
+#include "screens/Save.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kLogicFrameMs = 16;
+
+// Lateness is caught up by stepping timers faster, not by running extra frames; beyond
+// these many frames behind it is dropped instead.
+constexpr int kMaxFramesBehindBeforePresent = 10;
+constexpr int kMaxFramesBehindAfterPresent = 20;
+
+int FramesBehindAfterPresent(int elapsed) {
+    int behind = elapsed / kLogicFrameMs;
+    return behind > kMaxFramesBehindAfterPresent ? 0 : behind;
+}
+
+// In modes 3 and 4 the time measured covers a second logic frame, so one frame of it is
+// expected rather than late.
+int FramesBehindOfMultiFrame(int elapsed) {
+    int behind = elapsed / kLogicFrameMs;
+    if (behind > 0) --behind;
+    return behind > kMaxFramesBehindAfterPresent ? 0 : behind;
+}
+
+void RunExtraFramesAndPresent(bool third) {
+    gFramesBehind = 0;
+    RunFrame();
+    if (third) RunFrame();
+    gFramesBehind = FramesBehindOfMultiFrame(MillisecondsSince(gFrameStartTime));
+    PresentFrame();
+}
+
+constexpr int kResizeModeFree = 0;
+constexpr int kResizeModeLocked = 1;
+
+// Releases the single-instance lock however the process ends.
+struct InstanceLockHolder {
+    ~InstanceLockHolder() { ReleaseInstanceLock(); }
+};
+
+void ReportMissingGameDefinition() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    std::cerr << "tolv: cannot read the game definition \"_CONFIG.QVX\" in the folder \"" << folder
+              << "\" (the game's data belongs in the folder \"ソルヴェナA\" of the working folder)\n";
+}
+
+// All of these are made before the kit starts, which happens in the start-up sequence.
+void ApplyKitSettings() {
+    SetKitLogEnabled(0);
+    SetArchiveFileExtension("QVX");
+    SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60);
+    SetDrawTarget(-2);
+    SetWindowResizable(gGameConfig[95] == kResizeModeLocked ? 0 : 1, 1);
+    SetFullScreenDialogMode(1);
+    SetFullScreenMenuAutoShow(0);
+    SetWindowIconResource(164);
+    // A window that would not fit the desktop's work area starts scaled down to fit.
+    gWindowScale = 1.0;
+    const int neededHeight = gScreenSize.height + 64;
+    const int workAreaHeight = GetWorkAreaHeight();
+    if (gGameConfig[95] == kResizeModeFree && workAreaHeight > 0 && workAreaHeight < neededHeight) {
+        gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
+        SetWindowScale(gWindowScale, -1.0);
+    }
+    ChangeWindowMode(1);
+    SetRunWhileInactive(1);
+    SetMainWindowTitle(gWindowTitle);
+}
+
+void RunShutDown() {
+    SaveDebugLogs();
+    // Leaving a display-mode change behind would leave the desktop at the game's resolution;
+    // the stored mode stays full screen so that the next start returns to it.
+    if (gScreenModeSetting == 1) {
+        SetScreenMode(0);
+        WriteGameSetting("CFG_SCR", 1);
+    }
+    SaveGame(0);
+    ShutdownKit();
+}
+
+int RunGuardedProcess() {
+    if (!AcquireInstanceLock("TOLV_EXEC")) return 0;
+    InstanceLockHolder lock;
+    if (LoadGameConfig() != 0) {
+        ReportMissingGameDefinition();
+        return 1;
+    }
+    ApplyKitSettings();
+    BuildWindowMenu(1);
+    RunStartUpSequence();
+    SetGraphRestoreCallback(OnRestoreGraphics);
+    MeasureRefreshRate();
+    while (gQuitRequested == 0) {
+        if (RunMainLoopIteration() != 0) break;
+    }
+    RunShutDown();
+    return 0;
+}
+
+} // namespace
+
+int MillisecondsSince(int start) {
+    return (GetMilliseconds(0) - start) & 0x7FFFFFFF;
+}
+
+void MeasureRefreshRate() {
+    int reported = GetDisplayRefreshRate();
+    // Scripts see the rate as the display reports it, 0 included.
+    gVarS[RefreshRate] = reported;
+    gRefreshRate = std::max(reported, 20);
+    if (gRefreshRate >= 120) {
+        gPacingMode = 0;
+    } else if (gRefreshRate >= 61) {
+        gPacingMode = 1;
+    } else if (gRefreshRate >= 59) {
+        gPacingMode = 2;
+    } else if (gRefreshRate >= 29) {
+        gPacingMode = 3;
+    } else if (gRefreshRate >= 24) {
+        gPacingMode = 4;
+    } else {
+        gPacingMode = 5;
+    }
+}
+
+// At 120 Hz and more (and below 24 Hz) the present does not pace the loop: a short frame
+// sleeps out the rest of its 16 ms, so the loop never spins.
+void StretchOrCountUnpacedFrame(int elapsed) {
+    if (elapsed < kLogicFrameMs) {
+        Sleep(kLogicFrameMs - elapsed);
+    } else if (elapsed > kLogicFrameMs) {
+        // The time measured now includes the time measured before the present, so it
+        // replaces that count rather than adding to it.
+        gFramesBehind = FramesBehindAfterPresent(elapsed);
+    }
+}
+
+int RunMainLoopIteration() {
+    gFrameStartTime = GetMilliseconds(0);
+    RunFrame();
+    if (ProcessWindowMessages() == -1) return -1;
+    gFramesBehind = MillisecondsSince(gFrameStartTime) / kLogicFrameMs;
+    if (gFramesBehind > kMaxFramesBehindBeforePresent) gFramesBehind = 0;
+    switch (gPacingMode) {
+    case 0:
+    case 5:
+        PresentFrame();
+        StretchOrCountUnpacedFrame(MillisecondsSince(gFrameStartTime));
+        break;
+    case 3:
+        RunExtraFramesAndPresent(false);
+        break;
+    case 4:
+        RunExtraFramesAndPresent((gFrameCount & 3) == 3);
+        break;
+    default:
+        PresentFrame();
+        break;
+    }
+    ++gFrameCount;
+    return 0;
+}
+
+int RunProcess() {
+    try {
+        return RunGuardedProcess();
+    } catch (const std::exception& error) {
+        ShowExceptionMessage(error.what());
+    } catch (...) {
+        ShowExceptionMessage("");
+    }
+    return 1;
+}

@@ -1,11 +1,15 @@
 // Test access to the headless backend: injected input, the virtual clock, presented frames.
+// InitializeKit starts a run afresh (clock 0, nothing held, no frames); ShutdownKit also puts
+// the settings below (refresh rate, desktop, pump hook) back to their defaults.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// 60 unless set.
 void HeadlessSetRefreshRate(int hz);
+// 1920 x 1080 with a work area 1040 high unless set.
 void HeadlessSetDesktopSize(int width, int height, int workAreaHeight);
 // Input takes effect at the next ProcessWindowMessages.
 void HeadlessMoveMouse(int x, int y);
@@ -13,11 +17,17 @@ void HeadlessSetMouseButton(int bit, bool down);
 void HeadlessWheel(int steps);
 void HeadlessSetKey(int code, bool down);
 void HeadlessDropFile(const std::string& sjisPath);
+void HeadlessTypeText(const std::string& sjisText);
+// Another window took the focus (false) or gave it back.
+void HeadlessSetWindowActive(bool active);
+// The player drags the window to this size (window pixels).
+void HeadlessResizeWindow(int width, int height);
 void HeadlessCloseWindow();
 // Moves the virtual clock as if the engine had worked this long.
 void HeadlessAdvanceClock(int milliseconds);
 int HeadlessPresentCount();
 int HeadlessSleepTotal();
+int HeadlessPumpCount();
 // The last presented frame, B, G, R, A rows.
 const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height);
 // Runs f before each ProcessWindowMessages (a scripted player for tests); nullptr to stop.

@@ -1,4 +1,6 @@
 #include "scene/Manpu.h"
 
-// The comic-symbol area fills this in.
+// The comic-symbol area fills these in.
+void StepManpu() {}
+void StopManpu(int /*slot*/) {}
 void StartManpu(const std::string& /*name*/, int /*slot*/, int /*mode*/) {}

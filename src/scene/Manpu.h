@@ -3,5 +3,9 @@
 
 #include <string>
 
+// Advances every running comic-symbol slot by one frame.
+void StepManpu();
+// Stops one slot; -1 stops all of them.
+void StopManpu(int slot);
 // Starts the comic symbol `name` in `slot`; mode 0 is the script's.
 void StartManpu(const std::string& name, int slot, int mode);

@@ -1,9 +1,10 @@
 #include "scene/Sound.h"
 
+// The sound area fills these in.
 std::string gLoopVoiceName;
 std::string gLastVoiceName;
 
-// The sound area fills these in.
+void UpdateSound() {}
 bool IsVoicePlaying() {
     return false;
 }
@@ -12,6 +13,7 @@ bool IsOneShotSePlaying() {
 }
 void PlayVoice(const std::string& /*name*/) {}
 void StopVoice() {}
+void StopOneShotSe() {}
 void PlayLoopVoices(const std::string& /*name*/) {}
 void PlayBgm(int /*track*/) {}
 void StartBgmFadeOut(int /*time*/) {}
@@ -23,3 +25,5 @@ void FadeOutSeSlot(int /*slot*/, int /*time*/) {}
 void FadeInSeSlot(const std::string& /*name*/, int /*slot*/, int /*time*/) {}
 void CrossFadeSe(const std::string& /*name*/, int /*time*/) {}
 void PlayMultiSound(const std::string& /*name*/) {}
+void StopMultiSounds() {}
+void StopLoopVoices() {}

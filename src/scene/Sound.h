@@ -8,10 +8,13 @@ extern std::string gLoopVoiceName;
 // The last voice played, for the replay button.
 extern std::string gLastVoiceName;
 
+// Per-frame work of the sound: fades, stream refills, ends of one-shot sounds.
+void UpdateSound();
 bool IsVoicePlaying();
 bool IsOneShotSePlaying();
 void PlayVoice(const std::string& name);
 void StopVoice();
+void StopOneShotSe();
 // An empty name stops the loop voices.
 void PlayLoopVoices(const std::string& name);
 // Track n from 1; 0 stops the music.
@@ -29,3 +32,5 @@ void FadeInSeSlot(const std::string& name, int slot, int time);
 void CrossFadeSe(const std::string& name, int time);
 // A sound in a free multi-sound slot.
 void PlayMultiSound(const std::string& name);
+void StopMultiSounds();
+void StopLoopVoices();

@@ -1,4 +1,6 @@
 #include "screens/Config.h"
 
-// The configuration-screen area fills this in.
+// The configuration-screen area fills these in.
+void TickConfigInputLock() {}
+void CloseConfigScreen(int /*restore*/) {}
 void OpenConfigScreen(int /*noTransition*/) {}

@@ -1,5 +1,9 @@
 // The configuration screen.
 #pragma once
 
+// Per-frame step while the screen is open: counts the input lock down.
+void TickConfigInputLock();
+// restore 1 keeps the settings as they stand.
+void CloseConfigScreen(int restore);
 // noTransition 1 opens the screen without its transition.
 void OpenConfigScreen(int noTransition);

@@ -3,5 +3,6 @@
 
 #include <string>
 
+void CloseFlowchart();
 // "" opens it and remembers the caller, "CONTINUE" returns to it, "FULL" opens every node.
 void OpenFlowchart(const std::string& argument);

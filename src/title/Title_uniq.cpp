@@ -1,7 +1,11 @@
 #include "title/Title_uniq.h"
 
-// The battle area fills this in.
+// The title's battle and hooks area fills these in.
+void StepBattleLogic() {}
+void StepCustomOverlay() {}
+void CloseCustomOverlay() {}
 void StartBattle(const std::string& /*name*/) {}
+void EndBattle() {}
 
 // Hook points that this title leaves empty.
 void ExecuteSpecialCommand(int /*n*/) {}

@@ -1,0 +1,90 @@
+// Inside the kit: the state the window, input and clock operations share, and the table of
+// operations each backend (the SDL window, the headless test double) fills in.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/KitBackBuffer.h"
+#include "kit/KitWindow.h"
+
+// What the engine asked of the window. Settings made before InitializeKit are applied when
+// the window is made; later ones are applied at once through the backend.
+struct KitWindowState {
+    std::string title;  // Shift-JIS
+    bool resizable = true;
+    bool fit = true;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    bool windowed = true;
+    int style = 0;
+    bool positioned = false;
+    int x = 0;
+    int y = 0;
+    bool cursorVisible = true;
+};
+
+// The input as the last ProcessWindowMessages left it; only a backend's pump writes it.
+struct KitInputState {
+    // Back-buffer pixels; outside the buffer while the pointer is over the bars.
+    int mouseX = 0;
+    int mouseY = 0;
+    int buttons = 0;
+    int wheelSteps = 0;
+    uint8_t keys[256] = {};
+    std::deque<std::string> droppedFiles;  // Shift-JIS, oldest first
+    std::string typedText;                 // Shift-JIS, for the text-input fields to take
+    bool active = true;
+    // Sticky: once the window was closed every later pump reports it.
+    bool closed = false;
+};
+
+KitWindowState& GetKitWindowState();
+KitInputState& GetKitInputState();
+void ResetKitInputState();
+// A resize the player made: the scale at which the picture now shows becomes the window
+// scale (the engine notices it by comparing GetWindowScale with the value it set).
+void NoteUserWindowResize(int windowWidth, int windowHeight);
+// The callback of SetGraphRestoreCallback, or nothing.
+void RunGraphRestoreCallback();
+
+struct KitBackend {
+    // Makes the window from GetKitWindowState(); 0 or -1.
+    int (*initialize)();
+    void (*shutdown)();
+    // Moves what happened since the last pump into GetKitInputState().
+    void (*pumpEvents)();
+    int (*present)(const BackBuffer& buffer);
+    // A monotonic millisecond count; the caller masks it.
+    uint64_t (*milliseconds)();
+    void (*sleep)(int milliseconds);
+
+    // Window operations on a running window; GetKitWindowState() already holds the new value.
+    void (*applyTitle)();
+    void (*applyResizable)();
+    void (*applyScale)();
+    // 0, or -1 when the mode cannot be entered (the state is then put back by the caller).
+    int (*applyWindowMode)();
+    void (*applyStyle)();
+    void (*applyPosition)();
+    void (*applyCursorVisible)();
+    // Back-buffer pixels.
+    void (*warpMouse)(int x, int y);
+
+    // Display queries; they work before InitializeKit too.
+    int (*displayRefreshRate)();
+    std::vector<DisplayMode> (*displayModes)();
+    void (*desktopBounds)(int* width, int* height, int* workAreaHeight);
+
+    // UTF-8 text for a message box over the window, when there is one.
+    void (*showErrorBox)(const std::string& utf8);
+};
+
+const KitBackend& GetSdlBackend();
+// The SDL backend's window while the kit runs on it, else nullptr (for tests that look at it).
+struct SDL_Window;
+SDL_Window* GetSdlKitWindow();
+const KitBackend& GetHeadlessBackend();
+const KitBackend& GetActiveKitBackend();

@@ -1,0 +1,219 @@
+// The headless backend: no window and no audio device. Its clock is virtual and moves only
+// when the engine presents or sleeps (or a test advances it), so a run is the same on every
+// machine; input comes from the test and takes effect at the next pump.
+#include <algorithm>
+#include <cstring>
+
+#include "kit/KitBackend.h"
+#include "kit/KitHeadless.h"
+
+namespace {
+
+const int kPresentMilliseconds = 16;
+
+// What the test set up; back to these defaults at ShutdownKit.
+struct HeadlessConfig {
+    int refreshRate = 60;
+    int desktopWidth = 1920;
+    int desktopHeight = 1080;
+    int workAreaHeight = 1040;
+    void (*pumpHook)(int pumpIndex) = nullptr;
+};
+
+// Input the test injected, waiting for the next pump.
+struct HeadlessPendingInput {
+    int mouseX = 0;
+    int mouseY = 0;
+    int buttons = 0;
+    int wheelSteps = 0;
+    uint8_t keys[256] = {};
+    std::deque<std::string> droppedFiles;
+    std::string typedText;
+    bool active = true;
+    bool closeRequested = false;
+    int resizeWidth = 0;
+    int resizeHeight = 0;
+};
+
+// Fresh at every InitializeKit.
+struct HeadlessRun {
+    uint64_t clock = 0;
+    int presentCount = 0;
+    int sleepTotal = 0;
+    int pumpCount = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    std::vector<uint8_t> frame;
+    HeadlessPendingInput pending;
+};
+
+HeadlessConfig& Config() {
+    static HeadlessConfig config;
+    return config;
+}
+
+HeadlessRun& Run() {
+    static HeadlessRun run;
+    return run;
+}
+
+int Initialize() {
+    Run() = HeadlessRun{};
+    return 0;
+}
+
+void Shutdown() {
+    Run() = HeadlessRun{};
+    Config() = HeadlessConfig{};
+}
+
+void PumpEvents() {
+    HeadlessRun& run = Run();
+    if (Config().pumpHook) Config().pumpHook(run.pumpCount);
+    run.pumpCount++;
+
+    HeadlessPendingInput& pending = run.pending;
+    KitInputState& input = GetKitInputState();
+    input.mouseX = pending.mouseX;
+    input.mouseY = pending.mouseY;
+    input.buttons = pending.buttons;
+    input.wheelSteps += pending.wheelSteps;
+    pending.wheelSteps = 0;
+    std::memcpy(input.keys, pending.keys, sizeof input.keys);
+    for (std::string& path : pending.droppedFiles) input.droppedFiles.push_back(std::move(path));
+    pending.droppedFiles.clear();
+    input.typedText += pending.typedText;
+    pending.typedText.clear();
+    input.active = pending.active;
+    input.closed = input.closed || pending.closeRequested;
+    if (pending.resizeWidth > 0) {
+        NoteUserWindowResize(pending.resizeWidth, pending.resizeHeight);
+        pending.resizeWidth = 0;
+    }
+}
+
+int Present(const BackBuffer& buffer) {
+    HeadlessRun& run = Run();
+    run.frameWidth = buffer.width;
+    run.frameHeight = buffer.height;
+    run.frame = buffer.pixels;
+    run.presentCount++;
+    run.clock += kPresentMilliseconds;
+    return 0;
+}
+
+uint64_t Milliseconds() { return Run().clock; }
+
+void SleepFor(int milliseconds) {
+    Run().clock += static_cast<uint64_t>(milliseconds);
+    Run().sleepTotal += milliseconds;
+}
+
+void Nothing() {}
+
+// Every window mode can be entered: there is no display to refuse it.
+int EnterWindowMode() { return 0; }
+
+void WarpMouse(int x, int y) {
+    Run().pending.mouseX = x;
+    Run().pending.mouseY = y;
+}
+
+int RefreshRate() { return Config().refreshRate; }
+
+std::vector<DisplayMode> DisplayModes() {
+    std::vector<DisplayMode> modes = {{640, 480, 32},  {800, 600, 32},  {1024, 768, 32},
+                                      {1280, 720, 32}, {1366, 768, 32}, {1920, 1080, 32}};
+    const HeadlessConfig& config = Config();
+    const bool desktopListed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& mode) {
+        return mode.width == config.desktopWidth && mode.height == config.desktopHeight;
+    });
+    if (!desktopListed) modes.push_back({config.desktopWidth, config.desktopHeight, 32});
+    return modes;
+}
+
+void DesktopBounds(int* width, int* height, int* workAreaHeight) {
+    *width = Config().desktopWidth;
+    *height = Config().desktopHeight;
+    *workAreaHeight = Config().workAreaHeight;
+}
+
+void ShowErrorBox(const std::string& /*utf8*/) {}
+
+const KitBackend kHeadlessBackend = {
+    .initialize = Initialize,
+    .shutdown = Shutdown,
+    .pumpEvents = PumpEvents,
+    .present = Present,
+    .milliseconds = Milliseconds,
+    .sleep = SleepFor,
+    .applyTitle = Nothing,
+    .applyResizable = Nothing,
+    .applyScale = Nothing,
+    .applyWindowMode = EnterWindowMode,
+    .applyStyle = Nothing,
+    .applyPosition = Nothing,
+    .applyCursorVisible = Nothing,
+    .warpMouse = WarpMouse,
+    .displayRefreshRate = RefreshRate,
+    .displayModes = DisplayModes,
+    .desktopBounds = DesktopBounds,
+    .showErrorBox = ShowErrorBox,
+};
+
+} // namespace
+
+const KitBackend& GetHeadlessBackend() { return kHeadlessBackend; }
+
+void HeadlessSetRefreshRate(int hz) { Config().refreshRate = hz; }
+
+void HeadlessSetDesktopSize(int width, int height, int workAreaHeight) {
+    Config().desktopWidth = width;
+    Config().desktopHeight = height;
+    Config().workAreaHeight = workAreaHeight;
+}
+
+void HeadlessMoveMouse(int x, int y) { WarpMouse(x, y); }
+
+void HeadlessSetMouseButton(int bit, bool down) {
+    if (bit < 0 || bit > 2) return;
+    int& buttons = Run().pending.buttons;
+    buttons = down ? buttons | (1 << bit) : buttons & ~(1 << bit);
+}
+
+void HeadlessWheel(int steps) { Run().pending.wheelSteps += steps; }
+
+void HeadlessSetKey(int code, bool down) {
+    if (code >= 0 && code < 256) Run().pending.keys[code] = down ? 1 : 0;
+}
+
+void HeadlessDropFile(const std::string& sjisPath) { Run().pending.droppedFiles.push_back(sjisPath); }
+
+void HeadlessTypeText(const std::string& sjisText) { Run().pending.typedText += sjisText; }
+
+void HeadlessSetWindowActive(bool active) { Run().pending.active = active; }
+
+void HeadlessResizeWindow(int width, int height) {
+    Run().pending.resizeWidth = width;
+    Run().pending.resizeHeight = height;
+}
+
+void HeadlessCloseWindow() { Run().pending.closeRequested = true; }
+
+void HeadlessAdvanceClock(int milliseconds) {
+    if (milliseconds > 0) Run().clock += static_cast<uint64_t>(milliseconds);
+}
+
+int HeadlessPresentCount() { return Run().presentCount; }
+
+int HeadlessSleepTotal() { return Run().sleepTotal; }
+
+int HeadlessPumpCount() { return Run().pumpCount; }
+
+const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height) {
+    *width = Run().frameWidth;
+    *height = Run().frameHeight;
+    return Run().frame;
+}
+
+void HeadlessSetPumpHook(void (*hook)(int pumpIndex)) { Config().pumpHook = hook; }

@@ -1,0 +1,449 @@
+// The SDL backend: the real window. The back buffer is uploaded to a streaming texture and
+// scaled into the window with its aspect kept (black bars where the shapes differ).
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kit/KitBackend.h"
+#include "kit/KitScanCodes.h"
+#include "kit/Sjis.h"
+
+namespace {
+
+// The pacing used when the display does not say its rate.
+const int kAssumedRefreshRate = 60;
+
+struct SdlWindow {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    // The back-buffer size the window was last fitted to.
+    int fittedWidth = 0;
+    int fittedHeight = 0;
+    // The window size the kit last asked for; a resize to any other size came from the player.
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    // The pointer in window coordinates.
+    int pointerX = 0;
+    int pointerY = 0;
+    double lastPresentMs = 0.0;
+};
+
+SdlWindow& Sdl() {
+    static SdlWindow sdl;
+    return sdl;
+}
+
+void ReportSdlError(const char* what) {
+    const std::string message = std::string("tolv: ") + what + ": " + SDL_GetError() + "\n";
+    std::fputs(message.c_str(), stderr);
+}
+
+bool StartVideo() {
+    SdlWindow& sdl = Sdl();
+    if (sdl.videoStarted) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportSdlError("cannot start the video system");
+        return false;
+    }
+    sdl.videoStarted = true;
+    return true;
+}
+
+int DisplayIndex() {
+    const int index = Sdl().window ? SDL_GetWindowDisplayIndex(Sdl().window) : 0;
+    return std::max(index, 0);
+}
+
+void WindowSizeForScale(const BackBuffer& buffer, int* width, int* height) {
+    const KitWindowState& state = GetKitWindowState();
+    *width = std::max(1, static_cast<int>(std::lround(buffer.width * state.scaleX)));
+    *height = std::max(1, static_cast<int>(std::lround(buffer.height * state.scaleY)));
+}
+
+void ResizeWindowToScale() {
+    SdlWindow& sdl = Sdl();
+    WindowSizeForScale(GetBackBuffer(), &sdl.requestedWidth, &sdl.requestedHeight);
+    SDL_SetWindowSize(sdl.window, sdl.requestedWidth, sdl.requestedHeight);
+}
+
+// Full screen in a display mode of the back buffer's size when the display offers one,
+// else over the desktop with bars.
+int EnterFullScreen(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    SDL_DisplayMode wanted = {0, buffer.width, buffer.height, 0, nullptr};
+    SDL_DisplayMode closest;
+    if (SDL_GetClosestDisplayMode(DisplayIndex(), &wanted, &closest) && closest.w == buffer.width &&
+        closest.h == buffer.height && SDL_SetWindowDisplayMode(sdl.window, &closest) == 0 &&
+        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN) == 0) {
+        return 0;
+    }
+    if (SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return 0;
+    ReportSdlError("cannot enter full screen");
+    return -1;
+}
+
+// Where the back buffer lands in the renderer's output, in output pixels.
+SDL_Rect PictureRect(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    const KitWindowState& state = GetKitWindowState();
+    int outputWidth = 1, outputHeight = 1;
+    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+    if (state.fit || !state.windowed) {
+        const double scale = std::min(static_cast<double>(outputWidth) / buffer.width,
+                                      static_cast<double>(outputHeight) / buffer.height);
+        const int width = static_cast<int>(std::lround(buffer.width * scale));
+        const int height = static_cast<int>(std::lround(buffer.height * scale));
+        return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    }
+    int windowWidth = 1, windowHeight = 1;
+    SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
+    int width = 0, height = 0;
+    WindowSizeForScale(buffer, &width, &height);
+    return {0, 0, width * outputWidth / std::max(windowWidth, 1), height * outputHeight / std::max(windowHeight, 1)};
+}
+
+// Output pixels per window coordinate (above 1 on high-density displays).
+void OutputDensity(double* x, double* y) {
+    int outputWidth = 1, outputHeight = 1, windowWidth = 1, windowHeight = 1;
+    SDL_GetRendererOutputSize(Sdl().renderer, &outputWidth, &outputHeight);
+    SDL_GetWindowSize(Sdl().window, &windowWidth, &windowHeight);
+    *x = static_cast<double>(outputWidth) / std::max(windowWidth, 1);
+    *y = static_cast<double>(outputHeight) / std::max(windowHeight, 1);
+}
+
+void MapPointerToBackBuffer() {
+    const SdlWindow& sdl = Sdl();
+    const BackBuffer& buffer = GetBackBuffer();
+    const SDL_Rect picture = PictureRect(buffer);
+    double densityX = 1.0, densityY = 1.0;
+    OutputDensity(&densityX, &densityY);
+    KitInputState& input = GetKitInputState();
+    input.mouseX = static_cast<int>(
+        std::floor((sdl.pointerX * densityX - picture.x) * buffer.width / std::max(picture.w, 1)));
+    input.mouseY = static_cast<int>(
+        std::floor((sdl.pointerY * densityY - picture.y) * buffer.height / std::max(picture.h, 1)));
+}
+
+int Initialize() {
+    if (!StartVideo()) return -1;
+    SdlWindow& sdl = Sdl();
+    const KitWindowState& state = GetKitWindowState();
+    const BackBuffer& buffer = GetBackBuffer();
+    WindowSizeForScale(buffer, &sdl.requestedWidth, &sdl.requestedHeight);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (state.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (state.style == 2) flags |= SDL_WINDOW_BORDERLESS;
+    const int x = state.positioned ? state.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = state.positioned ? state.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    sdl.window = SDL_CreateWindow(SjisToUtf8(state.title).c_str(), x, y, sdl.requestedWidth, sdl.requestedHeight,
+                                  flags);
+    if (!sdl.window) {
+        ReportSdlError("cannot make the window");
+        return -1;
+    }
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) {
+        ReportSdlError("cannot make the renderer");
+        SDL_DestroyWindow(sdl.window);
+        sdl.window = nullptr;
+        return -1;
+    }
+    sdl.fittedWidth = buffer.width;
+    sdl.fittedHeight = buffer.height;
+    SDL_ShowCursor(state.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    if (!state.windowed && EnterFullScreen(buffer) != 0) GetKitWindowState().windowed = true;
+    return 0;
+}
+
+void Shutdown() {
+    SdlWindow& sdl = Sdl();
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    if (sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl = SdlWindow{};
+}
+
+int MouseButtonBit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    KitInputState& input = GetKitInputState();
+    const SdlWindow& sdl = Sdl();
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        input.closed = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input.active = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        input.active = false;
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+        // Only a windowed size other than the one asked for is the player's doing.
+        if (GetKitWindowState().windowed && (event.data1 != sdl.requestedWidth || event.data2 != sdl.requestedHeight)) {
+            NoteUserWindowResize(event.data1, event.data2);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The texture is gone with the device; the engine re-makes its own graphs as well.
+void ForgetTextureAfterReset() {
+    SdlWindow& sdl = Sdl();
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    sdl.texture = nullptr;
+    RunGraphRestoreCallback();
+}
+
+void HandleEvent(SDL_Event& event) {
+    KitInputState& input = GetKitInputState();
+    SdlWindow& sdl = Sdl();
+    switch (event.type) {
+    case SDL_QUIT:
+        input.closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_MOUSEMOTION:
+        sdl.pointerX = event.motion.x;
+        sdl.pointerY = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        sdl.pointerX = event.button.x;
+        sdl.pointerY = event.button.y;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            input.buttons |= MouseButtonBit(event.button.button);
+        } else {
+            input.buttons &= ~MouseButtonBit(event.button.button);
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        input.wheelSteps += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (const int code = KeyCodeFromSdlScancode(event.key.keysym.scancode)) {
+            input.keys[code] = event.type == SDL_KEYDOWN ? 1 : 0;
+        }
+        break;
+    case SDL_TEXTINPUT:
+        input.typedText += Utf8ToSjis(event.text.text);
+        break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        if (event.drop.file && event.type == SDL_DROPFILE) input.droppedFiles.push_back(Utf8ToSjis(event.drop.file));
+        SDL_free(event.drop.file);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        ForgetTextureAfterReset();
+        break;
+    default:
+        break;
+    }
+}
+
+void PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    MapPointerToBackBuffer();
+}
+
+int RefreshRate() {
+    if (!StartVideo()) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+// The window follows a new back-buffer size: its scaled size in a window, a display mode of
+// that size in a true full screen.
+void FitWindowToBackBuffer(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    if (buffer.width == sdl.fittedWidth && buffer.height == sdl.fittedHeight) return;
+    sdl.fittedWidth = buffer.width;
+    sdl.fittedHeight = buffer.height;
+    if (GetKitWindowState().windowed) {
+        ResizeWindowToScale();
+    } else {
+        EnterFullScreen(buffer);
+    }
+}
+
+bool PrepareTexture(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    if (sdl.texture && sdl.textureWidth == buffer.width && sdl.textureHeight == buffer.height) return true;
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    // BGRA32 names the byte order, B, G, R, A, on every machine, as the back buffer has it.
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, buffer.width,
+                                    buffer.height);
+    if (!sdl.texture) {
+        ReportSdlError("cannot make the screen texture");
+        return false;
+    }
+    // The back buffer's alpha means nothing on the screen.
+    SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
+    sdl.textureWidth = buffer.width;
+    sdl.textureHeight = buffer.height;
+    return true;
+}
+
+double NowMs() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The main loop relies on the present to pace it. Where vsync does not hold the present
+// (no support, a hidden window, a virtual display) a present that comes back before one
+// refresh interval since the last one sleeps for the rest of it.
+void WaitForRefreshInterval() {
+    SdlWindow& sdl = Sdl();
+    const int rate = RefreshRate();
+    const double interval = 1000.0 / (rate > 0 ? rate : kAssumedRefreshRate);
+    const double earliest = sdl.lastPresentMs + interval;
+    const double now = NowMs();
+    if (now + 1.0 < earliest) SDL_Delay(static_cast<Uint32>(earliest - now + 0.5));
+    sdl.lastPresentMs = NowMs();
+}
+
+int Present(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    FitWindowToBackBuffer(buffer);
+    if (!PrepareTexture(buffer)) return -1;
+    if (SDL_UpdateTexture(sdl.texture, nullptr, buffer.pixels.data(), buffer.width * 4) != 0) {
+        ReportSdlError("cannot upload the frame");
+        return -1;
+    }
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    const SDL_Rect picture = PictureRect(buffer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
+    SDL_RenderPresent(sdl.renderer);
+    WaitForRefreshInterval();
+    return 0;
+}
+
+uint64_t Milliseconds() { return SDL_GetTicks64(); }
+
+void SleepFor(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
+void ApplyTitle() { SDL_SetWindowTitle(Sdl().window, SjisToUtf8(GetKitWindowState().title).c_str()); }
+
+void ApplyResizable() { SDL_SetWindowResizable(Sdl().window, GetKitWindowState().resizable ? SDL_TRUE : SDL_FALSE); }
+
+void ApplyScale() {
+    if (GetKitWindowState().windowed) ResizeWindowToScale();
+}
+
+int ApplyWindowMode() {
+    SdlWindow& sdl = Sdl();
+    if (!GetKitWindowState().windowed) return EnterFullScreen(GetBackBuffer());
+    if (SDL_SetWindowFullscreen(sdl.window, 0) != 0) {
+        ReportSdlError("cannot leave full screen");
+        return -1;
+    }
+    ResizeWindowToScale();
+    return 0;
+}
+
+void ApplyStyle() { SDL_SetWindowBordered(Sdl().window, GetKitWindowState().style == 2 ? SDL_FALSE : SDL_TRUE); }
+
+void ApplyPosition() { SDL_SetWindowPosition(Sdl().window, GetKitWindowState().x, GetKitWindowState().y); }
+
+void ApplyCursorVisible() { SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE); }
+
+void WarpMouse(int x, int y) {
+    const BackBuffer& buffer = GetBackBuffer();
+    const SDL_Rect picture = PictureRect(buffer);
+    double densityX = 1.0, densityY = 1.0;
+    OutputDensity(&densityX, &densityY);
+    const double outputX = picture.x + (x + 0.5) * picture.w / buffer.width;
+    const double outputY = picture.y + (y + 0.5) * picture.h / buffer.height;
+    SDL_WarpMouseInWindow(Sdl().window, static_cast<int>(outputX / densityX), static_cast<int>(outputY / densityY));
+}
+
+std::vector<DisplayMode> DisplayModes() {
+    std::vector<DisplayMode> modes;
+    if (!StartVideo()) return modes;
+    const int display = DisplayIndex();
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; i++) {
+        SDL_DisplayMode mode;
+        // Bytes, not significant bits: a 24-bit colour mode in 4-byte pixels is a 32-bit mode.
+        if (SDL_GetDisplayMode(display, i, &mode) == 0) {
+            modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
+        }
+    }
+    return modes;
+}
+
+void DesktopBounds(int* width, int* height, int* workAreaHeight) {
+    *width = 0;
+    *height = 0;
+    *workAreaHeight = 0;
+    if (!StartVideo()) return;
+    const int display = DisplayIndex();
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+    }
+    SDL_Rect usable;
+    *workAreaHeight = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? usable.h : *height;
+}
+
+void ShowErrorBox(const std::string& utf8) {
+    if (!Sdl().window) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SjisToUtf8(GetKitWindowState().title).c_str(), utf8.c_str(),
+                             Sdl().window);
+}
+
+const KitBackend kSdlBackend = {
+    .initialize = Initialize,
+    .shutdown = Shutdown,
+    .pumpEvents = PumpEvents,
+    .present = Present,
+    .milliseconds = Milliseconds,
+    .sleep = SleepFor,
+    .applyTitle = ApplyTitle,
+    .applyResizable = ApplyResizable,
+    .applyScale = ApplyScale,
+    .applyWindowMode = ApplyWindowMode,
+    .applyStyle = ApplyStyle,
+    .applyPosition = ApplyPosition,
+    .applyCursorVisible = ApplyCursorVisible,
+    .warpMouse = WarpMouse,
+    .displayRefreshRate = RefreshRate,
+    .displayModes = DisplayModes,
+    .desktopBounds = DesktopBounds,
+    .showErrorBox = ShowErrorBox,
+};
+
+} // namespace
+
+const KitBackend& GetSdlBackend() { return kSdlBackend; }
+
+SDL_Window* GetSdlKitWindow() { return Sdl().window; }

@@ -1,0 +1,7 @@
+// The backlog screen and the wheel-back review.
+#pragma once
+
+// Per-frame step while the backlog is open: a held arrow button scrolls.
+void RepeatBacklogArrowScroll();
+void CloseBacklog();
+void EndReviewMode();

@@ -1,0 +1,144 @@
+// The built program, started as a separate process against a temporary working folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tolv-process-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        for (const char* folder : {"home", "config", "runtime", "work"})
+            fs::create_directory(root_ / folder);
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(root_);
+    }
+
+    fs::path Work() const { return root_ / "work"; }
+    fs::path DataFolder() const { return Work() / "ソルヴェナA"; }
+
+    pid_t Start(const std::string& stderrName) {
+        const std::string program = std::string(TOLV_BINARY_DIR) + "/tolv";
+        const std::string errPath = (root_ / stderrName).string();
+        std::vector<std::string> env = {
+            "TOLV_KIT=headless",
+            "HOME=" + (root_ / "home").string(),
+            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+        };
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan);
+        if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+            env.push_back(std::string("LSAN_OPTIONS=") + lsan);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const std::string workPath = Work().string();
+
+        pid_t pid = fork();
+        if (pid == 0) {
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0 || dup2(err, 2) < 0 || chdir(workPath.c_str()) != 0) _exit(127);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            execve(program.c_str(), argv, envp.data());
+            _exit(127);
+        }
+        if (pid > 0) running_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status, or -1 when the process did not end within the time.
+    int WaitForExit(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(running_, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    // True while some other open file holds the instance lock.
+    bool InstanceLockHeld() const {
+        int fd = open((root_ / "runtime" / "TOLV_EXEC.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (!held) flock(fd, LOCK_UN);
+        close(fd);
+        return held;
+    }
+
+    std::string ReadText(const std::string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path root_;
+    std::vector<pid_t> running_;
+};
+
+TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
+    // Without the data folder the working folder is searched.
+    pid_t pid = Start("no-folder.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 1);
+    std::string message = ReadText("no-folder.txt");
+    EXPECT_NE(message.find("_CONFIG.QVX"), std::string::npos) << message;
+    EXPECT_NE(message.find(fs::canonical(Work()).string() + "\""), std::string::npos) << message;
+
+    fs::create_directory(DataFolder());
+    pid = Start("empty-folder.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 1);
+    message = ReadText("empty-folder.txt");
+    EXPECT_NE(message.find("_CONFIG.QVX"), std::string::npos) << message;
+    EXPECT_NE(message.find(fs::canonical(DataFolder()).string()), std::string::npos) << message;
+}
+
+// The test holds the instance lock in place of a running first copy. The guard comes before
+// everything else: with the lock held even a missing game definition goes unmentioned.
+TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
+    const std::string lockPath = (root_ / "runtime" / "TOLV_EXEC.lock").string();
+    int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    pid_t second = Start("second.txt");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), 0);
+    EXPECT_EQ(ReadText("second.txt"), "");
+    EXPECT_TRUE(InstanceLockHeld());
+
+    flock(lock, LOCK_UN);
+    close(lock);
+    pid_t alone = Start("alone.txt");
+    ASSERT_GT(alone, 0);
+    EXPECT_EQ(WaitForExit(alone), 1);
+    EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+// Reads what the X server shows of the SDL backend's window (kept apart from the tests:
+// the X headers' names clash with the kit's).
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+struct WindowCapture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Empty while the window is not viewable yet.
+WindowCapture CaptureKitWindow();

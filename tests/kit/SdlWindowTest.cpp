@@ -1,0 +1,134 @@
+// Opens the real SDL window (under Xvfb in ./test) and reads back what the X server shows.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <vector>
+
+#include "SdlWindowCapture.h"
+#include "kit/KitBackBuffer.h"
+#include "kit/KitBackend.h"
+#include "kit/KitInput.h"
+#include "kit/KitWindow.h"
+
+namespace {
+
+// The back buffer is 160 x 120 in four quadrants; alpha 0 shows that alpha plays no part.
+const Rgb kQuadrants[4] = {{255, 0, 0}, {0, 255, 0}, {0x40, 0x80, 0xC0}, {255, 255, 255}};
+const int kWidth = 160;
+const int kHeight = 120;
+
+void DrawQuadrants() {
+    BackBuffer& buffer = GetBackBuffer();
+    for (int y = 0; y < buffer.height; y++) {
+        for (int x = 0; x < buffer.width; x++) {
+            const Rgb& c = kQuadrants[(y >= kHeight / 2 ? 2 : 0) + (x >= kWidth / 2 ? 1 : 0)];
+            uint8_t* p = &buffer.pixels[(static_cast<size_t>(y) * buffer.width + x) * 4];
+            p[0] = static_cast<uint8_t>(c.b);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.r);
+            p[3] = 0;
+        }
+    }
+}
+
+// Presents until the window shows a picture of the expected size whose sampled points match,
+// since the X server may take a few frames to map the window and show the first one.
+WindowCapture PresentUntilShown(int width, int height, const std::vector<std::pair<SDL_Point, Rgb>>& samples) {
+    WindowCapture capture;
+    for (int attempt = 0; attempt < 120; attempt++) {
+        EXPECT_EQ(PresentFrame(), 0);
+        ProcessWindowMessages();
+        capture = CaptureKitWindow();
+        if (capture.width != width || capture.height != height) continue;
+        bool all = true;
+        for (const auto& [point, colour] : samples) all = all && capture.At(point.x, point.y) == colour;
+        if (all) break;
+    }
+    return capture;
+}
+
+// SDL unloads the GL driver with the window, and the blocks the driver's globals still held
+// then look leaked at exit. Keeping every library the window brought in mapped until exit
+// leaves those blocks reachable.
+void KeepLoadedLibrariesMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+class SdlWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "this test opens a real window and needs an X display: run it through ./test (xvfb-run)";
+        SelectKitBackend(KitBackendKind::Sdl);
+        ASSERT_EQ(SetScreenResolution(kWidth, kHeight, 32, 60), 0);
+        SetWindowResizable(1, 1);
+        SetWindowScale(2.0, -1.0);
+        SetMainWindowTitle("\x83\x5C\x83\x8B test");
+        ASSERT_EQ(InitializeKit(), 0);
+        KeepLoadedLibrariesMapped();
+    }
+    void TearDown() override {
+        ShutdownKit();
+        SetWindowScale(1.0, -1.0);
+    }
+};
+
+TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
+    EXPECT_STREQ(SDL_GetWindowTitle(GetSdlKitWindow()), "ソル test");
+    DrawQuadrants();
+    const WindowCapture scaled =
+        PresentUntilShown(320, 240, {{{80, 60}, kQuadrants[0]}, {{240, 60}, kQuadrants[1]},
+                                     {{80, 180}, kQuadrants[2]}, {{240, 180}, kQuadrants[3]}});
+    ASSERT_EQ(scaled.width, 320);
+    ASSERT_EQ(scaled.height, 240);
+    EXPECT_EQ(scaled.At(80, 60), kQuadrants[0]);
+    EXPECT_EQ(scaled.At(240, 60), kQuadrants[1]);
+    EXPECT_EQ(scaled.At(80, 180), kQuadrants[2]);
+    EXPECT_EQ(scaled.At(240, 180), kQuadrants[3]);
+    EXPECT_EQ(scaled.At(0, 0), kQuadrants[0]) << "the picture fills the window edge to edge";
+    EXPECT_EQ(scaled.At(319, 239), kQuadrants[3]);
+
+    // A wider window keeps the picture's shape: 320 x 240 in the middle, bars of 80 each side.
+    SDL_SetWindowSize(GetSdlKitWindow(), 480, 240);
+    const Rgb black = {0, 0, 0};
+    const WindowCapture boxed = PresentUntilShown(
+        480, 240, {{{40, 120}, black}, {{160, 60}, kQuadrants[0]}, {{440, 120}, black}, {{320, 180}, kQuadrants[3]}});
+    ASSERT_EQ(boxed.width, 480);
+    EXPECT_EQ(boxed.At(40, 120), black);
+    EXPECT_EQ(boxed.At(440, 120), black);
+    EXPECT_EQ(boxed.At(160, 60), kQuadrants[0]);
+    EXPECT_EQ(boxed.At(320, 60), kQuadrants[1]);
+    EXPECT_EQ(boxed.At(160, 180), kQuadrants[2]);
+    EXPECT_EQ(boxed.At(320, 180), kQuadrants[3]);
+
+    // The pointer is reported in back-buffer pixels through the same letterbox, both ways.
+    SetMousePosition(10, 100);
+    int x = -1, y = -1;
+    for (int attempt = 0; attempt < 100 && (x != 10 || y != 100); attempt++) {
+        SDL_Delay(5);
+        ProcessWindowMessages();
+        GetMousePosition(&x, &y);
+    }
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 100);
+}
+
+TEST_F(SdlWindow, QuitEndsEveryLaterPump) {
+    EXPECT_EQ(ProcessWindowMessages(), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(ProcessWindowMessages(), -1);
+    EXPECT_EQ(ProcessWindowMessages(), -1);
+    EXPECT_EQ(PresentFrame(), 0) << "the window stays until the kit is shut down";
+}
+
+} // namespace

@@ -9,8 +9,23 @@ int gAutoCharCount = 0;
 std::string gPageSpeaker;
 std::string gPageVoices;
 
-// The message-text area fills these in.
-void EndMessagePage() {}
-std::string SubstituteNames(const std::string& text) { return text; }
-void LayoutMessageLine() {}
-void ComputeAutoWait(int /*characters*/) {}
+CharEntry gCharQueue[kCharQueueCapacity];
+int gCharCount = 0;
+int gCharFirst = 0;
+InlineCommand gInlineCommands[kInlineCommandCapacity];
+int gInlineCommandCount = 0;
+
+TextLineList gPageLines;
+int gLayoutPos = 1;
+int gTextColumn = 0;
+int gTextLine = 0;
+// The text speed that the game state reset gives without a speed setting.
+int gRevealSpeed = 180;
+int gTagRevealSpeed = 0;
+int gRevealDelay = 255;
+int gRevealStep = 0;
+int gTextEffect = 0;
+int gSizedTextMode = 0;
+int gPageSqueezed = 0;
+
+int gVoiceGraceMs = 1000;

@@ -380,9 +380,12 @@ TEST_F(InterpreterTest, ATextLineIsHandedToTheLayoutAndMarkedRead) {
     gScriptReadFlagBase = 100;
     gVarS[TextColours] = 0x111111;
     gVarS[TextColours + 1] = 0x222222;
+    gPageLines.Clear();
     StepScript(0);
     StepScript(0);
-    EXPECT_EQ(gPendingLine, "Hello");
+    EXPECT_TRUE(gPendingLine.empty()) << "taken by the layout";
+    ASSERT_EQ(gPageLines.Count(), 1);
+    EXPECT_EQ(gPageLines[0], "Hello");
     EXPECT_EQ(gScriptPos[0], after);
     EXPECT_EQ(gVarS[ResumePosition], after);
     EXPECT_EQ(gTextColour, 0x111111);

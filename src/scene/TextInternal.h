@@ -1,0 +1,65 @@
+// What the files of the message-text unit share among themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/Sjis.h"
+#include "script/ScriptVariables.h"
+
+// WindowLayout slots S[182..197] that the text reads and writes.
+constexpr int kClickIconX = WindowLayoutSlots;
+constexpr int kClickIconY = WindowLayoutSlots + 1;
+constexpr int kWindowX = WindowLayoutSlots + 2;
+constexpr int kWindowY = WindowLayoutSlots + 3;
+constexpr int kTextOffsetX = WindowLayoutSlots + 4;
+constexpr int kTextOffsetY = WindowLayoutSlots + 5;
+constexpr int kCharsPerLine = WindowLayoutSlots + 8;
+constexpr int kLinesPerPage = WindowLayoutSlots + 9;
+constexpr int kCharPitch = WindowLayoutSlots + 10;
+constexpr int kLinePitch = WindowLayoutSlots + 11;
+
+// Game definition values.
+constexpr int kNamePlateStyleConfig = 41;
+constexpr int kIndentConfig = 91;
+constexpr int kPagingModeConfig = 93;
+constexpr int kPreWrapConfig = 97;
+
+// gFace: the width the face picture takes from the text lines.
+constexpr int kFaceTextWidth = 10;
+// Glyph rows sit this far below the top of their line.
+constexpr int kLineTopMargin = 12;
+// Half-width units of the indentation.
+constexpr int kIndentUnits = 2;
+
+constexpr int kFullWidthSpace = 0x8140;
+
+// One character of Shift-JIS text: its code (a byte, or lead × 256 + trail) and its bytes.
+struct TextChar {
+    int code;
+    int length;
+};
+inline TextChar ReadTextChar(const std::string& text, size_t i) {
+    const int length = SjisCharLength(text, i);
+    const int first = static_cast<uint8_t>(text[i]);
+    return {length == 2 ? first << 8 | static_cast<uint8_t>(text[i + 1]) : first, length};
+}
+// Half-width units of a character: 2 from code 0x8140, else 1.
+inline int CharUnits(int code) {
+    return code >= 0x8140 ? 2 : 1;
+}
+
+// The first position from `from` where `needle` starts on a character boundary; npos when
+// there is none. `from` must be a boundary.
+size_t FindOnCharBoundary(const std::string& text, const std::string& needle, size_t from);
+// The closing "]" of a tag whose "[" stands just before `afterBracket`: searched from the
+// second character after the "[", double-byte characters passed whole. npos when none.
+size_t FindTagEnd(const std::string& text, size_t afterBracket);
+
+int ClampToInt(int64_t value);
+
+// Frees the images and graphs of the queue and empties it.
+void ReleaseCharQueue();
+// Tells the reporter, once per page, that the page holds more than the queue or the inline
+// command table can take.
+void ReportPageOverflow();

@@ -1,7 +1,10 @@
 #include "scene/Win.h"
 
 int gWindowFadeFrames = 0;
+std::string gCustomWindowImageName;
 
 // The message-window area fills these in.
 void UpdateQuickButtonHover() {}
 void SetMessageWindowType(int /*type*/) {}
+void StartWindowFadeIn(int /*milliseconds*/) {}
+void StartWindowFadeOut(int /*milliseconds*/) {}

@@ -25,9 +25,9 @@ struct NamedValue {
 };
 
 constexpr NamedValue kButtons[] = {{"left", 0}, {"right", 1}, {"middle", 2}};
-constexpr NamedValue kKeys[] = {{"escape", 1},  {"backspace", 14}, {"enter", 28},   {"ctrl", 29},
-                                {"shift", 42},  {"space", 57},     {"up", 200},     {"pageup", 201},
-                                {"down", 208},  {"pagedown", 209}};
+constexpr NamedValue kKeys[] = {{"escape", 1}, {"backspace", 14}, {"enter", 28}, {"ctrl", 29},
+                                {"shift", 42}, {"space", 57},     {"up", 200},   {"pageup", 201},
+                                {"down", 208}, {"pagedown", 209}};
 
 template <size_t N> bool LookUp(const NamedValue (&table)[N], const std::string& name, int* value) {
     for (const NamedValue& entry : table)
@@ -59,7 +59,8 @@ bool ReadKey(std::istringstream& in, int* code) {
 std::string RestOfLine(std::istringstream& in) {
     std::string rest;
     std::getline(in >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+        rest.pop_back();
     return rest;
 }
 

@@ -20,7 +20,18 @@
 #include <string>
 #include <vector>
 
-enum class ReplayVerb { kPress, kRelease, kMove, kWheel, kKeyDown, kKeyUp, kDrop, kCapture, kVariables, kQuit };
+enum class ReplayVerb {
+    kPress,
+    kRelease,
+    kMove,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kDrop,
+    kCapture,
+    kVariables,
+    kQuit
+};
 
 struct ReplayAction {
     int frame = 0;

@@ -1,8 +1,8 @@
 // Backgrounds, the overlay, the face, transitions and their masks, the screen shake and the
 // comic symbols.
 #include "core/Global.h"
-#include "scene/Font.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "scene/Font.h"
+#include "scene/TextAtlas.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"

@@ -68,11 +68,8 @@ bool IsScriptEntry(const std::string& name) {
 // A script file dropped on the window restarts the story there, for a writer checking a
 // scene. Other files are taken and ignored.
 void TakeDroppedFiles() {
-    std::string latest;
-    while (GetDroppedFileCount() != 0)
-        latest = PopDroppedFilePath();
+    const std::string name = ScriptNameOfPath(PopDroppedFilePath());
     ClearDroppedFiles();
-    const std::string name = ScriptNameOfPath(latest);
     if (!IsScriptEntry(name)) return;
     ResetScene();
     gGameMode = 1;

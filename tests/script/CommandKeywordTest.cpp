@@ -144,4 +144,20 @@ TEST_F(CommandTest, EveryKeywordCallsItsOperationAndEndsAfterItsRecord) {
     }
 }
 
+TEST_F(CommandTest, OpcodesWithoutACommandArePassedOverWhole) {
+    for (int opcode : {0, 11, 15, 62, 63, 98, 114, 117, 255}) {
+        SCOPED_TRACE(opcode);
+        SetUp();
+        ScriptAssembler a;
+        a.Record(opcode);
+        a.U16(0xFFFF);
+        a.Byte(7);
+        a.End();
+        Install(a.Finish());
+        EXPECT_EQ(StepInstalled(), 0);
+        EXPECT_TRUE(gRecordedCalls.empty());
+        EXPECT_EQ(gScriptPos[0], 3 + gScriptCode[0][2]);
+    }
+}
+
 } // namespace

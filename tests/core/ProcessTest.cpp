@@ -37,8 +37,9 @@ class ProgramRun : public ::testing::Test {
     fs::path Work() const { return root_ / "work"; }
     fs::path DataFolder() const { return Work() / "ソルヴェナA"; }
 
-    // replay: a TOLV_REPLAY file for the run, or none.
-    pid_t Start(const std::string& stderrName, const std::string& replay = "") {
+    // replay: a TOLV_REPLAY file for the run, or none; folder: the working folder, Work() when
+    // empty.
+    pid_t Start(const std::string& stderrName, const std::string& replay = "", const fs::path& folder = {}) {
         const std::string program = std::string(TOLV_BINARY_DIR) + "/tolv";
         const std::string errPath = (root_ / stderrName).string();
         std::vector<std::string> env = {
@@ -56,7 +57,7 @@ class ProgramRun : public ::testing::Test {
         for (std::string& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const std::string workPath = Work().string();
+        const std::string workPath = (folder.empty() ? Work() : folder).string();
 
         pid_t pid = fork();
         if (pid == 0) {
@@ -136,17 +137,18 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(InstanceLockHeld()) << ReadText("first.txt");
 
-    fs::remove_all(DataFolder());
-    pid_t second = Start("second.txt");
+    // Started where there is no game: only the lock can make it end with status 0.
+    fs::create_directory(root_ / "elsewhere");
+    pid_t second = Start("second.txt", "", root_ / "elsewhere");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 0);
     EXPECT_EQ(ReadText("second.txt"), "");
     int status = 0;
-    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs";
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 
     kill(first, SIGKILL);
     EXPECT_EQ(WaitForExit(first), 128 + SIGKILL);
-    pid_t alone = Start("alone.txt");
+    pid_t alone = Start("alone.txt", "", root_ / "elsewhere");
     ASSERT_GT(alone, 0);
     EXPECT_EQ(WaitForExit(alone), 1);
     EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);

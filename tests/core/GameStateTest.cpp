@@ -26,6 +26,8 @@ class GameStateTest : public ::testing::Test {
     void TearDown() override {
         gScreenSize = savedScreen_;
         std::memset(gGameConfig, 0, sizeof gGameConfig);
+        gConfigButtons[81] = ConfigButton{};
+        gTextSpeedOptionCount = 0;
     }
     ScreenSize savedScreen_{};
 };

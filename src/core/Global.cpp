@@ -76,6 +76,8 @@ int gSeVolumeSwap = 0;
 int gSliderArrowGeometry[12] = {};
 int gShortcutDisabled[6] = {};
 
+TextLineList gJapaneseFonts;
+
 ScreenSize gFullScreenSize = {0, 0};
 int gFontPrimitive = 0;
 std::string gFontName;

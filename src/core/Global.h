@@ -122,6 +122,10 @@ extern int gSeVolumeSwap;
 extern int gSliderArrowGeometry[12];
 extern int gShortcutDisabled[6];
 
+// The installed font families usable for Japanese text, Shift-JIS (start-up; the font
+// chooser offers them).
+extern TextLineList gJapaneseFonts;
+
 // Values of the game settings key read at start-up.
 extern ScreenSize gFullScreenSize;
 extern int gFontPrimitive;

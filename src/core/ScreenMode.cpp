@@ -4,3 +4,5 @@
 int SetScreenMode(int /*mode*/) {
     return 0;
 }
+// The screen-mode area fills this in.
+void LeaveFullScreenWindow() {}

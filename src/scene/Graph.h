@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit/TextLineList.h"
+
 // The background picture or composite `name`, then StartTransition(transition).
 void LoadBackground(const std::string& name, int transition);
 // The overlay picture over the scene; "OFF" removes it.
@@ -41,3 +43,12 @@ void StartTransition(int transition);
 void StartRuleTransition(int speed, const std::string& name);
 // Builds the built-in transition mask of `kind` (0 to 9).
 void MakeTransitionMask(int kind);
+
+// The expanded sprite and background set definitions (one "#NAME" line, then its elements).
+extern TextLineList gSpriteDefs;
+extern TextLineList gBgDefs;
+// mode 0 expands "_sprset" into gSpriteDefs, 1 "_bgset" into gBgDefs.
+void ExpandSetDefinitions(const TextLineList& lines, int mode);
+// The running transition: type (0 none), progress, total; and the captured game area.
+extern int gTransition[3];
+extern int gTransitionSource;

@@ -9,3 +9,5 @@ void StepManpu();
 void StopManpu(int slot);
 // Starts the comic symbol `name` in `slot`; mode 0 is the script's.
 void StartManpu(const std::string& name, int slot, int mode);
+// A left click while the script waits for one on a comic symbol.
+void FinishManpuOnClick();

@@ -2,6 +2,7 @@
 
 int gSkipping = 0;
 int gTextBusy = 0;
+int gRevealSpeed = 180;
 int gAutoMode = 0;
 int gAutoCountdown = 0;
 int gSkipRequest = 0;
@@ -19,8 +20,6 @@ TextLineList gPageLines;
 int gLayoutPos = 1;
 int gTextColumn = 0;
 int gTextLine = 0;
-// The text speed that the game state reset gives without a speed setting.
-int gRevealSpeed = 180;
 int gTagRevealSpeed = 0;
 int gRevealDelay = 255;
 int gRevealStep = 0;

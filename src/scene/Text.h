@@ -15,6 +15,8 @@
 extern int gSkipping;
 // Characters of the page are still being revealed.
 extern int gTextBusy;
+// Characters revealed per step, 0 to 255; 255 shows the whole page at once.
+extern int gRevealSpeed;
 // Auto-advance is on.
 extern int gAutoMode;
 // Frames left before auto-advance turns the page.
@@ -38,6 +40,11 @@ void LayoutMessageLine();
 // Sets the auto-advance time for a page of `characters` characters: with auto mode on,
 // gAutoCountdown = (characters / 15 + 5) × (gAutoMode + 1) frames.
 void ComputeAutoWait(int characters);
+// A click ends the wait of the command that is running (the timed waits of the text).
+void FinishCurrentCommandWait();
+// Shows the page being revealed at once, when characters are still to come.
+void RevealAllIfBusy();
+void RevealAllCharacters();
 
 // ---- The character queue ----
 
@@ -116,9 +123,7 @@ extern int gLayoutPos;
 // Layout column in half-width units (a double-byte character is 2) and line, from 0.
 extern int gTextColumn;
 extern int gTextLine;
-// The text-speed setting, 0..255 (255 shows a page at once), and the speed of an "S" tag
-// (0 none).
-extern int gRevealSpeed;
+// The speed of an "S" tag, 0 when none (the text-speed setting is gRevealSpeed).
 extern int gTagRevealSpeed;
 // The countdown the next glyph starts from, and the per-frame decrement of all countdowns.
 extern int gRevealDelay;
@@ -159,12 +164,6 @@ extern int gVoiceGraceMs;
 // Once per composed frame: advances the reveal, runs the commands it reaches and draws the
 // visible characters at `opacity` (0..255).
 void DrawMessageText(int opacity);
-// A click ends the running command wait (a "W" tag) in the next frame.
-void FinishCurrentCommandWait();
-// While the page is being revealed: everything shows at once; commands not yet run are
-// dropped.
-void RevealAllCharacters();
-void RevealAllIfBusy();
 
 // ---- Backlog ----
 

@@ -14,3 +14,12 @@ void SetMessageWindowType(int type);
 extern std::string gCustomWindowImageName;
 void StartWindowFadeIn(int milliseconds);
 void StartWindowFadeOut(int milliseconds);
+// The panic picture's graph (overlay 7), -1 when none.
+extern int gPanicGraph;
+// Loads the message window's pictures and the quick buttons (start-up).
+void LoadMessageWindowParts();
+// Quick-button action n (2 hide the window, 3 backlog, 4 auto, 5 quick save, 6 quick load,
+// 10 replay the voice), under the action's own conditions.
+void ExecuteQuickButton(int action);
+// A press over the quick buttons: 1 when a button was hit (consumed), else 0.
+int HandleQuickButtonClick(int pressed);

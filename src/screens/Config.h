@@ -7,3 +7,6 @@ void TickConfigInputLock();
 void CloseConfigScreen(int restore);
 // noTransition 1 opens the screen without its transition.
 void OpenConfigScreen(int noTransition);
+void HandleConfigPress(int pressed);
+void StopConfigDrag(int released);
+void TrackConfigMouse();

@@ -4,3 +4,13 @@
 void RepeatBacklogArrowScroll() {}
 void CloseBacklog() {}
 void EndReviewMode() {}
+void ClearBacklog() {}
+// The backlog area fills these in.
+void HandleBacklogClick(int /*pressed*/) {}
+void EndBacklogDrag() {}
+void UpdateBacklogHover() {}
+void HandleBacklogWheel() {}
+void OpenBacklog() {}
+void StartReviewMode() {}
+void HandleReviewClick(int /*pressed*/) {}
+void HandleReviewWheel() {}

@@ -5,3 +5,14 @@
 void RepeatBacklogArrowScroll();
 void CloseBacklog();
 void EndReviewMode();
+// Empties the backlog (a new game).
+void ClearBacklog();
+void HandleBacklogClick(int pressed);
+void EndBacklogDrag();
+void UpdateBacklogHover();
+void HandleBacklogWheel();
+void OpenBacklog();
+// The wheel-back review (overlay 3).
+void StartReviewMode();
+void HandleReviewClick(int pressed);
+void HandleReviewWheel();

@@ -14,3 +14,4 @@ void EndRollMode();
 void ChangeRollBackground(const std::string& name);
 // A SLEEP while the roll runs.
 void PauseRoll();
+void HandleRollClick(int pressed);

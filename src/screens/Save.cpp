@@ -13,3 +13,7 @@ int LoadGame(int /*slot*/) {
 void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
 void CheckAnySaveExists() {}
 void SaveSystemData() {}
+// The save-screen area fills these in.
+std::string gSaveDir;
+void HandleSaveScreenClick(int /*pressed*/) {}
+void UpdateSaveScreenHover() {}

@@ -18,3 +18,7 @@ void OpenSaveLoadScreen(int mode, int noTransition);
 void CheckAnySaveExists();
 // Writes the system save with the flag areas as they are in memory.
 void SaveSystemData();
+// The folder of the save files, a game path.
+extern std::string gSaveDir;
+void HandleSaveScreenClick(int pressed);
+void UpdateSaveScreenHover();

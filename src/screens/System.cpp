@@ -2,7 +2,18 @@
 
 std::string gConfirmTexts[kConfirmTextCount];
 int gNameEntrySlot = 0;
+int gTextSpeedOptionCount = 0;
+int gTextSpeedValues[kSpeedOptionCapacity] = {};
 
 // The system-menu and confirmation-panel areas fill these in.
 void CloseSystemMenu() {}
 void OpenConfirmPanel(const std::string& /*text*/, int /*type*/) {}
+// The system-definition area fills this in.
+void LoadSystemDefinitions() {}
+// The system-menu and confirmation-panel areas fill these in.
+int HandleSystemMenuPress(int /*pressed*/) {
+    return 0;
+}
+void TrackSystemMenuMouse() {}
+void HandleConfirmPanelPress(int /*pressed*/) {}
+void TrackConfirmPanelMouse() {}

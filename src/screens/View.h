@@ -15,3 +15,9 @@ void OpenViewer(int screen);
 void MarkCgSeen(const std::string& name);
 // Unlocks every extra of the gallery.
 void UnlockAllExtras();
+// Builds the CG list and the scene lists of the gallery from "_view" (start-up).
+void BuildCgAndSceneLists();
+void HandleViewerClick(int pressed);
+void EndViewerScroll();
+void UpdateViewerHover();
+void HandleViewerWheel();

@@ -14,3 +14,16 @@ void EndBattle();
 // Hooks of the script commands SPECIAL and DICT; this title gives them nothing to do.
 void ExecuteSpecialCommand(int n);
 void ExecuteDictCommand(int n);
+// The title's start-up hook.
+void InitCustomExtensions();
+// The battle's input (game mode 4).
+void HandleBattlePress(int pressed);
+void StopChargeAndGuard();
+void HitTestBattleButtons();
+void HandleBattleWheel();
+// Input of the reserved overlay 6 and game mode 10, which this title never enters.
+void HandleCustomOverlayPress(int pressed);
+void HandleCustomOverlayRelease(int released);
+void UpdateCustomOverlayHover();
+void HandleCustomOverlayWheel();
+void HandleCustomModePress(int pressed);

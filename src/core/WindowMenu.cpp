@@ -1,4 +1,104 @@
 #include "core/WindowMenu.h"
 
-// The window-menu area fills this in.
-void BuildWindowMenu(int /*addItems*/) {}
+#include "core/Global.h"
+#include "kit/KitMenu.h"
+#include "scene/Win.h"
+#include "script/ScriptVariables.h"
+
+const char* const MenuLabelEndGame = "\x83\x51\x81\x5b\x83\x80\x8f\x49\x97\xb9";
+const char* const MenuLabelReturnToTitle = "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xc9\x96\xdf\x82\xe9";
+const char* const MenuLabelSave = "\x83\x5a\x81\x5b\x83\x75";
+const char* const MenuLabelLoad = "\x83\x8d\x81\x5b\x83\x68";
+const char* const MenuLabelSettings = "\x8a\xc2\x8b\xab\x90\xdd\x92\xe8";
+const char* const MenuLabelFullScreen = "\x83\x74\x83\x8b\x83\x58\x83\x4e\x83\x8a\x81\x5b\x83\x93";
+const char* const MenuLabelEndRecollection = "\x89\xf1\x91\x7a\x82\xf0\x8f\x49\x97\xb9";
+const char* const MenuLabelStandardSize = "\x95\x57\x8f\x80\x83\x54\x83\x43\x83\x59";
+
+int gSaveDisabled = 0;
+
+namespace {
+
+constexpr int kConfigOverlay = 4;
+constexpr int kSaveLoadOverlay = 5;
+
+void Grey(const char* label) {
+    EnableMenuItemByName(label, 0);
+}
+
+// Greys the items that follow the settings item's state: settings, full screen, end
+// recollection and standard size.
+void GreySettingsGroup() {
+    Grey(MenuLabelSettings);
+    Grey(MenuLabelFullScreen);
+    Grey(MenuLabelEndRecollection);
+    Grey(MenuLabelStandardSize);
+}
+
+void GreyInitialItems() {
+    const bool saveControlSeen = gSaveControlUsed != 0;
+    if (!saveControlSeen) Grey(MenuLabelEndGame);
+    if (gOverlayMode == kConfigOverlay || !saveControlSeen) {
+        Grey(MenuLabelLoad);
+        Grey(MenuLabelSave);
+        GreySettingsGroup();
+        Grey(MenuLabelReturnToTitle);
+        return;
+    }
+    const int saveControl = gVarS[SaveControl];
+    if (gVarS[PlayState] == 1) {
+        if (saveControl >= 1 && saveControl <= 3) Grey(MenuLabelSave);
+        if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
+        if (saveControl == 3) {
+            Grey(MenuLabelSettings);
+            Grey(MenuLabelFullScreen);
+        }
+    } else {
+        if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
+        Grey(MenuLabelSave);
+    }
+    if (gTitleMode == 1) Grey(MenuLabelReturnToTitle);
+}
+
+} // namespace
+
+void BuildWindowMenu(int addItems) {
+    ClearMenu();
+    if (gScreenModeSetting != 0) return;
+    if (addItems == 1) {
+        for (const char* label : {MenuLabelEndGame, MenuLabelReturnToTitle, MenuLabelSave, MenuLabelLoad,
+                                  MenuLabelSettings, MenuLabelFullScreen})
+            AddMenuItemByName("", label);
+        if (gWindowScale != 1.0) AddMenuItemByName("", MenuLabelStandardSize);
+        if (gVarS[PlayState] == 2) AddMenuItemByName("", MenuLabelEndRecollection);
+    }
+    GreyInitialItems();
+}
+
+int UpdateWindowMenuState(int kind) {
+    int endGame = 1, title = 1, settings = 1, save = 1, load = 1;
+    if (gOverlayMode == kConfigOverlay || gSaveControlUsed == 0) endGame = 0;
+    auto forbid = [&](int level) {
+        if (level == 1) save = 0;
+        if (level == 2) save = load = 0;
+        if (level == 3) title = settings = save = load = 0;
+    };
+    // The screen kinds forbid what the save-control levels 1 to 3 forbid.
+    forbid(kind);
+    forbid(gVarS[SaveControl]);
+    if (gOverlayMode > 1) {
+        title = settings = save = load = 0;
+        if (gOverlayMode == kSaveLoadOverlay) title = 1;
+    }
+    if (gTitleMode == 1) title = 0;
+    EnableMenuItemByName(MenuLabelEndGame, endGame);
+    EnableMenuItemByName(MenuLabelSave, save);
+    EnableMenuItemByName(MenuLabelLoad, load);
+    EnableMenuItemByName(MenuLabelSettings, settings);
+    EnableMenuItemByName(MenuLabelEndRecollection, settings);
+    EnableMenuItemByName(MenuLabelReturnToTitle, title);
+    EnableMenuItemByName(MenuLabelFullScreen, settings);
+    EnableMenuItemByName(MenuLabelStandardSize, settings);
+    gSaveDisabled = save == 0 ? 1 : 0;
+    gQuickButtonHover = 0;
+    return 0;
+}

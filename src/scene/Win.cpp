@@ -1,6 +1,7 @@
 #include "scene/Win.h"
 
 int gWindowFadeFrames = 0;
+int gQuickButtonHover = 0;
 
 // The message-window area fills these in.
 void UpdateQuickButtonHover() {}

@@ -3,6 +3,8 @@
 
 // Frames left of a message-window fade; script steps wait while it runs.
 extern int gWindowFadeFrames;
+// The quick button under the pointer, 0 none.
+extern int gQuickButtonHover;
 
 // Re-reads which quick button the pointer is over (after an overlay closed).
 void UpdateQuickButtonHover();

@@ -51,7 +51,7 @@ struct ScreenState {
 };
 
 ScreenState CurrentScreenState() {
-    ScreenState state = {gScreenModeSetting, gScreenOrigin, gDisplayMode, gLetterboxFlags,
+    ScreenState state = {gScreenModeSetting, gScreenOrigin,    gDisplayMode,   gLetterboxFlags,
                          gWindowScale,       GetWindowScale(), IsWindowMode(), {0, 0}};
     GetScreenResolution(&state.backBuffer.width, &state.backBuffer.height);
     return state;

@@ -13,7 +13,7 @@
 // What the engine asked of the window. Settings made before InitializeKit are applied when
 // the window is made; later ones are applied at once through the backend.
 struct KitWindowState {
-    std::string title;  // Shift-JIS
+    std::string title; // Shift-JIS
     bool resizable = true;
     bool fit = true;
     double scaleX = 1.0;
@@ -34,8 +34,8 @@ struct KitInputState {
     int buttons = 0;
     int wheelSteps = 0;
     uint8_t keys[256] = {};
-    std::deque<std::string> droppedFiles;  // Shift-JIS, oldest first
-    std::string typedText;                 // Shift-JIS, for the text-input fields to take
+    std::deque<std::string> droppedFiles; // Shift-JIS, oldest first
+    std::string typedText;                // Shift-JIS, for the text-input fields to take
     bool active = true;
     // Sticky: once the window was closed every later pump reports it.
     bool closed = false;

@@ -9,7 +9,9 @@ int GetMilliseconds(int /*unused*/) {
     return static_cast<int>(GetActiveKitBackend().milliseconds() & 0x7FFFFFFFu);
 }
 
-void Sleep(int milliseconds) { GetActiveKitBackend().sleep(std::max(milliseconds, 0)); }
+void Sleep(int milliseconds) {
+    GetActiveKitBackend().sleep(std::max(milliseconds, 0));
+}
 
 LocalDateTime GetLocalDateTime() {
     const std::time_t now = std::time(nullptr);

@@ -80,7 +80,8 @@ void PumpEvents() {
     input.wheelSteps += pending.wheelSteps;
     pending.wheelSteps = 0;
     std::memcpy(input.keys, pending.keys, sizeof input.keys);
-    for (std::string& path : pending.droppedFiles) input.droppedFiles.push_back(std::move(path));
+    for (std::string& path : pending.droppedFiles)
+        input.droppedFiles.push_back(std::move(path));
     pending.droppedFiles.clear();
     input.typedText += pending.typedText;
     pending.typedText.clear();
@@ -102,7 +103,9 @@ int Present(const BackBuffer& buffer) {
     return 0;
 }
 
-uint64_t Milliseconds() { return Run().clock; }
+uint64_t Milliseconds() {
+    return Run().clock;
+}
 
 void SleepFor(int milliseconds) {
     Run().clock += static_cast<uint64_t>(milliseconds);
@@ -112,14 +115,18 @@ void SleepFor(int milliseconds) {
 void Nothing() {}
 
 // Every window mode can be entered: there is no display to refuse it.
-int EnterWindowMode() { return 0; }
+int EnterWindowMode() {
+    return 0;
+}
 
 void WarpMouse(int x, int y) {
     Run().pending.mouseX = x;
     Run().pending.mouseY = y;
 }
 
-int RefreshRate() { return Config().refreshRate; }
+int RefreshRate() {
+    return Config().refreshRate;
+}
 
 std::vector<DisplayMode> DisplayModes() {
     std::vector<DisplayMode> modes = {{640, 480, 32},  {800, 600, 32},  {1024, 768, 32},
@@ -163,9 +170,13 @@ const KitBackend kHeadlessBackend = {
 
 } // namespace
 
-const KitBackend& GetHeadlessBackend() { return kHeadlessBackend; }
+const KitBackend& GetHeadlessBackend() {
+    return kHeadlessBackend;
+}
 
-void HeadlessSetRefreshRate(int hz) { Config().refreshRate = hz; }
+void HeadlessSetRefreshRate(int hz) {
+    Config().refreshRate = hz;
+}
 
 void HeadlessSetDesktopSize(int width, int height, int workAreaHeight) {
     Config().desktopWidth = width;
@@ -173,7 +184,9 @@ void HeadlessSetDesktopSize(int width, int height, int workAreaHeight) {
     Config().workAreaHeight = workAreaHeight;
 }
 
-void HeadlessMoveMouse(int x, int y) { WarpMouse(x, y); }
+void HeadlessMoveMouse(int x, int y) {
+    WarpMouse(x, y);
+}
 
 void HeadlessSetMouseButton(int bit, bool down) {
     if (bit < 0 || bit > 2) return;
@@ -181,34 +194,50 @@ void HeadlessSetMouseButton(int bit, bool down) {
     buttons = down ? buttons | (1 << bit) : buttons & ~(1 << bit);
 }
 
-void HeadlessWheel(int steps) { Run().pending.wheelSteps += steps; }
+void HeadlessWheel(int steps) {
+    Run().pending.wheelSteps += steps;
+}
 
 void HeadlessSetKey(int code, bool down) {
     if (code >= 0 && code < 256) Run().pending.keys[code] = down ? 1 : 0;
 }
 
-void HeadlessDropFile(const std::string& sjisPath) { Run().pending.droppedFiles.push_back(sjisPath); }
+void HeadlessDropFile(const std::string& sjisPath) {
+    Run().pending.droppedFiles.push_back(sjisPath);
+}
 
-void HeadlessTypeText(const std::string& sjisText) { Run().pending.typedText += sjisText; }
+void HeadlessTypeText(const std::string& sjisText) {
+    Run().pending.typedText += sjisText;
+}
 
-void HeadlessSetWindowActive(bool active) { Run().pending.active = active; }
+void HeadlessSetWindowActive(bool active) {
+    Run().pending.active = active;
+}
 
 void HeadlessResizeWindow(int width, int height) {
     Run().pending.resizeWidth = width;
     Run().pending.resizeHeight = height;
 }
 
-void HeadlessCloseWindow() { Run().pending.closeRequested = true; }
+void HeadlessCloseWindow() {
+    Run().pending.closeRequested = true;
+}
 
 void HeadlessAdvanceClock(int milliseconds) {
     if (milliseconds > 0) Run().clock += static_cast<uint64_t>(milliseconds);
 }
 
-int HeadlessPresentCount() { return Run().presentCount; }
+int HeadlessPresentCount() {
+    return Run().presentCount;
+}
 
-int HeadlessSleepTotal() { return Run().sleepTotal; }
+int HeadlessSleepTotal() {
+    return Run().sleepTotal;
+}
 
-int HeadlessPumpCount() { return Run().pumpCount; }
+int HeadlessPumpCount() {
+    return Run().pumpCount;
+}
 
 const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height) {
     *width = Run().frameWidth;
@@ -216,4 +245,6 @@ const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height) {
     return Run().frame;
 }
 
-void HeadlessSetPumpHook(void (*hook)(int pumpIndex)) { Config().pumpHook = hook; }
+void HeadlessSetPumpHook(void (*hook)(int pumpIndex)) {
+    Config().pumpHook = hook;
+}

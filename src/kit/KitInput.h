@@ -18,7 +18,7 @@ bool IsKeyDown(int code);
 void WaitForKeyPress();
 
 int GetDroppedFileCount();
-// The oldest dropped path, as Shift-JIS text; empty when none is left.
+// The latest dropped path (the one the player let go of last), as Shift-JIS text; empty when none is left.
 std::string PopDroppedFilePath();
 void ClearDroppedFiles();
 

@@ -35,7 +35,8 @@ int LockInstanceFile(const std::string& name) {
     const std::string path = LockFilePath(name);
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        const std::string message = "tolv: cannot make the lock file " + path + ": " + std::strerror(errno) + "\n";
+        const std::string message =
+            "tolv: cannot make the lock file " + path + ": " + std::strerror(errno) + "\n";
         std::fputs(message.c_str(), stderr);
         return -1;
     }

@@ -75,10 +75,12 @@ void LayOutItems(Menu& menu) {
     }
 }
 
-void DrawStrip(Menu& menu) {
+// Draws into the back buffer, which is the strip's picture meanwhile.
+void DrawStrip(const Menu& menu) {
+    const int width = GetBackBuffer().width;
     const int textTop = (kMenuStripHeight - kMenuFontSize) / 2 - 1;
-    DrawRectangle(0, 0, menu.strip.width, kMenuStripHeight, kStripColour, 1);
-    DrawRectangle(0, kMenuStripHeight - 1, menu.strip.width, kMenuStripHeight, kStripEdgeColour, 1);
+    DrawRectangle(0, 0, width, kMenuStripHeight, kStripColour, 1);
+    DrawRectangle(0, kMenuStripHeight - 1, width, kMenuStripHeight, kStripEdgeColour, 1);
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const MenuItem& item = menu.items[i];
         if (static_cast<int>(i) == menu.highlighted)
@@ -121,7 +123,8 @@ int AddMenuItemByName(const std::string& parent, const std::string& label) {
 
 int DeleteMenuItemByName(const std::string& label) {
     std::vector<MenuItem>& items = TheMenu().items;
-    auto found = std::find_if(items.begin(), items.end(), [&](const MenuItem& item) { return item.label == label; });
+    auto found =
+        std::find_if(items.begin(), items.end(), [&](const MenuItem& item) { return item.label == label; });
     if (found == items.end()) return -1;
     items.erase(found);
     TheMenu().highlighted = -1;

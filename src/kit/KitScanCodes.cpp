@@ -132,7 +132,8 @@ const ScanCodePair kScanCodes[] = {
 const std::array<uint8_t, SDL_NUM_SCANCODES>& ScanCodeTable() {
     static const std::array<uint8_t, SDL_NUM_SCANCODES> table = [] {
         std::array<uint8_t, SDL_NUM_SCANCODES> codes{};
-        for (const ScanCodePair& pair : kScanCodes) codes[pair.sdl] = pair.code;
+        for (const ScanCodePair& pair : kScanCodes)
+            codes[pair.sdl] = pair.code;
         return codes;
     }();
     return table;

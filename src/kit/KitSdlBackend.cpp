@@ -163,8 +163,8 @@ int Initialize() {
     if (state.style == 2) flags |= SDL_WINDOW_BORDERLESS;
     const int x = state.positioned ? state.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = state.positioned ? state.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    sdl.window = SDL_CreateWindow(SjisToUtf8(state.title).c_str(), x, y, sdl.requestedWidth, sdl.requestedHeight,
-                                  flags);
+    sdl.window = SDL_CreateWindow(SjisToUtf8(state.title).c_str(), x, y, sdl.requestedWidth,
+                                  sdl.requestedHeight, flags);
     if (!sdl.window) {
         ReportSdlError("cannot make the window");
         return -1;
@@ -207,9 +207,20 @@ int MouseButtonBit(Uint8 button) {
     }
 }
 
+// Only a windowed size other than the one the kit asked for is the player's doing. A switch
+// of the window mode reports sizes too; by the time they are read the window may have
+// changed again, so an event that no longer matches the window is history.
+bool IsPlayerResize(int width, int height) {
+    const SdlWindow& sdl = Sdl();
+    if (!GetKitWindowState().windowed) return false;
+    if (width == sdl.requestedWidth && height == sdl.requestedHeight) return false;
+    int currentWidth = 0, currentHeight = 0;
+    SDL_GetWindowSize(sdl.window, &currentWidth, &currentHeight);
+    return width == currentWidth && height == currentHeight;
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     KitInputState& input = GetKitInputState();
-    const SdlWindow& sdl = Sdl();
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
         input.closed = true;
@@ -224,10 +235,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         TrackMenuStripPointer(-1, -1);
         break;
     case SDL_WINDOWEVENT_RESIZED:
-        // Only a windowed size other than the one asked for is the player's doing.
-        if (GetKitWindowState().windowed && (event.data1 != sdl.requestedWidth || event.data2 != sdl.requestedHeight)) {
-            NoteUserWindowResize(event.data1, event.data2 - sdl.sizedStripHeight);
-        }
+        if (IsPlayerResize(event.data1, event.data2))
+            NoteUserWindowResize(event.data1, event.data2 - Sdl().sizedStripHeight);
         break;
     default:
         break;
@@ -286,7 +295,8 @@ void HandleEvent(SDL_Event& event) {
         break;
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
-        if (event.drop.file && event.type == SDL_DROPFILE) input.droppedFiles.push_back(Utf8ToSjis(event.drop.file));
+        if (event.drop.file && event.type == SDL_DROPFILE)
+            input.droppedFiles.push_back(Utf8ToSjis(event.drop.file));
         SDL_free(event.drop.file);
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -300,7 +310,8 @@ void HandleEvent(SDL_Event& event) {
 
 void PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
     MapPointerToBackBuffer();
 }
 
@@ -311,8 +322,6 @@ int RefreshRate() {
     return mode.refresh_rate;
 }
 
-// The window follows a new back-buffer size: its scaled size in a window, a display mode of
-// that size in a true full screen.
 // The window follows a new back-buffer size: its scaled size in a window, a display mode of
 // that size in a true full screen. A window also grows or shrinks as the menu strip comes
 // and goes.
@@ -337,8 +346,8 @@ void DrawMenuStrip(int band) {
     const BackBuffer& strip = GetMenuStripPicture(windowWidth);
     if (!sdl.stripTexture || sdl.stripTextureWidth != strip.width) {
         if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
-        sdl.stripTexture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
-                                             strip.width, strip.height);
+        sdl.stripTexture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32,
+                                             SDL_TEXTUREACCESS_STREAMING, strip.width, strip.height);
         sdl.stripTextureWidth = strip.width;
         if (!sdl.stripTexture) return;
         SDL_SetTextureBlendMode(sdl.stripTexture, SDL_BLENDMODE_NONE);
@@ -353,8 +362,8 @@ bool PrepareTexture(const BackBuffer& buffer) {
     if (sdl.texture && sdl.textureWidth == buffer.width && sdl.textureHeight == buffer.height) return true;
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     // BGRA32 names the byte order, B, G, R, A, on every machine, as the back buffer has it.
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, buffer.width,
-                                    buffer.height);
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
+                                    buffer.width, buffer.height);
     if (!sdl.texture) {
         ReportSdlError("cannot make the screen texture");
         return false;
@@ -403,13 +412,21 @@ int Present(const BackBuffer& buffer) {
     return 0;
 }
 
-uint64_t Milliseconds() { return SDL_GetTicks64(); }
+uint64_t Milliseconds() {
+    return SDL_GetTicks64();
+}
 
-void SleepFor(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+void SleepFor(int milliseconds) {
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+}
 
-void ApplyTitle() { SDL_SetWindowTitle(Sdl().window, SjisToUtf8(GetKitWindowState().title).c_str()); }
+void ApplyTitle() {
+    SDL_SetWindowTitle(Sdl().window, SjisToUtf8(GetKitWindowState().title).c_str());
+}
 
-void ApplyResizable() { SDL_SetWindowResizable(Sdl().window, GetKitWindowState().resizable ? SDL_TRUE : SDL_FALSE); }
+void ApplyResizable() {
+    SDL_SetWindowResizable(Sdl().window, GetKitWindowState().resizable ? SDL_TRUE : SDL_FALSE);
+}
 
 void ApplyScale() {
     if (GetKitWindowState().windowed) ResizeWindowToScale();
@@ -426,11 +443,17 @@ int ApplyWindowMode() {
     return 0;
 }
 
-void ApplyStyle() { SDL_SetWindowBordered(Sdl().window, GetKitWindowState().style == 2 ? SDL_FALSE : SDL_TRUE); }
+void ApplyStyle() {
+    SDL_SetWindowBordered(Sdl().window, GetKitWindowState().style == 2 ? SDL_FALSE : SDL_TRUE);
+}
 
-void ApplyPosition() { SDL_SetWindowPosition(Sdl().window, GetKitWindowState().x, GetKitWindowState().y); }
+void ApplyPosition() {
+    SDL_SetWindowPosition(Sdl().window, GetKitWindowState().x, GetKitWindowState().y);
+}
 
-void ApplyCursorVisible() { SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE); }
+void ApplyCursorVisible() {
+    SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void WarpMouse(int x, int y) {
     const BackBuffer& buffer = GetBackBuffer();
@@ -439,7 +462,8 @@ void WarpMouse(int x, int y) {
     OutputDensity(&densityX, &densityY);
     const double outputX = picture.x + (x + 0.5) * picture.w / buffer.width;
     const double outputY = picture.y + (y + 0.5) * picture.h / buffer.height;
-    SDL_WarpMouseInWindow(Sdl().window, static_cast<int>(outputX / densityX), static_cast<int>(outputY / densityY));
+    SDL_WarpMouseInWindow(Sdl().window, static_cast<int>(outputX / densityX),
+                          static_cast<int>(outputY / densityY));
 }
 
 std::vector<DisplayMode> DisplayModes() {
@@ -474,8 +498,8 @@ void DesktopBounds(int* width, int* height, int* workAreaHeight) {
 
 void ShowErrorBox(const std::string& utf8) {
     if (!Sdl().window) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SjisToUtf8(GetKitWindowState().title).c_str(), utf8.c_str(),
-                             Sdl().window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SjisToUtf8(GetKitWindowState().title).c_str(),
+                             utf8.c_str(), Sdl().window);
 }
 
 const KitBackend kSdlBackend = {
@@ -501,6 +525,10 @@ const KitBackend kSdlBackend = {
 
 } // namespace
 
-const KitBackend& GetSdlBackend() { return kSdlBackend; }
+const KitBackend& GetSdlBackend() {
+    return kSdlBackend;
+}
 
-SDL_Window* GetSdlKitWindow() { return Sdl().window; }
+SDL_Window* GetSdlKitWindow() {
+    return Sdl().window;
+}

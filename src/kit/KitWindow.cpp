@@ -89,14 +89,28 @@ int ShutdownKit() {
     return 0;
 }
 
-bool IsKitRunning() { return Process().running; }
+bool IsKitRunning() {
+    return Process().running;
+}
 
-void SetKitLogEnabled(int enabled) { Process().logEnabled = enabled; }
-void SetDoubleStartAllowed(int allowed) { Process().doubleStartAllowed = allowed; }
-void SetFullScreenDialogMode(int on) { Process().fullScreenDialogMode = on; }
-void SetFullScreenMenuAutoShow(int on) { Process().fullScreenMenuAutoShow = on; }
-void SetWindowIconResource(int id) { Process().windowIconResource = id; }
-void SetRunWhileInactive(int on) { Process().runWhileInactive = on; }
+void SetKitLogEnabled(int enabled) {
+    Process().logEnabled = enabled;
+}
+void SetDoubleStartAllowed(int allowed) {
+    Process().doubleStartAllowed = allowed;
+}
+void SetFullScreenDialogMode(int on) {
+    Process().fullScreenDialogMode = on;
+}
+void SetFullScreenMenuAutoShow(int on) {
+    Process().fullScreenMenuAutoShow = on;
+}
+void SetWindowIconResource(int id) {
+    Process().windowIconResource = id;
+}
+void SetRunWhileInactive(int on) {
+    Process().runWhileInactive = on;
+}
 
 void SetWindowResizable(int resizable, int fit) {
     KitWindowState& state = GetKitWindowState();
@@ -114,7 +128,9 @@ void SetWindowScale(double sx, double sy) {
     if (IsKitRunning()) GetActiveKitBackend().applyScale();
 }
 
-double GetWindowScale() { return GetKitWindowState().scaleX; }
+double GetWindowScale() {
+    return GetKitWindowState().scaleX;
+}
 
 void NoteUserWindowResize(int windowWidth, int windowHeight) {
     KitWindowState& state = GetKitWindowState();
@@ -138,7 +154,9 @@ int ChangeWindowMode(int windowed) {
     return 0;
 }
 
-int IsWindowMode() { return GetKitWindowState().windowed ? 1 : 0; }
+int IsWindowMode() {
+    return GetKitWindowState().windowed ? 1 : 0;
+}
 
 void SetWindowStyle(int style) {
     GetKitWindowState().style = style;
@@ -167,13 +185,21 @@ void SetMainWindowTitle(const std::string& title) {
     if (IsKitRunning()) GetActiveKitBackend().applyTitle();
 }
 
-const std::string& GetMainWindowTitle() { return GetKitWindowState().title; }
+const std::string& GetMainWindowTitle() {
+    return GetKitWindowState().title;
+}
 
-int GetDisplayRefreshRate() { return GetActiveKitBackend().displayRefreshRate(); }
+int GetDisplayRefreshRate() {
+    return GetActiveKitBackend().displayRefreshRate();
+}
 
-int GetDisplayDpi() { return 96; }
+int GetDisplayDpi() {
+    return 96;
+}
 
-std::vector<DisplayMode> GetDisplayModes() { return GetActiveKitBackend().displayModes(); }
+std::vector<DisplayMode> GetDisplayModes() {
+    return GetActiveKitBackend().displayModes();
+}
 
 void GetDesktopSize(int* width, int* height) {
     int workAreaHeight = 0;
@@ -186,7 +212,9 @@ int GetWorkAreaHeight() {
     return workAreaHeight;
 }
 
-bool IsWindowActive() { return GetKitInputState().active; }
+bool IsWindowActive() {
+    return GetKitInputState().active;
+}
 
 int ProcessWindowMessages() {
     if (!IsKitRunning()) return -1;
@@ -199,7 +227,9 @@ int PresentFrame() {
     return GetActiveKitBackend().present(GetBackBuffer());
 }
 
-void SetGraphRestoreCallback(void (*callback)()) { Process().graphRestoreCallback = callback; }
+void SetGraphRestoreCallback(void (*callback)()) {
+    Process().graphRestoreCallback = callback;
+}
 
 void RunGraphRestoreCallback() {
     if (Process().graphRestoreCallback) Process().graphRestoreCallback();

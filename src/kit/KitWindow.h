@@ -64,9 +64,11 @@ int GetWorkAreaHeight();
 bool IsWindowActive();
 
 // Pumps the window system's events into the kit's input state: 0, or -1 once the window was
-// closed (and on every call after that).
+// closed (and on every call after that until ShutdownKit), and -1 while the kit is not running,
+// so that a loop around it ends in order.
 int ProcessWindowMessages();
-// Shows the back buffer; the pacing point of the main loop. 0 on success.
+// Shows the back buffer; the pacing point of the main loop: where vsync does not hold it, the
+// present waits out the rest of one refresh interval. 0 on success, -1 without a running kit.
 int PresentFrame();
 // f runs on the main thread after the window system forced every graph to be re-made.
 void SetGraphRestoreCallback(void (*callback)());

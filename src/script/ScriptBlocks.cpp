@@ -2,8 +2,8 @@
 // SELECT, CLICKMAP, SWITCH and CJMP, and the ends of case bodies.
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/Font.h"
 #include "scene/Select.h"
+#include "scene/TextAtlas.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptOpcodes.h"

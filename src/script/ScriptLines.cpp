@@ -2,8 +2,8 @@
 // labels and remarks; the read marks of text lines; the voice-timed events.
 #include "core/Global.h"
 #include "core/Input.h"
-#include "scene/Font.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/Roll.h"
 #include "script/Expression.h"

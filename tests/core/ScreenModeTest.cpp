@@ -34,7 +34,12 @@ TEST(ScreenModeChooser, PicksTheFullScreenModeFromTheListAndTheDesktop) {
     std::vector<DisplayMode> mixed = Modes({{1280, 720}}, 16);
     mixed.push_back({1280, 720, 32});
     const ChooserCase cases[] = {
-        {"exact 32-bit mode", {1280, 720}, {}, hd, Modes({{1920, 1080}, {1280, 720}, {1600, 900}}), {1280, 720}},
+        {"exact 32-bit mode",
+         {1280, 720},
+         {},
+         hd,
+         Modes({{1920, 1080}, {1280, 720}, {1600, 900}}),
+         {1280, 720}},
         {"exact 32-bit mode before a 16-bit one", {1280, 720}, {}, hd, mixed, {1280, 720}},
         {"exact 16-bit mode", {1280, 720}, {}, hd, Modes({{1280, 720}}, 16), {1280, 720}},
         {"the smallest mode that holds it",
@@ -44,7 +49,12 @@ TEST(ScreenModeChooser, PicksTheFullScreenModeFromTheListAndTheDesktop) {
          Modes({{2560, 1440}, {1920, 1080}, {1600, 900}, {1366, 768}}),
          {1366, 768}},
         {"nothing below twice the size", {1280, 720}, {}, hd, Modes({{2560, 1440}, {1024, 768}}), {0, 0}},
-        {"a 4:3 game targets 16:9", {640, 480}, {}, hd, Modes({{640, 480}, {853, 480}, {1280, 720}}), {853, 480}},
+        {"a 4:3 game targets 16:9",
+         {640, 480},
+         {},
+         hd,
+         Modes({{640, 480}, {853, 480}, {1280, 720}}),
+         {853, 480}},
         {"a 4:3 game without its wide mode",
          {640, 480},
          {},

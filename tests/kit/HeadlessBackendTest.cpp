@@ -120,12 +120,19 @@ TEST_F(HeadlessWindow, DisplayQueriesFollowTheTest) {
     EXPECT_EQ(height, 800);
     EXPECT_EQ(GetWorkAreaHeight(), 760);
     const std::vector<DisplayMode> modes = GetDisplayModes();
-    EXPECT_TRUE(std::any_of(modes.begin(), modes.end(),
-                            [](const DisplayMode& m) { return m.width == 1280 && m.height == 800 && m.bits == 32; }));
+    EXPECT_TRUE(std::any_of(modes.begin(), modes.end(), [](const DisplayMode& m) {
+        return m.width == 1280 && m.height == 800 && m.bits == 32;
+    }));
 
     ShutdownKit();
     EXPECT_EQ(GetDisplayRefreshRate(), 60) << "the test's settings end with the run";
     ASSERT_EQ(InitializeKit(), 0);
+}
+
+TEST_F(HeadlessWindow, ExceptionMessageGoesToStderrAsUtf8) {
+    ::testing::internal::CaptureStderr();
+    ShowExceptionMessage("\x83\x5C\x83\x8B: %s%n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tolv: ソル: %s%n\n");
 }
 
 } // namespace

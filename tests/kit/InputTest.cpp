@@ -61,7 +61,7 @@ TEST_F(HeadlessInput, FocusFollowsTheWindow) {
     EXPECT_FALSE(IsWindowActive());
 }
 
-TEST_F(HeadlessInput, DroppedFilesComeOldestFirst) {
+TEST_F(HeadlessInput, DroppedFilesComeLatestFirst) {
     const std::string longPath = "/data/" + std::string(1000, 'a') + ".scr";
     const std::string sjisPath = "/data/\x83\x5C\x83\x8B.scr";
     HeadlessDropFile(sjisPath);
@@ -69,8 +69,8 @@ TEST_F(HeadlessInput, DroppedFilesComeOldestFirst) {
     EXPECT_EQ(GetDroppedFileCount(), 0);
     ProcessWindowMessages();
     ASSERT_EQ(GetDroppedFileCount(), 2);
-    EXPECT_EQ(PopDroppedFilePath(), sjisPath);
     EXPECT_EQ(PopDroppedFilePath(), longPath);
+    EXPECT_EQ(PopDroppedFilePath(), sjisPath);
     EXPECT_EQ(PopDroppedFilePath(), "");
     EXPECT_EQ(GetDroppedFileCount(), 0);
 
@@ -146,8 +146,10 @@ TEST(InputScanCodes, SdlScancodesMapToDirectInputCodes) {
 
 TEST(InputScanCodes, EveryLetterAndDigitHasItsOwnCode) {
     std::vector<int> codes;
-    for (int sdl = SDL_SCANCODE_A; sdl <= SDL_SCANCODE_0; sdl++) codes.push_back(KeyCodeFromSdlScancode(sdl));
-    for (int sdl = SDL_SCANCODE_F1; sdl <= SDL_SCANCODE_F12; sdl++) codes.push_back(KeyCodeFromSdlScancode(sdl));
+    for (int sdl = SDL_SCANCODE_A; sdl <= SDL_SCANCODE_0; sdl++)
+        codes.push_back(KeyCodeFromSdlScancode(sdl));
+    for (int sdl = SDL_SCANCODE_F1; sdl <= SDL_SCANCODE_F12; sdl++)
+        codes.push_back(KeyCodeFromSdlScancode(sdl));
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());

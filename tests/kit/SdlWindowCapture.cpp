@@ -9,12 +9,15 @@
 
 namespace {
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 int ChannelOf(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
-    while (!((mask >> shift) & 1)) shift++;
+    while (!((mask >> shift) & 1))
+        shift++;
     const unsigned long value = (pixel & mask) >> shift;
     const unsigned long maximum = mask >> shift;
     return static_cast<int>(value * 255 / maximum);
@@ -26,13 +29,32 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-WindowCapture CaptureKitWindow() {
-    WindowCapture capture;
+namespace {
+
+bool X11WindowOfKit(Display** display, Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(GetSdlKitWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return capture;
-    Display* display = info.info.x11.display;
-    const Window window = info.info.x11.window;
+    if (!SDL_GetWindowWMInfo(GetSdlKitWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *window = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
+void ResizeKitWindowFromOutside(int width, int height) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11WindowOfKit(&display, &window)) return;
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
+WindowCapture CaptureKitWindow() {
+    WindowCapture capture;
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11WindowOfKit(&display, &window)) return capture;
     XSync(display, False);
     const auto previousHandler = XSetErrorHandler(IgnoreXError);
     XWindowAttributes attributes;
@@ -55,4 +77,3 @@ WindowCapture CaptureKitWindow() {
     XDestroyImage(image);
     return capture;
 }
-

@@ -21,3 +21,6 @@ struct WindowCapture {
 
 // Empty while the window is not viewable yet.
 WindowCapture CaptureKitWindow();
+
+// Resizes the window from outside, as the player dragging its frame would.
+void ResizeKitWindowFromOutside(int width, int height);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
@@ -36,7 +37,8 @@ void DrawQuadrants() {
 
 // Presents until the window shows a picture of the expected size whose sampled points match,
 // since the X server may take a few frames to map the window and show the first one.
-WindowCapture PresentUntilShown(int width, int height, const std::vector<std::pair<SDL_Point, Rgb>>& samples) {
+WindowCapture PresentUntilShown(int width, int height,
+                                const std::vector<std::pair<SDL_Point, Rgb>>& samples) {
     WindowCapture capture;
     for (int attempt = 0; attempt < 120; attempt++) {
         EXPECT_EQ(PresentFrame(), 0);
@@ -44,7 +46,8 @@ WindowCapture PresentUntilShown(int width, int height, const std::vector<std::pa
         capture = CaptureKitWindow();
         if (capture.width != width || capture.height != height) continue;
         bool all = true;
-        for (const auto& [point, colour] : samples) all = all && capture.At(point.x, point.y) == colour;
+        for (const auto& [point, colour] : samples)
+            all = all && capture.At(point.x, point.y) == colour;
         if (all) break;
     }
     return capture;
@@ -56,7 +59,8 @@ WindowCapture PresentUntilShown(int width, int height, const std::vector<std::pa
 void KeepLoadedLibrariesMapped() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -84,9 +88,11 @@ class SdlWindow : public ::testing::Test {
 TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
     EXPECT_STREQ(SDL_GetWindowTitle(GetSdlKitWindow()), "ソル test");
     DrawQuadrants();
-    const WindowCapture scaled =
-        PresentUntilShown(320, 240, {{{80, 60}, kQuadrants[0]}, {{240, 60}, kQuadrants[1]},
-                                     {{80, 180}, kQuadrants[2]}, {{240, 180}, kQuadrants[3]}});
+    const WindowCapture scaled = PresentUntilShown(320, 240,
+                                                   {{{80, 60}, kQuadrants[0]},
+                                                    {{240, 60}, kQuadrants[1]},
+                                                    {{80, 180}, kQuadrants[2]},
+                                                    {{240, 180}, kQuadrants[3]}});
     ASSERT_EQ(scaled.width, 320);
     ASSERT_EQ(scaled.height, 240);
     EXPECT_EQ(scaled.At(80, 60), kQuadrants[0]);
@@ -100,7 +106,8 @@ TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
     SDL_SetWindowSize(GetSdlKitWindow(), 480, 240);
     const Rgb black = {0, 0, 0};
     const WindowCapture boxed = PresentUntilShown(
-        480, 240, {{{40, 120}, black}, {{160, 60}, kQuadrants[0]}, {{440, 120}, black}, {{320, 180}, kQuadrants[3]}});
+        480, 240,
+        {{{40, 120}, black}, {{160, 60}, kQuadrants[0]}, {{440, 120}, black}, {{320, 180}, kQuadrants[3]}});
     ASSERT_EQ(boxed.width, 480);
     EXPECT_EQ(boxed.At(40, 120), black);
     EXPECT_EQ(boxed.At(440, 120), black);
@@ -119,6 +126,82 @@ TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
     }
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 100);
+}
+
+// Without a window manager the X server never grows the window, so this checks the kit's
+// side: no display mode is 160 x 120, so the full screen is the desktop's, and the way back.
+TEST_F(SdlWindow, FullScreenWithoutAMatchingModeCoversTheDesktopAndComesBack) {
+    DrawQuadrants();
+    ASSERT_EQ(ChangeWindowMode(0), 0);
+    EXPECT_EQ(IsWindowMode(), 0);
+    EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(PresentFrame(), 0);
+    ProcessWindowMessages();
+    EXPECT_EQ(GetWindowScale(), 2.0) << "the switch is not the player resizing the window";
+
+    ASSERT_EQ(ChangeWindowMode(1), 0);
+    EXPECT_EQ(IsWindowMode(), 1);
+    EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    const WindowCapture back =
+        PresentUntilShown(320, 240, {{{80, 60}, kQuadrants[0]}, {{240, 180}, kQuadrants[3]}});
+    EXPECT_EQ(back.width, 320);
+    EXPECT_EQ(back.height, 240);
+    EXPECT_EQ(back.At(80, 60), kQuadrants[0]);
+    EXPECT_EQ(GetWindowScale(), 2.0);
+}
+
+TEST_F(SdlWindow, DisplayQueriesDescribeTheScreen) {
+    int width = 0, height = 0;
+    GetDesktopSize(&width, &height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_GT(GetWorkAreaHeight(), 0);
+    EXPECT_LE(GetWorkAreaHeight(), height);
+    EXPECT_GE(GetDisplayRefreshRate(), 0);
+    // A 24-bit colour display keeps 4-byte pixels: the engine looks for 32-bit modes.
+    const std::vector<DisplayMode> modes = GetDisplayModes();
+    EXPECT_TRUE(std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& mode) {
+        return mode.width == width && mode.height == height && mode.bits == 32;
+    }));
+}
+
+TEST_F(SdlWindow, PlayerResizeChangesTheScaleAndKitResizeDoesNot) {
+    SetWindowScale(1.5, -1.0);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(GetSdlKitWindow(), &width, &height);
+    EXPECT_EQ(width, 240);
+    EXPECT_EQ(height, 180);
+    ProcessWindowMessages();
+    EXPECT_EQ(GetWindowScale(), 1.5);
+
+    ResizeKitWindowFromOutside(640, 360);
+    for (int attempt = 0; attempt < 100 && GetWindowScale() == 1.5; attempt++) {
+        SDL_Delay(5);
+        ProcessWindowMessages();
+    }
+    EXPECT_EQ(GetWindowScale(), 3.0) << "160 x 120 shows at 3 in a 640 x 360 window";
+}
+
+void CountRestore() {
+    ++*static_cast<int*>(SDL_GetWindowData(GetSdlKitWindow(), "restores"));
+}
+
+TEST_F(SdlWindow, DeviceResetRunsTheRestoreCallbackAndPresentsAgain) {
+    int restores = 0;
+    SDL_SetWindowData(GetSdlKitWindow(), "restores", &restores);
+    SetGraphRestoreCallback(CountRestore);
+    EXPECT_EQ(PresentFrame(), 0);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    ASSERT_EQ(SDL_PushEvent(&reset), 1);
+    EXPECT_EQ(restores, 0) << "the callback runs inside the pump, on the main thread";
+    ProcessWindowMessages();
+    EXPECT_EQ(restores, 1);
+    SetGraphRestoreCallback(nullptr);
+    DrawQuadrants();
+    const WindowCapture shown = PresentUntilShown(320, 240, {{{80, 60}, kQuadrants[0]}});
+    EXPECT_EQ(shown.At(80, 60), kQuadrants[0]);
 }
 
 TEST_F(SdlWindow, QuitEndsEveryLaterPump) {

@@ -1,0 +1,106 @@
+// The glyph atlas: every Shift-JIS character of the message font rendered once into a cell of
+// two planes (the fill, and a blurred outline used as alpha), kept between runs in
+// "_FONTSET.QVX". Also the glyph renderer, the pre-made hiragana, text drawn from the atlas
+// into soft images for the screens, and the name plate.
+//
+// Colours are 0xRRGGBB ints (-1 is white); in text composed into images the colour acts as a
+// bit mask on the grey fill, so the screens draw over cleared (transparent) images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Cells allocated and stored in the cache file: the codes GlyphCellIndex maps fit in 9075 of
+// them; the format keeps room for 192 + 0x6000.
+constexpr int kGlyphAtlasCells = 24768;
+constexpr int kFontAtlasHeaderSize = 128;
+// Font and glyph sizes beyond this are treated as this size for the cell geometry, and sized
+// glyphs beyond it are not drawn.
+constexpr int kMaxGlyphSize = 4096;
+
+// The Shift-JIS cell map of the message atlas and the debug font: the cell of a character
+// code (a byte, or lead × 256 + trail), -1 when the code has none.
+int GlyphCellIndex(int code);
+
+// The atlas cell; bytesPerGlyph = width × height × 2 (fill plane, then outline plane).
+struct GlyphCellGeometry {
+    int width;
+    int height;
+    int bytesPerGlyph;
+};
+extern GlyphCellGeometry gGlyphCell;
+// The cell for a message font size: (size + 12) × (size + 22), the size taken as 1 to
+// kMaxGlyphSize.
+void SetGlyphCellGeometry(int fontSize);
+
+// The atlas as "_FONTSET.QVX" lays it out, so that the cache is written without a second copy:
+// the 128-byte header, then the cells in cell-index order. Empty while there is none.
+extern std::vector<uint8_t> gFontAtlas;
+// The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each);
+// nullptr when the code has no cell or there is no atlas.
+const uint8_t* FindGlyphCell(int code);
+
+// Work memory of the glyph renderer, sized for the glyph or cell at hand: [0] the grey bitmap
+// of the current glyph, [1] blur scratch, [2] the planes of the last sized glyph of size s:
+// fill plane at 0 and outline plane at (s + 12) × (s + 20), each (s + 12) × (s + 20) bytes.
+extern std::vector<uint8_t> gGlyphWork[3];
+
+// Stores the font settings, renders every character of the message font (gFontName at
+// gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
+void BuildFontAtlas();
+// Start-up: reads the cache when its header matches the cell size and face and it holds every
+// cell, else builds the atlas.
+void LoadOrBuildFontAtlas();
+// Size 0 renders the code into its atlas cell; a size s from 1 to kMaxGlyphSize renders it
+// into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font
+// cannot give leaves an atlas cell as it was and a sized glyph empty.
+void RenderGlyph(int code, int size);
+// One 3 × 3 blur pass between two byte planes of width × height; the border of dst is not
+// written. Corners weigh 1/2, edges 1, the centre 2; the sum times gain / 2048, at most 255.
+void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int height);
+
+// An ARGB soft image of a glyph's two planes (width × height each): blue, green and red from
+// the fill, alpha from the outline. -1 on failure.
+int MakeGlyphImage(const uint8_t* planes, int width, int height);
+
+// The hiragana 0x829F..0x82F1 (index = code - 0x829F), the most frequent characters of the
+// text, with one image and graph each made from their atlas cells.
+constexpr int kHiraganaFirstCode = 0x829F;
+constexpr int kHiraganaCount = 83;
+extern int gHiraganaImages[kHiraganaCount];
+extern int gHiraganaGraphs[kHiraganaCount];
+// 0 at start-up and 2 after the atlas was rebuilt make images and graphs; 1 after a graph
+// loss makes only the graphs again. Without an atlas the handles are -1.
+void BuildHiraganaCells(int mode);
+
+// Gaiji: double-byte codes (two bytes each) drawn from pictures instead of the font, and the
+// 32-bit soft image for the k-th code (entries past the codes are unused). Filled by the
+// system definitions.
+constexpr int kGaijiCapacity = 100;
+extern std::string gGaijiChars;
+extern int gGaijiImages[kGaijiCapacity];
+
+// Text into soft images. Each character of the text is placed at x + pitch × u / 2, where u
+// counts the half-width units before it (2 for a code from 0x8140, else 1).
+void DrawGlyphToImage(int code, int colour, int x, int y, int image);
+void DrawSizedGlyphToImage(int code, int colour, int x, int y, int size, int image);
+void DrawTextToImage(const std::string& text, int x, int y, int colour, int image, int pitch);
+// In the unread-text colour.
+void DrawTextToImageDefault(const std::string& text, int x, int y, int image, int pitch);
+// Sized glyphs of size × 4 / 5; full-width blanks are skipped.
+void DrawSizedTextToImage(const std::string& text, int x, int y, int colour, int size, int pitch, int image);
+// Centred on the image; "[...]" tags are not drawn, and a tag "[C?rgb]" changes the colour of
+// what follows. Nothing when the text is wider than the image.
+void DrawCenteredTextToImage(const std::string& text, int y, int pitch, int colour, int image);
+// Bytes outside "[...]" tags; a double-byte character counts 2 wherever it stands.
+int VisibleTextLength(const std::string& text);
+
+// The name plate: its image (cfg[47] × cfg[48], made by the message window) and graph, the
+// shown name, and its state: 0 none, 1 shown, 2 to be cleared at the next message line.
+extern int gNameImage;
+extern int gNameGraph;
+extern std::string gSpeakerName;
+extern int gNamePlateState;
+// Draws the name on the plate, or hides the plate (keeping its graph) for an empty name.
+void SetSpeakerName(const std::string& name, int colour);

@@ -1,0 +1,163 @@
+// Building the atlas and its cache file "_FONTSET.QVX".
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "core/Init.h"
+#include "kit/KitFiles.h"
+#include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
+#include "scene/TextAtlasFixture.h"
+
+namespace {
+
+const std::string kCache = "_FONTSET.QVX";
+
+size_t CacheBytes() {
+    return kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph);
+}
+
+std::vector<uint8_t> ReadCache() {
+    std::vector<uint8_t> bytes;
+    ReadGameFile(kCache, bytes);
+    return bytes;
+}
+
+std::vector<std::string> FolderEntries(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
+    UseFontSize(8);
+    gFontName = Utf8ToSjis("ＭＳ ゴシック");
+    gFontBold = 1;
+    gFontAdjust = 2;
+    gFontYAdjust = -1;
+    BuildFontAtlas();
+
+    const std::vector<uint8_t> file = ReadCache();
+    ASSERT_EQ(file.size(), CacheBytes());
+    EXPECT_EQ(file[0], gGlyphCell.width);
+    EXPECT_EQ(file[1], gGlyphCell.height);
+    std::vector<uint8_t> face(128 - 2, 0);
+    std::copy(gFontName.begin(), gFontName.end(), face.begin());
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 2, file.begin() + 128), face);
+    EXPECT_EQ(file, gFontAtlas);
+
+    EXPECT_EQ(ReadGameSettingText("FONT_NAME", ""), gFontName);
+    EXPECT_EQ(ReadGameSetting("FONT_BOLD", 0), 1);
+    EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), 2);
+    EXPECT_EQ(ReadGameSetting("FONT_Y_ADJ", 0), -1);
+
+    // Characters of every rendered range have ink; codes outside them stay empty.
+    for (int code : {0x21, 0x7E, 0xA1, 0xDF, 0x8148, 0x889F, 0x9FA0, 0xE040, 0xEAA4})
+        EXPECT_GT(Sum(FillPlane(code)), 0) << std::hex << code;
+    for (int code = 0x7F; code <= 0xA0; ++code)
+        EXPECT_EQ(Sum(FillPlane(code)) + Sum(OutlinePlane(code)), 0) << std::hex << code;
+    EXPECT_EQ(Sum(FillPlane(0x827F)), 0);
+}
+
+TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    // A mark in the space's cell, which the font leaves empty: a load brings it back, a
+    // rebuild does not.
+    std::vector<uint8_t> marked = ReadCache();
+    ASSERT_EQ(marked.size(), CacheBytes());
+    marked[kFontAtlasHeaderSize + 5] = 0xAB;
+    auto loadsMarked = [&](const std::vector<uint8_t>& bytes) {
+        folder.Write(kCache, bytes);
+        gFontAtlas.clear();
+        LoadOrBuildFontAtlas();
+        EXPECT_EQ(gFontAtlas.size(), CacheBytes());
+        EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache";
+        return gFontAtlas.size() > kFontAtlasHeaderSize + 5 && gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+    };
+    EXPECT_TRUE(loadsMarked(marked));
+
+    // Bold and the vertical adjustment are not part of the cache.
+    gFontBold = 1;
+    gFontYAdjust = 4;
+    EXPECT_TRUE(loadsMarked(marked));
+
+    std::vector<uint8_t> shorter(marked.begin(), marked.end() - 1);
+    EXPECT_FALSE(loadsMarked(shorter));
+    EXPECT_TRUE(folder.Reported("_FONTSET.QVX"));
+    std::vector<uint8_t> longer = marked;
+    longer.push_back(0);
+    EXPECT_FALSE(loadsMarked(longer));
+    EXPECT_FALSE(loadsMarked(std::vector<uint8_t>(marked.begin(), marked.begin() + 100)));
+
+    gFontName = "IPAMincho";
+    EXPECT_FALSE(loadsMarked(marked));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
+    gFontName = "IPAGothic";
+
+    UseFontSize(2);
+    marked[0] = static_cast<uint8_t>(gGlyphCell.width);
+    EXPECT_FALSE(loadsMarked(marked)) << "only the header's width fits the new cell";
+    UseFontSize(1);
+
+    std::filesystem::remove(folder.Path(kCache));
+    gFontAtlas.clear();
+    LoadOrBuildFontAtlas();
+    EXPECT_EQ(ReadCache().size(), CacheBytes());
+}
+
+TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
+    UseFontSize(1);
+    gFontName = "IPAGothic" + std::string(130, 'x');
+    BuildFontAtlas();
+    std::vector<uint8_t> file = ReadCache();
+    EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 122), gFontName.substr(0, 120));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 122, file.begin() + 128), std::vector<uint8_t>(6, 0));
+    file[kFontAtlasHeaderSize + 5] = 0xAB;
+    folder.Write(kCache, file);
+    gFontName.back() = 'y';
+    LoadOrBuildFontAtlas();
+    EXPECT_EQ(gFontAtlas[kFontAtlasHeaderSize + 5], 0xAB);
+}
+
+TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    // The old file, still open, keeps its bytes: the new cache replaced it by a rename.
+    FILE* old = std::fopen(folder.Path(kCache).c_str(), "rb");
+    ASSERT_NE(old, nullptr);
+    gFontName = "IPAMincho";
+    BuildFontAtlas();
+    char face[10] = {};
+    ASSERT_EQ(std::fseek(old, 2, SEEK_SET), 0);
+    ASSERT_EQ(std::fread(face, 1, 9, old), 9u);
+    std::fclose(old);
+    EXPECT_STREQ(face, "IPAGothic");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+
+    // A cache that cannot be written is reported; the atlas in memory stays in use.
+    std::filesystem::remove(folder.Path(kCache));
+    std::filesystem::create_directories(folder.Path(kCache + "/blocked"));
+    BuildFontAtlas();
+    EXPECT_TRUE(folder.Reported("cannot be written"));
+    EXPECT_GT(Sum(FillPlane('A')), 0);
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+}
+
+TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {
+    UseFontSize(kMaxGlyphSize);
+    BuildFontAtlas();
+    EXPECT_TRUE(gFontAtlas.empty());
+    EXPECT_TRUE(folder.Reported("no text is drawn"));
+    EXPECT_EQ(FindGlyphCell('A'), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(kCache)));
+    const int image = CreateSoftImageARGB8(8, 8);
+    DrawGlyphToImage('A', -1, 0, 0, image);
+    BuildHiraganaCells(0);
+    DeleteSoftImageHandle(image);
+}
+
+} // namespace

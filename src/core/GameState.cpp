@@ -1,4 +1,5 @@
 #include "core/GameState.h"
 
-// The game state reset fills this in.
+// The game state reset fills these in.
+void ResetGameState() {}
 void ResetStandingPositions() {}

@@ -120,3 +120,18 @@ int gCallStackBlockDepth[kCallStackCapacity + 1] = {};
 int gCallDepth = 0;
 
 TimedEventQueue gTimedEvents = {};
+
+int gSpriteState[kSpriteStateSize] = {};
+std::string gSpriteNames[kSpriteSlotCount];
+int gSpriteZoom[kSpriteSlotCount] = {};
+int gLastSpriteParam = 0;
+int gBgMovieLoop = 1;
+std::string gRuleName;
+int gRuleMaskSoft = -1;
+int gRuleMaskGraph = -1;
+std::string gObjectNames[kObjectSlotCount];
+int gObjectGraphs[kObjectSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int gShake[kShakeSize] = {};
+
+TextLineList gCgNameList;

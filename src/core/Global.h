@@ -212,3 +212,34 @@ struct TimedEventQueue {
     int baseTime; // clock value when the last voice started
 };
 extern TimedEventQueue gTimedEvents;
+
+// ---- Picture layers (Graph; the script commands write some of them directly) ----
+constexpr int kSpriteSlotCount = 40;
+// gSpriteState: [slot] the opacity of manual sprite slot 0 to 39; [41 .. 240] sizes, offsets
+// and ages of the sprite part cache; [241] the sprite count (0 to 5 laid out automatically,
+// -1 manual layout); [242 + 8 x slot ..] the cache slots of each sprite.
+constexpr int kSpriteCountIndex = 241;
+constexpr int kSpriteStateSize = 242 + 8 * kSpriteSlotCount;
+extern int gSpriteState[kSpriteStateSize];
+extern std::string gSpriteNames[kSpriteSlotCount];
+// Percent, 0 unzoomed; manual layout.
+extern int gSpriteZoom[kSpriteSlotCount];
+// Kept with every backlog entry.
+extern int gLastSpriteParam;
+// 1 when the background animation loops.
+extern int gBgMovieLoop;
+// The rule picture of rule transitions: its name, its soft image and its mask graph.
+extern std::string gRuleName;
+extern int gRuleMaskSoft;
+extern int gRuleMaskGraph;
+constexpr int kObjectSlotCount = 32;
+extern std::string gObjectNames[kObjectSlotCount];
+extern int gObjectGraphs[kObjectSlotCount];
+// Screen shake: mode (0 none, 1 horizontal, 2 vertical, 3 both, 4 background only),
+// amplitude, steps left, frame counter, divisor.
+constexpr int kShakeSize = 5;
+extern int gShake[kShakeSize];
+
+// ---- Gallery (CG list) ----
+// Every CG name of the gallery, marks removed; a name's position is its seen-flag bit.
+extern TextLineList gCgNameList;

@@ -3,3 +3,4 @@
 // The comic-symbol area fills these in.
 void StepManpu() {}
 void StopManpu(int /*slot*/) {}
+void StartManpu(const std::string& /*name*/, int /*slot*/, int /*mode*/) {}

@@ -7,6 +7,7 @@ int gAutoCountdown = 0;
 int gSkipRequest = 0;
 int gAutoCharCount = 0;
 std::string gPageSpeaker;
+std::string gPageVoices;
 
 // The message-text area fills these in.
 void EndMessagePage() {}

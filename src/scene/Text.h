@@ -19,8 +19,9 @@ void EndMessagePage();
 extern int gSkipRequest;
 // Characters laid out since the last click wait; the auto-advance time counts them.
 extern int gAutoCharCount;
-// The speaker of the page, kept with its backlog entry.
+// The speaker of the page and its voices (comma-separated), kept with its backlog entry.
 extern std::string gPageSpeaker;
+extern std::string gPageVoices;
 
 // The text with the player names put in.
 std::string SubstituteNames(const std::string& text);

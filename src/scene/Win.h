@@ -1,6 +1,8 @@
 // The message window and its quick buttons.
 #pragma once
 
+#include <string>
+
 // Frames left of a message-window fade; script steps wait while it runs.
 extern int gWindowFadeFrames;
 // The quick button under the pointer, 0 none.
@@ -10,3 +12,7 @@ extern int gQuickButtonHover;
 void UpdateQuickButtonHover();
 // 0 the normal message window, 1 the alternative layout.
 void SetMessageWindowType(int type);
+// The window picture of the custom window type 2.
+extern std::string gCustomWindowImageName;
+void StartWindowFadeIn(int milliseconds);
+void StartWindowFadeOut(int milliseconds);

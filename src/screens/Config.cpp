@@ -3,3 +3,4 @@
 // The configuration-screen area fills these in.
 void TickConfigInputLock() {}
 void CloseConfigScreen(int /*restore*/) {}
+void OpenConfigScreen(int /*noTransition*/) {}

@@ -5,3 +5,5 @@
 void TickConfigInputLock();
 // restore 1 keeps the settings as they stand.
 void CloseConfigScreen(int restore);
+// noTransition 1 opens the screen without its transition.
+void OpenConfigScreen(int noTransition);

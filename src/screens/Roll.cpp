@@ -4,3 +4,7 @@
 void StepRoll() {}
 void AbortRollMode() {}
 void AddRollLine(const std::string& /*text*/) {}
+void StartRollMode(int /*x*/, int /*speed*/, int /*lineHeight*/) {}
+void EndRollMode() {}
+void ChangeRollBackground(const std::string& /*name*/) {}
+void PauseRoll() {}

@@ -8,3 +8,9 @@ void StepRoll();
 void AbortRollMode();
 // Adds a line of text to the rolling credits.
 void AddRollLine(const std::string& text);
+void StartRollMode(int x, int speed, int lineHeight);
+void EndRollMode();
+// A background command while the roll runs.
+void ChangeRollBackground(const std::string& name);
+// A SLEEP while the roll runs.
+void PauseRoll();

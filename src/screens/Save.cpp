@@ -7,3 +7,9 @@ void CloseSaveLoadScreen() {}
 int SaveGame(int /*slot*/) {
     return 0;
 }
+int LoadGame(int /*slot*/) {
+    return 1;
+}
+void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
+void CheckAnySaveExists() {}
+void SaveSystemData() {}

@@ -9,3 +9,12 @@ extern std::string gThumbnailName;
 void CloseSaveLoadScreen();
 // 0 writes the system save only; 1 to 200 a slot save as well.
 int SaveGame(int slot);
+// Slot 0 reads the system save; 1 to 200 restore a play-through. 0 when loaded, 1 when
+// nothing was (the slot is empty).
+int LoadGame(int slot);
+// mode 1 save, 0 load; noTransition 1 opens the screen without its transition.
+void OpenSaveLoadScreen(int mode, int noTransition);
+// NoSaveExists (S[24]) := 1 when no slot save exists, else 0.
+void CheckAnySaveExists();
+// Writes the system save with the flag areas as they are in memory.
+void SaveSystemData();

@@ -1,4 +1,5 @@
 #include "screens/Seltree.h"
 
-// The flowchart area fills this in.
+// The flowchart area fills these in.
 void CloseFlowchart() {}
+void OpenFlowchart(const std::string& /*argument*/) {}

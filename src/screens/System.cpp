@@ -1,4 +1,8 @@
 #include "screens/System.h"
 
-// The system-menu area fills this in.
+std::string gConfirmTexts[kConfirmTextCount];
+int gNameEntrySlot = 0;
+
+// The system-menu and confirmation-panel areas fill these in.
 void CloseSystemMenu() {}
+void OpenConfirmPanel(const std::string& /*text*/, int /*type*/) {}

@@ -1,5 +1,17 @@
 // System menus, system definition files and the confirmation panel.
 #pragma once
 
+#include <string>
+
+// The confirmation texts; [1] asks whether to end the game, [8] whether to change a name.
+constexpr int kConfirmTextCount = 12;
+constexpr int kConfirmExitText = 1;
+constexpr int kConfirmChangeNameText = 8;
+extern std::string gConfirmTexts[kConfirmTextCount];
+// The player name (0 to 3) that the name entry edits.
+extern int gNameEntrySlot;
+
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
+// type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType.
+void OpenConfirmPanel(const std::string& text, int type);

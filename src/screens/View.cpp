@@ -4,3 +4,8 @@
 void StepViewerScroll() {}
 void CloseViewer() {}
 void ReturnToViewer() {}
+void OpenViewer(int /*screen*/) {}
+
+// The gallery-definition area fills these in.
+void MarkCgSeen(const std::string& /*name*/) {}
+void UnlockAllExtras() {}

@@ -1,8 +1,17 @@
 // The gallery and its viewers.
 #pragma once
 
+#include <string>
+
 // Per-frame step of the viewer (game mode 5).
 void StepViewerScroll();
 void CloseViewer();
 // Ends a recollection and goes back to the viewer it was started from.
 void ReturnToViewer();
+// Opens viewer screen `screen` (game mode 5).
+void OpenViewer(int screen);
+
+// Marks the CG `name` seen (and E flag 998); a name not in gCgNameList changes nothing.
+void MarkCgSeen(const std::string& name);
+// Unlocks every extra of the gallery.
+void UnlockAllExtras();

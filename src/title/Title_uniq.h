@@ -1,9 +1,16 @@
 // This title's own additions: the battle mini-game and the per-title hooks.
 #pragma once
 
+#include <string>
+
 // Per-frame hook of the battle (game mode 4), after the comic symbols.
 void StepBattleLogic();
 // Per-frame step of the title's reserved overlay (overlay mode 6).
 void StepCustomOverlay();
 void CloseCustomOverlay();
+// Reads the battle definition `name` and starts the battle (game mode 4).
+void StartBattle(const std::string& name);
 void EndBattle();
+// Hooks of the script commands SPECIAL and DICT; this title gives them nothing to do.
+void ExecuteSpecialCommand(int n);
+void ExecuteDictCommand(int n);

@@ -1,0 +1,43 @@
+// Picture layers: the background with its overlay, zoom, scroll and animation; the sprites;
+// the objects and the face; and the transitions between scenes.
+#pragma once
+
+#include <string>
+
+// The background picture or composite `name`, then StartTransition(transition).
+void LoadBackground(const std::string& name, int transition);
+// The overlay picture over the scene; "OFF" removes it.
+void LoadOverlayPicture(const std::string& name, int transition);
+// Scrolls the picture `name` across the screen while the script waits; direction and speed
+// as the script gives them.
+void ScrollPicture(const std::string& name, int direction, int speed);
+// zoom in thousandths, time in milliseconds, (x, y) the picture point for the screen centre.
+void SetBackgroundZoom(int zoom, int time, int x, int y);
+// "" stops the animation; gBgMovieLoop says whether it loops.
+void StartBackgroundAnimation(const std::string& name);
+
+// Lays out sprite slots 0 to count - 1 from their names.
+void LayoutSprites(int transition);
+void ClearAllSprites(int transition);
+// Manual placement of one of the 40 sprite slots.
+void PlaceSprite(int slot, const std::string& name, int x, int y);
+void SetSpritePosition(int slot, int centreX, int baseY);
+// 255 or -1 clears every slot.
+void ClearSprite(int slot);
+// mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
+void MoveSprite(int mode, int slot, int time, int x, int y);
+
+void SetObjectSlot(int slot, const std::string& name, int x, int y);
+// 255 or -1 deletes every slot.
+void DeleteObjectSlot(int slot);
+// mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
+void MoveObjectSlot(int mode, int slot, int time, int x, int y);
+// The speaker's face in the message window; -1 starts no transition.
+void LoadFace(const std::string& name, int transition);
+
+// Transition 0 to 126, or a timed cross-fade for 128 and above; 0 and 4 change at once.
+void StartTransition(int transition);
+// A fade through the rule picture `name` over about speed / 17 frames.
+void StartRuleTransition(int speed, const std::string& name);
+// Builds the built-in transition mask of `kind` (0 to 9).
+void MakeTransitionMask(int kind);

@@ -1,0 +1,109 @@
+#include "script/ScriptCommandOps.h"
+
+#include "core/FilePictures.h"
+#include "core/GameState.h"
+#include "core/Gamemain.h"
+#include "core/ScreenMode.h"
+#include "core/WindowMenu.h"
+#include "kit/KitClock.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+#include "kit/KitUrl.h"
+#include "scene/Graph.h"
+#include "scene/GraphCache.h"
+#include "scene/Manpu.h"
+#include "scene/Movie.h"
+#include "scene/Sound.h"
+#include "scene/Text.h"
+#include "scene/Win.h"
+#include "screens/Config.h"
+#include "screens/Roll.h"
+#include "screens/Save.h"
+#include "screens/Seltree.h"
+#include "screens/System.h"
+#include "screens/View.h"
+#include "title/Title_uniq.h"
+
+CommandOperations DefaultCommandOperations() {
+    return CommandOperations{
+        .LoadBackground = LoadBackground,
+        .LoadOverlayPicture = LoadOverlayPicture,
+        .ScrollPicture = ScrollPicture,
+        .SetBackgroundZoom = SetBackgroundZoom,
+        .StartBackgroundAnimation = StartBackgroundAnimation,
+        .LayoutSprites = LayoutSprites,
+        .ClearAllSprites = ClearAllSprites,
+        .PlaceSprite = PlaceSprite,
+        .SetSpritePosition = SetSpritePosition,
+        .ClearSprite = ClearSprite,
+        .MoveSprite = MoveSprite,
+        .SetObjectSlot = SetObjectSlot,
+        .DeleteObjectSlot = DeleteObjectSlot,
+        .MoveObjectSlot = MoveObjectSlot,
+        .LoadFace = LoadFace,
+        .StartTransition = StartTransition,
+        .StartRuleTransition = StartRuleTransition,
+        .MakeTransitionMask = MakeTransitionMask,
+        .StartManpu = StartManpu,
+
+        .LoadImageFromArchives = LoadImageFromArchives,
+        .MakeMaskGraphFromSoftImage = MakeMaskGraphFromSoftImage,
+        .DeleteSoftImageHandle = DeleteSoftImageHandle,
+        .DeleteGraphHandle = DeleteGraphHandle,
+        .RecreateAllGraphs = RecreateAllGraphs,
+        .ResetScene = ResetScene,
+        .ReleaseSceneResources = ReleaseSceneResources,
+        .ResetGameState = ResetGameState,
+        .ResetStandingPositions = ResetStandingPositions,
+
+        .ComputeAutoWait = ComputeAutoWait,
+        .EndMessagePage = EndMessagePage,
+        .StartWindowFadeIn = StartWindowFadeIn,
+        .StartWindowFadeOut = StartWindowFadeOut,
+        .SetMessageWindowType = SetMessageWindowType,
+
+        .GetMilliseconds = GetMilliseconds,
+        .IsVoicePlaying = IsVoicePlaying,
+        .IsOneShotSePlaying = IsOneShotSePlaying,
+        .PlayVoice = PlayVoice,
+        .StopVoice = StopVoice,
+        .PlayLoopVoices = PlayLoopVoices,
+        .PlayBgm = PlayBgm,
+        .StartBgmFadeOut = StartBgmFadeOut,
+        .PlayOneShotSe = PlayOneShotSe,
+        .FadeOutOneShotSe = FadeOutOneShotSe,
+        .PlaySeSlot = PlaySeSlot,
+        .StopSeSlot = StopSeSlot,
+        .FadeOutSeSlot = FadeOutSeSlot,
+        .FadeInSeSlot = FadeInSeSlot,
+        .CrossFadeSe = CrossFadeSe,
+        .PlayMultiSound = PlayMultiSound,
+
+        .SaveGame = SaveGame,
+        .LoadGame = LoadGame,
+        .SaveSystemData = SaveSystemData,
+        .CheckAnySaveExists = CheckAnySaveExists,
+        .OpenSaveLoadScreen = OpenSaveLoadScreen,
+        .OpenConfigScreen = OpenConfigScreen,
+        .CloseSystemMenu = CloseSystemMenu,
+        .OpenConfirmPanel = OpenConfirmPanel,
+        .OpenViewer = OpenViewer,
+        .MarkCgSeen = MarkCgSeen,
+        .UnlockAllExtras = UnlockAllExtras,
+        .OpenFlowchart = OpenFlowchart,
+        .StartRollMode = StartRollMode,
+        .EndRollMode = EndRollMode,
+        .ChangeRollBackground = ChangeRollBackground,
+        .PauseRoll = PauseRoll,
+        .PlayFullScreenAnimation = PlayFullScreenAnimation,
+        .StartBattle = StartBattle,
+        .ExecuteSpecialCommand = ExecuteSpecialCommand,
+        .ExecuteDictCommand = ExecuteDictCommand,
+
+        .UpdateWindowMenuState = UpdateWindowMenuState,
+        .SetScreenMode = SetScreenMode,
+        .OpenWebAddress = OpenWebAddress,
+    };
+}
+
+CommandOperations gCommandOps = DefaultCommandOperations();

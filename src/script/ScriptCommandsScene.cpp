@@ -1,0 +1,185 @@
+// Backgrounds, the overlay, the face, transitions and their masks, the screen shake and the
+// comic symbols.
+#include "core/Global.h"
+#include "scene/Text.h"
+#include "scene/TextAtlas.h"
+#include "script/ScriptCodeReader.h"
+#include "script/ScriptCommandHandlers.h"
+#include "script/ScriptCommandOps.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kBackgroundOpcode = 16;
+constexpr int kInstantTransition = 4;
+constexpr int kDefaultShakeAmplitude = 10;
+constexpr int kDefaultShakeTime = 80;
+constexpr int kShakeTimeUnit = 10;
+constexpr int kShortestShake = 2;
+
+void FreeRuleMaskSoft() {
+    if (gRuleMaskSoft != -1) gCommandOps.DeleteSoftImageHandle(gRuleMaskSoft);
+    gRuleMaskSoft = -1;
+}
+
+void FreeRuleMaskGraph() {
+    if (gRuleMaskGraph != -1) gCommandOps.DeleteGraphHandle(gRuleMaskGraph);
+    gRuleMaskGraph = -1;
+}
+
+} // namespace
+
+// BG, GRA (16) and BGKEEP (17): transition, name.
+StepEnding RunBackground(const ScriptRecordStep& step) {
+    int transition = ReadCodeByte(step.slot);
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    if (gGameMode == kRollingTextMode) {
+        gCommandOps.ChangeRollBackground(name);
+        return kYield;
+    }
+    gNamePlateState = 0;
+    gSpeakerName.clear();
+    if (gVarG[FastEffects] != 0 && transition != 0 && gVarS[NoSkipEffects] == 0)
+        transition = kInstantTransition;
+    // BGKEEP leaves the characters standing.
+    if (step.opcode == kBackgroundOpcode && gSpriteState[kSpriteCountIndex] > 0)
+        gCommandOps.ClearAllSprites(0);
+    gCommandOps.LoadBackground(name, transition);
+    if (transition == 0) return kCommonExit;
+    gStopStepping = 1;
+    return kYield;
+}
+
+// SHAKE (35): mode, amplitude, time.
+StepEnding RunShake(const ScriptRecordStep& step) {
+    int mode = ReadCodeByte(step.slot);
+    int amplitude = ReadCodeI16(step.slot) & 0xFF;
+    int time = ReadCodeI16(step.slot) & 0xFF;
+    if (ScriptCodeFaulted()) return kYield;
+    if (amplitude == 0) amplitude = kDefaultShakeAmplitude;
+    if (time == 0) time = kDefaultShakeTime;
+    int frames = time / kShakeTimeUnit;
+    if (gSkipping != 0) frames /= 2;
+    if (frames == 0) frames = kShortestShake;
+    gShake[0] = mode + 1;
+    gShake[1] = amplitude;
+    gShake[2] = frames;
+    gShake[4] = frames;
+    // A click does not cut the shake short.
+    gTransitionCounter = 1;
+    return kCommonExit;
+}
+
+// MASK (46): the rule picture of the rule transitions; an empty name frees it.
+StepEnding RunRuleMask(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gRuleName = name;
+    FreeRuleMaskSoft();
+    if (!name.empty()) gRuleMaskSoft = gCommandOps.LoadImageFromArchives(name);
+    FreeRuleMaskGraph();
+    if (!name.empty()) gRuleMaskGraph = gCommandOps.MakeMaskGraphFromSoftImage(gRuleMaskSoft);
+    return kCommonExit;
+}
+
+// OVR (56): transition, name.
+StepEnding RunOverlay(const ScriptRecordStep& step) {
+    int transition = ReadCodeByte(step.slot);
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.LoadOverlayPicture(name, transition);
+    return kCommonExit;
+}
+
+// MAKE_MASK (68): kind.
+StepEnding RunMakeMask(const ScriptRecordStep& step) {
+    int kind = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.MakeTransitionMask(kind);
+    return kCommonExit;
+}
+
+// FACE (71): transition, name.
+StepEnding RunFace(const ScriptRecordStep& step) {
+    int transition = ReadCodeByte(step.slot);
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.LoadFace(name, transition);
+    return transition == 0 ? CommonExitAndStepOn() : kCommonExit;
+}
+
+// SCROLL (75): name, direction, speed.
+StepEnding RunScroll(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    int direction = ReadCodeByte(step.slot);
+    int speed = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.ScrollPicture(name, direction, speed);
+    return kCommonExit;
+}
+
+// GRA_ENTRY (77): a CG name.
+StepEnding RunCgEntry(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.MarkCgSeen(name);
+    return kCommonExit;
+}
+
+// UPDATE (79): transition.
+StepEnding RunUpdate(const ScriptRecordStep& step) {
+    int transition = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.StartTransition(transition);
+    return kYield;
+}
+
+// MFADE (86): speed, rule picture; skipped while skipping.
+StepEnding RunRuleFade(const ScriptRecordStep& step) {
+    int speed = ReadCodeI16(step.slot);
+    std::string name = ReadStringOperand(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    if (gSkipping != 0) return kCommonExit;
+    gCommandOps.StartRuleTransition(speed, name);
+    return kYield;
+}
+
+// MEMCLR (89).
+StepEnding RunMemoryClear(const ScriptRecordStep&) {
+    gCommandOps.ReleaseSceneResources(0);
+    gCommandOps.RecreateAllGraphs(1);
+    return kCommonExit;
+}
+
+// BGZOOM (99): zoom, time, x, y.
+StepEnding RunBackgroundZoom(const ScriptRecordStep& step) {
+    int zoom = ReadCodeI16(step.slot);
+    int time = ReadCodeI16(step.slot);
+    int x = ReadCodeI16(step.slot);
+    int y = ReadCodeI16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.SetBackgroundZoom(zoom, time, x, y);
+    return time == 0 ? CommonExitAndStepOn() : kCommonExit;
+}
+
+// BG_ANIM (105): name, transition, loop.
+StepEnding RunBackgroundAnimation(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    int transition = ReadCodeByte(step.slot);
+    int loop = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gBgMovieLoop = loop;
+    gCommandOps.StartBackgroundAnimation(name);
+    gCommandOps.StartTransition(transition);
+    return kCommonExit;
+}
+
+// MANPU, OBJECT (109): name, slot.
+StepEnding RunManpu(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    int slot = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.StartManpu(name, slot, 0);
+    return kCommonExit;
+}

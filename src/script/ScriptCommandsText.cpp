@@ -1,0 +1,136 @@
+// The message text and window, waits, and the commands that end the frame's stepping.
+#include <iterator>
+
+#include "core/Global.h"
+#include "scene/Text.h"
+#include "scene/Win.h"
+#include "script/ScriptCodeReader.h"
+#include "script/ScriptCommandHandlers.h"
+#include "script/ScriptCommandOps.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kFixedAutoWaitCharacters = 20;
+constexpr int kCustomWindowType = 2;
+// Frames left of the background zoom.
+constexpr int kBgZoomFramesLeft = BgZoom + 2;
+
+enum UntilKind { kUntilAll = 0, kUntilVoice = 1, kUntilSoundEffect = 2, kUntilBgZoom = 3 };
+enum WaitState { kWaitClick = 2, kWaitVoice = 3, kWaitSoundEffect = 4, kWaitBoth = 5, kWaitBgZoom = 7 };
+
+// Window geometry of the custom window type: S[184..189], name plate S[194..195], click icon
+// S[182..183], in the order the command gives them.
+constexpr int kCustomWindowSlots[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
+
+} // namespace
+
+// STOP (32).
+StepEnding RunStop(const ScriptRecordStep&) {
+    StopSkipping();
+    return kYield;
+}
+
+// WIN_OPEN (36): milliseconds.
+StepEnding RunWindowOpen(const ScriptRecordStep& step) {
+    int time = ReadCodeI16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.StartWindowFadeIn(time);
+    return kYield;
+}
+
+// WIN_CLOSE (37): milliseconds.
+StepEnding RunWindowClose(const ScriptRecordStep& step) {
+    int time = ReadCodeI16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.StartWindowFadeOut(time);
+    return kYield;
+}
+
+// SLEEP (38): milliseconds; no wait while skipping or with fast effects.
+StepEnding RunSleep(const ScriptRecordStep& step) {
+    int milliseconds = ReadCodeI16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    bool fastEffects = gVarG[FastEffects] != 0 && gVarS[NoSkipEffects] == 0;
+    if (gSkipping == 0 && !fastEffects) gTimedWaitMs = milliseconds;
+    if (gGameMode == kRollingTextMode) gCommandOps.PauseRoll();
+    return kYield;
+}
+
+// UNTIL (39): waits for what its kind names, when that still runs.
+StepEnding RunUntil(const ScriptRecordStep& step) {
+    int kind = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    bool zooming = gVarS[kBgZoomFramesLeft] != 0;
+    switch (kind) {
+    case kUntilVoice:
+        if (gCommandOps.IsVoicePlaying()) gScriptWaitState = kWaitVoice;
+        break;
+    case kUntilSoundEffect:
+        if (gCommandOps.IsOneShotSePlaying()) gScriptWaitState = kWaitSoundEffect;
+        break;
+    case kUntilBgZoom:
+        if (zooming) gScriptWaitState = kWaitBgZoom;
+        break;
+    default:
+        if (gCommandOps.IsVoicePlaying() || gCommandOps.IsOneShotSePlaying()) gScriptWaitState = kWaitBoth;
+        if (zooming) gScriptWaitState = kWaitBgZoom;
+        break;
+    }
+    return gSkipping != 0 ? kCommonExit : kYield;
+}
+
+// TW_SET (69): the message window shown or not.
+StepEnding RunWindowVisible(const ScriptRecordStep& step) {
+    int value = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gVarS[WindowVisible] = value;
+    return kCommonExit;
+}
+
+// VSYNC (72): nothing more runs in this frame.
+StepEnding RunVsync(const ScriptRecordStep&) {
+    gStepsToRunOn = 0;
+    gStopStepping = 1;
+    return kYield;
+}
+
+// GAME (78).
+StepEnding RunGame(const ScriptRecordStep&) {
+    return kYield;
+}
+
+// CLICK (83).
+StepEnding RunClick(const ScriptRecordStep&) {
+    gScriptWaitState = kWaitClick;
+    gCommandOps.ComputeAutoWait(kFixedAutoWaitCharacters);
+    return kYield;
+}
+
+// CLS (84).
+StepEnding RunClearPage(const ScriptRecordStep&) {
+    gCommandOps.EndMessagePage();
+    return kYield;
+}
+
+// CHG_TW (91): window picture and ten geometry values.
+StepEnding RunCustomWindow(const ScriptRecordStep& step) {
+    std::string name = ReadStringOperand(step.slot);
+    int values[std::size(kCustomWindowSlots)];
+    for (int& value : values)
+        value = ReadCodeI16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCustomWindowImageName = name;
+    for (size_t i = 0; i < std::size(kCustomWindowSlots); ++i)
+        gVarS[kCustomWindowSlots[i]] = values[i];
+    gCommandOps.SetMessageWindowType(kCustomWindowType);
+    return kCommonExit;
+}
+
+// TW_MODE (92): window type.
+StepEnding RunWindowMode(const ScriptRecordStep& step) {
+    int type = ReadCodeByte(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
+    gCommandOps.SetMessageWindowType(type);
+    return kCommonExit;
+}

@@ -135,3 +135,13 @@ int gObjectGraphs[kObjectSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -
 int gShake[kShakeSize] = {};
 
 TextLineList gCgNameList;
+
+int gFullMovieMode = 0;
+int gFullMovieGraph = -1;
+int gMovieEnded = 0;
+std::string gJpgSequenceName;
+int gJpgSequenceFps = 0;
+int gJpgSequenceGraph = -1;
+int gJpgSequenceStart = 0;
+int gJpgSequenceFrame = 0;
+int gAnimDigits = 0;

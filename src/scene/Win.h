@@ -16,3 +16,12 @@ void SetMessageWindowType(int type);
 extern std::string gCustomWindowImageName;
 void StartWindowFadeIn(int milliseconds);
 void StartWindowFadeOut(int milliseconds);
+// The compositor's message-window layer: steps the window fade and, while the window is shown
+// or fading, draws it with its text, face, name plate and quick buttons.
+void DrawMessageWindow();
+// The click-wait icon: a strip of cells of the recorded size, -1 until it is loaded.
+extern int gClickWaitGraph;
+extern int gClickWaitCellWidth;
+extern int gClickWaitCellHeight;
+// The panic picture shown in overlay mode 7, -1 when none.
+extern int gPanicGraph;

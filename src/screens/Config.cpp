@@ -4,3 +4,4 @@
 void TickConfigInputLock() {}
 void CloseConfigScreen(int /*restore*/) {}
 void OpenConfigScreen(int /*noTransition*/) {}
+void DrawConfigScreen() {}

@@ -7,3 +7,5 @@ void TickConfigInputLock();
 void CloseConfigScreen(int restore);
 // noTransition 1 opens the screen without its transition.
 void OpenConfigScreen(int noTransition);
+// The compositor's drawing of the screen while it is open.
+void DrawConfigScreen();

@@ -4,3 +4,4 @@
 void RepeatBacklogArrowScroll() {}
 void CloseBacklog() {}
 void EndReviewMode() {}
+void DrawBacklog() {}

@@ -5,3 +5,5 @@
 void RepeatBacklogArrowScroll();
 void CloseBacklog();
 void EndReviewMode();
+// The compositor's drawing of the screen while it is open.
+void DrawBacklog();

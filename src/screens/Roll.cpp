@@ -8,3 +8,4 @@ void StartRollMode(int /*x*/, int /*speed*/, int /*lineHeight*/) {}
 void EndRollMode() {}
 void ChangeRollBackground(const std::string& /*name*/) {}
 void PauseRoll() {}
+void DrawRoll() {}

@@ -13,3 +13,4 @@ int LoadGame(int /*slot*/) {
 void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
 void CheckAnySaveExists() {}
 void SaveSystemData() {}
+void DrawSaveLoadScreen() {}

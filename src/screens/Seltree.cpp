@@ -3,3 +3,4 @@
 // The flowchart area fills these in.
 void CloseFlowchart() {}
 void OpenFlowchart(const std::string& /*argument*/) {}
+void DrawFlowchart() {}

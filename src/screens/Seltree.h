@@ -6,3 +6,5 @@
 void CloseFlowchart();
 // "" opens it and remembers the caller, "CONTINUE" returns to it, "FULL" opens every node.
 void OpenFlowchart(const std::string& argument);
+// The compositor's drawing of the screen while it is open.
+void DrawFlowchart();

@@ -15,3 +15,6 @@ extern int gNameEntrySlot;
 void CloseSystemMenu();
 // type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType.
 void OpenConfirmPanel(const std::string& text, int type);
+// The compositor's drawing of the open confirmation panel and the open system menu.
+void DrawConfirmPanel();
+void DrawSystemMenu();

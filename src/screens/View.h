@@ -15,3 +15,5 @@ void OpenViewer(int screen);
 void MarkCgSeen(const std::string& name);
 // Unlocks every extra of the gallery.
 void UnlockAllExtras();
+// The compositor's drawing of the screen while it is open.
+void DrawViewer();

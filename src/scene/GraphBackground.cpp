@@ -79,7 +79,8 @@ void ShowBase(int soft) {
 
 // A solid colour from characters 2 to 4 of the name; a fifth character is ignored.
 void ShowColour(const std::string& work) {
-    gBgColourSoft = MakeColourImage(false, 0xFF000000u | static_cast<uint32_t>(ParseHexColor3(work.substr(1))));
+    gBgColourSoft =
+        MakeColourImage(false, 0xFF000000u | static_cast<uint32_t>(ParseHexColor3(work.substr(1))));
     FindOrLoadBackgroundPart("");
     ShowBase(gBgColourSoft);
 }
@@ -229,7 +230,8 @@ void LoadOverlayPicture(const std::string& name, int transition) {
     }
     if (IsColourName(name)) {
         const uint32_t alpha = name.size() == 5 ? static_cast<uint32_t>(HexLevel(name[4])) : 255u;
-        const int soft = MakeColourImage(true, alpha << 24 | static_cast<uint32_t>(ParseHexColor3(name.substr(1))));
+        const int soft =
+            MakeColourImage(true, alpha << 24 | static_cast<uint32_t>(ParseHexColor3(name.substr(1))));
         ReplaceGraph(&gOverlayGraph, MakeGraphFromSoftImage(soft));
         DeleteSoftImageHandle(soft);
     } else {
@@ -248,7 +250,8 @@ void ClearOverlayPicture() {
 
 std::string SequenceFramePath(const std::string& name, int digits, int frame) {
     std::string number = std::to_string(frame);
-    if (static_cast<int>(number.size()) < digits) number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+    if (static_cast<int>(number.size()) < digits)
+        number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
     return "qv_jpg\\" + name + number + ".JPG";
 }
 

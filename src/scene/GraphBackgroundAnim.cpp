@@ -92,8 +92,8 @@ void ScrollPicture(const std::string& name, int direction, int speed) {
     if (soft == -1) return;
     const int picture = MakeGraphFromSoftImage(soft);
     UpdateWindowMenuState(3);
-    const int distance =
-        direction == 0 || direction == 2 ? pictureHeight - gScreenSize.height : pictureWidth - gScreenSize.width;
+    const int distance = direction == 0 || direction == 2 ? pictureHeight - gScreenSize.height
+                                                          : pictureWidth - gScreenSize.width;
     const int step = 1 << speed;
     ReplaceGraph(&gBgGraph, LastViewGraph(soft, direction, pictureWidth, pictureHeight));
     for (int offset = 0; offset < distance; offset += step) {

@@ -69,7 +69,9 @@ void DrawZoomedBackground() {
     const int64_t halfWidth = gScreenSize.width / 2, halfHeight = gScreenSize.height / 2;
     const int64_t x = gScreenOrigin.x + gShakeOffset[kShakeSceneX];
     const int64_t y = gScreenOrigin.y + gShakeOffset[kShakeSceneY];
-    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    auto clamp = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
     DrawGraphStretched(clamp(-cx * zoom / 1000 + halfWidth + x), clamp(-cy * zoom / 1000 + halfHeight + y),
                        clamp((s[kBgZoomWidth] - cx) * zoom / 1000 + halfWidth + x),
                        clamp((s[kBgZoomHeight] - cy) * zoom / 1000 + halfHeight + y), gBgZoomGraph, 0);

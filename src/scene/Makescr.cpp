@@ -275,7 +275,8 @@ void UpdateScreenShake() {
 
 void DrawClickWaitIcon() {
     SetBlendMode(1, 255);
-    if (gOverlayMode != 0 || gGameMode != 1 || gScriptWaitState != 1 || gSkipping != 0 || gTextBusy != 0) return;
+    if (gOverlayMode != 0 || gGameMode != 1 || gScriptWaitState != 1 || gSkipping != 0 || gTextBusy != 0)
+        return;
     const int cells = gGameConfig[kClickIconCells] > 0 ? gGameConfig[kClickIconCells] : 1;
     const bool pingPong = gGameConfig[kClickIconPingPong] != 0;
     if (++gClickIcon.delay >= gGameConfig[kClickIconDelay]) {
@@ -283,7 +284,8 @@ void DrawClickWaitIcon() {
         const int cycle = pingPong ? 2 * cells - 2 : cells;
         if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
     }
-    const int cell = !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
+    const int cell =
+        !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
     int x = gScreenOrigin.x + gVarS[kWindowXSlot];
     int y = gScreenOrigin.y + gVarS[kWindowYSlot];
     switch (gVarS[kWindowTypeSlot]) {
@@ -299,7 +301,8 @@ void DrawClickWaitIcon() {
     default:
         return;
     }
-    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight, gClickWaitGraph, 1);
+    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight,
+                  gClickWaitGraph, 1);
 }
 
 void CaptureGameScreen() {

@@ -5,9 +5,33 @@ set(TOLV_SAMPLE_DIR ${CMAKE_BINARY_DIR}/sample)
 
 # The game definition.
 set(TOLV_SAMPLE_DATA ${TOLV_SAMPLE_DIR}/ソルヴェナA)
-add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/_CONFIG.QVX
+set(TOLV_SAMPLE_CONFIG ${TOLV_SAMPLE_DATA}/_CONFIG.QVX)
+add_custom_command(OUTPUT ${TOLV_SAMPLE_CONFIG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_DATA}
-  COMMAND qvtool config ${CMAKE_SOURCE_DIR}/sample/config.txt ${TOLV_SAMPLE_DATA}/_CONFIG.QVX
+  COMMAND qvtool config ${CMAKE_SOURCE_DIR}/sample/config.txt ${TOLV_SAMPLE_CONFIG}
   DEPENDS qvtool ${CMAKE_SOURCE_DIR}/sample/config.txt
   VERBATIM)
-add_custom_target(sample_config ALL DEPENDS ${TOLV_SAMPLE_DATA}/_CONFIG.QVX)
+add_custom_target(sample_config ALL DEPENDS ${TOLV_SAMPLE_CONFIG})
+
+# The scripts and definition lists: UTF-8 sources compiled against the game definition (its
+# paging mode decides the click waits), then packed into the scrambled script archive. "_DEF"
+# holds the defines and is not compiled itself.
+file(GLOB TOLV_SAMPLE_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/scripts/*.S)
+set(TOLV_SAMPLE_SCRIPT_OUT ${TOLV_SAMPLE_DIR}/scripts)
+set(TOLV_SAMPLE_COMPILED)
+foreach(source ${TOLV_SAMPLE_SCRIPT_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  if(NOT name STREQUAL "_DEF")
+    list(APPEND TOLV_SAMPLE_COMPILED ${TOLV_SAMPLE_SCRIPT_OUT}/${name}.CMP)
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${TOLV_SAMPLE_COMPILED}
+  COMMAND qvtool compile --utf8 --config ${TOLV_SAMPLE_CONFIG} --out ${TOLV_SAMPLE_SCRIPT_OUT}
+          ${TOLV_SAMPLE_SCRIPT_SOURCES}
+  DEPENDS qvtool ${TOLV_SAMPLE_CONFIG} ${TOLV_SAMPLE_SCRIPT_SOURCES}
+  VERBATIM)
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_scr.qvx
+  COMMAND qvtool pack scripts ${TOLV_SAMPLE_DATA}/qv_scr.qvx ${TOLV_SAMPLE_COMPILED}
+  DEPENDS qvtool ${TOLV_SAMPLE_COMPILED}
+  VERBATIM)
+add_custom_target(sample_scripts ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_scr.qvx)

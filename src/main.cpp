@@ -1,3 +1,7 @@
 #include "core/Main.h"
+#include "core/Replay.h"
 
-int main() { return RunProcess(); }
+int main() {
+    if (StartReplayFromEnvironment() != 0) return 1;
+    return RunProcess();
+}

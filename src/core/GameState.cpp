@@ -1,5 +1,110 @@
 #include "core/GameState.h"
 
-// The game state reset fills these in.
-void ResetGameState() {}
-void ResetStandingPositions() {}
+#include <algorithm>
+#include <cstring>
+
+#include "core/Global.h"
+#include "scene/Text.h"
+#include "screens/Log.h"
+#include "screens/System.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+// B0 to B19999 belong to the game in progress; the system bytes after them stay.
+constexpr int kGameByteCount = 20000;
+constexpr int kTextColourCount = 8;
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kBuiltInTextColours[kTextColourCount] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
+                                                            0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
+constexpr int kOptionGroupCount = 4;
+constexpr int kOptionGroupSettings = 86;
+constexpr int kTextSpeed = 58;
+constexpr int kInstantText = 61;
+constexpr int kTextSpeedSlider = 81;
+constexpr int kStandingPositionCount = 15;
+constexpr int kLaidOutCharacters = 5;
+
+// Window type 0 of the game definition, in the order of the WindowLayout slots 184..195:
+// window x, y; text offset x, y; text area width, height; characters per line, lines per page;
+// character and line pitch; name plate x, y.
+constexpr int kWindowLayoutConfig[] = {23, 24, 27, 28, 25, 26, 19, 20, 17, 18, 45, 46};
+constexpr int kWindowLayoutFirstSlot = WindowLayoutSlots + 2;
+
+void ClearPlayThroughVariables() {
+    const int refreshRate = gVarS[RefreshRate];
+    std::memset(gVarV, 0, sizeof gVarV);
+    std::memset(gVarB, 0, kGameByteCount);
+    std::memset(gFlagF, 0, sizeof gFlagF);
+    std::memset(gVarS, 0, sizeof gVarS);
+    std::memset(gVarR, 0, sizeof gVarR);
+    std::memset(gVarD, 0, sizeof gVarD);
+    std::memset(gVarL, 0, sizeof gVarL);
+    // The display's rate is a fact about the machine, not about the play-through.
+    gVarS[RefreshRate] = refreshRate;
+}
+
+void LoadTextColours() {
+    for (int i = 0; i < kTextColourCount; ++i)
+        gVarS[TextColours + i] = static_cast<int32_t>(static_cast<uint32_t>(gGameConfig[183 + i]) | kOpaque);
+    // A definition without a first colour gives no colours at all.
+    if (static_cast<uint32_t>(gVarS[TextColours]) == kOpaque)
+        for (int i = 0; i < kTextColourCount; ++i)
+            gVarS[TextColours + i] = static_cast<int32_t>(kBuiltInTextColours[i]);
+}
+
+// The built-in layout; a screen exactly 800 wide has its own, narrower one.
+void LayOutBuiltInPositions() {
+    static constexpr int kNarrow[kStandingPositionCount] = {0,   -150, 150,  -250, 0, 250, -250, -100,
+                                                            100, 250,  -300, -150, 0, 150, 300};
+    static constexpr int kWide[kStandingPositionCount] = {0,   -200, 200,  -320, 0, 320, -450, -150,
+                                                          150, 450,  -500, -250, 0, 250, 500};
+    const int centre = gScreenSize.width / 2;
+    const int* offsets = gScreenSize.width == 800 ? kNarrow : kWide;
+    for (int i = 0; i < kStandingPositionCount; ++i)
+        gVarS[SpriteLayoutX + i] = centre + offsets[i];
+}
+
+} // namespace
+
+void ResetGameState() {
+    ClearPlayThroughVariables();
+    gGameConfigText[9].clear();
+    gVarS[NamesChanged] = gNamesChanged;
+    LoadTextColours();
+    ResetStandingPositions();
+    for (int i = 0; i < static_cast<int>(std::size(kWindowLayoutConfig)); ++i)
+        gVarS[kWindowLayoutFirstSlot + i] = gGameConfig[kWindowLayoutConfig[i]];
+    // Address 0 is V0, a variable of the game; a group the definition does not tie to a
+    // variable is not mirrored.
+    for (int i = 0; i < kOptionGroupCount; ++i)
+        if (gOptionGroupVars[i] != 0) SetVariableValue(gOptionGroupVars[i], gVarG[kOptionGroupSettings + i]);
+    UpdateRevealSpeed();
+    ClearBacklog();
+}
+
+void ResetStandingPositions() {
+    if (gStandingPositionMode != 0) {
+        std::copy_n(gStandingPositionDefaults, kStandingPositionCount, gVarS + SpriteLayoutX);
+    } else {
+        LayOutBuiltInPositions();
+    }
+    std::fill_n(gVarS + SpriteLayoutY, kStandingPositionCount, 0);
+    std::fill_n(gVarS + SpriteAlpha, kLaidOutCharacters, 255);
+}
+
+void UpdateRevealSpeed() {
+    if (gConfigButtons[kTextSpeedSlider].type == 0) {
+        gRevealSpeed = gVarG[kInstantText] != 0 ? 255 : 180;
+        return;
+    }
+    if (gTextSpeedOptionCount == 0) {
+        gRevealSpeed = gVarG[kTextSpeed];
+        return;
+    }
+    // With options G[58] is an option index; a stored value from another version of the
+    // game's definitions must not index past the table.
+    const int options = std::min(gTextSpeedOptionCount, kSpeedOptionCapacity);
+    gVarG[kTextSpeed] = std::clamp(gVarG[kTextSpeed], 0, options - 1);
+    gRevealSpeed = gTextSpeedValues[gVarG[kTextSpeed]];
+}

@@ -78,6 +78,8 @@ int gSeVolumeSwap = 0;
 int gSliderArrowGeometry[12] = {};
 int gShortcutDisabled[6] = {};
 
+TextLineList gJapaneseFonts;
+
 ScreenSize gFullScreenSize = {0, 0};
 int gFontPrimitive = 0;
 std::string gFontName;
@@ -135,13 +137,3 @@ int gObjectGraphs[kObjectSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -
 int gShake[kShakeSize] = {};
 
 TextLineList gCgNameList;
-
-int gFullMovieMode = 0;
-int gFullMovieGraph = -1;
-int gMovieEnded = 0;
-std::string gJpgSequenceName;
-int gJpgSequenceFps = 0;
-int gJpgSequenceGraph = -1;
-int gJpgSequenceStart = 0;
-int gJpgSequenceFrame = 0;
-int gAnimDigits = 0;

@@ -126,6 +126,10 @@ extern int gSeVolumeSwap;
 extern int gSliderArrowGeometry[12];
 extern int gShortcutDisabled[6];
 
+// The installed font families usable for Japanese text, Shift-JIS (start-up; the font
+// chooser offers them).
+extern TextLineList gJapaneseFonts;
+
 // Values of the game settings key read at start-up.
 extern ScreenSize gFullScreenSize;
 extern int gFontPrimitive;
@@ -239,23 +243,6 @@ extern int gObjectGraphs[kObjectSlotCount];
 // amplitude, steps left, frame counter, divisor.
 constexpr int kShakeSize = 5;
 extern int gShake[kShakeSize];
-
-// ---- Full-screen movies and picture sequences (ANIM starts them, the compositor ends them) ----
-// The movie setting at the last ANIM: 0 picture sequence, 1 nothing, 2 movie.
-extern int gFullMovieMode;
-extern int gFullMovieGraph;
-// The movie reached its end; its graph goes at the next composed frame.
-extern int gMovieEnded;
-// A sequence's frames are "qv_jpg\" + name + the frame number from 1 + ".JPG".
-extern std::string gJpgSequenceName;
-// Frames per second; 0 while no sequence runs.
-extern int gJpgSequenceFps;
-extern int gJpgSequenceGraph;
-extern int gJpgSequenceStart;
-// The frame on screen, counted from 0.
-extern int gJpgSequenceFrame;
-// Digits (1 to 5) of the frame numbers, zero-padded; the background's sequences share it.
-extern int gAnimDigits;
 
 // ---- Gallery (CG list) ----
 // Every CG name of the gallery, marks removed; a name's position is its seen-flag bit.

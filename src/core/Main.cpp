@@ -99,6 +99,7 @@ void RunShutDown() {
     }
     SaveGame(0);
     ShutdownKit();
+    StopArchiveLayer();
 }
 
 int RunGuardedProcess() {

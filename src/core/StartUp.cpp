@@ -1,6 +1,214 @@
 #include "core/StartUp.h"
 
-// The start-up sequence fills this in.
+#include "core/BlockingMessage.h"
+#include "core/FileArchives.h"
+#include "core/GameState.h"
+#include "core/Global.h"
+#include "core/Init.h"
+#include "core/Main.h"
+#include "core/ScreenMode.h"
+#include "kit/KitClock.h"
+#include "kit/KitDraw.h"
+#include "kit/KitFileLayer.h"
+#include "kit/KitFiles.h"
+#include "kit/KitInput.h"
+#include "kit/KitInstalledFonts.h"
+#include "kit/KitWindow.h"
+#include "kit/Sjis.h"
+#include "scene/Graph.h"
+#include "scene/GraphCache.h"
+#include "scene/Sound.h"
+#include "scene/TextAtlas.h"
+#include "scene/TimedEvents.h"
+#include "scene/Win.h"
+#include "screens/Save.h"
+#include "screens/System.h"
+#include "screens/View.h"
+#include "script/Script.h"
+#include "script/ScriptRandom.h"
+#include "title/Title_uniq.h"
+
+namespace {
+
+constexpr int kMovieTypeSetting = 52;
+constexpr int kTextSpeedSetting = 58;
+constexpr int kAutoSpeedSetting = 69;
+constexpr int kDefaultAutoSpeedConfig = 257;
+constexpr int kDefaultTextSpeedConfig = 258;
+constexpr int kFontFaceConfig = 14;
+constexpr int kPreferMeiryoConfig = 15;
+
+// Each step adds its line and saves the whole list, so that the file always ends with the
+// last step reached, even when the process ends there.
+class StartUpLog {
+  public:
+    explicit StartUpLog(bool enabled) : enabled_(enabled) {}
+
+    void Write(const char* utf8Line) {
+        if (!enabled_) return;
+        lines_.Add(Utf8ToSjis(utf8Line));
+        lines_.SaveToFile(ResolveGamePath(Utf8ToSjis(kStartUpLogName)));
+    }
+
+  private:
+    bool enabled_;
+    TextLineList lines_;
+};
+
+unsigned SeedFromLocalTime() {
+    const LocalDateTime now = GetLocalDateTime();
+    return static_cast<unsigned>(now.day * 86400 + now.hour * 3600 + now.minute * 60 + now.second);
+}
+
+int EndWithMessage(const std::string& utf8Message) {
+    ShowBlockingMessage(Utf8ToSjis(utf8Message));
+    gQuitRequested = 1;
+    return 1;
+}
+
+// The system save may leave the user settings as it found them; the definitions then give
+// the defaults. The movie type is the registry's, whatever the save says.
+void LoadUserSettings() {
+    gVarG[kAutoSpeedSetting] = -1;
+    gVarG[kTextSpeedSetting] = -1;
+    const int movieType = gVarG[kMovieTypeSetting];
+    LoadGame(0);
+    gVarG[kMovieTypeSetting] = movieType;
+}
+
+bool ShiftHeld() {
+    return IsKeyDown(KEY_LSHIFT) || IsKeyDown(KEY_RSHIFT);
+}
+
+// The window starts in window mode; a stored full-screen mode is entered from there.
+void ApplyStoredScreenMode() {
+    if (gScreenModeSetting == 0) return;
+    const int stored = gScreenModeSetting;
+    gScreenModeSetting = 0;
+    SetScreenMode(stored);
+}
+
+void TakeDefaultSpeedsFromDefinitions() {
+    if (gVarG[kAutoSpeedSetting] == -1) gVarG[kAutoSpeedSetting] = gGameConfig[kDefaultAutoSpeedConfig];
+    if (gVarG[kTextSpeedSetting] == -1) gVarG[kTextSpeedSetting] = gGameConfig[kDefaultTextSpeedConfig];
+}
+
+std::string DefaultFontFace() {
+    const std::string meiryo = Utf8ToSjis("メイリオ");
+    if (gGameConfig[kPreferMeiryoConfig] != 0 && gJapaneseFonts.IndexOf(meiryo) >= 0) return meiryo;
+    switch (gGameConfig[kFontFaceConfig]) {
+    case 0:
+        return Utf8ToSjis("ＭＳ 明朝");
+    case 1:
+        return Utf8ToSjis("ＭＳ ゴシック");
+    default:
+        return {};
+    }
+}
+
+void ChooseMessageFont() {
+    gJapaneseFonts.Clear();
+    for (const std::string& family : ListJapaneseFontFamilies())
+        gJapaneseFonts.Add(family);
+    if (gFontName.empty()) gFontName = DefaultFontFace();
+    SetGlyphCellGeometry(gFontSize);
+}
+
+void LoadSetDefinitions(const char* name, int mode) {
+    if (LoadScriptIntoSlot(name, 1) == 0) ExpandSetDefinitions(gScriptStrings[1], mode);
+}
+
+} // namespace
+
+const char* const kStartUpLogName = "起動ログ.txt";
+
 int RunStartUpSequence() {
+    SeedRandom(SeedFromLocalTime());
+    const bool logging = ReadGameSetting("INIT_LOG", 0) != 0 || ReadEngineSetting("QV_LOG_INIT", 0) != 0;
+    StartDebugLogs(ReadEngineSetting("QV_LOG_ERR", 0), ReadEngineSetting("QV_LOG_SEQ", 0));
+    StartUpLog log(logging);
+    log.Write("初期化開始");
+
+    // The kit keeps its own log during start-up only, and only when the engine logs too.
+    SetKitLogEnabled(logging ? 1 : 0);
+    SetDoubleStartAllowed(0);
+    if (InitializeKit() == -1) {
+        // The kit has said why; nothing more can be shown, so the process ends in order.
+        gQuitRequested = 1;
+        return 1;
+    }
+    StartArchiveLayer(ReadKitArchiveKeySettings());
+    log.Write("DXLIB初期化成功");
+    MeasureRefreshRate();
+    SetGraphSamplingMode(1);
+
+    // Game paths are relative to the data folder, which is the current folder now.
+    gSaveDir = "save";
+    CreateGameFolder(gSaveDir);
+
+    log.Write("共通データ読み込み開始");
+    LoadUserSettings();
+
+    // A full-screen mode that does not work on this machine leaves no way to reach the
+    // settings; holding Shift at start puts the window back.
+    ProcessWindowMessages();
+    if (ShiftHeld()) {
+        gScreenModeSetting = 0;
+        WriteGameSetting("CFG_SCR", 0);
+        return EndWithMessage(
+            "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
+    }
+
+    log.Write("スクリーンモード変更");
+    ApplyStoredScreenMode();
+
+    log.Write("DXサウンド初期化開始");
+    ResetSoundState();
+    if (gDirectSoundReady == 0) log.Write("DXサウンド初期化失敗");
+
+    log.Write("FAT読み込み開始");
+    if (OpenArchives() != 0) return EndWithMessage("ゲームのデータ（qv_scr.qvx）がみつかりません。");
+    log.Write("FAT読み込み終了");
+    SeedRandom(SeedFromLocalTime());
+
+    log.Write("バッファ作成開始");
+    LoadSystemDefinitions();
+    TakeDefaultSpeedsFromDefinitions();
+
+    log.Write("初期スクリプト");
+    if (LoadScriptIntoSlot("_start", 0) != 0) return EndWithMessage("起動に必要なファイルがみつかりません。");
+
+    log.Write("フォント1");
+    log.Write("ウィンドウ関係");
+    LoadMessageWindowParts();
+    ChooseMessageFont();
+
+    log.Write("フォント2");
+    LoadOrBuildFontAtlas();
+    BuildHiraganaCells(0);
+
+    log.Write("鑑賞データ");
+    BuildCgAndSceneLists();
+    int width = 0;
+    int height = 0;
+    LoadCachedPicture("", &width, &height);
+    RecreateAllGraphs(0);
+    gGameMode = 1;
+    ResetGameState();
+
+    log.Write("フォント3");
+    BuildDebugFont();
+
+    log.Write("タイトル初期化");
+    InitCustomExtensions();
+    gSpriteDefs.Clear();
+    gBgDefs.Clear();
+    log.Write(" _SPRSET");
+    LoadSetDefinitions("_sprset", 0);
+    log.Write(" _BGSET");
+    LoadSetDefinitions("_bgset", 1);
+
+    SetKitLogEnabled(0);
+    log.Write("初期化完了");
     return 0;
 }

@@ -2,5 +2,8 @@
 // the first script.
 #pragma once
 
-// Sets gQuitRequested on a fatal failure; the result is not examined.
+// The start-up log in the data folder (UTF-8 here; the file's lines are Shift-JIS).
+extern const char* const kStartUpLogName;
+
+// 0 when the first script is loaded; 1, with gQuitRequested set, when the start failed.
 int RunStartUpSequence();

@@ -107,11 +107,10 @@ int EnabledItemAt(int x) {
 
 } // namespace
 
-int ClearMenu() {
+void ClearMenu() {
     TheMenu().items.clear();
     TheMenu().highlighted = -1;
     Changed();
-    return 0;
 }
 
 int AddMenuItemByName(const std::string& parent, const std::string& label) {
@@ -150,16 +149,18 @@ int TakeMenuItemSelection(const std::string& label) {
     return 1;
 }
 
-int ChooseMenuItemByName(const std::string& label) {
+void ChooseMenuItem(const std::string& label) {
     MenuItem* item = FindItem(label);
-    if (!item || !item->enabled) return -1;
-    item->pending = true;
-    return 0;
+    if (item && item->enabled) item->pending = true;
 }
 
-int GetMenuItemState(const std::string& label) {
+bool IsMenuItemPresent(const std::string& label) {
+    return FindItem(label) != nullptr;
+}
+
+bool IsMenuItemEnabled(const std::string& label) {
     const MenuItem* item = FindItem(label);
-    return item ? (item->enabled ? 1 : 0) : -1;
+    return item && item->enabled;
 }
 
 std::vector<std::string> GetMenuItemLabels() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Removes every item and every pending choice.
-int ClearMenu();
+void ClearMenu();
 // Appends an item to the bar. The engine's menu has no submenus: parent must be empty (the
 // top level), else -1. A label already on the bar is refused with -1, so that a label always
 // names one item.
@@ -19,10 +19,11 @@ int EnableMenuItemByName(const std::string& label, int enabled);
 // 1 once per choice of the item, else 0.
 int TakeMenuItemSelection(const std::string& label);
 
-// What a click on the item does: a pending choice when the item is on the bar and enabled
-// (0), else nothing (-1). Tests of the headless backend choose items through it.
-int ChooseMenuItemByName(const std::string& label);
-// 1 enabled, 0 greyed, -1 absent.
-int GetMenuItemState(const std::string& label);
+// What a click on the item does: a pending choice when the item is on the bar and enabled,
+// else nothing. Tests of the headless backend choose items through it.
+void ChooseMenuItem(const std::string& label);
+bool IsMenuItemPresent(const std::string& label);
+// False for a greyed or absent item.
+bool IsMenuItemEnabled(const std::string& label);
 // The labels in bar order.
 std::vector<std::string> GetMenuItemLabels();

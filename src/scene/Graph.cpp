@@ -1,7 +1,5 @@
 #include "scene/Graph.h"
 
-int gTransition[3] = {};
-
 // The sprite, object and transition areas fill these in.
 std::string ApplyNameVariation(const std::string& name) {
     return name;
@@ -22,3 +20,9 @@ void LoadFace(const std::string& /*name*/, int /*transition*/) {}
 void StartTransition(int /*transition*/) {}
 void StartRuleTransition(int /*speed*/, const std::string& /*name*/) {}
 void MakeTransitionMask(int /*kind*/) {}
+// The sprite-set and transition areas fill these in.
+TextLineList gSpriteDefs;
+TextLineList gBgDefs;
+int gTransition[3] = {};
+int gTransitionSource = -1;
+void ExpandSetDefinitions(const TextLineList& /*lines*/, int /*mode*/) {}

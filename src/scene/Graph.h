@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit/TextLineList.h"
+
 // The background picture or composite `name`, then StartTransition(transition).
 void LoadBackground(const std::string& name, int transition);
 // The overlay picture over the scene; "OFF" removes it.
@@ -43,8 +45,6 @@ void LoadFace(const std::string& name, int transition);
 void DrawCharacters();
 void DrawObjectsOfLayer(int layer);
 
-// The running transition: type (0 none), progress, total.
-extern int gTransition[3];
 // Steps the running transition and draws the captured old scene over the new one.
 void DrawTransition();
 // Transition 0 to 126, or a timed cross-fade for 128 and above; 0 and 4 change at once.
@@ -53,3 +53,12 @@ void StartTransition(int transition);
 void StartRuleTransition(int speed, const std::string& name);
 // Builds the built-in transition mask of `kind` (0 to 9).
 void MakeTransitionMask(int kind);
+
+// The expanded sprite and background set definitions (one "#NAME" line, then its elements).
+extern TextLineList gSpriteDefs;
+extern TextLineList gBgDefs;
+// mode 0 expands "_sprset" into gSpriteDefs, 1 "_bgset" into gBgDefs.
+void ExpandSetDefinitions(const TextLineList& lines, int mode);
+// The running transition: type (0 none), progress, total; and the captured game area.
+extern int gTransition[3];
+extern int gTransitionSource;

@@ -24,7 +24,6 @@ int gOverlayGraph = -1;
 std::string gBgAnimName;
 int gBgZoomSoft = -1;
 int gBgZoomGraph = -1;
-TextLineList gBgDefs;
 
 int gBgColourSoft = -1;
 int gBgPartCount = 0;

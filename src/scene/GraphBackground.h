@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "kit/TextLineList.h"
-
 // The background name as the last command gave it; saves keep it and rebuilds start from it.
 extern std::string gBgName;
 // The shown base picture (the picture cache's, or the colour image) and its graph.
@@ -21,9 +19,6 @@ extern std::string gBgAnimName;
 // The baked picture that zoom mode shows, and its graph.
 extern int gBgZoomSoft;
 extern int gBgZoomGraph;
-// The background set definitions: each composite is a line with its "#" name followed by
-// its base picture and up to nine part lines "name[,x,y]". Filled at start-up.
-extern TextLineList gBgDefs;
 
 // 0xRRGGBB from the first three characters: "0" to "9" and "A" to "F" give 16 times their
 // value, anything else 255.

@@ -14,6 +14,7 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Makescr.h"
+#include "scene/Movie.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"

@@ -11,6 +11,7 @@
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
+#include "scene/Movie.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 

@@ -15,6 +15,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Manpu.h"
+#include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
@@ -105,7 +106,7 @@ bool DrawPictureSequence() {
 // A movie that stopped playing shows its last frame once more; it is released one frame later.
 void DrawFullScreenMovie() {
     if (GetMovieGraphState(gFullMovieGraph) != 1) {
-        PauseMovieGraph(gFullMovieGraph);
+        PauseMovieGraph(gFullMovieGraph, 1);
         gMovieEnded = 1;
         gTransitionCounter = 0;
     }

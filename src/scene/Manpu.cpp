@@ -5,3 +5,4 @@ void StepManpu() {}
 void StopManpu(int /*slot*/) {}
 void StartManpu(const std::string& /*name*/, int /*slot*/, int /*mode*/) {}
 void DrawManpu(int /*layer*/) {}
+void FinishManpuOnClick() {}

@@ -11,3 +11,5 @@ void StopManpu(int slot);
 void StartManpu(const std::string& name, int slot, int mode);
 // Draws the comic symbols of one layer: 0 behind the characters, 1 in front of them.
 void DrawManpu(int layer);
+// A left click while the script waits for one on a comic symbol.
+void FinishManpuOnClick();

@@ -9,3 +9,5 @@ void BeginChoices() {}
 void BeginClickMap(const std::string& /*name*/) {}
 void DrawChoices() {}
 void DrawClickMap() {}
+void HandleSelectionInput(int /*pressed*/) {}
+void UpdateSelectionHover() {}

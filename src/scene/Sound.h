@@ -34,3 +34,9 @@ void CrossFadeSe(const std::string& name, int time);
 void PlayMultiSound(const std::string& name);
 void StopMultiSounds();
 void StopLoopVoices();
+// 1 once the engine's own sound device was made; without it nothing plays at all.
+extern int gDirectSoundReady;
+// Resets the sound state and makes the engine's sound device (start-up).
+void ResetSoundState();
+// Applies the volume settings to everything that plays.
+void ApplySoundVolumes();

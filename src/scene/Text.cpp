@@ -2,6 +2,7 @@
 
 int gSkipping = 0;
 int gTextBusy = 0;
+int gRevealSpeed = 180;
 int gAutoMode = 0;
 int gAutoCountdown = 0;
 int gSkipRequest = 0;
@@ -14,3 +15,7 @@ void EndMessagePage() {}
 std::string SubstituteNames(const std::string& text) { return text; }
 void LayoutMessageLine() {}
 void ComputeAutoWait(int /*characters*/) {}
+// The character-reveal area fills these in.
+void FinishCurrentCommandWait() {}
+void RevealAllIfBusy() {}
+void RevealAllCharacters() {}

@@ -7,6 +7,8 @@
 extern int gSkipping;
 // Characters of the page are still being revealed.
 extern int gTextBusy;
+// Characters revealed per step, 0 to 255; 255 shows the whole page at once.
+extern int gRevealSpeed;
 // Auto-advance is on.
 extern int gAutoMode;
 // Frames left before auto-advance turns the page.
@@ -29,3 +31,8 @@ std::string SubstituteNames(const std::string& text);
 void LayoutMessageLine();
 // Sets the auto-advance time for a page of `characters` characters.
 void ComputeAutoWait(int characters);
+// A click ends the wait of the command that is running (the timed waits of the text).
+void FinishCurrentCommandWait();
+// Shows the page being revealed at once, when characters are still to come.
+void RevealAllIfBusy();
+void RevealAllCharacters();

@@ -14,3 +14,8 @@ void SetMessageWindowType(int /*type*/) {}
 void StartWindowFadeIn(int /*milliseconds*/) {}
 void StartWindowFadeOut(int /*milliseconds*/) {}
 void DrawMessageWindow() {}
+void LoadMessageWindowParts() {}
+void ExecuteQuickButton(int /*action*/) {}
+int HandleQuickButtonClick(int /*pressed*/) {
+    return 0;
+}

@@ -23,5 +23,12 @@ void DrawMessageWindow();
 extern int gClickWaitGraph;
 extern int gClickWaitCellWidth;
 extern int gClickWaitCellHeight;
-// The panic picture shown in overlay mode 7, -1 when none.
+// The panic picture's graph (overlay 7), -1 when none.
 extern int gPanicGraph;
+// Loads the message window's pictures and the quick buttons (start-up).
+void LoadMessageWindowParts();
+// Quick-button action n (2 hide the window, 3 backlog, 4 auto, 5 quick save, 6 quick load,
+// 10 replay the voice), under the action's own conditions.
+void ExecuteQuickButton(int action);
+// A press over the quick buttons: 1 when a button was hit (consumed), else 0.
+int HandleQuickButtonClick(int pressed);

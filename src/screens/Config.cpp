@@ -5,3 +5,6 @@ void TickConfigInputLock() {}
 void CloseConfigScreen(int /*restore*/) {}
 void OpenConfigScreen(int /*noTransition*/) {}
 void DrawConfigScreen() {}
+void HandleConfigPress(int /*pressed*/) {}
+void StopConfigDrag(int /*released*/) {}
+void TrackConfigMouse() {}

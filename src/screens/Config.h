@@ -9,3 +9,6 @@ void CloseConfigScreen(int restore);
 void OpenConfigScreen(int noTransition);
 // The compositor's drawing of the screen while it is open.
 void DrawConfigScreen();
+void HandleConfigPress(int pressed);
+void StopConfigDrag(int released);
+void TrackConfigMouse();

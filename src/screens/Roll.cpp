@@ -9,3 +9,4 @@ void EndRollMode() {}
 void ChangeRollBackground(const std::string& /*name*/) {}
 void PauseRoll() {}
 void DrawRoll() {}
+void HandleRollClick(int /*pressed*/) {}

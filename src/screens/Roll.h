@@ -16,3 +16,4 @@ void ChangeRollBackground(const std::string& name);
 void PauseRoll();
 // The compositor's drawing of the screen while it is open.
 void DrawRoll();
+void HandleRollClick(int pressed);

@@ -1,6 +1,7 @@
 #include "screens/Save.h"
 
 std::string gThumbnailName;
+std::string gSaveDir;
 
 // The save area fills these in.
 void CloseSaveLoadScreen() {}
@@ -14,3 +15,5 @@ void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
 void CheckAnySaveExists() {}
 void SaveSystemData() {}
 void DrawSaveLoadScreen() {}
+void HandleSaveScreenClick(int /*pressed*/) {}
+void UpdateSaveScreenHover() {}

@@ -20,3 +20,7 @@ void CheckAnySaveExists();
 void SaveSystemData();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
+// The folder of the save files, a game path.
+extern std::string gSaveDir;
+void HandleSaveScreenClick(int pressed);
+void UpdateSaveScreenHover();

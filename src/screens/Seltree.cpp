@@ -4,3 +4,5 @@
 void CloseFlowchart() {}
 void OpenFlowchart(const std::string& /*argument*/) {}
 void DrawFlowchart() {}
+void HandleFlowchartClick(int /*pressed*/) {}
+void UpdateFlowchartHover() {}

@@ -8,3 +8,5 @@ void CloseFlowchart();
 void OpenFlowchart(const std::string& argument);
 // The compositor's drawing of the screen while it is open.
 void DrawFlowchart();
+void HandleFlowchartClick(int pressed);
+void UpdateFlowchartHover();

@@ -18,3 +18,17 @@ void OpenConfirmPanel(const std::string& text, int type);
 // The compositor's drawing of the open confirmation panel and the open system menu.
 void DrawConfirmPanel();
 void DrawSystemMenu();
+
+// The text-speed options of "_system": their count (0: the configuration screen has a slider
+// instead) and the reveal speed of each.
+constexpr int kSpeedOptionCapacity = 5;
+extern int gTextSpeedOptionCount;
+extern int gTextSpeedValues[kSpeedOptionCapacity];
+// Reads "_sys_mes" and "_system" into the confirmation texts, the options and the layouts.
+void LoadSystemDefinitions();
+// The first press handler of a frame: right-click actions, the popup and the top menu bar.
+// 1 when it consumed the press.
+int HandleSystemMenuPress(int pressed);
+void TrackSystemMenuMouse();
+void HandleConfirmPanelPress(int pressed);
+void TrackConfirmPanelMouse();

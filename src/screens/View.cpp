@@ -10,3 +10,9 @@ void DrawViewer() {}
 // The gallery-definition area fills these in.
 void MarkCgSeen(const std::string& /*name*/) {}
 void UnlockAllExtras() {}
+// The gallery and viewer areas fill these in.
+void BuildCgAndSceneLists() {}
+void HandleViewerClick(int /*pressed*/) {}
+void EndViewerScroll() {}
+void UpdateViewerHover() {}
+void HandleViewerWheel() {}

@@ -17,3 +17,9 @@ void MarkCgSeen(const std::string& name);
 void UnlockAllExtras();
 // The compositor's drawing of the screen while it is open.
 void DrawViewer();
+// Builds the CG list and the scene lists of the gallery from "_view" (start-up).
+void BuildCgAndSceneLists();
+void HandleViewerClick(int pressed);
+void EndViewerScroll();
+void UpdateViewerHover();
+void HandleViewerWheel();

@@ -16,6 +16,17 @@ void ExecuteSpecialCommand(int /*n*/) {}
 void ExecuteDictCommand(int /*n*/) {}
 void DrawCustomOverlay() {}
 void DrawCustomMode() {}
+void InitCustomExtensions() {}
+void HandleCustomOverlayPress(int /*pressed*/) {}
+void HandleCustomOverlayRelease(int /*released*/) {}
+void UpdateCustomOverlayHover() {}
+void HandleCustomOverlayWheel() {}
+void HandleCustomModePress(int /*pressed*/) {}
+// The battle area fills these in.
+void HandleBattlePress(int /*pressed*/) {}
+void StopChargeAndGuard() {}
+void HitTestBattleButtons() {}
+void HandleBattleWheel() {}
 
 std::string MapImageName(const std::string& name, int /*kind*/) {
     const std::string upper = SjisUpper(name);

@@ -22,3 +22,16 @@ std::string MapImageName(const std::string& name, int kind);
 void DrawBattleFrame();
 void DrawCustomOverlay();
 void DrawCustomMode();
+// The title's start-up hook.
+void InitCustomExtensions();
+// The battle's input (game mode 4).
+void HandleBattlePress(int pressed);
+void StopChargeAndGuard();
+void HitTestBattleButtons();
+void HandleBattleWheel();
+// Input of the reserved overlay 6 and game mode 10, which this title never enters.
+void HandleCustomOverlayPress(int pressed);
+void HandleCustomOverlayRelease(int released);
+void UpdateCustomOverlayHover();
+void HandleCustomOverlayWheel();
+void HandleCustomModePress(int pressed);

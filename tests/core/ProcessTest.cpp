@@ -37,7 +37,9 @@ class ProgramRun : public ::testing::Test {
     fs::path Work() const { return root_ / "work"; }
     fs::path DataFolder() const { return Work() / "ソルヴェナA"; }
 
-    pid_t Start(const std::string& stderrName) {
+    // replay: a TOLV_REPLAY file for the run, or none; folder: the working folder, Work() when
+    // empty.
+    pid_t Start(const std::string& stderrName, const std::string& replay = "", const fs::path& folder = {}) {
         const std::string program = std::string(TOLV_BINARY_DIR) + "/tolv";
         const std::string errPath = (root_ / stderrName).string();
         std::vector<std::string> env = {
@@ -46,6 +48,7 @@ class ProgramRun : public ::testing::Test {
             "XDG_CONFIG_HOME=" + (root_ / "config").string(),
             "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
         };
+        if (!replay.empty()) env.push_back("TOLV_REPLAY=" + replay);
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
             env.push_back(std::string("ASAN_OPTIONS=") + asan);
         if (const char* lsan = std::getenv("LSAN_OPTIONS"))
@@ -54,7 +57,7 @@ class ProgramRun : public ::testing::Test {
         for (std::string& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const std::string workPath = Work().string();
+        const std::string workPath = (folder.empty() ? Work() : folder).string();
 
         pid_t pid = fork();
         if (pid == 0) {
@@ -119,23 +122,33 @@ TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
     EXPECT_NE(message.find(fs::canonical(DataFolder()).string()), std::string::npos) << message;
 }
 
-// The test holds the instance lock in place of a running first copy. The guard comes before
-// everything else: with the lock held even a missing game definition goes unmentioned.
+// A first copy plays the sample game on a replay that never ends; a second copy started
+// meanwhile ends at once, silently and with status 0, before it even looks for the game.
 TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
-    const std::string lockPath = (root_ / "runtime" / "TOLV_EXEC.lock").string();
-    int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const fs::path sample = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
+    ASSERT_TRUE(fs::exists(sample / "qv_scr.qvx")) << "the build makes the sample game";
+    fs::copy(sample, DataFolder(), fs::copy_options::recursive);
+    std::ofstream(root_ / "idle.txt") << "# nothing to do: the game waits on its first page\n";
 
-    pid_t second = Start("second.txt");
+    pid_t first = Start("first.txt", (root_ / "idle.txt").string());
+    ASSERT_GT(first, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!InstanceLockHeld() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(InstanceLockHeld()) << ReadText("first.txt");
+
+    // Started where there is no game: only the lock can make it end with status 0.
+    fs::create_directory(root_ / "elsewhere");
+    pid_t second = Start("second.txt", "", root_ / "elsewhere");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 0);
     EXPECT_EQ(ReadText("second.txt"), "");
-    EXPECT_TRUE(InstanceLockHeld());
+    int status = 0;
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 
-    flock(lock, LOCK_UN);
-    close(lock);
-    pid_t alone = Start("alone.txt");
+    kill(first, SIGKILL);
+    EXPECT_EQ(WaitForExit(first), 128 + SIGKILL);
+    pid_t alone = Start("alone.txt", "", root_ / "elsewhere");
     ASSERT_GT(alone, 0);
     EXPECT_EQ(WaitForExit(alone), 1);
     EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);

@@ -34,7 +34,7 @@ std::string States() {
     std::string states;
     for (const char* label : {MenuLabelEndGame, MenuLabelReturnToTitle, MenuLabelSave, MenuLabelLoad,
                               MenuLabelSettings, MenuLabelFullScreen})
-        states += GetMenuItemState(label) == 1 ? '1' : '0';
+        states += IsMenuItemEnabled(label) ? '1' : '0';
     return states;
 }
 
@@ -157,19 +157,19 @@ TEST_F(WindowMenu, ASystemScreenClosingRestoresTheItems) {
     gVarS[SaveControl] = 0;
     BuildWindowMenu(1);
     UpdateWindowMenuState(3);
-    EXPECT_EQ(GetMenuItemState(MenuLabelEndRecollection), 0);
-    EXPECT_EQ(GetMenuItemState(MenuLabelStandardSize), 0);
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelEndRecollection));
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelStandardSize));
     UpdateWindowMenuState(0);
     EXPECT_EQ(States(), "111111");
-    EXPECT_EQ(GetMenuItemState(MenuLabelEndRecollection), 1);
-    EXPECT_EQ(GetMenuItemState(MenuLabelStandardSize), 1);
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndRecollection));
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelStandardSize));
 }
 
 TEST_F(WindowMenu, ItemsNotOnTheBarStayAbsent) {
     BuildWindowMenu(1);
     UpdateWindowMenuState(0);
-    EXPECT_EQ(GetMenuItemState(MenuLabelStandardSize), -1);
-    EXPECT_EQ(GetMenuItemState(MenuLabelEndRecollection), -1);
+    EXPECT_FALSE(IsMenuItemPresent(MenuLabelStandardSize));
+    EXPECT_FALSE(IsMenuItemPresent(MenuLabelEndRecollection));
     EXPECT_EQ(GetMenuItemLabels().size(), 6u);
 }
 

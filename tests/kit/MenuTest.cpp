@@ -31,23 +31,25 @@ TEST_F(Menu, ItemsAreFoundByLabelOnOneLevel) {
     EXPECT_EQ(DeleteMenuItemByName("File"), 0);
     EXPECT_EQ(GetMenuItemLabels(), (std::vector<std::string>{"Save", "Load"}));
     EXPECT_EQ(EnableMenuItemByName("Load", 0), 0);
-    EXPECT_EQ(GetMenuItemState("Load"), 0);
-    EXPECT_EQ(GetMenuItemState("File"), -1);
+    EXPECT_FALSE(IsMenuItemEnabled("Load"));
+    EXPECT_TRUE(IsMenuItemPresent("Load"));
+    EXPECT_FALSE(IsMenuItemPresent("File"));
 }
 
 TEST_F(Menu, AChoiceIsTakenOnceAndWaitsUntilTaken) {
     EXPECT_EQ(TakeMenuItemSelection("Save"), 0);
-    EXPECT_EQ(ChooseMenuItemByName("Save"), 0);
+    ChooseMenuItem("Save");
     EXPECT_EQ(TakeMenuItemSelection("Load"), 0);
     // Greying the item later does not lose the choice already made.
     EnableMenuItemByName("Save", 0);
     EXPECT_EQ(TakeMenuItemSelection("Save"), 1);
     EXPECT_EQ(TakeMenuItemSelection("Save"), 0);
-    EXPECT_EQ(ChooseMenuItemByName("Save"), -1) << "a greyed item cannot be chosen";
-    EXPECT_EQ(TakeMenuItemSelection("Save"), 0);
-    EXPECT_EQ(ChooseMenuItemByName("Missing"), -1);
+    ChooseMenuItem("Save");
+    EXPECT_EQ(TakeMenuItemSelection("Save"), 0) << "a greyed item cannot be chosen";
+    ChooseMenuItem("Missing");
+    EXPECT_EQ(TakeMenuItemSelection("Missing"), 0);
 
-    ChooseMenuItemByName("Load");
+    ChooseMenuItem("Load");
     ClearMenu();
     AddMenuItemByName("", "Load");
     EXPECT_EQ(TakeMenuItemSelection("Load"), 0) << "clearing the bar drops pending choices";

@@ -1,0 +1,3 @@
+_DEF
+#TOWN	潮見町
+#LIGHTHOUSE	白浜灯台

@@ -1,0 +1,2 @@
+#RULE_ETC2
+CONFIRM_EXIT,ゲームを終了しますか？

@@ -1,0 +1,54 @@
+// The input routers in an adventure at rest: a running headless kit, a game being played
+// (PlayState 1) in wait state 1, nothing open. Everything the routers read is put back after.
+#pragma once
+
+#include <cstring>
+
+#include "core/Input.h"
+#include "core/StartUpFixture.h"
+#include "scene/Movie.h"
+#include "scene/Text.h"
+#include "script/ScriptVariables.h"
+
+class InputRouting : public StartUpFolder {
+  protected:
+    void SetUp() override {
+        StartUpFolder::SetUp();
+        ASSERT_EQ(InitializeKit(), 0);
+        Clear();
+        gGameMode = 1;
+        gScriptWaitState = 1;
+        gVarS[PlayState] = 1;
+        gVarS[WindowVisible] = 1;
+        gMousePos[0] = 100;
+        gMousePos[1] = 100;
+    }
+    void TearDown() override {
+        Clear();
+        StartUpFolder::TearDown();
+    }
+
+    // The kit takes the input in, then the engine polls it.
+    static int PumpAndPoll() {
+        ProcessWindowMessages();
+        return PollInput();
+    }
+
+  private:
+    static void Clear() {
+        gGameMode = 0;
+        gOverlayMode = 0;
+        gScriptWaitState = 0;
+        gConfirmPanelType = 0;
+        gTransitionCounter = 0;
+        gTimedWaitMs = 0;
+        gSkipping = 0;
+        gCtrlSkip = 0;
+        gAutoMode = 0;
+        gJpgSequenceFps = 0;
+        gMouseButtons = 0;
+        std::memset(gKeyStates, 0, sizeof gKeyStates);
+        std::memset(gShortcutDisabled, 0, sizeof gShortcutDisabled);
+        std::memset(gVarS, 0, sizeof gVarS);
+    }
+};

@@ -1,0 +1,137 @@
+// The poll's own steps: dropped files, the window menu and the player's resizing.
+#include <gtest/gtest.h>
+
+#include "core/InputFixture.h"
+#include "core/WindowMenu.h"
+#include "kit/KitHeadless.h"
+#include "kit/KitInput.h"
+#include "kit/KitMenu.h"
+
+namespace {
+
+class WindowPoll : public InputRouting {
+  protected:
+    void SetUp() override {
+        InputRouting::SetUp();
+        ClearMenu();
+        gWindowScale = 1.0;
+        SetWindowScale(1.0, -1.0);
+        gStandardSizeItemShown = 0;
+    }
+    void TearDown() override {
+        ClearMenu();
+        gWindowScale = 1.0;
+        SetWindowScale(1.0, -1.0);
+        gStandardSizeItemShown = 0;
+        gGameConfig[95] = 0;
+        InputRouting::TearDown();
+    }
+};
+
+struct ResizeRow {
+    const char* what;
+    int mode;
+    int width, height; // the window the player dragged out, for a 640 x 480 game
+    double scale;      // the scale the engine keeps
+    bool standardSizeItem;
+};
+
+TEST_F(WindowPoll, ResizingFollowsTheResizeMode) {
+    const ResizeRow rows[] = {
+        {"free, smaller", 0, 512, 384, 0.8, true},
+        {"free, larger", 0, 960, 720, 1.5, true},
+        {"locked", 1, 960, 720, 1.0, false},
+        {"no shrinking, smaller", 2, 512, 384, 1.0, false},
+        {"no shrinking, larger", 2, 960, 720, 1.5, true},
+    };
+    for (const ResizeRow& row : rows) {
+        gGameConfig[95] = row.mode;
+        HeadlessResizeWindow(row.width, row.height);
+        EXPECT_EQ(PumpAndPoll(), 0) << row.what;
+        EXPECT_DOUBLE_EQ(gWindowScale, row.scale) << row.what;
+        // A refused size is put back on the window at once.
+        EXPECT_DOUBLE_EQ(GetWindowScale(), row.scale) << row.what;
+        EXPECT_EQ(IsMenuItemPresent(MenuLabelStandardSize), row.standardSizeItem) << row.what;
+        EXPECT_EQ(gStandardSizeItemShown, row.standardSizeItem ? 1 : 0) << row.what;
+
+        ChooseMenuItem(MenuLabelStandardSize);
+        EXPECT_EQ(PumpAndPoll(), 0) << row.what << ": the standard size is no event";
+        EXPECT_DOUBLE_EQ(gWindowScale, 1.0) << row.what;
+        EXPECT_DOUBLE_EQ(GetWindowScale(), 1.0) << row.what;
+        EXPECT_FALSE(IsMenuItemPresent(MenuLabelStandardSize)) << row.what;
+        EXPECT_EQ(gStandardSizeItemShown, 0) << row.what;
+    }
+}
+
+TEST_F(WindowPoll, TheStandardSizeItemIsAddedOnce) {
+    HeadlessResizeWindow(960, 720);
+    PumpAndPoll();
+    HeadlessResizeWindow(1280, 960);
+    PumpAndPoll();
+    EXPECT_DOUBLE_EQ(gWindowScale, 2.0);
+    EXPECT_EQ(DeleteMenuItemByName(MenuLabelStandardSize), 0);
+    EXPECT_EQ(DeleteMenuItemByName(MenuLabelStandardSize), -1);
+}
+
+TEST_F(WindowPoll, WhileAnAnimationRunsScreenItemsAreUsedUpAndLeavingWaits) {
+    for (const char* label : {MenuLabelFullScreen, MenuLabelSettings, MenuLabelEndGame}) {
+        AddMenuItemByName("", label);
+        ChooseMenuItem(label);
+    }
+    gJpgSequenceFps = 30;
+    EXPECT_EQ(PumpAndPoll(), 0);
+    EXPECT_EQ(TakeMenuItemSelection(MenuLabelFullScreen), 0);
+    EXPECT_EQ(TakeMenuItemSelection(MenuLabelSettings), 0);
+
+    // The end-game pick acts at the first poll after the sequence.
+    gJpgSequenceFps = 0;
+    EXPECT_EQ(PumpAndPoll(), 1);
+    EXPECT_EQ(TakeMenuItemSelection(MenuLabelEndGame), 0);
+
+    // In full screen the window menu is not polled at all.
+    gScreenModeSetting = 1;
+    ChooseMenuItem(MenuLabelEndGame);
+    EXPECT_EQ(PumpAndPoll(), 0);
+    EXPECT_EQ(TakeMenuItemSelection(MenuLabelEndGame), 1);
+}
+
+TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
+    WriteScriptArchive({"_start", "ab01"});
+    ASSERT_EQ(OpenArchives(), 0);
+    const std::string longFolder = "/" + std::string(300, 'x') + "/";
+    struct Drop {
+        std::string path; // Shift-JIS
+        const char* script;
+    } drops[] = {
+        {"C:\\data\\ab01.s", "AB01"},
+        {"C:\\data\\readme.txt", nullptr},
+        {longFolder + "AB01.S", "AB01"},
+        // The folder "ソ" ends in a byte that looks like '\'.
+        {"C:\\\x83\x5C\\ab01", "AB01"},
+        {"C:\\ab01.s\\", nullptr},
+    };
+    for (const Drop& drop : drops) {
+        gScriptName[0] = "_START";
+        gCallDepth = 3;
+        gBlockDepth = 2;
+        gGameMode = 2;
+        HeadlessDropFile("C:\\data\\_start.s");
+        HeadlessDropFile(drop.path);
+        EXPECT_EQ(PumpAndPoll(), 1) << drop.path;
+        EXPECT_EQ(GetDroppedFileCount(), 0) << drop.path;
+        if (drop.script != nullptr) {
+            EXPECT_EQ(gScriptName[0], drop.script) << drop.path;
+            EXPECT_EQ(gScriptPos[0], 0) << drop.path;
+            EXPECT_EQ(gCallDepth, 0) << drop.path;
+            EXPECT_EQ(gBlockDepth, 0) << drop.path;
+            EXPECT_EQ(gGameMode, 1) << drop.path;
+        } else {
+            // Anything else is taken and ignored: the story goes on as it was.
+            EXPECT_EQ(gScriptName[0], "_START") << drop.path;
+            EXPECT_EQ(gCallDepth, 3) << drop.path;
+            EXPECT_EQ(gGameMode, 2) << drop.path;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// A data folder made in the test (settings home, script archive of a few tiny scripts) with the
+// headless kit as the platform: what the start-up and the input need around them. Globals the
+// game definition would fill are set to a small game and put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/FileArchives.h"
+#include "core/Global.h"
+#include "core/Replay.h"
+#include "core/ScratchFolder.h"
+#include "kit/KitHeadless.h"
+#include "kit/KitWindow.h"
+#include "script/ScriptImage.h"
+
+class StartUpFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SelectKitBackend(KitBackendKind::Headless);
+        // The start-up takes the kit's own instance lock; tests running side by side each
+        // keep theirs in their own folder.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        saved_.runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+        setenv("XDG_RUNTIME_DIR", folder_.Path("").c_str(), 1);
+        saved_.screen = gScreenSize;
+        saved_.vendor = gRegistryVendor;
+        saved_.section = gRegistrySection;
+        saved_.fontSize = gFontSize;
+        gScreenSize = {640, 480};
+        SetScreenResolution(640, 480, 32, 60);
+        gRegistryVendor = "tolv-test";
+        gRegistrySection = "start-up";
+        // A small message font keeps the glyph atlas quick to build.
+        gFontSize = 8;
+        gFontName.clear();
+        gGameConfig[14] = 1;
+        gQuitRequested = 0;
+        gScreenModeSetting = 0;
+    }
+    void TearDown() override {
+        ShutdownKit();
+        SetDoubleStartAllowed(1);
+        if (saved_.runtime) {
+            setenv("XDG_RUNTIME_DIR", saved_.runtime->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        for (ArchiveIndexTable& archive : gScriptArchives)
+            archive = ArchiveIndexTable{};
+        gScreenSize = saved_.screen;
+        gRegistryVendor = saved_.vendor;
+        gRegistrySection = saved_.section;
+        gFontSize = saved_.fontSize;
+        gFontName.clear();
+        gGameConfig[14] = 0;
+        gQuitRequested = 0;
+        gScreenModeSetting = 0;
+        gGameMode = 0;
+    }
+
+    // A compiled script that does nothing, tagged with its name as its first string.
+    static std::vector<uint8_t> TinyScript(const std::string& name) {
+        CompiledScript image;
+        image.code = {0, 0, 1, 0xC8, 0};
+        image.strings = {name};
+        image.sourceLineCount = 1;
+        std::vector<uint8_t> bytes;
+        std::string problem;
+        EXPECT_TRUE(WriteScriptImage(image, &bytes, &problem)) << problem;
+        return bytes;
+    }
+
+    void WriteScriptArchive(const std::vector<std::string>& names) {
+        std::vector<ArchiveSourceEntry> entries;
+        for (const std::string& name : names)
+            entries.push_back({name, TinyScript(name)});
+        std::string problem;
+        ASSERT_TRUE(WriteArchiveFile(folder_.Path("qv_scr.qvx"), ArchiveFamily::kScripts, entries, &problem))
+            << problem;
+    }
+
+    // Input for the kit's pumps, as a replay gives it (pump 0 is the first of the run).
+    static void PlayInput(const std::string& replay) {
+        std::vector<ReplayAction> actions;
+        std::string problem;
+        ASSERT_TRUE(ParseReplay(replay, "/", &actions, &problem)) << problem;
+        StartReplay(std::move(actions));
+    }
+
+    ScratchFolder folder_;
+
+  private:
+    struct Saved {
+        std::optional<std::string> runtime;
+        ScreenSize screen{};
+        std::string vendor;
+        std::string section;
+        int fontSize = 0;
+    } saved_;
+};

@@ -1,0 +1,132 @@
+// The start-up sequence against data folders made in the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Init.h"
+#include "core/StartUp.h"
+#include "core/StartUpFixture.h"
+#include "kit/Sjis.h"
+#include "scene/Sound.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+class StartUp : public StartUpFolder {
+  protected:
+    std::string LogBytes() const {
+        std::ifstream in(folder_.Path(kStartUpLogName), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    bool LogExists() const { return std::filesystem::exists(folder_.Path(kStartUpLogName)); }
+
+    static std::string Lines(const std::vector<std::string>& utf8Lines) {
+        std::string bytes;
+        for (const std::string& line : utf8Lines)
+            bytes += Utf8ToSjis(line) + "\r\n";
+        return bytes;
+    }
+    static bool EndsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+};
+
+TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
+    WriteScriptArchive({"_start", "_sprset", "_bgset"});
+    gGameConfig[257] = 3;
+    gGameConfig[258] = 120;
+
+    // Logging off: no log at all.
+    EXPECT_EQ(RunStartUpSequence(), 0);
+    EXPECT_FALSE(LogExists());
+    ShutdownKit();
+
+    ASSERT_TRUE(WriteGameSetting("INIT_LOG", 1));
+    EXPECT_EQ(RunStartUpSequence(), 0);
+    EXPECT_EQ(gQuitRequested, 0);
+    EXPECT_EQ(gGameMode, 1);
+    EXPECT_EQ(gScriptName[0], "_START");
+    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("save")));
+    // No system save: the definitions give the speeds.
+    EXPECT_EQ(gVarG[69], 3);
+    EXPECT_EQ(gVarG[58], 120);
+    // The reset keeps the display's rate that the start measured.
+    EXPECT_EQ(gVarS[RefreshRate], 60);
+
+    std::vector<std::string> expected = {"初期化開始", "DXLIB初期化成功", "共通データ読み込み開始",
+                                         "スクリーンモード変更", "DXサウンド初期化開始"};
+    if (gDirectSoundReady == 0) expected.push_back("DXサウンド初期化失敗");
+    for (const char* line : {"FAT読み込み開始", "FAT読み込み終了", "バッファ作成開始", "初期スクリプト",
+                             "フォント1", "ウィンドウ関係", "フォント2", "鑑賞データ", "フォント3",
+                             "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"})
+        expected.push_back(line);
+    EXPECT_EQ(LogBytes(), Lines(expected));
+    gGameConfig[257] = 0;
+    gGameConfig[258] = 0;
+}
+
+TEST_F(StartUp, TheFontListAndTheDefaultFace) {
+    WriteScriptArchive({"_start"});
+    ASSERT_EQ(RunStartUpSequence(), 0);
+    EXPECT_EQ(gFontName, Utf8ToSjis("ＭＳ ゴシック"));
+    // The project installs the IPA fonts; their Japanese names are the ones offered.
+    EXPECT_GE(gJapaneseFonts.IndexOf(Utf8ToSjis("IPAゴシック")), 0);
+    EXPECT_EQ(gJapaneseFonts.IndexOf("IPAGothic"), -1);
+    for (int i = 0; i < gJapaneseFonts.Count(); ++i) {
+        ASSERT_FALSE(gJapaneseFonts[i].empty());
+        EXPECT_NE(gJapaneseFonts[i][0], '@');
+        if (i > 0) {
+            EXPECT_LT(gJapaneseFonts[i - 1], gJapaneseFonts[i]);
+        }
+    }
+    ShutdownKit();
+
+    // A face the player chose is kept whatever the definition asks for.
+    gFontName = Utf8ToSjis("IPA明朝");
+    gGameConfig[14] = 0;
+    ASSERT_EQ(RunStartUpSequence(), 0);
+    EXPECT_EQ(gFontName, Utf8ToSjis("IPA明朝"));
+}
+
+struct FailedStart {
+    const char* what;
+    std::vector<std::string> scripts; // empty: no script archive at all
+    const char* input;
+    const char* lastLine;
+};
+
+TEST_F(StartUp, FatalFailuresShowAMessageAndQuit) {
+    ASSERT_TRUE(WriteGameSetting("INIT_LOG", 1));
+    const FailedStart cases[] = {
+        {"no script archive", {}, "2 keydown space\n", "FAT読み込み開始"},
+        {"no _start", {"other"}, "2 keydown space\n", "初期スクリプト"},
+        // The message waits for nothing held, then a press; Shift is still held when it appears.
+        {"left Shift", {"_start"}, "0 keydown 42\n2 keyup 42\n3 keydown enter\n", "共通データ読み込み開始"},
+        {"right Shift", {"_start"}, "0 keydown 54\n2 keyup 54\n3 keydown enter\n", "共通データ読み込み開始"},
+    };
+    for (const FailedStart& c : cases) {
+        std::filesystem::remove(folder_.Path("qv_scr.qvx"));
+        if (!c.scripts.empty()) WriteScriptArchive(c.scripts);
+        ASSERT_TRUE(WriteGameSetting("CFG_SCR", 2));
+        gScreenModeSetting = 2;
+        gQuitRequested = 0;
+        PlayInput(c.input);
+
+        EXPECT_EQ(RunStartUpSequence(), 1) << c.what;
+        EXPECT_EQ(gQuitRequested, 1) << c.what;
+        EXPECT_GE(HeadlessPresentCount(), 1) << c.what << ": the message was shown";
+        EXPECT_TRUE(EndsWith(LogBytes(), Lines({c.lastLine}))) << c.what;
+        const bool shift = std::string(c.what).ends_with("Shift");
+        // Only the Shift start gives up the stored full-screen mode.
+        EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), shift ? 0 : 2) << c.what;
+        if (shift) {
+            EXPECT_EQ(gScreenModeSetting, 0) << c.what;
+        }
+        ShutdownKit();
+    }
+}
+
+} // namespace

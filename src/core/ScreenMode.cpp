@@ -120,14 +120,12 @@ int EnterFullScreen() {
         gWindowScale = 1.0;
         SetWindowScale(1.0, -1.0);
     }
-    // The back buffer is the display area here, so its size is set whichever way the full
-    // screen is reached.
-    bool switched = false;
-    if (ChangeWindowMode(0) == 0) {
-        switched = SetResolution(chosen.width, chosen.height) == 0;
-    } else {
+    // The back buffer is the display area, so it takes its size first and the window enters
+    // the full screen once, at that size; a refused entry is tried once more from a window.
+    bool switched = SetResolution(chosen.width, chosen.height) == 0;
+    if (switched && ChangeWindowMode(0) != 0) {
         ChangeWindowMode(1);
-        switched = SetResolution(chosen.width, chosen.height) == 0 && ChangeWindowMode(0) == 0;
+        switched = ChangeWindowMode(0) == 0;
     }
     if (!switched) return RestoreScreenState(before);
     SetMouseCursorVisible(1);
@@ -182,14 +180,11 @@ int SetScreenMode(int mode) {
     }
 }
 
+// The game size first, so that the window comes back at its own size in one step.
 void LeaveFullScreen() {
     SetWindowStyle(0);
-    if (ChangeWindowMode(1) == 0) {
-        SetResolution(gScreenSize.width, gScreenSize.height);
-    } else {
-        SetResolution(gScreenSize.width, gScreenSize.height);
-        ChangeWindowMode(1);
-    }
+    SetResolution(gScreenSize.width, gScreenSize.height);
+    if (ChangeWindowMode(1) != 0) ChangeWindowMode(1);
 }
 
 void LeaveFullScreenWindow() {

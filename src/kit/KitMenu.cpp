@@ -36,7 +36,7 @@ struct Menu {
     int highlighted = -1;
     // The strip's picture needs drawing again (and its items laying out).
     bool stale = true;
-    BackBuffer strip;
+    BackBuffer strip{0, 0, {}};
 };
 
 Menu& TheMenu() {

@@ -15,7 +15,7 @@ void LoadOverlayPicture(const std::string& name, int transition);
 void ScrollPicture(const std::string& name, int direction, int speed);
 // zoom in thousandths, time in milliseconds, (x, y) the picture point for the screen centre.
 void SetBackgroundZoom(int zoom, int time, int x, int y);
-// "" stops the animation; gBgMovieLoop says whether it loops.
+// A looping picture sequence in place of the background; "" stops it.
 void StartBackgroundAnimation(const std::string& name);
 
 // The picture name with the first matching variant word replaced by the variant the player

@@ -4,9 +4,11 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
+#include "core/Input.h"
 #include "core/ScratchFolder.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
+#include "kit/KitBackend.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
@@ -146,6 +148,7 @@ class ScreenModes : public ::testing::Test {
         gFullScreenSize = {0, 0};
         gWindowScale = 1.0;
         gSaveControlUsed = 0;
+        gStandardSizeItemShown = 0;
     }
 
     static ScreenSize BackBuffer() {
@@ -270,6 +273,20 @@ TEST_F(ScreenModes, AFailedSwitchPutsEverythingBack) {
     before = Observe();
     EXPECT_EQ(SetScreenMode(1), 1);
     EXPECT_EQ(Observe(), before);
+}
+
+TEST_F(ScreenModes, APlayerResizeOfTheFullScreenWindowIsAWholeSwitchToTheWindow) {
+    ASSERT_EQ(SetScreenMode(2), 0);
+    EXPECT_EQ(GetKitWindowState().style, 2);
+    HeadlessResizeWindow(1000, 700);
+    ProcessWindowMessages();
+    PollInput();
+    EXPECT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(gScreenOrigin.x, 0);
+    EXPECT_EQ(BackBuffer().width, 800);
+    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);
+    EXPECT_EQ(GetKitWindowState().style, 0) << "framed again";
+    EXPECT_TRUE(IsMenuItemPresent(MenuLabelSave)) << "the window menu is back";
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(Background, APictureSequenceLoopsAtAboutThirtyFramesASecond) {
     EXPECT_EQ(gAnimDigits, 2) << "found by its frame 10";
     EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomSequence);
     EXPECT_EQ(gBgAnimName, "rain");
-    auto grey = [this] { return Rgb(kWidth / 2, kHeight / 2)[0]; };
+    auto grey = [] { return Rgb(kWidth / 2, kHeight / 2)[0]; };
     RenderFrame();
     EXPECT_NEAR(grey(), 10, 3);
     // 330 ms later: frame 11.

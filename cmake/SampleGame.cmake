@@ -35,3 +35,43 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_scr.qvx
   DEPENDS qvtool ${TOLV_SAMPLE_COMPILED}
   VERBATIM)
 add_custom_target(sample_scripts ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_scr.qvx)
+
+# The pictures: painted by "qvtool sample-art", then some packed into the engine's picture
+# archive and the rest served as PNG files from the kit-format archive "qv_pg", so the
+# sample uses both stores.
+set(TOLV_SAMPLE_ART ${TOLV_SAMPLE_DIR}/art)
+set(TOLV_SAMPLE_PACKED_PICTURES BG_SHORE BG_STAIRS)
+set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP OVR_MIST)
+set(TOLV_SAMPLE_ART_FILES)
+foreach(name ${TOLV_SAMPLE_PACKED_PICTURES} ${TOLV_SAMPLE_PNG_PICTURES})
+  list(APPEND TOLV_SAMPLE_ART_FILES ${TOLV_SAMPLE_ART}/${name}.png)
+endforeach()
+add_custom_command(OUTPUT ${TOLV_SAMPLE_ART_FILES}
+  COMMAND qvtool sample-art ${TOLV_SAMPLE_ART}
+  DEPENDS qvtool
+  VERBATIM)
+set(TOLV_SAMPLE_PACKED)
+foreach(name ${TOLV_SAMPLE_PACKED_PICTURES})
+  add_custom_command(OUTPUT ${TOLV_SAMPLE_ART}/packed/${name}.pic
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_ART}/packed
+    COMMAND qvtool image --stages all ${TOLV_SAMPLE_ART}/${name}.png ${TOLV_SAMPLE_ART}/packed/${name}.pic
+    DEPENDS qvtool ${TOLV_SAMPLE_ART}/${name}.png
+    VERBATIM)
+  list(APPEND TOLV_SAMPLE_PACKED ${TOLV_SAMPLE_ART}/packed/${name}.pic)
+endforeach()
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_gra.qvx
+  COMMAND qvtool pack pictures ${TOLV_SAMPLE_DATA}/qv_gra.qvx ${TOLV_SAMPLE_PACKED}
+  DEPENDS qvtool ${TOLV_SAMPLE_PACKED}
+  VERBATIM)
+set(TOLV_SAMPLE_PNG_FOLDER ${TOLV_SAMPLE_ART}/qv_pg)
+set(TOLV_SAMPLE_PNG_COPIES)
+foreach(name ${TOLV_SAMPLE_PNG_PICTURES})
+  list(APPEND TOLV_SAMPLE_PNG_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${TOLV_SAMPLE_ART}/${name}.png ${TOLV_SAMPLE_PNG_FOLDER}/${name}.png)
+endforeach()
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_pg.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_PNG_FOLDER}
+  ${TOLV_SAMPLE_PNG_COPIES}
+  COMMAND qvtool kitpack ${TOLV_SAMPLE_PNG_FOLDER} ${TOLV_SAMPLE_DATA}/qv_pg.qvx
+  DEPENDS qvtool ${TOLV_SAMPLE_ART_FILES}
+  VERBATIM)
+add_custom_target(sample_pictures ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_gra.qvx ${TOLV_SAMPLE_DATA}/qv_pg.qvx)

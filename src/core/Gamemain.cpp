@@ -8,6 +8,7 @@
 #include "core/Main.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
 #include "scene/Manpu.h"
@@ -251,6 +252,10 @@ void ResetScene() {
     CloseSystemMenu();
     SetMessageWindowType(0);
     CloseOverlay();
+
+    // Ending zoom mode frees the zoom's bake as well.
+    ClearBackgroundComposite();
+    ClearOverlayPicture();
 
     StopManpu(-1);
     gStepsToRunOn = 0;

@@ -27,6 +27,8 @@ int gLastOverlayMode = 0;
 ScreenSize gScreenSize = {640, 480};
 ScreenPoint gScreenOrigin = {0, 0};
 int gScreenModeSetting = 0;
+ScreenSize gDisplayMode = {640, 480};
+int gLetterboxFlags = 0;
 std::string gWindowTitle;
 
 std::vector<uint8_t> gScriptCode[kScriptSlotCount];

@@ -46,6 +46,10 @@ struct ScreenPoint {
 extern ScreenSize gScreenSize;
 extern ScreenPoint gScreenOrigin;
 extern int gScreenModeSetting;
+// The display area in the full-screen modes (the back buffer's size); the game size in a window.
+extern ScreenSize gDisplayMode;
+// Bit 0: bars left and right (gScreenOrigin.x not 0); bit 1: bars top and bottom.
+extern int gLetterboxFlags;
 extern std::string gWindowTitle;
 
 // ---- Script slots (script loading) ----

@@ -159,7 +159,8 @@ void AcceptWindowScale(double scale) {
 void FollowWindowResize() {
     const double scale = GetWindowScale();
     if (scale == gWindowScale) return;
-    if (gScreenModeSetting == kMaximisedWindowMode) LeaveFullScreenWindow();
+    // A whole switch to the window, so that the frame, the menu and CFG_SCR follow.
+    if (gScreenModeSetting == kMaximisedWindowMode) SetScreenMode(0);
     switch (gGameConfig[kResizeModeConfig]) {
     case kResizeLocked:
         SetWindowScale(gWindowScale, -1.0);

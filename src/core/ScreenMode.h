@@ -1,7 +1,38 @@
-// Screen modes: window, full screen with a display-mode change, maximised full-screen window.
+// Screen modes: a window, a full screen with a display-mode change, and the maximised
+// full-screen window (a borderless window over the whole desktop). The game area keeps the
+// game's size; where the display's shape differs it is centred between black bars.
 #pragma once
 
-// 0 window, 1 full screen, 2 maximised full-screen window; stores CFG_SCR. 0 on success.
+#include <functional>
+#include <vector>
+
+#include "core/Global.h"
+#include "kit/KitWindow.h"
+
+// 0 window, 1 full screen, 2 maximised full-screen window. 0 when the mode is in force (or
+// already was); 1 when the switch failed (or the mode is unknown), and then everything the
+// call changed is back as it was and CFG_SCR is not written. Every switch stores the mode as
+// CFG_SCR, rebuilds the window menu and every graph, and measures the refresh rate again.
 int SetScreenMode(int mode);
-// From the maximised full-screen window back to a window, before the player's resize applies.
+// Undo the full screen (mode 1) or the maximised full-screen window (mode 2) without choosing
+// the next mode; SetScreenMode(0) uses them.
+void LeaveFullScreen();
 void LeaveFullScreenWindow();
+// gLetterboxFlags from gScreenOrigin.
+void UpdateLetterboxFlags();
+// A font size for the display's pixel density: size x 96 / dots per inch.
+int ScaleFontSizeForDpi(int size);
+
+// The display mode for the full screen: FS_X x FS_Y when forced (width not 0), 800 x 600 for an
+// 800 x 600 game, else one of the modes that listModes gives, which is called only then.
+// {0, 0} when no mode suits.
+ScreenSize ChooseFullScreenMode(ScreenSize game, ScreenSize forced, ScreenSize desktop,
+                                const std::function<std::vector<DisplayMode>()>& listModes);
+
+// The maximised full-screen window's display area: the game size, widened to the desktop's
+// shape when the two differ noticeably, with the game area centred in it.
+struct DisplayArea {
+    ScreenSize size;
+    ScreenPoint origin;
+};
+DisplayArea FullScreenWindowArea(ScreenSize game, ScreenSize desktop);

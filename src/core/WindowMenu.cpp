@@ -1,5 +1,10 @@
 #include "core/WindowMenu.h"
 
+#include "core/Global.h"
+#include "kit/KitMenu.h"
+#include "scene/Win.h"
+#include "script/ScriptVariables.h"
+
 // ゲーム終了, タイトルに戻る, セーブ, ロード, 設定, 全画面表示, 回想終了, 標準サイズ
 const char* const MenuLabelEndGame = "\x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9";
 const char* const MenuLabelReturnToTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xC9\x96\xDF\x82\xE9";
@@ -10,8 +15,91 @@ const char* const MenuLabelFullScreen = "\x91\x53\x89\xE6\x96\xCA\x95\x5C\x8E\xA
 const char* const MenuLabelEndRecollection = "\x89\xF1\x91\x7A\x8F\x49\x97\xB9";
 const char* const MenuLabelStandardSize = "\x95\x57\x8F\x80\x83\x54\x83\x43\x83\x59";
 
-// The window-menu area fills these in.
-void BuildWindowMenu(int /*addItems*/) {}
-int UpdateWindowMenuState(int /*kind*/) {
+int gSaveDisabled = 0;
+
+namespace {
+
+constexpr int kConfigOverlay = 4;
+constexpr int kSaveLoadOverlay = 5;
+
+void Grey(const char* label) {
+    EnableMenuItemByName(label, 0);
+}
+
+// Greys the items that follow the settings item's state: settings, full screen, end
+// recollection and standard size.
+void GreySettingsGroup() {
+    Grey(MenuLabelSettings);
+    Grey(MenuLabelFullScreen);
+    Grey(MenuLabelEndRecollection);
+    Grey(MenuLabelStandardSize);
+}
+
+void GreyInitialItems() {
+    const bool saveControlSeen = gSaveControlUsed != 0;
+    if (!saveControlSeen) Grey(MenuLabelEndGame);
+    if (gOverlayMode == kConfigOverlay || !saveControlSeen) {
+        Grey(MenuLabelLoad);
+        Grey(MenuLabelSave);
+        GreySettingsGroup();
+        Grey(MenuLabelReturnToTitle);
+        return;
+    }
+    const int saveControl = gVarS[SaveControl];
+    if (gVarS[PlayState] == 1) {
+        if (saveControl >= 1 && saveControl <= 3) Grey(MenuLabelSave);
+        if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
+        if (saveControl == 3) {
+            Grey(MenuLabelSettings);
+            Grey(MenuLabelFullScreen);
+        }
+    } else {
+        if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
+        Grey(MenuLabelSave);
+    }
+    if (gTitleMode == 1) Grey(MenuLabelReturnToTitle);
+}
+
+} // namespace
+
+void BuildWindowMenu(int addItems) {
+    ClearMenu();
+    if (gScreenModeSetting != 0) return;
+    if (addItems == 1) {
+        for (const char* label : {MenuLabelEndGame, MenuLabelReturnToTitle, MenuLabelSave, MenuLabelLoad,
+                                  MenuLabelSettings, MenuLabelFullScreen})
+            AddMenuItemByName("", label);
+        if (gWindowScale != 1.0) AddMenuItemByName("", MenuLabelStandardSize);
+        if (gVarS[PlayState] == 2) AddMenuItemByName("", MenuLabelEndRecollection);
+    }
+    GreyInitialItems();
+}
+
+int UpdateWindowMenuState(int kind) {
+    int endGame = 1, title = 1, settings = 1, save = 1, load = 1;
+    if (gOverlayMode == kConfigOverlay || gSaveControlUsed == 0) endGame = 0;
+    auto forbid = [&](int level) {
+        if (level == 1) save = 0;
+        if (level == 2) save = load = 0;
+        if (level == 3) title = settings = save = load = 0;
+    };
+    // The screen kinds forbid what the save-control levels 1 to 3 forbid.
+    forbid(kind);
+    forbid(gVarS[SaveControl]);
+    if (gOverlayMode > 1) {
+        title = settings = save = load = 0;
+        if (gOverlayMode == kSaveLoadOverlay) title = 1;
+    }
+    if (gTitleMode == 1) title = 0;
+    EnableMenuItemByName(MenuLabelEndGame, endGame);
+    EnableMenuItemByName(MenuLabelSave, save);
+    EnableMenuItemByName(MenuLabelLoad, load);
+    EnableMenuItemByName(MenuLabelSettings, settings);
+    EnableMenuItemByName(MenuLabelEndRecollection, settings);
+    EnableMenuItemByName(MenuLabelReturnToTitle, title);
+    EnableMenuItemByName(MenuLabelFullScreen, settings);
+    EnableMenuItemByName(MenuLabelStandardSize, settings);
+    gSaveDisabled = save == 0 ? 1 : 0;
+    gQuickButtonHover = 0;
     return 0;
 }

@@ -1,12 +1,8 @@
-// The window's menu bar.
+// The window's menu bar: the system commands the player reaches in window mode, greyed in and
+// out as screens open and close and as the script restricts saving.
 #pragma once
 
-// 1 fills the menu bar for window mode, 0 empties it.
-void BuildWindowMenu(int addItems);
-// kind 0 normal, 1 flowchart, 2 viewer, 3 system screen: which items are enabled. Returns 0.
-int UpdateWindowMenuState(int kind);
-
-// The labels of the window menu's items, Shift-JIS; the menu and the input find items by them.
+// The items' labels, one per role (Shift-JIS); the input polls the items by them.
 extern const char* const MenuLabelEndGame;
 extern const char* const MenuLabelReturnToTitle;
 extern const char* const MenuLabelSave;
@@ -14,5 +10,15 @@ extern const char* const MenuLabelLoad;
 extern const char* const MenuLabelSettings;
 extern const char* const MenuLabelFullScreen;
 extern const char* const MenuLabelEndRecollection;
-// Shown once the player has resized the window; it puts the game's own size back.
+// "標準サイズ": shown after the player resized the window; sets the scale back to 1.0.
 extern const char* const MenuLabelStandardSize;
+
+// 1 while the save item is greyed; quick save refuses then.
+extern int gSaveDisabled;
+
+// Empties the bar. In window mode, addItems 1 then adds the items and greys them as the
+// state stands; in the full-screen modes the bar stays empty.
+void BuildWindowMenu(int addItems);
+// kind 0 normal, 1 flowchart, 2 viewer, 3 system screen: greys the items that the kind, the
+// script's save control and the open overlay forbid, and enables the rest. Returns 0.
+int UpdateWindowMenuState(int kind);

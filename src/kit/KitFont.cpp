@@ -253,6 +253,10 @@ void SetDefaultFontSize(int size) {
     if (size > 0) gFont.size = std::min(size, kMaxFontSize);
 }
 
+int GetDefaultFontSize() {
+    return gFont.size;
+}
+
 int GetDefaultFontTextWidth(const std::string& text, int bytes) {
     FT_Face face = DefaultFace();
     if (!face || bytes <= 0) return 0;

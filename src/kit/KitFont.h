@@ -5,6 +5,7 @@
 #include <string>
 
 void SetDefaultFontSize(int size);
+int GetDefaultFontSize();
 // Width in pixels of the first `bytes` bytes of a Shift-JIS text.
 int GetDefaultFontTextWidth(const std::string& text, int bytes);
 // colour and edge are 0xRRGGBB; edge 0 draws no outline. y is the top of the line.

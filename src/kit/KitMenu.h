@@ -1,21 +1,29 @@
-// The window's menu bar: items are found by their label (Shift-JIS text). The window shows
-// them in window mode and reports a pick through ChooseMenuItem; the engine takes each pick
-// once, when it polls.
+// The window menu: one bar of items, each found by its label (Shift-JIS). In window mode the
+// kit draws the bar as a strip above the game area and takes the pointer over it; a click on
+// an enabled item leaves a choice pending until the engine takes it.
 #pragma once
 
 #include <string>
+#include <vector>
 
+// Removes every item and every pending choice.
 void ClearMenu();
-// An item under `parent`, or at the top when parent is empty. 0, or -1 when the label is
-// already in the menu or the parent is not.
+// Appends an item to the bar. The engine's menu has no submenus: parent must be empty (the
+// top level), else -1. A label already on the bar is refused with -1, so that a label always
+// names one item.
 int AddMenuItemByName(const std::string& parent, const std::string& label);
-// Removes the item and the items under it; -1 when absent.
+// -1 when the item is absent; its pending choice goes with it.
 int DeleteMenuItemByName(const std::string& label);
-// 1 enables, 0 greys the item out; no effect (-1) when it is absent.
+// 1 enabled, 0 greyed; -1 and no effect when the item is absent.
 int EnableMenuItemByName(const std::string& label, int enabled);
-bool IsMenuItemPresent(const std::string& label);
-// 1 once after the item was picked, then 0 until it is picked again: a pick stays pending
-// until it is taken.
+// 1 once per choice of the item, else 0.
 int TakeMenuItemSelection(const std::string& label);
-// The player picked the item; an absent or greyed-out item ignores it.
+
+// What a click on the item does: a pending choice when the item is on the bar and enabled,
+// else nothing. Tests of the headless backend choose items through it.
 void ChooseMenuItem(const std::string& label);
+bool IsMenuItemPresent(const std::string& label);
+// False for a greyed or absent item.
+bool IsMenuItemEnabled(const std::string& label);
+// The labels in bar order.
+std::vector<std::string> GetMenuItemLabels();

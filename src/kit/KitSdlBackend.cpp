@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/KitBackend.h"
+#include "kit/KitMenuStrip.h"
 #include "kit/KitScanCodes.h"
 #include "kit/Sjis.h"
 
@@ -21,6 +22,10 @@ struct SdlWindow {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // The window menu's strip above the picture, and the strip height the window was sized for.
+    SDL_Texture* stripTexture = nullptr;
+    int stripTextureWidth = 0;
+    int sizedStripHeight = 0;
     // The back-buffer size the window was last fitted to.
     int fittedWidth = 0;
     int fittedHeight = 0;
@@ -65,9 +70,17 @@ void WindowSizeForScale(const BackBuffer& buffer, int* width, int* height) {
     *height = std::max(1, static_cast<int>(std::lround(buffer.height * state.scaleY)));
 }
 
-void ResizeWindowToScale() {
+// The scaled picture with the menu strip above it.
+void RequestWindowSize() {
     SdlWindow& sdl = Sdl();
     WindowSizeForScale(GetBackBuffer(), &sdl.requestedWidth, &sdl.requestedHeight);
+    sdl.sizedStripHeight = MenuStripHeight();
+    sdl.requestedHeight += sdl.sizedStripHeight;
+}
+
+void ResizeWindowToScale() {
+    SdlWindow& sdl = Sdl();
+    RequestWindowSize();
     SDL_SetWindowSize(sdl.window, sdl.requestedWidth, sdl.requestedHeight);
 }
 
@@ -87,27 +100,6 @@ int EnterFullScreen(const BackBuffer& buffer) {
     return -1;
 }
 
-// Where the back buffer lands in the renderer's output, in output pixels.
-SDL_Rect PictureRect(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
-    const KitWindowState& state = GetKitWindowState();
-    int outputWidth = 1, outputHeight = 1;
-    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
-    if (state.fit || !state.windowed) {
-        const double scale = std::min(static_cast<double>(outputWidth) / buffer.width,
-                                      static_cast<double>(outputHeight) / buffer.height);
-        const int width = static_cast<int>(std::lround(buffer.width * scale));
-        const int height = static_cast<int>(std::lround(buffer.height * scale));
-        return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-    }
-    int windowWidth = 1, windowHeight = 1;
-    SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
-    int width = 0, height = 0;
-    WindowSizeForScale(buffer, &width, &height);
-    return {0, 0, width * outputWidth / std::max(windowWidth, 1),
-            height * outputHeight / std::max(windowHeight, 1)};
-}
-
 // Output pixels per window coordinate (above 1 on high-density displays).
 void OutputDensity(double* x, double* y) {
     int outputWidth = 1, outputHeight = 1, windowWidth = 1, windowHeight = 1;
@@ -115,6 +107,36 @@ void OutputDensity(double* x, double* y) {
     SDL_GetWindowSize(Sdl().window, &windowWidth, &windowHeight);
     *x = static_cast<double>(outputWidth) / std::max(windowWidth, 1);
     *y = static_cast<double>(outputHeight) / std::max(windowHeight, 1);
+}
+
+// The output rows the menu strip takes at the top of the window.
+int StripBand() {
+    double densityX = 1.0, densityY = 1.0;
+    OutputDensity(&densityX, &densityY);
+    return static_cast<int>(std::lround(MenuStripHeight() * densityY));
+}
+
+// Where the back buffer lands in the renderer's output, in output pixels: below the menu
+// strip, in the rest of the window.
+SDL_Rect PictureRect(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    const KitWindowState& state = GetKitWindowState();
+    int outputWidth = 1, outputHeight = 1;
+    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+    const int band = StripBand();
+    outputHeight = std::max(outputHeight - band, 1);
+    if (state.fit || !state.windowed) {
+        const double scale = std::min(static_cast<double>(outputWidth) / buffer.width,
+                                      static_cast<double>(outputHeight) / buffer.height);
+        const int width = static_cast<int>(std::lround(buffer.width * scale));
+        const int height = static_cast<int>(std::lround(buffer.height * scale));
+        return {(outputWidth - width) / 2, band + (outputHeight - height) / 2, width, height};
+    }
+    double densityX = 1.0, densityY = 1.0;
+    OutputDensity(&densityX, &densityY);
+    int width = 0, height = 0;
+    WindowSizeForScale(buffer, &width, &height);
+    return {0, band, static_cast<int>(width * densityX), static_cast<int>(height * densityY)};
 }
 
 void MapPointerToBackBuffer() {
@@ -135,7 +157,7 @@ int Initialize() {
     SdlWindow& sdl = Sdl();
     const KitWindowState& state = GetKitWindowState();
     const BackBuffer& buffer = GetBackBuffer();
-    WindowSizeForScale(buffer, &sdl.requestedWidth, &sdl.requestedHeight);
+    RequestWindowSize();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (state.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (state.style == 2) flags |= SDL_WINDOW_BORDERLESS;
@@ -165,6 +187,7 @@ int Initialize() {
 void Shutdown() {
     SdlWindow& sdl = Sdl();
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     if (sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -208,8 +231,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input.active = false;
         break;
+    case SDL_WINDOWEVENT_LEAVE:
+        TrackMenuStripPointer(-1, -1);
+        break;
     case SDL_WINDOWEVENT_RESIZED:
-        if (IsPlayerResize(event.data1, event.data2)) NoteUserWindowResize(event.data1, event.data2);
+        if (IsPlayerResize(event.data1, event.data2))
+            NoteUserWindowResize(event.data1, event.data2 - Sdl().sizedStripHeight);
         break;
     default:
         break;
@@ -221,6 +248,8 @@ void ForgetTextureAfterReset() {
     SdlWindow& sdl = Sdl();
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     sdl.texture = nullptr;
+    if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
+    sdl.stripTexture = nullptr;
     RunGraphRestoreCallback();
 }
 
@@ -237,12 +266,16 @@ void HandleEvent(SDL_Event& event) {
     case SDL_MOUSEMOTION:
         sdl.pointerX = event.motion.x;
         sdl.pointerY = event.motion.y;
+        TrackMenuStripPointer(sdl.pointerX, sdl.pointerY);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         sdl.pointerX = event.button.x;
         sdl.pointerY = event.button.y;
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (event.type == SDL_MOUSEBUTTONDOWN && sdl.pointerY < MenuStripHeight()) {
+            // The menu strip takes a press over it; the game never sees it.
+            if (event.button.button == SDL_BUTTON_LEFT) PressMenuStrip(sdl.pointerX);
+        } else if (event.type == SDL_MOUSEBUTTONDOWN) {
             input.buttons |= MouseButtonBit(event.button.button);
         } else {
             input.buttons &= ~MouseButtonBit(event.button.button);
@@ -290,17 +323,38 @@ int RefreshRate() {
 }
 
 // The window follows a new back-buffer size: its scaled size in a window, a display mode of
-// that size in a true full screen.
+// that size in a true full screen. A window also grows or shrinks as the menu strip comes
+// and goes.
 void FitWindowToBackBuffer(const BackBuffer& buffer) {
     SdlWindow& sdl = Sdl();
-    if (buffer.width == sdl.fittedWidth && buffer.height == sdl.fittedHeight) return;
+    const bool resized = buffer.width != sdl.fittedWidth || buffer.height != sdl.fittedHeight;
     sdl.fittedWidth = buffer.width;
     sdl.fittedHeight = buffer.height;
     if (GetKitWindowState().windowed) {
-        ResizeWindowToScale();
-    } else {
+        if (resized || MenuStripHeight() != sdl.sizedStripHeight) ResizeWindowToScale();
+    } else if (resized) {
         EnterFullScreen(buffer);
     }
+}
+
+// The menu strip at the window's width, scaled into the output rows above the picture.
+void DrawMenuStrip(int band) {
+    SdlWindow& sdl = Sdl();
+    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+    SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+    const BackBuffer& strip = GetMenuStripPicture(windowWidth);
+    if (!sdl.stripTexture || sdl.stripTextureWidth != strip.width) {
+        if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
+        sdl.stripTexture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32,
+                                             SDL_TEXTUREACCESS_STREAMING, strip.width, strip.height);
+        sdl.stripTextureWidth = strip.width;
+        if (!sdl.stripTexture) return;
+        SDL_SetTextureBlendMode(sdl.stripTexture, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(sdl.stripTexture, nullptr, strip.pixels.data(), strip.width * 4);
+    const SDL_Rect where = {0, 0, outputWidth, band};
+    SDL_RenderCopy(sdl.renderer, sdl.stripTexture, nullptr, &where);
 }
 
 bool PrepareTexture(const BackBuffer& buffer) {
@@ -352,6 +406,7 @@ int Present(const BackBuffer& buffer) {
     SDL_RenderClear(sdl.renderer);
     const SDL_Rect picture = PictureRect(buffer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
+    if (const int band = StripBand()) DrawMenuStrip(band);
     SDL_RenderPresent(sdl.renderer);
     WaitForRefreshInterval();
     return 0;

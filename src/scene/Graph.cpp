@@ -1,11 +1,12 @@
 #include "scene/Graph.h"
 
-// The picture-layer and transition areas fill these in.
-void LoadBackground(const std::string& /*name*/, int /*transition*/) {}
-void LoadOverlayPicture(const std::string& /*name*/, int /*transition*/) {}
-void ScrollPicture(const std::string& /*name*/, int /*direction*/, int /*speed*/) {}
-void SetBackgroundZoom(int /*zoom*/, int /*time*/, int /*x*/, int /*y*/) {}
-void StartBackgroundAnimation(const std::string& /*name*/) {}
+// The sprite, object and transition areas fill these in.
+std::string ApplyNameVariation(const std::string& name) {
+    return name;
+}
+void DrawCharacters() {}
+void DrawObjectsOfLayer(int /*layer*/) {}
+void DrawTransition() {}
 void LayoutSprites(int /*transition*/) {}
 void ClearAllSprites(int /*transition*/) {}
 void PlaceSprite(int /*slot*/, const std::string& /*name*/, int /*x*/, int /*y*/) {}

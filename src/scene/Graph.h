@@ -15,9 +15,12 @@ void LoadOverlayPicture(const std::string& name, int transition);
 void ScrollPicture(const std::string& name, int direction, int speed);
 // zoom in thousandths, time in milliseconds, (x, y) the picture point for the screen centre.
 void SetBackgroundZoom(int zoom, int time, int x, int y);
-// "" stops the animation; gBgMovieLoop says whether it loops.
+// A looping picture sequence in place of the background; "" stops it.
 void StartBackgroundAnimation(const std::string& name);
 
+// The picture name with the first matching variant word replaced by the variant the player
+// chose.
+std::string ApplyNameVariation(const std::string& name);
 // Lays out sprite slots 0 to count - 1 from their names.
 void LayoutSprites(int transition);
 void ClearAllSprites(int transition);
@@ -37,6 +40,13 @@ void MoveObjectSlot(int mode, int slot, int time, int x, int y);
 // The speaker's face in the message window; -1 starts no transition.
 void LoadFace(const std::string& name, int transition);
 
+// Per-frame drawing, from the compositor: the character sprites, and the objects of one
+// layer (1 behind the characters, 2 in front of them, 3 above the message window).
+void DrawCharacters();
+void DrawObjectsOfLayer(int layer);
+
+// Steps the running transition and draws the captured old scene over the new one.
+void DrawTransition();
 // Transition 0 to 126, or a timed cross-fade for 128 and above; 0 and 4 change at once.
 void StartTransition(int transition);
 // A fade through the rule picture `name` over about speed / 17 frames.

@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/GraphBackground.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -101,6 +102,8 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         cache.lastTone = tone;
         cache.lastNegative = negative;
         Flush(cache);
+        // The layers' own caches hold pictures of the old tone too.
+        FindOrLoadBackgroundPart("");
     }
     if (name.empty()) {
         Flush(cache);
@@ -143,11 +146,14 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
     return soft;
 }
 
-void RecreateAllGraphs([[maybe_unused]] int rebuildScreens) {
+void RecreateAllGraphs(int rebuildScreens) {
     // The layers and screens re-make their own graphs here as they come: interface pictures
     // from the soft images they keep, scene layers by name through the cache.
     DeleteAllGraphs();
     gProbeGraph = CreateGraph(1, 1);
+    ForgetBackgroundGraphs();
+    if (rebuildScreens == 0) return;
+    RebuildBackgroundLayers(gGameMode);
 }
 
 void OnRestoreGraphics() {

@@ -1,8 +1,329 @@
 #include "scene/Makescr.h"
 
-#include "core/Global.h"
+#include <cstdint>
 
-// The frame compositor fills this in; each lateness value steps exactly one composed frame.
+#include "core/Global.h"
+#include "core/Main.h"
+#include "core/ScreenMode.h"
+#include "core/WindowMenu.h"
+#include "kit/KitClock.h"
+#include "kit/KitDraw.h"
+#include "kit/KitMovie.h"
+#include "kit/KitPictureLoad.h"
+#include "kit/KitSoftImage.h"
+#include "scene/Graph.h"
+#include "scene/GraphBackground.h"
+#include "scene/GraphCache.h"
+#include "scene/Manpu.h"
+#include "scene/Movie.h"
+#include "scene/Select.h"
+#include "scene/Text.h"
+#include "scene/Win.h"
+#include "screens/Config.h"
+#include "screens/Log.h"
+#include "screens/Roll.h"
+#include "screens/Save.h"
+#include "screens/Seltree.h"
+#include "screens/System.h"
+#include "screens/View.h"
+#include "script/ScriptRandom.h"
+#include "script/ScriptVariables.h"
+#include "title/Title_uniq.h"
+
+int gShakeOffset[4] = {};
+int gScreenCapture = -1;
+
+namespace {
+
+// gShake: mode, amplitude, steps left, frame counter, divisor.
+constexpr int kShakeMode = 0;
+constexpr int kShakeAmplitude = 1;
+constexpr int kShakeCount = 2;
+constexpr int kShakeFrame = 3;
+constexpr int kShakeDivisor = 4;
+// Each shake step lasts this many composed frames.
+constexpr int kShakeFramesPerStep = 3;
+
+// A released movie's graph goes between two pauses of this length.
+constexpr int kMovieReleasePauseMs = 100;
+
+// S[803]: the message-window type; S[184], S[185] its position; S[182], S[183] the text
+// origin of the full-screen and custom types.
+constexpr int kWindowTypeSlot = 803;
+constexpr int kWindowXSlot = 184;
+constexpr int kWindowYSlot = 185;
+constexpr int kTextOriginXSlot = 182;
+constexpr int kTextOriginYSlot = 183;
+
+// cfg[85..89]: the click-wait icon runs back and forth, its cell count, the frames each cell
+// stays, and its place beside the normal window.
+constexpr int kClickIconPingPong = 85;
+constexpr int kClickIconCells = 86;
+constexpr int kClickIconDelay = 87;
+constexpr int kClickIconX = 88;
+constexpr int kClickIconY = 89;
+
+struct ClickIconAnimation {
+    int index = 0;
+    int delay = 0;
+};
+ClickIconAnimation gClickIcon;
+
+void DrawToGameArea(int graph) {
+    DrawGraphStretched(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
+                       gScreenOrigin.y + gScreenSize.height, graph, 0);
+}
+
+// The probe failed: every graph is gone. A switch to the window re-makes them; a window
+// already in force re-makes them at once.
+void RecoverLostGraphs() {
+    if (gScreenModeSetting == 0) {
+        RecreateAllGraphs(1);
+    } else {
+        SetScreenMode(0);
+    }
+}
+
+// The picture sequence of ANIM; false when none is shown (or it just ended).
+bool DrawPictureSequence() {
+    const int64_t frame = int64_t{MillisecondsSince(gJpgSequenceStart)} * gJpgSequenceFps / 1000;
+    if (frame != gJpgSequenceFrame) {
+        gJpgSequenceFrame = static_cast<int>(frame);
+        DeleteGraphHandle(gJpgSequenceGraph);
+        gJpgSequenceGraph =
+            LoadGraphFile(SequenceFramePath(gJpgSequenceName, gAnimDigits, static_cast<int>(frame) + 1));
+        if (gJpgSequenceGraph == -1) {
+            gJpgSequenceFps = 0;
+            gTransitionCounter = 0;
+            UpdateWindowMenuState(0);
+            return false;
+        }
+    }
+    DrawToGameArea(gJpgSequenceGraph);
+    return true;
+}
+
+// A movie that stopped playing shows its last frame once more; it is released one frame later.
+void DrawFullScreenMovie() {
+    if (GetMovieGraphState(gFullMovieGraph) != 1) {
+        PauseMovieGraph(gFullMovieGraph, 1);
+        gMovieEnded = 1;
+        gTransitionCounter = 0;
+    }
+    DrawToGameArea(gFullMovieGraph);
+}
+
+// Full-screen media in place of everything else; false when the frame goes on with the scene.
+bool DrawFullScreenMedia() {
+    if (gFullMovieMode == 0 && gJpgSequenceFps != 0) return DrawPictureSequence();
+    if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
+        DrawFullScreenMovie();
+        return true;
+    }
+    return false;
+}
+
+// The game modes that draw a screen of their own instead of the adventure scene.
+bool DrawSpecialScreen() {
+    switch (gGameMode) {
+    case 3:
+        if (gMapHasNoBase != 0) return false;
+        DrawClickMap();
+        return true;
+    case 4:
+        DrawBattleFrame();
+        return true;
+    case 5:
+        DrawViewer();
+        return true;
+    case 7:
+        DrawRoll();
+        return true;
+    case 9:
+        DrawFlowchart();
+        return true;
+    case 10:
+        DrawCustomMode();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The layered adventure scene; false when the frame ends after it (wheel-back review shows no
+// choices, screens or transition).
+bool DrawAdventureScene() {
+    UpdateScreenShake();
+    DrawBackground();
+    DrawObjectsOfLayer(1);
+    DrawManpu(0);
+    DrawCharacters();
+    DrawManpu(1);
+    SetBlendMode(1, 255);
+    DrawOverlay(0);
+    DrawObjectsOfLayer(2);
+    // The backlog covers the window, the choices and the icon.
+    if (gOverlayMode == 2) return true;
+    DrawMessageWindow();
+    if (gGameMode == 3 && gMapHasNoBase != 0) {
+        DrawClickMap();
+        return true;
+    }
+    DrawClickWaitIcon();
+    DrawObjectsOfLayer(3);
+    DrawOverlay(2);
+    if (gOverlayMode == 3) return false;
+    if (gGameMode == 2) DrawChoices();
+    return true;
+}
+
+void DrawOverlayScreens() {
+    switch (gOverlayMode) {
+    case 2:
+        DrawBacklog();
+        break;
+    case 4:
+        DrawConfigScreen();
+        break;
+    case 5:
+        DrawSaveLoadScreen();
+        break;
+    case 6:
+        DrawCustomOverlay();
+        break;
+    default:
+        break;
+    }
+    if (gConfirmPanelType != 0) DrawConfirmPanel();
+    if (gSystemMenuType != 0) DrawSystemMenu();
+}
+
+void ReleaseEndedMovie() {
+    gMovieEnded = 0;
+    gJpgSequenceFps = 0;
+    Sleep(kMovieReleasePauseMs);
+    DeleteGraphHandle(gFullMovieGraph);
+    gFullMovieGraph = -1;
+    Sleep(kMovieReleasePauseMs);
+}
+
+// A random offset from -amplitude to amplitude - 1.
+int RandomOffset(int amplitude) {
+    return NextRandom() % (2 * amplitude) - amplitude;
+}
+
+} // namespace
+
 void RenderFrame() {
+    ClearDrawTarget();
+    SetBlendMode(1, 0);
+    if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
+    SetBlendMode(1, 255);
+    SetDrawBright(255, 255, 255);
+    if (!DrawFullScreenMedia()) {
+        if (gOverlayMode == 7) {
+            DrawGraphAt(gScreenOrigin.x, gScreenOrigin.y, gPanicGraph, 0);
+        } else if (DrawSpecialScreen() || DrawAdventureScene()) {
+            DrawOverlayScreens();
+            if (gTransition[0] != 0) DrawTransition();
+            SetBlendMode(1, 255);
+            if (gMovieEnded != 0) ReleaseEndedMovie();
+        }
+    }
+    DrawLetterbox();
     gFramesBehind = 0;
+}
+
+void UpdateScreenShake() {
+    for (int& offset : gShakeOffset)
+        offset = 0;
+    const int amplitude = gShake[kShakeAmplitude];
+    int& count = gShake[kShakeCount];
+    const int divisor = gShake[kShakeDivisor] != 0 ? gShake[kShakeDivisor] : 1;
+    // The offset shrinks with the steps left.
+    auto fading = [&](int64_t offset) { return static_cast<int>(offset * count / divisor); };
+    if (amplitude > 0) {
+        switch (gShake[kShakeMode]) {
+        case 1:
+            gShakeOffset[kShakeSceneX] = fading(count % 2 != 0 ? -amplitude : amplitude);
+            break;
+        case 2:
+            gShakeOffset[kShakeSceneY] = fading(count % 2 != 0 ? -amplitude : amplitude);
+            break;
+        case 3:
+            gShakeOffset[kShakeSceneX] = fading(RandomOffset(amplitude));
+            gShakeOffset[kShakeSceneY] = fading(RandomOffset(amplitude));
+            break;
+        case 4:
+            gShakeOffset[kShakeBackgroundX] = RandomOffset(amplitude);
+            gShakeOffset[kShakeBackgroundY] = RandomOffset(amplitude);
+            break;
+        default:
+            break;
+        }
+    }
+    if (count > 0) {
+        int& frame = gShake[kShakeFrame];
+        if (frame++ >= kShakeFramesPerStep - 1) {
+            frame = 0;
+            if (--count == 0) {
+                gShake[kShakeMode] = 0;
+                gTransitionCounter = 0;
+            }
+        }
+    }
+}
+
+void DrawClickWaitIcon() {
+    SetBlendMode(1, 255);
+    if (gOverlayMode != 0 || gGameMode != 1 || gScriptWaitState != 1 || gSkipping != 0 || gTextBusy != 0)
+        return;
+    const int cells = gGameConfig[kClickIconCells] > 0 ? gGameConfig[kClickIconCells] : 1;
+    const bool pingPong = gGameConfig[kClickIconPingPong] != 0;
+    if (++gClickIcon.delay >= gGameConfig[kClickIconDelay]) {
+        gClickIcon.delay = 0;
+        const int cycle = pingPong ? 2 * cells - 2 : cells;
+        if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
+    }
+    const int cell =
+        !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
+    int x = gScreenOrigin.x + gVarS[kWindowXSlot];
+    int y = gScreenOrigin.y + gVarS[kWindowYSlot];
+    switch (gVarS[kWindowTypeSlot]) {
+    case 0:
+        x += gGameConfig[kClickIconX];
+        y += gGameConfig[kClickIconY];
+        break;
+    case 1:
+    case 2:
+        x += gVarS[kTextOriginXSlot];
+        y += gVarS[kTextOriginYSlot];
+        break;
+    default:
+        return;
+    }
+    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight,
+                  gClickWaitGraph, 1);
+}
+
+void CaptureGameScreen() {
+    DeleteSoftImageHandle(gScreenCapture);
+    gScreenCapture = CreateSoftImageARGB8(gScreenSize.width, gScreenSize.height);
+    CopyScreenToSoftImage(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
+                          gScreenOrigin.y + gScreenSize.height, gScreenCapture);
+}
+
+void DrawLetterbox() {
+    SetBlendMode(1, 255);
+    const int width = gDisplayMode.width, height = gDisplayMode.height;
+    const ScreenPoint o = gScreenOrigin;
+    if (gLetterboxFlags & 1) {
+        DrawRectangle(0, 0, o.x, height, 0, 1);
+        DrawRectangle(width - o.x, 0, width, height, 0, 1);
+    }
+    if (gLetterboxFlags & 2) {
+        // The top menu bar of the system menu lives in the top bar.
+        if (gSystemMenuType == 0) DrawRectangle(0, 0, width, o.y, 0, 1);
+        DrawRectangle(0, height - o.y, width, height, 0, 1);
+    }
 }

@@ -4,5 +4,5 @@
 void StepManpu() {}
 void StopManpu(int /*slot*/) {}
 void StartManpu(const std::string& /*name*/, int /*slot*/, int /*mode*/) {}
-// The comic-symbol area fills this in.
+void DrawManpu(int /*layer*/) {}
 void FinishManpuOnClick() {}

@@ -8,3 +8,7 @@ int gFullMovieGraph = -1;
 int gMovieEnded = 0;
 int gJpgSequenceFps = 0;
 int gJpgSequenceGraph = -1;
+std::string gJpgSequenceName;
+int gJpgSequenceStart = 0;
+int gJpgSequenceFrame = 0;
+int gAnimDigits = 0;

@@ -15,3 +15,10 @@ extern int gFullMovieGraph;
 extern int gMovieEnded;
 extern int gJpgSequenceFps;
 extern int gJpgSequenceGraph;
+// The sequence's frames are "qv_jpg\" + name + the frame number from 1, zero-padded to
+// gAnimDigits digits, + ".JPG"; the clock when it started and the frame on screen (from 0).
+// The background's picture sequences share gAnimDigits.
+extern std::string gJpgSequenceName;
+extern int gJpgSequenceStart;
+extern int gJpgSequenceFrame;
+extern int gAnimDigits;

@@ -1,11 +1,13 @@
 #include "scene/Select.h"
 
+int gMapHasNoBase = 0;
+
 // The choices and click-map area fills these in.
 void EndChoices() {}
 void EndClickMap() {}
 void BeginChoices() {}
 void BeginClickMap(const std::string& /*name*/) {}
-// The choices and click-map area fills these in.
-int gMapHasNoBase = 0;
+void DrawChoices() {}
+void DrawClickMap() {}
 void HandleSelectionInput(int /*pressed*/) {}
 void UpdateSelectionHover() {}

@@ -1,15 +1,19 @@
 #include "scene/Win.h"
 
 int gWindowFadeFrames = 0;
+int gQuickButtonHover = 0;
 std::string gCustomWindowImageName;
+int gClickWaitGraph = -1;
+int gClickWaitCellWidth = 0;
+int gClickWaitCellHeight = 0;
+int gPanicGraph = -1;
 
 // The message-window area fills these in.
 void UpdateQuickButtonHover() {}
 void SetMessageWindowType(int /*type*/) {}
 void StartWindowFadeIn(int /*milliseconds*/) {}
 void StartWindowFadeOut(int /*milliseconds*/) {}
-// The message-window area fills these in.
-int gPanicGraph = -1;
+void DrawMessageWindow() {}
 void LoadMessageWindowParts() {}
 void ExecuteQuickButton(int /*action*/) {}
 int HandleQuickButtonClick(int /*pressed*/) {

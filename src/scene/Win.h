@@ -5,6 +5,8 @@
 
 // Frames left of a message-window fade; script steps wait while it runs.
 extern int gWindowFadeFrames;
+// The quick button under the pointer, 0 none.
+extern int gQuickButtonHover;
 
 // Re-reads which quick button the pointer is over (after an overlay closed).
 void UpdateQuickButtonHover();
@@ -14,6 +16,13 @@ void SetMessageWindowType(int type);
 extern std::string gCustomWindowImageName;
 void StartWindowFadeIn(int milliseconds);
 void StartWindowFadeOut(int milliseconds);
+// The compositor's message-window layer: steps the window fade and, while the window is shown
+// or fading, draws it with its text, face, name plate and quick buttons.
+void DrawMessageWindow();
+// The click-wait icon: a strip of cells of the recorded size, -1 until it is loaded.
+extern int gClickWaitGraph;
+extern int gClickWaitCellWidth;
+extern int gClickWaitCellHeight;
 // The panic picture's graph (overlay 7), -1 when none.
 extern int gPanicGraph;
 // Loads the message window's pictures and the quick buttons (start-up).

@@ -4,7 +4,7 @@
 void TickConfigInputLock() {}
 void CloseConfigScreen(int /*restore*/) {}
 void OpenConfigScreen(int /*noTransition*/) {}
-// The configuration-screen area fills these in.
+void DrawConfigScreen() {}
 void HandleConfigPress(int /*pressed*/) {}
 void StopConfigDrag(int /*released*/) {}
 void TrackConfigMouse() {}

@@ -7,6 +7,8 @@ void TickConfigInputLock();
 void CloseConfigScreen(int restore);
 // noTransition 1 opens the screen without its transition.
 void OpenConfigScreen(int noTransition);
+// The compositor's drawing of the screen while it is open.
+void DrawConfigScreen();
 void HandleConfigPress(int pressed);
 void StopConfigDrag(int released);
 void TrackConfigMouse();

@@ -4,8 +4,8 @@
 void RepeatBacklogArrowScroll() {}
 void CloseBacklog() {}
 void EndReviewMode() {}
+void DrawBacklog() {}
 void ClearBacklog() {}
-// The backlog area fills these in.
 void HandleBacklogClick(int /*pressed*/) {}
 void EndBacklogDrag() {}
 void UpdateBacklogHover() {}

@@ -5,6 +5,8 @@
 void RepeatBacklogArrowScroll();
 void CloseBacklog();
 void EndReviewMode();
+// The compositor's drawing of the screen while it is open.
+void DrawBacklog();
 // Empties the backlog (a new game).
 void ClearBacklog();
 void HandleBacklogClick(int pressed);

@@ -8,5 +8,5 @@ void StartRollMode(int /*x*/, int /*speed*/, int /*lineHeight*/) {}
 void EndRollMode() {}
 void ChangeRollBackground(const std::string& /*name*/) {}
 void PauseRoll() {}
-// The credits-roll area fills this in.
+void DrawRoll() {}
 void HandleRollClick(int /*pressed*/) {}

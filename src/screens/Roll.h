@@ -14,4 +14,6 @@ void EndRollMode();
 void ChangeRollBackground(const std::string& name);
 // A SLEEP while the roll runs.
 void PauseRoll();
+// The compositor's drawing of the screen while it is open.
+void DrawRoll();
 void HandleRollClick(int pressed);

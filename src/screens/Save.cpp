@@ -1,6 +1,7 @@
 #include "screens/Save.h"
 
 std::string gThumbnailName;
+std::string gSaveDir;
 
 // The save area fills these in.
 void CloseSaveLoadScreen() {}
@@ -13,7 +14,6 @@ int LoadGame(int /*slot*/) {
 void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
 void CheckAnySaveExists() {}
 void SaveSystemData() {}
-// The save-screen area fills these in.
-std::string gSaveDir;
+void DrawSaveLoadScreen() {}
 void HandleSaveScreenClick(int /*pressed*/) {}
 void UpdateSaveScreenHover() {}

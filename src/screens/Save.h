@@ -18,6 +18,8 @@ void OpenSaveLoadScreen(int mode, int noTransition);
 void CheckAnySaveExists();
 // Writes the system save with the flag areas as they are in memory.
 void SaveSystemData();
+// The compositor's drawing of the screen while it is open.
+void DrawSaveLoadScreen();
 // The folder of the save files, a game path.
 extern std::string gSaveDir;
 void HandleSaveScreenClick(int pressed);

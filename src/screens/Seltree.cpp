@@ -3,6 +3,6 @@
 // The flowchart area fills these in.
 void CloseFlowchart() {}
 void OpenFlowchart(const std::string& /*argument*/) {}
-// The flowchart area fills these in.
+void DrawFlowchart() {}
 void HandleFlowchartClick(int /*pressed*/) {}
 void UpdateFlowchartHover() {}

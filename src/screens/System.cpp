@@ -8,12 +8,14 @@ int gTextSpeedValues[kSpeedOptionCapacity] = {};
 // The system-menu and confirmation-panel areas fill these in.
 void CloseSystemMenu() {}
 void OpenConfirmPanel(const std::string& /*text*/, int /*type*/) {}
-// The system-definition area fills this in.
-void LoadSystemDefinitions() {}
-// The system-menu and confirmation-panel areas fill these in.
+void DrawConfirmPanel() {}
+void DrawSystemMenu() {}
 int HandleSystemMenuPress(int /*pressed*/) {
     return 0;
 }
 void TrackSystemMenuMouse() {}
 void HandleConfirmPanelPress(int /*pressed*/) {}
 void TrackConfirmPanelMouse() {}
+
+// The system-definition area fills this in.
+void LoadSystemDefinitions() {}

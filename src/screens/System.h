@@ -15,6 +15,9 @@ extern int gNameEntrySlot;
 void CloseSystemMenu();
 // type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType.
 void OpenConfirmPanel(const std::string& text, int type);
+// The compositor's drawing of the open confirmation panel and the open system menu.
+void DrawConfirmPanel();
+void DrawSystemMenu();
 
 // The text-speed options of "_system": their count (0: the configuration screen has a slider
 // instead) and the reveal speed of each.

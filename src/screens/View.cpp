@@ -5,6 +5,7 @@ void StepViewerScroll() {}
 void CloseViewer() {}
 void ReturnToViewer() {}
 void OpenViewer(int /*screen*/) {}
+void DrawViewer() {}
 
 // The gallery-definition area fills these in.
 void MarkCgSeen(const std::string& /*name*/) {}

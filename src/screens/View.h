@@ -15,6 +15,8 @@ void OpenViewer(int screen);
 void MarkCgSeen(const std::string& name);
 // Unlocks every extra of the gallery.
 void UnlockAllExtras();
+// The compositor's drawing of the screen while it is open.
+void DrawViewer();
 // Builds the CG list and the scene lists of the gallery from "_view" (start-up).
 void BuildCgAndSceneLists();
 void HandleViewerClick(int pressed);

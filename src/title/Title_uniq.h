@@ -14,6 +14,14 @@ void EndBattle();
 // Hooks of the script commands SPECIAL and DICT; this title gives them nothing to do.
 void ExecuteSpecialCommand(int n);
 void ExecuteDictCommand(int n);
+// The picture-name hook of every picture layer: the name upper-cased, with the player's name
+// variation applied. kind says the caller (1 background, 2 sprite, 3 face) and changes nothing.
+std::string MapImageName(const std::string& name, int kind);
+// The compositor's drawing of the battle (game mode 4), the title's reserved overlay (overlay
+// mode 6) and its reserved game mode 10.
+void DrawBattleFrame();
+void DrawCustomOverlay();
+void DrawCustomMode();
 // The title's start-up hook.
 void InitCustomExtensions();
 // The battle's input (game mode 4).

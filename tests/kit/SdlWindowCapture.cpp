@@ -50,6 +50,14 @@ void ResizeKitWindowFromOutside(int width, int height) {
     XSync(display, False);
 }
 
+void PlaceKitWindowFromOutside(int x, int y, int width, int height) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11WindowOfKit(&display, &window)) return;
+    XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
 WindowCapture CaptureKitWindow() {
     WindowCapture capture;
     Display* display = nullptr;

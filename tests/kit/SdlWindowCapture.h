@@ -24,3 +24,6 @@ WindowCapture CaptureKitWindow();
 
 // Resizes the window from outside, as the player dragging its frame would.
 void ResizeKitWindowFromOutside(int width, int height);
+// Moves and resizes the window from outside, as a window manager does with a full-screen
+// window (Xvfb has none).
+void PlaceKitWindowFromOutside(int x, int y, int width, int height);

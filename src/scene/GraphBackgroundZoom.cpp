@@ -1,0 +1,198 @@
+// Background zoom and pan: the background baked into one picture (base and parts), shown
+// stretched about a centre point that can move, and the zoom's private copies of recent base
+// pictures, so that changing between a few zoomed backgrounds decodes nothing.
+#include <cstdint>
+#include <utility>
+
+#include "core/FilePictures.h"
+#include "core/Global.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
+#include "scene/Graph.h"
+#include "scene/GraphBackground.h"
+#include "scene/GraphBackgroundInternal.h"
+#include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
+#include "scene/Text.h"
+#include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+// Values in 8.8 fixed point; a script may have put anything into the slots, so the
+// arithmetic wraps instead of overflowing.
+int Fixed(int value) {
+    return static_cast<int>(static_cast<uint32_t>(value) << 8);
+}
+
+int& Slot(int slot) {
+    return gVarS[slot];
+}
+
+void FreeSoft(int* soft) {
+    DeleteSoftImageHandle(*soft);
+    *soft = -1;
+}
+
+void FreeZoomBaseCache() {
+    for (BgZoomBaseEntry& entry : gBgZoomBaseCache) {
+        FreeSoft(&entry.soft);
+        entry.name.clear();
+    }
+}
+
+// The bake takes the base picture: copied over it when the sizes agree, else replaced by a
+// copy, so that no part of an earlier picture stays around a smaller one.
+void PutBaseIntoBake(int base, int width, int height) {
+    int bakeWidth = 0, bakeHeight = 0;
+    if (gBgZoomSoft != -1 && GetSoftImageDimensions(gBgZoomSoft, &bakeWidth, &bakeHeight) == 0 &&
+        bakeWidth == width && bakeHeight == height) {
+        BlitSoftImage(gBgZoomSoft, 0, 0, base);
+    } else {
+        DeleteSoftImageHandle(gBgZoomSoft);
+        gBgZoomSoft = DuplicateSoftImageRgb(base);
+    }
+    Slot(kBgZoomWidth) = width;
+    Slot(kBgZoomHeight) = height;
+}
+
+// The base picture of a composite from the zoom's own copies, decoded only when none has it.
+// False when it cannot be loaded.
+bool BakeCompositeBase(const std::string& base) {
+    for (int k = 0; k < kBgZoomBaseCacheSize; ++k) {
+        if (gBgZoomBaseCache[k].soft != -1 && gBgZoomBaseCache[k].name == base) {
+            PutBaseIntoBake(gBgZoomBaseCache[k].soft, gBgZoomBaseCache[k].width, gBgZoomBaseCache[k].height);
+            std::swap(gBgZoomBaseCache[k], gBgZoomBaseCache[0]);
+            return true;
+        }
+    }
+    FreeSoft(&gBgZoomBaseCache[kBgZoomBaseCacheSize - 1].soft);
+    for (int k = kBgZoomBaseCacheSize - 1; k > 0; --k)
+        gBgZoomBaseCache[k] = std::move(gBgZoomBaseCache[k - 1]);
+    BgZoomBaseEntry& newest = gBgZoomBaseCache[0];
+    newest = BgZoomBaseEntry{base, LoadImageFromArchives(base), 0, 0};
+    if (newest.soft == -1) {
+        newest.name.clear();
+        return false;
+    }
+    GetSoftImageDimensions(newest.soft, &newest.width, &newest.height);
+    PutBaseIntoBake(newest.soft, newest.width, newest.height);
+    return true;
+}
+
+// A plain picture decoded afresh as the bake. False when it cannot be loaded.
+bool BakePlainPicture(const std::string& work) {
+    FreeSoft(&gBgZoomSoft);
+    gBgZoomSoft = LoadImageFromArchives(work);
+    if (gBgZoomSoft == -1) return false;
+    GetSoftImageDimensions(gBgZoomSoft, &Slot(kBgZoomWidth), &Slot(kBgZoomHeight));
+    return true;
+}
+
+} // namespace
+
+bool LoadZoomedBackground(const std::string& work, int transition) {
+    ReplaceGraph(&gBgZoomGraph, -1);
+    if (work[0] == 'S') {
+        // A colour (or any name in S) shows unzoomed.
+        ClearBackgroundComposite();
+        return false;
+    }
+    if (work[0] == '#') {
+        std::vector<std::string> elements;
+        if (!FindCompositeElements(work, &elements) || elements.empty()) {
+            ReportScriptMessage(kRunTimeMessage, "GRA:" + work + kBgMissingSuffix);
+            return true;
+        }
+        if (!BakeCompositeBase(SjisUpper(elements[0]))) return false;
+        for (size_t i = 1; i < elements.size(); ++i) {
+            const BgPartElement part = ParsePartElement(elements[i]);
+            int width = 0, height = 0;
+            const int soft = LoadCachedPicture(part.name, &width, &height);
+            if (soft != -1) AlphaBlendSoftImage(gBgZoomSoft, part.x, part.y, soft);
+        }
+    } else if (!BakePlainPicture(work)) {
+        return false;
+    }
+    gBgZoomGraph = MakeGraphFromSoftImage(gBgZoomSoft);
+    if (transition >= 0) StartTransition(transition);
+    return true;
+}
+
+void FollowUpBackgroundZoom(const std::string& baseName, int width, int height) {
+    const int mode = Slot(kBgZoomMode);
+    if (mode == kBgZoomEnding) {
+        ClearBackgroundComposite();
+        return;
+    }
+    if (mode != kBgZoomArmed && mode != kBgZoomOn) return;
+    Slot(kBgZoomMode) = kBgZoomOn;
+    if (Slot(kBgZoomCentreX) == 0 && Slot(kBgZoomCentreY) == 0) {
+        Slot(kBgZoomCentreX) = Fixed(width / 2);
+        Slot(kBgZoomCentreY) = Fixed(height / 2);
+    }
+    Slot(kBgZoomWidth) = width;
+    Slot(kBgZoomHeight) = height;
+    Slot(kBgZoomFramesLeft) = 0;
+    ReplaceGraph(&gBgZoomGraph, -1);
+    FreeSoft(&gBgZoomSoft);
+    gBgZoomSoft = DuplicateSoftImageRgb(gBgSoft);
+    BgZoomBaseEntry& newest = gBgZoomBaseCache[0];
+    FreeSoft(&newest.soft);
+    newest = BgZoomBaseEntry{baseName, DuplicateSoftImageRgb(gBgSoft), width, height};
+    for (int k = 0; k < gBgPartCount; ++k) {
+        const int slot = gBgPartSlots[k];
+        if (slot < 0) continue;
+        const BgPartCacheEntry& part = gBgPartCache[slot];
+        AlphaBlendSoftImage(gBgZoomSoft, part.x, part.y, part.soft);
+    }
+    gBgZoomGraph = MakeGraphFromSoftImage(gBgZoomSoft);
+}
+
+void SetBackgroundZoom(int zoom, int time, int x, int y) {
+    int& mode = Slot(kBgZoomMode);
+    if (zoom == 0) {
+        // The bake stays on screen until the next background ends zoom mode.
+        if (mode != kBgZoomOff) mode = kBgZoomEnding;
+        FreeZoomBaseCache();
+        return;
+    }
+    if (time == 0 && mode != kBgZoomOn) {
+        Slot(kBgZoomCentreX) = Slot(kBgZoomTargetX) = Fixed(x);
+        Slot(kBgZoomCentreY) = Slot(kBgZoomTargetY) = Fixed(y);
+        Slot(kBgZoomScale) = Fixed(zoom);
+        mode = kBgZoomArmed;
+        return;
+    }
+    if (x == 0 && y == 0 && mode == kBgZoomOn) {
+        x = Slot(kBgZoomCentreX) >> 8;
+        y = Slot(kBgZoomCentreY) >> 8;
+    }
+    if (Slot(kBgZoomFramesLeft) != 0) {
+        Slot(kBgZoomCentreX) = Slot(kBgZoomTargetX);
+        Slot(kBgZoomCentreY) = Slot(kBgZoomTargetY);
+    }
+    const int frames = time / 16;
+    Slot(kBgZoomTargetX) = Fixed(x);
+    Slot(kBgZoomTargetY) = Fixed(y);
+    if (gSkipping != 0 || frames < 2) {
+        Slot(kBgZoomCentreX) = Fixed(x);
+        Slot(kBgZoomCentreY) = Fixed(y);
+        Slot(kBgZoomFramesLeft) = 0;
+        Slot(kBgZoomScale) = Fixed(zoom);
+        return;
+    }
+    Slot(kBgZoomStepX) = static_cast<int>((int64_t{x} * 256 - Slot(kBgZoomCentreX)) / frames);
+    Slot(kBgZoomStepY) = static_cast<int>((int64_t{y} * 256 - Slot(kBgZoomCentreY)) / frames);
+    Slot(kBgZoomStepScale) = static_cast<int>((int64_t{zoom} * 256 - Slot(kBgZoomScale)) / frames);
+    Slot(kBgZoomFramesLeft) = frames;
+}
+
+void ClearBackgroundComposite() {
+    FreeSoft(&gBgZoomSoft);
+    ReplaceGraph(&gBgZoomGraph, -1);
+    FreeZoomBaseCache();
+    for (int slot = kBgZoomMode; slot <= kBgZoomCentreY; ++slot)
+        Slot(slot) = 0;
+}

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "core/PictureLoadFixtures.h"
+#include "core/ScreenMode.h"
+#include "core/WindowMenu.h"
+#include "kit/KitClock.h"
+#include "kit/KitMenu.h"
+#include "scene/BackgroundFixture.h"
+#include "scene/Text.h"
+#include "scene/Win.h"
+#include "script/ScriptRandom.h"
+#include "support/Golden.h"
+
+namespace {
+
+class Compositor : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        OpenPictures({PackedPictureEntry("LAND", LandscapePicture(kWidth, kHeight))});
+    }
+    void TearDown() override {
+        SetScreenMode(0);
+        ClearMenu();
+        SceneTest::TearDown();
+    }
+
+    void ExpectFrame(const std::string& golden) {
+        int w = 0, h = 0;
+        const uint8_t* pixels = Frame(&w, &h);
+        ExpectMatchesGolden(golden, pixels, w, h);
+    }
+
+    static void StartShake(int mode, int amplitude, int count, int divisor) {
+        gShake[0] = mode;
+        gShake[1] = amplitude;
+        gShake[2] = count;
+        gShake[3] = 0;
+        gShake[4] = divisor;
+        gTransitionCounter = 1;
+    }
+};
+
+TEST_F(Compositor, AHorizontalShakeFadesStepByStepAndReleasesTheScript) {
+    StartShake(1, 8, 4, 4);
+    const int expected[] = {8, 8, 8, -6, -6, -6, 4, 4, 4, -2, -2, -2};
+    for (int frame = 0; frame < 12; ++frame) {
+        UpdateScreenShake();
+        EXPECT_EQ(gShakeOffset[kShakeSceneX], expected[frame]) << "frame " << frame;
+        EXPECT_EQ(gShakeOffset[kShakeSceneY], 0);
+        EXPECT_EQ(gTransitionCounter, frame < 11 ? 1 : 0) << "frame " << frame;
+    }
+    EXPECT_EQ(gShake[0], 0);
+    UpdateScreenShake();
+    EXPECT_EQ(gShakeOffset[kShakeSceneX], 0);
+}
+
+TEST_F(Compositor, ABackgroundShakeMovesOnlyTheBackgroundWithinItsAmplitude) {
+    StartShake(4, 5, 3, 3);
+    for (int frame = 0; frame < 9; ++frame) {
+        UpdateScreenShake();
+        EXPECT_EQ(gShakeOffset[kShakeSceneX], 0);
+        EXPECT_EQ(gShakeOffset[kShakeSceneY], 0);
+        EXPECT_GE(gShakeOffset[kShakeBackgroundX], -5);
+        EXPECT_LT(gShakeOffset[kShakeBackgroundX], 5);
+        EXPECT_GE(gShakeOffset[kShakeBackgroundY], -5);
+        EXPECT_LT(gShakeOffset[kShakeBackgroundY], 5);
+    }
+    EXPECT_EQ(gShake[0], 0);
+    // A shake without an amplitude or a divisor stands still instead of dividing by zero.
+    StartShake(3, 0, 2, 0);
+    UpdateScreenShake();
+    EXPECT_EQ(gShakeOffset[kShakeSceneX], 0);
+}
+
+TEST_F(Compositor, AShakeStepMovesTheWholeScene) {
+    LoadBackground("LAND", -1);
+    StartShake(3, 6, 2, 1);
+    SeedRandom(7);
+    RenderFrame();
+    EXPECT_NE(gShakeOffset[kShakeSceneX] | gShakeOffset[kShakeSceneY], 0);
+    ExpectFrame("scene_shake_step");
+}
+
+TEST_F(Compositor, TheFullScreenWindowLetterboxesTheGameArea) {
+    LoadBackground("LAND", -1);
+    HeadlessSetDesktopSize(1920, 1080, 1040);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(gLetterboxFlags, 1);
+    StartShake(1, 8, 4, 4);
+    RenderFrame();
+    EXPECT_EQ(gScreenOrigin.x, 9) << "96 x 64 widened to 114 x 64 for 16:9";
+    ExpectFrame("scene_letterbox");
+}
+
+TEST_F(Compositor, TheTopBarStaysOpenForTheSystemMenu) {
+    LoadBackground("LAND", -1);
+    // A desktop taller than the game: bars above and below.
+    HeadlessSetDesktopSize(1000, 1000, 960);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(gLetterboxFlags, 2);
+    const int top = gScreenOrigin.y;
+    // A vertical shake lifts the scene 4 rows into the top bar (an odd step count goes up).
+    StartShake(2, 4, 3, 3);
+    RenderFrame();
+    EXPECT_EQ(Rgb(20, top - 1), (std::array<int, 3>{0, 0, 0}));
+    gSystemMenuType = 1;
+    RenderFrame();
+    EXPECT_NE(Rgb(20, top - 1), (std::array<int, 3>{0, 0, 0}));
+    // Lowered into the bottom bar, the scene is cut there all the same.
+    StartShake(2, 4, 2, 2);
+    RenderFrame();
+    int w = 0, h = 0;
+    Frame(&w, &h);
+    EXPECT_EQ(Rgb(20, h - top), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NE(Rgb(20, h - top - 1), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
+    // Four cells of 4 x 4 in distinct colours.
+    const int cells[4] = {0x200000, 0x400000, 0x600000, 0x800000};
+    TestPicture strip = BlankPicture(16, 4);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 4; ++y)
+            strip.Set(x, y, 0xFF000000u | cells[x / 4]);
+    const int soft = CreateSoftImageARGB8(16, 4);
+    std::copy(strip.bgra.begin(), strip.bgra.end(), GetSoftImagePixels(soft));
+    gClickWaitGraph = MakeGraphFromSoftImage(soft);
+    DeleteSoftImageHandle(soft);
+    gClickWaitCellWidth = 4;
+    gClickWaitCellHeight = 4;
+    gGameConfig[85] = 1;
+    gGameConfig[86] = 4;
+    gGameConfig[87] = 2;
+    gGameConfig[88] = 5;
+    gGameConfig[89] = 6;
+    gVarS[803] = 0;
+    gVarS[184] = 10;
+    gVarS[185] = 20;
+    gScriptWaitState = 1;
+    const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
+    for (int frame = 0; frame < 14; ++frame) {
+        RenderFrame();
+        EXPECT_EQ(Rgb(16, 27)[0], cells[shown[frame]] >> 16) << "frame " << frame;
+    }
+    // Not while the text is still appearing.
+    gTextBusy = 1;
+    RenderFrame();
+    EXPECT_EQ(Rgb(16, 27)[0], 0);
+    gTextBusy = 0;
+    gScriptWaitState = 0;
+    DeleteGraphHandle(gClickWaitGraph);
+    gClickWaitGraph = -1;
+    for (int i = 85; i <= 89; ++i)
+        gGameConfig[i] = 0;
+}
+
+TEST_F(Compositor, TheProbeNoticesLostGraphsAndTheFullScreenFallsBackToAWindow) {
+    LoadBackground("LAND", -1);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    DeleteGraphHandle(gProbeGraph);
+    RenderFrame();
+    EXPECT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(gScreenOrigin.x, 0);
+    EXPECT_NE(GetMenuItemLabels().size(), 0u) << "the window menu is back";
+    EXPECT_NE(Rgb(1, 1), (std::array<int, 3>{0, 0, 0})) << "the background was made again";
+}
+
+TEST_F(Compositor, APictureSequenceEndsWhenAFrameIsMissingAndTheSceneShowsAtOnce) {
+    LoadBackground("SF00", -1);
+    for (int n = 1; n <= 3; ++n)
+        data_.WriteFile("qv_jpg/OP" + std::to_string(n) + ".JPG",
+                        EncodeTestJpeg(BlankPicture(8, 8, 0xFF0000F0u).bgra, 8, 8));
+    gJpgSequenceName = "OP";
+    gAnimDigits = 1;
+    gJpgSequenceFps = 30;
+    gJpgSequenceStart = GetMilliseconds(0);
+    gJpgSequenceFrame = -1;
+    gTransitionCounter = 1;
+    RenderFrame();
+    EXPECT_GT(Rgb(1, 1)[2], 200) << "the sequence's blue frame";
+    HeadlessAdvanceClock(100);
+    RenderFrame();
+    EXPECT_EQ(gJpgSequenceFps, 0);
+    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(Rgb(1, 1), (std::array<int, 3>{240, 0, 0}));
+}
+
+TEST_F(Compositor, AnEndedMovieShowsOnceMoreAndIsReleasedAFrameLater) {
+    LoadBackground("SF00", -1);
+    const int soft = CreateSoftImageARGB8(8, 8);
+    FillSoftImageColor(soft, 0, 0, 8, 8, 0xFF00F000u);
+    gFullMovieGraph = MakeGraphFromSoftImage(soft);
+    DeleteSoftImageHandle(soft);
+    gFullMovieMode = 2;
+    gTransitionCounter = 1;
+    const int slept = HeadlessSleepTotal();
+    RenderFrame();
+    EXPECT_EQ(gMovieEnded, 1);
+    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(Rgb(1, 1), (std::array<int, 3>{0, 240, 0}));
+    RenderFrame();
+    EXPECT_EQ(Rgb(1, 1), (std::array<int, 3>{240, 0, 0}));
+    EXPECT_EQ(gFullMovieGraph, -1);
+    EXPECT_EQ(gMovieEnded, 0);
+    EXPECT_EQ(HeadlessSleepTotal() - slept, 200);
+}
+
+TEST_F(Compositor, ThePanicPictureCoversEverything) {
+    LoadBackground("LAND", -1);
+    const int soft = CreateSoftImageARGB8(kWidth, kHeight);
+    FillSoftImageColor(soft, 0, 0, kWidth, kHeight, 0xFF102030u);
+    gPanicGraph = MakeGraphFromSoftImage(soft);
+    DeleteSoftImageHandle(soft);
+    gOverlayMode = 7;
+    RenderFrame();
+    EXPECT_EQ(Rgb(50, 50), (std::array<int, 3>{0x10, 0x20, 0x30}));
+    DeleteGraphHandle(gPanicGraph);
+    gPanicGraph = -1;
+}
+
+TEST_F(Compositor, TheCaptureTakesTheGameAreaOnly) {
+    LoadBackground("SF80", -1);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    RenderFrame();
+    CaptureGameScreen();
+    int w = 0, h = 0;
+    ASSERT_EQ(GetSoftImageDimensions(gScreenCapture, &w, &h), 0);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    const uint8_t* first = GetSoftImagePixels(gScreenCapture);
+    EXPECT_EQ(first[2], 240) << "no bar at the left edge";
+    DeleteSoftImageHandle(gScreenCapture);
+    gScreenCapture = -1;
+}
+
+} // namespace

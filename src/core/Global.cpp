@@ -127,7 +127,6 @@ int gSpriteState[kSpriteStateSize] = {};
 std::string gSpriteNames[kSpriteSlotCount];
 int gSpriteZoom[kSpriteSlotCount] = {};
 int gLastSpriteParam = 0;
-std::string gBgName;
 int gBgMovieLoop = 1;
 std::string gRuleName;
 int gRuleMaskSoft = -1;

@@ -230,8 +230,6 @@ extern std::string gSpriteNames[kSpriteSlotCount];
 extern int gSpriteZoom[kSpriteSlotCount];
 // Kept with every backlog entry.
 extern int gLastSpriteParam;
-// The background name as the last command gave it; kept in saves and backlog entries.
-extern std::string gBgName;
 // 1 when the background animation loops.
 extern int gBgMovieLoop;
 // The rule picture of rule transitions: its name, its soft image and its mask graph.

@@ -7,6 +7,8 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphBackground.h"
+#include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -151,6 +153,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     // from the soft images they keep, scene layers by name through the cache.
     DeleteAllGraphs();
     gProbeGraph = CreateGraph(1, 1);
+    RecreateCharQueueGraphs();
+    BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);

@@ -1,5 +1,7 @@
 #include "scene/Win.h"
 
+#include "scene/Text.h"
+
 int gWindowFadeFrames = 0;
 int gQuickButtonHover = 0;
 std::string gCustomWindowImageName;
@@ -13,9 +15,14 @@ void UpdateQuickButtonHover() {}
 void SetMessageWindowType(int /*type*/) {}
 void StartWindowFadeIn(int /*milliseconds*/) {}
 void StartWindowFadeOut(int /*milliseconds*/) {}
-void DrawMessageWindow() {}
 void LoadMessageWindowParts() {}
 void ExecuteQuickButton(int /*action*/) {}
 int HandleQuickButtonClick(int /*pressed*/) {
     return 0;
+}
+
+// The message-window area adds the window picture, its fade, the face, the name plate and the
+// quick buttons around the text.
+void DrawMessageWindow() {
+    DrawMessageText(255);
 }

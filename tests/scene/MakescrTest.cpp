@@ -143,10 +143,13 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
         RenderFrame();
         EXPECT_EQ(Rgb(16, 27)[0], cells[shown[frame]] >> 16) << "frame " << frame;
     }
-    // Not while the text is still appearing.
+    // Not while the text is still appearing: a click wait inside the page holds its reveal.
     gTextBusy = 1;
+    AppendCommandEntry(kTagClickWait);
     RenderFrame();
+    EXPECT_EQ(gTextBusy, 1);
     EXPECT_EQ(Rgb(16, 27)[0], 0);
+    EndMessagePage();
     gTextBusy = 0;
     gScriptWaitState = 0;
     DeleteGraphHandle(gClickWaitGraph);

@@ -2,6 +2,7 @@
 // 300-page limit, the reset of the page and the name plate.
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/GraphBackground.h"
 #include "scene/TextPageFixture.h"
 
 namespace {

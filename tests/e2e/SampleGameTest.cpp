@@ -71,11 +71,12 @@ class SampleGame : public ::testing::Test {
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
-    for (int page = 0; page < 12; ++page)
-        replay << 10 + 10 * page << " press left 640 360\n" << 11 + 10 * page << " release left 640 360\n";
-    replay << "200 variables " << (root_ / "end.txt").string() << "\n"
-           << "200 capture " << (root_ / "end.png").string() << "\n"
-           << "201 quit\n";
+    // Clicks come slower than the pages need: the shake and the zoom hold a few of them.
+    for (int page = 0; page < 16; ++page)
+        replay << 10 + 20 * page << " press left 640 360\n" << 11 + 20 * page << " release left 640 360\n";
+    replay << "400 variables " << (root_ / "end.txt").string() << "\n"
+           << "400 capture " << (root_ / "end.png").string() << "\n"
+           << "401 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.

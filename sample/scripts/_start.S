@@ -2,6 +2,8 @@
 !V1=0
 !V2=3
 !V3=0
+; 夕暮れの岬。
+@BG BG_SHORE
 #TOWNのはずれに、#LIGHTHOUSEという古い灯台がある。
 灯がともらなくなって、もう十年になるという。
 @CALL window_count

@@ -67,16 +67,17 @@ class SampleGame : public ::testing::Test {
     fs::path root_;
 };
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end. The
-// clicks come after each page has been revealed, so that each one ends a page.
+// Clicks the story on, page by page, and looks at the variables on the way and at the end.
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
-    for (int page = 0; page < 12; ++page)
-        replay << 40 + 40 * page << " press left 640 360\n" << 41 + 40 * page << " release left 640 360\n";
-    replay << "600 variables " << (root_ / "end.txt").string() << "\n"
-           << "600 capture " << (root_ / "end.png").string() << "\n"
-           << "601 quit\n";
+    // Clicks come slower than the pages need: each page is revealed before its click, and the
+    // shake and the zoom hold a few of them.
+    for (int page = 0; page < 20; ++page)
+        replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    replay << "640 variables " << (root_ / "end.txt").string() << "\n"
+           << "640 capture " << (root_ / "end.png").string() << "\n"
+           << "641 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.

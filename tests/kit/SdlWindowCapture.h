@@ -16,7 +16,12 @@ struct WindowCapture {
     int width = 0;
     int height = 0;
     std::vector<Rgb> pixels;
-    Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // A point outside the capture reads as an impossible colour, so the check fails instead
+    // of the test reading past the pixels.
+    Rgb At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
 };
 
 // Empty while the window is not viewable yet.

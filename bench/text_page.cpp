@@ -36,8 +36,9 @@ std::vector<int> PageCodes() {
         const std::string sjis = Utf8ToSjis(line);
         for (size_t i = 0; i < sjis.size();) {
             const int length = SjisCharLength(sjis, i);
-            codes.push_back(length == 2 ? static_cast<uint8_t>(sjis[i]) << 8 | static_cast<uint8_t>(sjis[i + 1])
-                                        : static_cast<uint8_t>(sjis[i]));
+            codes.push_back(length == 2
+                                ? static_cast<uint8_t>(sjis[i]) << 8 | static_cast<uint8_t>(sjis[i + 1])
+                                : static_cast<uint8_t>(sjis[i]));
             i += static_cast<size_t>(length);
         }
     }
@@ -54,7 +55,8 @@ struct PageSetting {
         gFontName = "IPAGothic";
         gFontSize = kFontSize;
         SetGlyphCellGeometry(kFontSize);
-        gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph), 0);
+        gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph),
+                          0);
         SetGlyphFont(gFontName, kFontSize, 0);
         for (int code : PageCodes())
             RenderGlyph(code, 0);

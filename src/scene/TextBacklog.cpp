@@ -44,7 +44,8 @@ std::string RemoveEscapesAndTags(const std::string& text) {
     std::string escapesRemoved;
     for (size_t i = 0; i < text.size();) {
         const TextChar c = ReadTextChar(text, i);
-        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
+        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() &&
+            (text[i + 1] == 'n' || text[i + 1] == 'N')) {
             i += 2;
             continue;
         }
@@ -69,8 +70,8 @@ std::string RemoveEscapesAndTags(const std::string& text) {
 
 std::string SceneText() {
     if (gVarS[kBgZoomMode] == 0) return gBgName;
-    return gBgName + "," + std::to_string(gVarS[kBgZoomValue]) + "," + std::to_string(gVarS[kBgZoomCentreX]) + "," +
-           std::to_string(gVarS[kBgZoomCentreY]);
+    return gBgName + "," + std::to_string(gVarS[kBgZoomValue]) + "," + std::to_string(gVarS[kBgZoomCentreX]) +
+           "," + std::to_string(gVarS[kBgZoomCentreY]);
 }
 
 // The names of the sprites shown (the automatic layout's slots, or slot 0 of the manual
@@ -138,7 +139,8 @@ void EndMessagePage() {
     gPageSqueezed = 0;
     if (gVarS[PlayState] != 0 && gGameMode != kBattleMode) {
         const std::string text = BuildPageText(gPageLines);
-        if (!text.empty()) AppendBacklogEntry({text, SceneText(), CharsText(), gPageSpeaker + "," + gPageVoices});
+        if (!text.empty())
+            AppendBacklogEntry({text, SceneText(), CharsText(), gPageSpeaker + "," + gPageVoices});
     }
     gPageLines.Clear();
     gPageSpeaker.clear();

@@ -13,8 +13,17 @@ namespace {
 
 constexpr int kPlayerNameCount = 4;
 
-bool IsOpeningBracket(int code) {
-    return code == 0x8175 || code == 0x8177 || code == 0x8169 || code == 0x8179;
+// Kinsoku classes: 、 。 」 』; ・ ？ ！ ー ― ～ … 】 －; 々 and the small kana.
+constexpr int kClosingMarks[] = {0x8141, 0x8142, 0x8176, 0x8178};
+constexpr int kNoLineStartMarks[] = {0x8145, 0x8148, 0x8149, 0x815B, 0x815C, 0x8160, 0x8163, 0x817A, 0x817C};
+constexpr int kSmallKana[] = {0x8158, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383,
+                              0x8385, 0x8387, 0x838E, 0x8395, 0x8396, 0x829F, 0x82A1, 0x82A3,
+                              0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC};
+// 「 『 （ 【: a line may open with them in front of its indentation.
+constexpr int kOpeningBrackets[] = {0x8175, 0x8177, 0x8169, 0x8179};
+
+template <size_t N> bool IsOneOf(const int (&codes)[N], int code) {
+    return std::find(codes, codes + N, code) != codes + N;
 }
 
 int LineWidthUnits() {
@@ -94,7 +103,7 @@ void PlaceCharacter(int code, const std::string& line, size_t next, bool immedia
         NewTextLine();
         if (indent && !immediate) gTextColumn = kIndentUnits;
     }
-    if (indent && gTextColumn == 0 && !IsOpeningBracket(code)) gTextColumn = kIndentUnits;
+    if (indent && gTextColumn == 0 && !IsOneOf(kOpeningBrackets, code)) gTextColumn = kIndentUnits;
 
     int speed = 255;
     if (!immediate) {
@@ -171,7 +180,8 @@ size_t FindOnCharBoundary(const std::string& text, const std::string& needle, si
 
 size_t FindTagEnd(const std::string& text, size_t afterBracket) {
     if (afterBracket >= text.size()) return std::string::npos;
-    for (size_t i = afterBracket + static_cast<size_t>(SjisCharLength(text, afterBracket)); i < text.size();) {
+    for (size_t i = afterBracket + static_cast<size_t>(SjisCharLength(text, afterBracket));
+         i < text.size();) {
         const TextChar c = ReadTextChar(text, i);
         if (c.length == 1 && c.code == ']') return i;
         i += static_cast<size_t>(c.length);
@@ -196,20 +206,10 @@ std::string SubstituteNames(const std::string& text) {
 }
 
 int GetKinsokuClass(int code) {
-    switch (code) {
-    case 0x8141: case 0x8142: case 0x8176: case 0x8178:
-        return 2;
-    case 0x8145: case 0x8148: case 0x8149: case 0x815B: case 0x815C:
-    case 0x8160: case 0x8163: case 0x817A: case 0x817C:
-        return 3;
-    case 0x8158: case 0x8340: case 0x8342: case 0x8344: case 0x8346: case 0x8348: case 0x8362:
-    case 0x8383: case 0x8385: case 0x8387: case 0x838E: case 0x8395: case 0x8396:
-    case 0x829F: case 0x82A1: case 0x82A3: case 0x82A5: case 0x82A7: case 0x82C1:
-    case 0x82E1: case 0x82E3: case 0x82E5: case 0x82EC:
-        return 1;
-    default:
-        return 0;
-    }
+    if (IsOneOf(kSmallKana, code)) return 1;
+    if (IsOneOf(kClosingMarks, code)) return 2;
+    if (IsOneOf(kNoLineStartMarks, code)) return 3;
+    return 0;
 }
 
 void NewTextLine() {

@@ -134,8 +134,8 @@ void DrawRuby(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const TextChar c = ReadTextChar(text, i);
         if (c.code != kFullWidthSpace && c.code != ' ')
-            AddSizedGlyph(c.code, gVarS[TextColours], ClampToInt(left + int64_t{kRubyPitchPerByte} * int64_t(i)),
-                          size, y);
+            AddSizedGlyph(c.code, gVarS[TextColours],
+                          ClampToInt(left + int64_t{kRubyPitchPerByte} * int64_t(i)), size, y);
         i += static_cast<size_t>(c.length);
     }
 }

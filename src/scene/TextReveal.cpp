@@ -127,7 +127,8 @@ void DrawCharEntry(const CharEntry& entry, int opacity) {
     const int64_t x = int64_t{gScreenOrigin.x} + gVarS[kWindowX] + gVarS[kTextOffsetX] + entry.x;
     const int64_t top = int64_t{gScreenOrigin.y} + gVarS[kWindowY] + gVarS[kTextOffsetY];
     const int64_t y = gPageSqueezed != 0 && entry.line != 0
-                          ? top + (int64_t{entry.line} - 1) * (int64_t{gVarS[kLinePitch]} - kSqueezedLineGain) +
+                          ? top +
+                                (int64_t{entry.line} - 1) * (int64_t{gVarS[kLinePitch]} - kSqueezedLineGain) +
                                 kSqueezedTop
                           : top + entry.y;
     const int w = gGlyphCell.width, h = gGlyphCell.height;
@@ -222,6 +223,7 @@ void RevealAllIfBusy() {
 void ComputeAutoWait(int characters) {
     if (gAutoMode == 0) return;
     // Script values: the product wraps instead of overflowing.
-    const unsigned frames = static_cast<unsigned>(characters / 15 + 5) * (static_cast<unsigned>(gAutoMode) + 1u);
+    const unsigned frames =
+        static_cast<unsigned>(characters / 15 + 5) * (static_cast<unsigned>(gAutoMode) + 1u);
     gAutoCountdown = static_cast<int>(frames);
 }

@@ -78,7 +78,8 @@ void ParseInlineTag(const std::string& tag) {
     } else if (name == "FACE") {
         AddInlineCommand(kInlineFace, OrDefaultTransition(GetArgInt(argument, 1)), 0, text);
     } else if (name == "SPR") {
-        AddInlineCommand(kInlineSprite, GetArgInt(argument, 1), OrDefaultTransition(GetArgInt(argument, 2)), text);
+        AddInlineCommand(kInlineSprite, GetArgInt(argument, 1), OrDefaultTransition(GetArgInt(argument, 2)),
+                         text);
     } else if (name == "MANP") {
         AddInlineCommand(kInlineManpu, GetArgInt(argument, 1), 0, text);
     } else if (name == "NAME") {

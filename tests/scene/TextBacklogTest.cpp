@@ -164,9 +164,7 @@ TEST_F(TextPageTest, APageEndResetsThePage) {
     EXPECT_EQ(gPageSqueezed, 0);
     EXPECT_EQ(gRevealDelay, 255) << "the next page's first glyph starts from 255";
 
-    const struct {
-        int speed, skipping, delay;
-    } delays[] = {{254, 0, 255}, {255, 0, 0}, {100, 1, 0}};
+    const struct { int speed, skipping, delay; } delays[] = {{254, 0, 255}, {255, 0, 0}, {100, 1, 0}};
     for (const auto& d : delays) {
         gRevealSpeed = d.speed;
         gSkipping = d.skipping;

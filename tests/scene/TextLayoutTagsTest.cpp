@@ -63,8 +63,9 @@ TEST_F(TextPageTest, TagsQueueCommands) {
             EXPECT_EQ(got.b, want.inline_.b);
             EXPECT_EQ(got.text, Utf8ToSjis(want.inline_.text));
         }
-        EXPECT_EQ(gInlineCommandCount, int(std::count_if(c.queued.begin(), c.queued.end(),
-                                                          [](const Queued& q) { return q.inline_.kind != 0; })));
+        EXPECT_EQ(gInlineCommandCount,
+                  int(std::count_if(c.queued.begin(), c.queued.end(),
+                                    [](const Queued& q) { return q.inline_.kind != 0; })));
     }
 }
 
@@ -73,10 +74,9 @@ TEST_F(TextPageTest, TagsChangeTheFollowingText) {
         const char* text;
         int speed, effect, sized, colour;
     } cases[] = {
-        {"[S 100]", 100, 0, 0, 0xFFFFFF},       {"[s 100][S 0]", 0, 0, 0, 0xFFFFFF},
-        {"[E 3]", 0, 3, 0, 0xFFFFFF},           {"[F 2]", 0, 0, 2, 0xFFFFFF},
-        {"[C F80]", 0, 0, 0, 0xF08000},         {"[c 0a9]", 0, 0, 0, 0x00A090},
-        {"[C 1x]", 0, 0, 0, 0x10FFFF},          {"[S 50][P]", 0, 0, 0, 0xFFFFFF},
+        {"[S 100]", 100, 0, 0, 0xFFFFFF}, {"[s 100][S 0]", 0, 0, 0, 0xFFFFFF}, {"[E 3]", 0, 3, 0, 0xFFFFFF},
+        {"[F 2]", 0, 0, 2, 0xFFFFFF},     {"[C F80]", 0, 0, 0, 0xF08000},      {"[c 0a9]", 0, 0, 0, 0x00A090},
+        {"[C 1x]", 0, 0, 0, 0x10FFFF},    {"[S 50][P]", 0, 0, 0, 0xFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -30,14 +30,24 @@ const BreakCase kBreakCases[] = {
     {"each record starts a line", 0, 0, {"あい", "う"}, {"あい", "う"}},
     {"a record that ends in a tag runs on", 0, 0, {"あい[=]", "うえ"}, {"あいうえ"}},
     {"an unclosed bracket drops itself and the next character", 0, 0, {"a[bc"}, {"ac"}, "ac"},
-    {"indent: a first line opening with a bracket", 1, 0, {"「あいうえおかき」", "「くけ」"},
+    {"indent: a first line opening with a bracket",
+     1,
+     0,
+     {"「あいうえおかき」", "「くけ」"},
      {"「あいうえ", "..おかき」", "..「くけ」"}},
     {"indent: any other first character", 1, 0, {"あいうえおか"}, {"..あいうえ", "..おか"}},
     {"indent: a wrapped line never opens at 0", 1, 0, {"あいうえ「かき」"}, {"..あいうえ", "..「かき」"}},
     {"pre-wrap breaks before the character that overflows", 0, 1, {"あいうえaお、"}, {"あいうえa", "お、"}},
-    {"pre-wrap takes a class-0 character down with marks", 0, 1, {"あいうえお。かきくけこ"},
+    {"pre-wrap takes a class-0 character down with marks",
+     0,
+     1,
+     {"あいうえお。かきくけこ"},
      {"あいうえ", "お。かきく", "けこ"}},
-    {"pre-wrap gives tags no width", 0, 1, {"あいうえお[S 100]かきくけこさ"}, {"あいうえお", "かきくけこ", "さ"}},
+    {"pre-wrap gives tags no width",
+     0,
+     1,
+     {"あいうえお[S 100]かきくけこさ"},
+     {"あいうえお", "かきくけこ", "さ"}},
     {"pre-wrap with indent", 1, 1, {"あいうえおか"}, {"..あいうえ", "..おか"}},
 };
 
@@ -60,7 +70,9 @@ TEST_F(TextPageTest, KinsokuClasses) {
     const struct {
         const char* chars;
         int kinsoku;
-    } cases[] = {{"、。」』", 2}, {"・？！ー―～…】－", 3}, {"々ァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎ", 1},
+    } cases[] = {{"、。」』", 2},
+                 {"・？！ー―～…】－", 3},
+                 {"々ァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎ", 1},
                  {"あア漢「『（【Ａ", 0}};
     for (const auto& c : cases) {
         const std::string sjis = Utf8ToSjis(c.chars);
@@ -109,9 +121,11 @@ TEST_F(TextPageTest, GlyphsArePlacedByPitchFaceAndLine) {
 TEST_F(TextPageTest, ControlCodesAndCharactersWithoutACellTakeRoomButNoEntry) {
     gRevealSpeed = 100;
     EndMessagePage();
-    gPendingLine = "a\x01" "b";
+    gPendingLine = "a\x01"
+                   "b";
     LayoutMessageLine();
-    gPendingLine = "\xF0\x40" "c";
+    gPendingLine = "\xF0\x40"
+                   "c";
     LayoutMessageLine();
     ASSERT_EQ(Glyphs().size(), 3u);
     EXPECT_EQ(Glyphs()[1]->x, 2 * kCharPitch / 2);
@@ -260,7 +274,8 @@ TEST_F(TextPageTest, APageLaidOutAtOnce) {
 }
 
 TEST_F(TextPageTest, PlayerNames) {
-    const std::string saved[4] = {gGameConfigText[0], gGameConfigText[1], gGameConfigText[2], gGameConfigText[3]};
+    const std::string saved[4] = {gGameConfigText[0], gGameConfigText[1], gGameConfigText[2],
+                                  gGameConfigText[3]};
     gGameConfigText[0] = "$1";
     gGameConfigText[1] = Utf8ToSjis("太郎");
     gGameConfigText[2] = "a$2b";

@@ -35,7 +35,8 @@ class TextPageTest : public ::testing::Test {
         gFontSize = kFontSize;
         gFontName = "IPAGothic";
         SetGlyphCellGeometry(kFontSize);
-        gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph), 0);
+        gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph),
+                          0);
         SetGlyphFont(gFontName, kFontSize, 0);
     }
     static void TearDownTestSuite() {
@@ -154,9 +155,12 @@ class TextPageTest : public ::testing::Test {
         for (size_t i = 0; i < visible.size();) {
             size_t length = 1;
             const auto lead = static_cast<uint8_t>(visible[i]);
-            if (lead >= 0xF0) length = 4;
-            else if (lead >= 0xE0) length = 3;
-            else if (lead >= 0xC0) length = 2;
+            if (lead >= 0xF0)
+                length = 4;
+            else if (lead >= 0xE0)
+                length = 3;
+            else if (lead >= 0xC0)
+                length = 2;
             chars.push_back(visible.substr(i, length));
             i += length;
         }
@@ -192,7 +196,8 @@ class TextPageTest : public ::testing::Test {
 // The same page on the screen of a running headless kit, with the frames of the reveal.
 class TextPageOnScreenTest : public TextPageTest {
   protected:
-    explicit TextPageOnScreenTest(int width = 176, int height = 144) : screenWidth_(width), screenHeight_(height) {}
+    explicit TextPageOnScreenTest(int width = 176, int height = 144)
+        : screenWidth_(width), screenHeight_(height) {}
 
     void SetUp() override {
         TextPageTest::SetUp();

@@ -147,7 +147,8 @@ TEST_F(TextPageOnScreenTest, VoiceAndSoundWaits) {
         int grace;
         int frames;
         int graceAfter;
-    } cases[] = {{"[U]あ", 1000, 63, 0}, {"[U]あ", 0, 1, 0}, {"[U CV]あ", 1000, 1, 1000}, {"[U SE]あ", 1000, 1, 1000}};
+    } cases[] = {
+        {"[U]あ", 1000, 63, 0}, {"[U]あ", 0, 1, 0}, {"[U CV]あ", 1000, 1, 1000}, {"[U SE]あ", 1000, 1, 1000}};
     for (const auto& c : cases) {
         EndMessagePage();
         gVoiceGraceMs = c.grace;
@@ -229,7 +230,7 @@ TEST_F(TextPageDrawTest, APageMidRevealAndShown) {
     gRevealSpeed = 120;
     EndMessagePage();
     gFace[10] = 8;
-    gVarS[191] = 4; // no squeeze
+    gVarS[191] = 4;                // no squeeze
     gVarS[TextColours] = 0x80C0FF; // the ruby's colour
     gRubySize = 12;
     Lay("[~ふりがな]漢字とかな、");

@@ -113,25 +113,25 @@ void PlaceCharacter(int code, const std::string& line, size_t next, bool immedia
     const int x = ClampToInt(int64_t{gTextColumn} * gVarS[kCharPitch] / 2 + gFace[kFaceTextWidth]);
     const int64_t size = gFontSize;
     const int64_t top = int64_t{gTextLine} * gVarS[kLinePitch] + kLineTopMargin;
-    int sizedGlyph = 0;
+    int glyphSize = 0;
     int64_t sizedTop = 0;
     int extraUnits = 0;
     switch (gSizedTextMode) {
     case 0:
-        AddGlyph(code, gTextColour, x, speed, LineTop(gTextLine));
+        AddGlyph(code, gTextColour, x, speed, ClampToInt(top));
         break;
     case 1:
-        sizedGlyph = ClampToInt(size * 5 / 3);
+        glyphSize = ClampToInt(size * 5 / 3);
         sizedTop = top - size * 2 / 3;
         extraUnits = 1;
         break;
     case 2:
-        sizedGlyph = ClampToInt(size * 2);
+        glyphSize = ClampToInt(size * 2);
         sizedTop = top - size * 3 / 2;
         extraUnits = 2;
         break;
     case 3:
-        sizedGlyph = ClampToInt(size * 3);
+        glyphSize = ClampToInt(size * 3);
         sizedTop = top - size * 5 / 2;
         extraUnits = 4;
         break;
@@ -139,7 +139,7 @@ void PlaceCharacter(int code, const std::string& line, size_t next, bool immedia
         break;
     }
     if (extraUnits != 0) {
-        AddSizedGlyph(code, gTextColour, x, sizedGlyph, ClampToInt(sizedTop));
+        AddSizedGlyph(code, gTextColour, x, glyphSize, ClampToInt(sizedTop));
         gTextColumn = ClampToInt(int64_t{gTextColumn} + extraUnits);
     }
     gTextColumn = ClampToInt(int64_t{gTextColumn} + CharUnits(code));

@@ -85,7 +85,8 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(first, "V2"), 3);
     EXPECT_EQ(Get(first, "V1"), 0);
     EXPECT_EQ(Get(first, "V99"), 0);
-    EXPECT_EQ(Get(first, "S1"), 0);
+    // TITLEMODE 0 put the game in play.
+    EXPECT_EQ(Get(first, "S1"), 1);
 
     // The call counted three windows (1 + 2 + 3), the first scene jumped over its unread
     // line to its label, called the oil script at a label, and the last scene ended the story.

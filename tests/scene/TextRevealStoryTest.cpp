@@ -2,6 +2,9 @@
 // revealed, shown whole, and ended by a click; the frame at each page end is compared with a
 // golden picture.
 #include <gtest/gtest.h>
+
+#include "kit/Sjis.h"
+#include "scene/Text.h"
 #include <png.h>
 
 #include <cstdlib>
@@ -103,6 +106,9 @@ TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {
     ASSERT_EQ(RunProcess(), 0);
 
     EXPECT_EQ(gScriptName[0], "S02") << "the chapter ends with the jump to the next scene";
+    // The story plays (TITLEMODE 0), so every page read went to the backlog, the first one first.
+    ASSERT_GE(gBacklogText.Count(), kFirstChapterPages - 1);
+    EXPECT_NE(gBacklogText[0].find(Utf8ToSjis("古い灯台がある")), std::string::npos) << gBacklogText[0];
     for (int page = 1; page <= kFirstChapterPages; ++page) {
         SCOPED_TRACE(page);
         std::vector<uint8_t> pixels;

@@ -316,8 +316,7 @@ TEST(GameConfigTool, RefusesBadLinesWithoutWriting) {
                          "cfg[16] = 256",
                          "cfg[9999] = 1",
                          "ConfigButton[5] = 1, 2, 3",
-                         "gRegistryVendor = "
-                         "0123456789012345678901234567890123",
+                         "gRegistryVendor = 0123456789012345678901234567890123",
                          "no equals sign",
                          "gSeVolumeSwap = 1\nConfigButton[275] = 1, 1, 1, 1"};
     for (const char* text : bad) {

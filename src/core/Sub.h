@@ -17,6 +17,8 @@ int GetArgInt(const std::string& text, int n);
 // Optional leading blanks, an optional '-', then decimal digits or '$' and hexadecimal
 // digits; the first other byte ends the number. 0 when the text spells none. Wraps on overflow.
 int ParseIntLiteral(const std::string& text);
+// The value of a hexadecimal digit in either case; -1 for any other character.
+int HexDigitValue(char c);
 
 // The CRC-32 register (reflected polynomial 0xEDB88320) after feeding `length` bytes into
 // `crc`. No inversion before or after: the system save starts from 0 and stores the result.

@@ -6,6 +6,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/GraphBackground.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptVariables.h"
 
@@ -82,18 +83,6 @@ void OrSizedGlyph(int code, int colour, int64_t x, int64_t y, int size, int imag
 int ImageWidth(int image) {
     int width = 0, height = 0;
     return GetSoftImageDimensions(image, &width, &height) == 0 ? width : -1;
-}
-
-// ParseHexColor3 of the picture layers: a digit or an upper-case A..F with value d gives the
-// channel d × 16, anything else (also a character past the tag) 255.
-int TagColour(const std::string& tag, size_t from) {
-    int colour = 0;
-    for (size_t k = from; k < from + 3; ++k) {
-        const char c = k < tag.size() ? tag[k] : '\0';
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        colour = colour << 8 | (d < 0 ? 255 : d * 16);
-    }
-    return colour;
 }
 
 } // namespace
@@ -174,7 +163,7 @@ void DrawCenteredTextToImage(const std::string& text, int y, int pitch, int colo
             while (end < text.size() && CharAt(text, end).code != ']')
                 end += static_cast<size_t>(CharAt(text, end).length);
             const std::string tag = text.substr(i, end - i);
-            if (!tag.empty() && tag[0] == 'C') colour = TagColour(tag, 2);
+            if (!tag.empty() && tag[0] == 'C') colour = ParseHexColor3(tag.substr(std::min<size_t>(2, tag.size())));
             i = std::min(end + 1, text.size());
             continue;
         }

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/Sub.h"
 #include "kit/KitInput.h"
+#include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextInternal.h"
 
@@ -15,18 +16,6 @@ constexpr int kDefaultTransition = 4;
 // A "W" wait laid out while the player hurries (right button or Ctrl held) lasts a quarter.
 constexpr int kHurriedWaitDivisor = 4;
 constexpr int kRightButton = 2;
-
-// Three characters, each a digit or an upper-case A..F of value d giving d × 16 and anything
-// else (also a character past the text) 255, as red, green and blue.
-int ParseHexColor3(const std::string& text) {
-    int colour = 0;
-    for (size_t k = 0; k < 3; ++k) {
-        const char c = k < text.size() ? text[k] : '\0';
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        colour = colour << 8 | (d < 0 ? 255 : d * 16);
-    }
-    return colour;
-}
 
 int OrDefaultTransition(int value) {
     return value == 0 ? kDefaultTransition : value;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/Global.h"
+#include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptReporter.h"
@@ -46,12 +47,6 @@ void CutAtMarker(std::string& text, const char* marker) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexDigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 void EmitLittleEndian(std::vector<uint8_t>& out, uint32_t value, int width) {

@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 
 #include "core/Init.h"
 #include "core/ScreenMode.h"
@@ -36,18 +34,6 @@ TestPicture QuadrantPicture() {
         }
     }
     return picture;
-}
-
-// SDL unloads the GL driver with the window; keeping the libraries mapped until exit leaves
-// the blocks the driver still held reachable.
-void KeepLoadedLibrariesMapped() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 // Where a game-area point shows in a capture of the window: the back buffer is fitted below

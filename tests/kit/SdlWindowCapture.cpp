@@ -1,6 +1,8 @@
 #include "SdlWindowCapture.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,4 +86,14 @@ WindowCapture CaptureKitWindow() {
     }
     XDestroyImage(image);
     return capture;
+}
+
+void KeepLoadedLibrariesMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }

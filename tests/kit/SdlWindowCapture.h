@@ -32,3 +32,8 @@ void ResizeKitWindowFromOutside(int width, int height);
 // Moves and resizes the window from outside, as a window manager does with a full-screen
 // window (Xvfb has none).
 void PlaceKitWindowFromOutside(int x, int y, int width, int height);
+
+// SDL unloads the GL driver with the window, and the blocks the driver's globals still held
+// then look leaked at exit. Keeping every library the window brought in mapped until exit
+// leaves those blocks reachable.
+void KeepLoadedLibrariesMapped();

@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <vector>
 
 #include "SdlWindowCapture.h"
@@ -51,19 +49,6 @@ WindowCapture PresentUntilShown(int width, int height,
         if (all) break;
     }
     return capture;
-}
-
-// SDL unloads the GL driver with the window, and the blocks the driver's globals still held
-// then look leaked at exit. Keeping every library the window brought in mapped until exit
-// leaves those blocks reachable.
-void KeepLoadedLibrariesMapped() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 class SdlWindow : public ::testing::Test {

@@ -1,5 +1,8 @@
 #include "core/StartUp.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include "core/BlockingMessage.h"
 #include "core/FileArchives.h"
 #include "core/GameState.h"
@@ -60,10 +63,24 @@ unsigned SeedFromLocalTime() {
     return static_cast<unsigned>(now.day * 86400 + now.hour * 3600 + now.minute * 60 + now.second);
 }
 
+// The player sees the message in the window; it goes to stderr too, where it outlives the
+// window and reaches a player who started the game from a terminal.
 int EndWithMessage(const std::string& utf8Message) {
+    std::string line = utf8Message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::cerr << "tolv: " << line << '\n';
     ShowBlockingMessage(Utf8ToSjis(utf8Message));
     gQuitRequested = 1;
     return 1;
+}
+
+// A damaged file is named with what is wrong in it: "not found" would send the player looking
+// for a file that is there. A script archive whose index is damaged has no scripts at all.
+std::string StartScriptMessage() {
+    std::string fault = DescribeScriptFault("_start");
+    if (fault.empty()) fault = DescribeScriptArchiveFault();
+    if (fault.empty()) return "起動に必要なファイルがみつかりません。";
+    return "起動に必要なファイルが壊れています。\n" + SjisToUtf8(fault);
 }
 
 // The system save may leave the user settings as it found them; the definitions then give
@@ -176,7 +193,7 @@ int RunStartUpSequence() {
     TakeDefaultSpeedsFromDefinitions();
 
     log.Write("初期スクリプト");
-    if (LoadScriptIntoSlot("_start", 0) != 0) return EndWithMessage("起動に必要なファイルがみつかりません。");
+    if (LoadScriptIntoSlot("_start", 0) != 0) return EndWithMessage(StartScriptMessage());
 
     log.Write("フォント1");
     log.Write("ウィンドウ関係");

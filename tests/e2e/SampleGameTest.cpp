@@ -3,12 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -34,11 +36,12 @@ class SampleGame : public ::testing::Test {
     // Runs the program on the replay text; its exit status.
     int Play(const std::string& replay) {
         std::ofstream(root_ / "replay.txt") << replay;
-        const std::string command = "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-                                    (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
-                                    (root_ / "config").string() + "' XDG_RUNTIME_DIR='" +
-                                    (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" +
-                                    TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
+        const std::string command =
+            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
+            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
+            "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" + root_.string() +
+            "' timeout -s KILL 240 '" + TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() +
+            "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,6 +65,28 @@ class SampleGame : public ::testing::Test {
     std::string Stderr() const {
         std::ifstream in(root_ / "stderr.txt");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
+
+    // The bytes of the copy's script archive and where the entry `name` starts in them.
+    std::vector<uint8_t> ScriptArchive(const std::string& name, size_t* entryOffset) const {
+        std::ifstream in(DataFolder() / "qv_scr.qvx", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u16 = [&](size_t at) { return size_t{bytes.at(at)} | size_t{bytes.at(at + 1)} << 8; };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        const size_t recordSize = u16(4), count = u16(6);
+        for (size_t j = 0; j < count; ++j) {
+            const size_t at = 16 + recordSize * j;
+            if (std::string(reinterpret_cast<const char*>(&bytes.at(at))) == name)
+                *entryOffset = u32(at + recordSize - 4);
+        }
+        return bytes;
+    }
+
+    void WriteScriptArchive(const std::vector<uint8_t>& bytes) const {
+        std::ofstream(DataFolder() / "qv_scr.qvx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     fs::path root_;
@@ -109,6 +134,50 @@ TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
     EXPECT_EQ(Get(waiting, "V2"), 3);
     EXPECT_EQ(Get(waiting, "V1"), 0);
     EXPECT_EQ(Get(waiting, "V99"), 0);
+}
+
+// Found by playing damaged copies: one flipped bit that makes the first script's code size
+// smaller than its code froze the game for ever. The script stops with a report instead, and
+// the replay still reaches its end.
+TEST_F(SampleGame, AFirstScriptCutShortStopsWithAReportAndTheGameGoesOn) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    ASSERT_GT(entry, 0u);
+    // The highest set bit of the code size (its low byte is stored plain, in the entry header).
+    uint8_t& codeSize = archive.at(entry + 4);
+    ASSERT_NE(codeSize, 0);
+    codeSize = static_cast<uint8_t>(codeSize & ~(0x80 >> std::countl_zero(codeSize)));
+    WriteScriptArchive(archive);
+
+    ASSERT_EQ(Play("60 variables " + (root_ / "stopped.txt").string() + "\n61 quit\n"), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(root_ / "stopped.txt")) << "frames went on after the fault";
+    EXPECT_NE(Stderr().find("コード範囲外 _START"), std::string::npos) << Stderr();
+}
+
+TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    // A record count far past the end of the file.
+    archive.at(7) = 0xFF;
+    WriteScriptArchive(archive);
+
+    // The message waits for a key.
+    Play("5 keydown enter\n6 keyup enter\n");
+    const std::string messages = Stderr();
+    EXPECT_NE(messages.find("起動に必要なファイルが壊れています。 qv_scr.qvx: "), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("pass the end of the file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("みつかりません"), std::string::npos) << messages;
+}
+
+TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
+    fs::remove(DataFolder() / "qv_gra.qvx");
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    std::istringstream lines(Stderr());
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("qv_gra.qvx") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << Stderr();
 }
 
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {

@@ -13,9 +13,9 @@
 #include "core/FileArchives.h"
 #include "core/Gamemain.h"
 #include "core/Global.h"
-#include "core/KitArchiveReader.h"
 #include "core/Main.h"
 #include "core/StartUp.h"
+#include "kit/KitArchiveReader.h"
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
@@ -69,7 +69,7 @@ struct FuzzGame {
         gRegistryVendor = "tolv-fuzz";
         gRegistrySection = "game_frames";
         gFontSize = 8;
-        gGameConfig[14] = 1;
+        gGameConfig[kCfgDefaultFontFace] = 1;
         RunStartUpSequence();
         if (gQuitRequested != 0) abort();
         signal(SIGVTALRM, FrameDidNotEnd);
@@ -88,7 +88,7 @@ void StartScript(const CompiledScript& image) {
     gTransitionCounter = 0;
     gTimedWaitMs = 0;
     gQuitRequested = 0;
-    gGameMode = 1;
+    gGameMode = kAdventureMode;
     gBlockDepth = 0;
     gCallDepth = 0;
     gSkipNextRecord = 0;

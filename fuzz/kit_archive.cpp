@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "core/KitArchiveFormat.h"
-#include "core/KitArchiveReader.h"
+#include "kit/KitArchiveReader.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
+#include "kit/format/KitArchiveFormat.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ class StepLoop : public InterpreterTest {
         InterpreterTest::SetUp();
         SelectKitBackend(KitBackendKind::Headless);
         ASSERT_EQ(InitializeKit(), 0);
-        gOverlayMode = 0;
-        gLastOverlayMode = 0;
+        gOverlayMode = kNoOverlay;
+        gLastOverlayMode = kNoOverlay;
         gConfirmPanelType = 0;
         gTimedWaitMs = 0;
         gRollStepScript = 0;
@@ -109,12 +109,12 @@ TEST_F(StepLoop, ADamagedRecordEndsTheFrameWhateverIsForced) {
         a.Record(2);
         Install(a.Finish());
         gVarV[1] = 0;
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         gStepsToRunOn = c.runOn;
         gVarS[ForceSteps] = c.forced;
         log_.Clear();
         EXPECT_EQ(StepsInFrame(0), 1);
-        EXPECT_EQ(gGameMode, 0) << "the damaged record stops the script";
+        EXPECT_EQ(gGameMode, kScriptEndedMode) << "the damaged record stops the script";
         EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外 MAIN"));
         EXPECT_EQ(StepsInFrame(0), 0);
     }

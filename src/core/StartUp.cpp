@@ -154,7 +154,9 @@ int RunStartUpSequence() {
 
     // Game paths are relative to the data folder, which is the current folder now.
     gSaveDir = "save";
-    CreateGameFolder(gSaveDir);
+    if (!CreateGameFolder(gSaveDir) || !IsGameFolderWritable(gSaveDir))
+        std::cerr << "tolv: the folder \"" << ResolveGamePath(gSaveDir)
+                  << "\" cannot be written: the game plays, but saves are not kept\n";
 
     log.Write("共通データ読み込み開始");
     LoadUserSettings();

@@ -156,6 +156,13 @@ bool CreateGameFolder(const std::string& gamePath) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+bool IsGameFolderWritable(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           access(path.c_str(), W_OK) == 0;
+}
+
 bool DeleteGameFile(const std::string& gamePath) {
     std::string path = ResolveGamePath(gamePath);
     return !path.empty() && unlink(path.c_str()) == 0;

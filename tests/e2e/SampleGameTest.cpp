@@ -180,6 +180,22 @@ TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
     EXPECT_EQ(warnings, 1) << Stderr();
 }
 
+// Neither folder can be written: a file stands where each should be.
+TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
+    fs::remove_all(root_ / "config");
+    std::ofstream(root_ / "config") << "not a folder";
+    std::ofstream(DataFolder() / "save") << "not a folder";
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    int settings = 0, saves = 0;
+    std::istringstream lines(Stderr());
+    for (std::string line; std::getline(lines, line);) {
+        settings += line.find("the settings cannot be written") != std::string::npos;
+        saves += line.find("cannot be written: the game plays, but saves are not kept") != std::string::npos;
+    }
+    EXPECT_EQ(settings, 1) << Stderr();
+    EXPECT_EQ(saves, 1) << Stderr();
+}
+
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_EQ(Play("10 press sideways 1 2\n"), 1);
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();

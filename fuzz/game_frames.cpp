@@ -94,8 +94,8 @@ void StartScript(const CompiledScript& image) {
     gSkipNextRecord = 0;
     gVarS[SubScriptRunning] = 0;
     StoreScriptImageInSlot(image, 0);
-    gScriptName[0] = "FUZZ";
-    gScriptPos[0] = 0;
+    gScriptSlots[0].name = "FUZZ";
+    gScriptSlots[0].pos = 0;
 }
 
 } // namespace

@@ -61,7 +61,7 @@ struct StepPlace {
 
 StepPlace NextStepPlace() {
     const int slot = gVarS[SubScriptRunning] != 0 ? 1 : 0;
-    return {slot, gScriptPos[slot]};
+    return {slot, gScriptSlots[slot].pos};
 }
 
 bool StepBudgetUsed(int steps) {
@@ -74,7 +74,7 @@ void ReportForcedLoop() {
     gForcedLoopReported = true;
     const int slot = NextStepPlace().slot;
     ReportScriptMessage(kRunTimeMessage,
-                        gScriptName[slot] + Utf8ToSjis(" line ") + std::to_string(gScriptLine[slot]) +
+                        gScriptSlots[slot].name + Utf8ToSjis(" line ") + std::to_string(gScriptSlots[slot].line) +
                             Utf8ToSjis(": forced steps go round without end; the frame ends"));
 }
 

@@ -74,7 +74,8 @@ void ReportForcedLoop() {
     gForcedLoopReported = true;
     const int slot = NextStepPlace().slot;
     ReportScriptMessage(kRunTimeMessage,
-                        gScriptSlots[slot].name + Utf8ToSjis(" line ") + std::to_string(gScriptSlots[slot].line) +
+                        gScriptSlots[slot].name + Utf8ToSjis(" line ") +
+                            std::to_string(gScriptSlots[slot].line) +
                             Utf8ToSjis(": forced steps go round without end; the frame ends"));
 }
 

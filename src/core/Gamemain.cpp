@@ -280,6 +280,24 @@ void ResetScene() {
     EndMessagePage();
 }
 
+void ResetModes() {
+    gGameMode = kScriptEndedMode;
+    gOverlayMode = kNoOverlay;
+    gScriptWaitState = kWaitNone;
+    gTransitionCounter = 0;
+    gConfirmPanelType = 0;
+    gSystemMenuType = 0;
+    gManpuWaitMode = 0;
+    gTitleMode = 0;
+    gSaveControlUsed = 0;
+    gTimedWaitMs = 0;
+    gStepsToRunOn = 0;
+    gStopStepping = 0;
+    gClickWaitState = 0;
+    gRollStepScript = 0;
+    gLastOverlayMode = kNoOverlay;
+}
+
 void ReleaseSceneResources(int /*mode*/) {
     // An empty name flushes every picture cache.
     LoadCachedPicture("", nullptr, nullptr);

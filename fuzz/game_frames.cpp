@@ -19,6 +19,7 @@
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
+#include "script/Script.h"
 #include "script/ScriptImage.h"
 #include "script/ScriptVariables.h"
 
@@ -84,18 +85,13 @@ struct FuzzGame {
 // As a script dropped on the window starts: an empty scene, no blocks, no calls.
 void StartScript(const CompiledScript& image) {
     ResetScene();
-    gConfirmPanelType = 0;
-    gTransitionCounter = 0;
-    gTimedWaitMs = 0;
+    ResetModes();
+    ResetInterpreter();
     gQuitRequested = 0;
     gGameMode = kAdventureMode;
-    gBlockDepth = 0;
-    gCallDepth = 0;
-    gSkipNextRecord = 0;
     gVarS[SubScriptRunning] = 0;
     StoreScriptImageInSlot(image, 0);
     gScriptSlots[0].name = "FUZZ";
-    gScriptSlots[0].pos = 0;
 }
 
 } // namespace

@@ -10,14 +10,13 @@ namespace {
 
 constexpr int kMaxSteps = 400;
 
-void ResetInterpreter() {
-    gGameMode = 1;
-    gSkipNextRecord = 0;
-    gBlockDepth = 0;
-    gCallDepth = 0;
+// A fresh interpreter with the image in the main slot and the story running.
+void StartScript(const CompiledScript& image) {
+    ResetInterpreter();
+    StoreScriptImageInSlot(image, 0);
+    gGameMode = kAdventureMode;
     gVarS[SubScriptRunning] = 0;
     gVarS[StepMode] = 0;
-    gTimedEvents = {};
 }
 
 } // namespace
@@ -34,10 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.strings = {"A", "CANCEL", "MAIN:L", "L"};
     image.labelNames = {"L"};
     image.labelOffsets = {0};
-    StoreScriptImageInSlot(image, 0);
-    gScriptSlots[0].pos = 0;
-    ResetInterpreter();
-    for (int i = 0; i < kMaxSteps && gGameMode != 0; ++i) {
+    StartScript(image);
+    for (int i = 0; i < kMaxSteps && gGameMode != kScriptEndedMode; ++i) {
         // Waits would hold the script for ever without a frame dispatcher to end them.
         gScriptWaitState = 0;
         gTransitionCounter = 0;

@@ -170,6 +170,30 @@ TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
     EXPECT_EQ(messages.find("みつかりません"), std::string::npos) << messages;
 }
 
+// The first script replaced by a loop without a wait. Headless, where the clock stands still
+// while the script steps, each frame runs a fixed number of steps: the replay reaches its end,
+// and plays the same each time.
+TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
+    fs::create_directories(root_ / "src");
+    fs::copy_file(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts" / "_DEF.S", root_ / "src" / "_DEF.S");
+    std::ofstream(root_ / "src" / "_start.S") << ":TOP\n!V1=V1+1\n@GO TOP\n";
+    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+    const std::string build =
+        "'" + qvtool + "' compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
+        (root_ / "out").string() + "' '" + (root_ / "src" / "_DEF.S").string() + "' '" +
+        (root_ / "src" / "_start.S").string() + "' && '" + qvtool + "' pack scripts '" +
+        (DataFolder() / "qv_scr.qvx").string() + "' '" + (root_ / "out" / "_start.CMP").string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    int counted[2] = {};
+    for (int& count : counted) {
+        ASSERT_EQ(Play("30 variables " + (root_ / "loop.txt").string() + "\n31 quit\n"), 0) << Stderr();
+        count = Get(Variables("loop.txt"), "V1");
+    }
+    EXPECT_GE(counted[0], 1000) << "the loop went on over many frames";
+    EXPECT_EQ(counted[0], counted[1]);
+}
+
 TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
     fs::remove(DataFolder() / "qv_gra.qvx");
     ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();

@@ -1,6 +1,7 @@
 #include "core/Main.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -50,6 +51,8 @@ void RunExtraFramesAndPresent(bool third) {
     gFramesBehind = FramesBehindOfMultiFrame(MillisecondsSince(gFrameStartTime));
     PresentFrame();
 }
+
+int gExitStatus = 0;
 
 constexpr int kResizeModeFree = 0;
 constexpr int kResizeModeLocked = 1;
@@ -103,7 +106,8 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
-    if (!AcquireInstanceLock("TOLV_EXEC")) return 0;
+    // A second copy, or no lock at all, has been reported by the lock.
+    if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;
     InstanceLockHolder lock;
     if (LoadGameConfig() != 0) {
         ReportMissingGameDefinition();
@@ -118,10 +122,16 @@ int RunGuardedProcess() {
         if (RunMainLoopIteration() != 0) break;
     }
     RunShutDown();
-    return 0;
+    return gExitStatus;
 }
 
 } // namespace
+
+void EndWithoutPlaying(const std::string& utf8Line) {
+    if (!utf8Line.empty()) std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
+    gQuitRequested = 1;
+    gExitStatus = 1;
+}
 
 int MillisecondsSince(int start) {
     return (GetMilliseconds(0) - start) & 0x7FFFFFFF;

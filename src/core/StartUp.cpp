@@ -60,9 +60,11 @@ unsigned SeedFromLocalTime() {
     return static_cast<unsigned>(now.day * 86400 + now.hour * 3600 + now.minute * 60 + now.second);
 }
 
-int EndWithMessage(const std::string& utf8Message) {
+// The player sees the message in the window; whoever started the program from a terminal or
+// a script sees the line on stderr and the failure status.
+int EndWithMessage(const std::string& utf8Message, const std::string& utf8StderrLine) {
+    EndWithoutPlaying(utf8StderrLine);
     ShowBlockingMessage(Utf8ToSjis(utf8Message));
-    gQuitRequested = 1;
     return 1;
 }
 
@@ -133,8 +135,8 @@ int RunStartUpSequence() {
     SetKitLogEnabled(logging ? 1 : 0);
     SetDoubleStartAllowed(0);
     if (InitializeKit() == -1) {
-        // The kit has said why; nothing more can be shown, so the process ends in order.
-        gQuitRequested = 1;
+        // The kit has said why on stderr; nothing more can be shown, so the process ends in order.
+        EndWithoutPlaying("");
         return 1;
     }
     StartArchiveLayer(ReadKitArchiveKeySettings());
@@ -155,8 +157,11 @@ int RunStartUpSequence() {
     if (ShiftHeld()) {
         gScreenModeSetting = 0;
         WriteGameSetting("CFG_SCR", 0);
-        return EndWithMessage(
-            "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
+        // What the player asked for: the program ends in order, not as a failure.
+        ShowBlockingMessage(
+            Utf8ToSjis("全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。"));
+        gQuitRequested = 1;
+        return 1;
     }
 
     log.Write("スクリーンモード変更");
@@ -167,7 +172,11 @@ int RunStartUpSequence() {
     if (gDirectSoundReady == 0) log.Write("DXサウンド初期化失敗");
 
     log.Write("FAT読み込み開始");
-    if (OpenArchives() != 0) return EndWithMessage("ゲームのデータ（qv_scr.qvx）がみつかりません。");
+    if (OpenArchives() != 0) {
+        return EndWithMessage("ゲームのデータ（qv_scr.qvx）がみつかりません。",
+                              "the script archive \"qv_scr.qvx\" is missing from the folder \"" +
+                                  GetDataFolder() + "\"");
+    }
     log.Write("FAT読み込み終了");
     SeedRandom(SeedFromLocalTime());
 
@@ -176,7 +185,11 @@ int RunStartUpSequence() {
     TakeDefaultSpeedsFromDefinitions();
 
     log.Write("初期スクリプト");
-    if (LoadScriptIntoSlot("_start", 0) != 0) return EndWithMessage("起動に必要なファイルがみつかりません。");
+    if (LoadScriptIntoSlot("_start", 0) != 0) {
+        return EndWithMessage("起動に必要なファイルがみつかりません。",
+                              "the start script \"_start\" is not in the script archives of the folder \"" +
+                                  GetDataFolder() + "\"");
+    }
 
     log.Write("フォント1");
     log.Write("ウィンドウ関係");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/KitBackend.h"
 #include "kit/KitMenuStrip.h"
@@ -48,11 +49,35 @@ void ReportSdlError(const char* what) {
     std::fputs(message.c_str(), stderr);
 }
 
+// Without a display SDL quietly picks a driver that shows nothing, and the game would run for
+// ever unseen. Such a driver is used only when the player named it in SDL_VIDEODRIVER.
+bool IsUnaskedInvisibleDriver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Said once, however often the display is asked for.
+void ReportNoDisplay() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    std::fputs("tolv: no display to show the game on; run it inside a desktop session, or use "
+               "TOLV_KIT=headless with a replay (TOLV_REPLAY)\n",
+               stderr);
+}
+
 bool StartVideo() {
     SdlWindow& sdl = Sdl();
     if (sdl.videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportSdlError("cannot start the video system");
+        return false;
+    }
+    if (IsUnaskedInvisibleDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReportNoDisplay();
         return false;
     }
     sdl.videoStarted = true;

@@ -13,6 +13,7 @@
 #include "kit/KitFiles.h"
 #include "kit/KitInput.h"
 #include "kit/KitInstalledFonts.h"
+#include "kit/KitUserFolders.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
@@ -47,7 +48,9 @@ class StartUpLog {
     void Write(const char* utf8Line) {
         if (!enabled_) return;
         lines_.Add(Utf8ToSjis(utf8Line));
-        lines_.SaveToFile(ResolveGamePath(Utf8ToSjis(kStartUpLogName)));
+        const std::string folder = GetUserFolders().logs;
+        MakeUserFolder(folder);
+        lines_.SaveToFile(folder + "/" + kStartUpLogName);
     }
 
   private:
@@ -125,6 +128,9 @@ void LoadSetDefinitions(const char* name, int mode) {
 const char* const kStartUpLogName = "起動ログ.txt";
 
 int RunStartUpSequence() {
+    // What the engine writes goes to the player's folders for this game, never to the game's
+    // data folder, which may be read-only.
+    SetUserFoldersForGame(gRegistryVendor, gRegistrySection);
     SeedRandom(SeedFromLocalTime());
     const bool logging = ReadGameSetting("INIT_LOG", 0) != 0 || ReadEngineSetting("QV_LOG_INIT", 0) != 0;
     StartDebugLogs(ReadEngineSetting("QV_LOG_ERR", 0), ReadEngineSetting("QV_LOG_SEQ", 0));
@@ -144,9 +150,8 @@ int RunStartUpSequence() {
     MeasureRefreshRate();
     SetGraphSamplingMode(1);
 
-    // Game paths are relative to the data folder, which is the current folder now.
-    gSaveDir = "save";
-    CreateGameFolder(gSaveDir);
+    gSaveDir = GetUserFolders().saves;
+    MakeUserFolder(gSaveDir);
 
     log.Write("共通データ読み込み開始");
     LoadUserSettings();

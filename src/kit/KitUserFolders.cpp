@@ -51,9 +51,9 @@ std::string SafeFolderPart(const std::string& sjis) {
     return part;
 }
 
-UserFolders& CurrentFolders() {
-    static UserFolders folders = ComputeUserFolders(ReadUserFolderEnvironment(), GameFolderName("", ""));
-    return folders;
+std::string& CurrentGameFolderName() {
+    static std::string name = GameFolderName("", "");
+    return name;
 }
 
 } // namespace
@@ -94,11 +94,11 @@ std::string TemporaryFolder(const UserFolderEnvironment& environment) {
 }
 
 void SetUserFoldersForGame(const std::string& sjisVendor, const std::string& sjisSection) {
-    CurrentFolders() = ComputeUserFolders(ReadUserFolderEnvironment(), GameFolderName(sjisVendor, sjisSection));
+    CurrentGameFolderName() = GameFolderName(sjisVendor, sjisSection);
 }
 
-const UserFolders& GetUserFolders() {
-    return CurrentFolders();
+UserFolders GetUserFolders() {
+    return ComputeUserFolders(ReadUserFolderEnvironment(), CurrentGameFolderName());
 }
 
 bool MakeUserFolder(const std::string& utf8Path) {

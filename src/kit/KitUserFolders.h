@@ -36,10 +36,10 @@ std::string UserSettingsFolder(const UserFolderEnvironment& environment);
 // TMPDIR, else /tmp.
 std::string TemporaryFolder(const UserFolderEnvironment& environment);
 
-// The folders of the game being played, from the process's environment. Until a game is set
-// they are those of a game with empty names; the settings folder does not depend on it.
+// The folders of the game being played, from the process's environment as it is at the call.
+// Until a game is set they are those of a game with empty names.
 void SetUserFoldersForGame(const std::string& sjisVendor, const std::string& sjisSection);
-const UserFolders& GetUserFolders();
+UserFolders GetUserFolders();
 
 // Makes the folder and its parents (private to the user where new); true when it exists then.
 bool MakeUserFolder(const std::string& utf8Path);

@@ -3,12 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -34,11 +36,13 @@ class SampleGame : public ::testing::Test {
     // Runs the program on the replay text; its exit status.
     int Play(const std::string& replay) {
         std::ofstream(root_ / "replay.txt") << replay;
-        const std::string command = "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-                                    (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
-                                    (root_ / "config").string() + "' XDG_RUNTIME_DIR='" +
-                                    (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" +
-                                    TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
+        const std::string command =
+            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
+            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
+            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
+            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
+            (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -99,8 +103,29 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
-    // Closing the window ends the program in order: the system save goes to "save".
-    EXPECT_TRUE(fs::is_directory(root_ / "work" / "ソルヴェナA" / "save"));
+}
+
+// Everything a run writes goes to the player's folders for the game, named after the
+// definition's vendor and section; the game's own folder is only read, so it may be read-only.
+TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
+    const fs::path game = root_ / "work" / "ソルヴェナA";
+    auto listing = [&] {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(game))
+            entries.push_back(entry.path().string() + " " +
+                              std::to_string(entry.is_regular_file() ? fs::file_size(entry) : 0));
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = listing();
+    fs::permissions(game, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_EQ(Play("30 press left 640 360\n31 release left 640 360\n60 quit\n"), 0) << Stderr();
+    fs::permissions(game, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(fs::is_directory(root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save"));
+    EXPECT_TRUE(fs::exists(root_ / "cache" / "tolv" / "Vantorel" / "tolv sample" / "_FONTSET.QVX"));
+    EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {

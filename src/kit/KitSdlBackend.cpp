@@ -300,10 +300,8 @@ void HandleEvent(SDL_Event& event) {
         if (event.type == SDL_MOUSEBUTTONDOWN && sdl.pointerY < MenuStripHeight()) {
             // The menu strip takes a press over it; the game never sees it.
             if (event.button.button == SDL_BUTTON_LEFT) PressMenuStrip(sdl.pointerX);
-        } else if (event.type == SDL_MOUSEBUTTONDOWN) {
-            input.buttons |= MouseButtonBit(event.button.button);
         } else {
-            input.buttons &= ~MouseButtonBit(event.button.button);
+            NoteButtonChange(MouseButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -311,9 +309,7 @@ void HandleEvent(SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const int code = KeyCodeFromSdlScancode(event.key.keysym.scancode)) {
-            input.keys[code] = event.type == SDL_KEYDOWN ? 1 : 0;
-        }
+        NoteKeyChange(KeyCodeFromSdlScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT:
         input.typedText += Utf8ToSjis(event.text.text);
@@ -334,6 +330,7 @@ void HandleEvent(SDL_Event& event) {
 }
 
 void PumpEvents() {
+    BeginInputPump();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);

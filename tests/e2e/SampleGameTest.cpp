@@ -136,6 +136,19 @@ TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
     EXPECT_EQ(Get(waiting, "V99"), 0);
 }
 
+// A tap whose press and release reach the program in the same frame turns the page as a
+// slower click does: the counting windows after the first page are clicked through.
+TEST_F(SampleGame, QuickClicksInOneFrameTurnPages) {
+    std::ostringstream replay;
+    for (int frame : {30, 60, 90, 120})
+        replay << frame << " press left 640 360\n" << frame << " release left 640 360\n";
+    replay << "150 variables " << (root_ / "clicked.txt").string() << "\n151 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto clicked = Variables("clicked.txt");
+    EXPECT_EQ(Get(clicked, "V1"), 3);
+    EXPECT_EQ(Get(clicked, "V3"), 6);
+}
+
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_EQ(Play("10 press sideways 1 2\n"), 1);
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();

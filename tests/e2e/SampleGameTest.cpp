@@ -63,10 +63,12 @@ class SampleGame : public ::testing::Test {
         return found == values.end() ? 0 : found->second;
     }
 
-    std::string Stderr() const {
-        std::ifstream in(root_ / "stderr.txt");
+    std::string ReadBytes(const std::string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+
+    std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
     fs::path root_;
 };
@@ -79,9 +81,12 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     // shake and the zoom hold a few of them.
     for (int page = 0; page < 20; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    // After the end, W switches to the full-screen window: the last picture stays.
     replay << "640 variables " << (root_ / "end.txt").string() << "\n"
            << "640 capture " << (root_ / "end.png").string() << "\n"
-           << "641 quit\n";
+           << "650 keydown 17\n651 keyup 17\n"
+           << "700 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "701 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -103,6 +108,7 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
+    EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the

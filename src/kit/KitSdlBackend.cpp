@@ -58,11 +58,11 @@ bool IsUnaskedInvisibleDriver() {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-// Said once, however often the display is asked for.
+// Once SDL found no display it is not asked again: each attempt would probe every driver anew.
+bool gNoDisplay = false;
+
 void ReportNoDisplay() {
-    static bool reported = false;
-    if (reported) return;
-    reported = true;
+    gNoDisplay = true;
     std::fputs("tolv: no display to show the game on; run it inside a desktop session, or use "
                "TOLV_KIT=headless with a replay (TOLV_REPLAY)\n",
                stderr);
@@ -71,6 +71,7 @@ void ReportNoDisplay() {
 bool StartVideo() {
     SdlWindow& sdl = Sdl();
     if (sdl.videoStarted) return true;
+    if (gNoDisplay) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportSdlError("cannot start the video system");
         return false;

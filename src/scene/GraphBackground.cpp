@@ -119,7 +119,7 @@ void ShowPlainPicture(const std::string& work, int* width, int* height) {
     if (soft == -1) {
         *width = 0;
         *height = 0;
-        if (gVarS[kBgZoomMode] != kBgZoomOff) gVarS[kBgZoomMode] = kBgZoomEnding;
+        if (gVarS[BgZoomMode] != kBgZoomOff) gVarS[BgZoomMode] = kBgZoomEnding;
     }
 }
 
@@ -166,8 +166,8 @@ void LoadBackground(const std::string& name, int transition) {
     DeleteSoftImageHandle(gBgColourSoft);
     gBgColourSoft = -1;
     MarkCgSeen(name);
-    if (gVarS[kBgZoomMode] == kBgZoomSequence) StartMovieBackground("");
-    if (gVarS[kBgZoomMode] == kBgZoomOn && LoadZoomedBackground(work, transition)) return;
+    if (gVarS[BgZoomMode] == kBgZoomSequence) StartMovieBackground("");
+    if (gVarS[BgZoomMode] == kBgZoomOn && LoadZoomedBackground(work, transition)) return;
 
     gBgPartCount = 0;
     std::string baseName = work;
@@ -260,13 +260,13 @@ void ForgetBackgroundGraphs() {
 }
 
 void RebuildBackgroundLayers(int gameMode) {
-    // Mode 0, the story stopped or ended, still shows the adventure scene as it was left: its
-    // layers come back like those of a story in play, or a screen-mode change would leave it black.
-    if (gameMode < 0 || gameMode > 4) return;
+    // A story that stopped or ended still shows the adventure scene as it was left: its layers
+    // come back like those of a story in play, or a screen-mode change would leave it black.
+    if (gameMode < kScriptEndedMode || gameMode > kBattleMode) return;
     // Loading the background stops a running sequence and forgets its name.
     const std::string sequence = gBgAnimName;
     gBgSoft = -1;
     LoadBackground(gBgName, -1);
-    if (gameMode <= 2) LoadOverlayPicture(gOverlayName, -1);
-    if (gameMode <= 1 && !sequence.empty()) StartBackgroundAnimation(sequence);
+    if (gameMode <= kChoiceMode) LoadOverlayPicture(gOverlayName, -1);
+    if (gameMode <= kAdventureMode && !sequence.empty()) StartBackgroundAnimation(sequence);
 }

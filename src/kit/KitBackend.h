@@ -43,12 +43,12 @@ struct KitInputState {
     // A button or key changes at most once per pump, so that a press and its release that
     // arrive together (a touchpad tap, a tool) are both seen: the press in this frame, the
     // release in the next. Later changes wait here, in order.
-    struct HeldBackChange {
+    struct InputChange {
         bool key;
         int code; // a button bit or a key code
         bool down;
     };
-    std::deque<HeldBackChange> heldBack;
+    std::deque<InputChange> heldBack;
     int buttonsChangedThisPump = 0;
     uint8_t keysChangedThisPump[256] = {};
 };

@@ -24,7 +24,7 @@ struct HeadlessPendingInput {
     int mouseX = 0;
     int mouseY = 0;
     // Button and key changes in the order the test made them, as a window system reports them.
-    std::deque<KitInputState::HeldBackChange> changes;
+    std::deque<KitInputState::InputChange> changes;
     int wheelSteps = 0;
     std::deque<std::string> droppedFiles;
     std::string typedText;
@@ -76,7 +76,7 @@ void PumpEvents() {
     input.mouseX = pending.mouseX;
     input.mouseY = pending.mouseY;
     BeginInputPump();
-    for (const KitInputState::HeldBackChange& change : pending.changes) {
+    for (const KitInputState::InputChange& change : pending.changes) {
         if (change.key) {
             NoteKeyChange(change.code, change.down);
         } else {

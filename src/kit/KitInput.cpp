@@ -60,9 +60,9 @@ void BeginInputPump() {
     KitInputState& input = GetKitInputState();
     input.buttonsChangedThisPump = 0;
     std::fill(std::begin(input.keysChangedThisPump), std::end(input.keysChangedThisPump), 0);
-    std::deque<KitInputState::HeldBackChange> waiting;
+    std::deque<KitInputState::InputChange> waiting;
     waiting.swap(input.heldBack);
-    for (const KitInputState::HeldBackChange& change : waiting)
+    for (const KitInputState::InputChange& change : waiting)
         NoteChange(input, change.key, change.code, change.down);
 }
 

@@ -50,8 +50,8 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     EXPECT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gQuitRequested, 0);
     EXPECT_EQ(gGameMode, kAdventureMode);
-    EXPECT_EQ(gScriptName[0], "_START");
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gScriptSlots[0].name, "_START");
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_EQ(gSaveDir, folder_.Path("data/tolv/tolv-test/start-up/save"));
     EXPECT_TRUE(std::filesystem::is_directory(gSaveDir));
     EXPECT_TRUE(std::filesystem::exists(folder_.Path("cache/tolv/tolv-test/start-up/_FONTSET.QVX")));

@@ -52,6 +52,7 @@ void RunExtraFramesAndPresent(bool third) {
     PresentFrame();
 }
 
+// 1 once the start-up ended the program before it could play.
 int gExitStatus = 0;
 
 // Releases the single-instance lock however the process ends.

@@ -154,6 +154,8 @@ TEST_F(ProgramRun, EndingWithoutPlayingSaysWhyAndFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // With a graphics device SDL can show a picture on the console itself: that is a display.
+        if (c.kit.empty() && fs::exists("/dev/dri")) continue;
         if (c.removedFile) fs::remove(DataFolder() / c.removedFile);
         kitEnvironment_ = c.kit;
         const std::string output = std::string(c.name) + ".txt";

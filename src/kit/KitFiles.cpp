@@ -156,11 +156,9 @@ bool CreateGameFolder(const std::string& gamePath) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool IsGameFolderWritable(const std::string& gamePath) {
-    std::string path = ResolveGamePath(gamePath);
+bool IsFolderWritable(const std::string& utf8Path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           access(path.c_str(), W_OK) == 0;
+    return stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(utf8Path.c_str(), W_OK) == 0;
 }
 
 bool DeleteGameFile(const std::string& gamePath) {

@@ -25,11 +25,11 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
 // Writes to a temporary file in the same folder, flushes it and renames it over the old one.
 bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size);
 bool CreateGameFolder(const std::string& gamePath);
-// Whether gamePath is a folder this process may write in.
-bool IsGameFolderWritable(const std::string& gamePath);
 bool DeleteGameFile(const std::string& gamePath);
 bool CopyGameFile(const std::string& from, const std::string& to);
 bool RenameGameFile(const std::string& from, const std::string& to);
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// Whether a file-system path is a folder this process may write in.
+bool IsFolderWritable(const std::string& utf8Path);

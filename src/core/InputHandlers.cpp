@@ -185,9 +185,8 @@ int PressAdventure(int pressed) {
     FinishCurrentCommandWait();
     if (PointerBeyondGameArea()) return 0;
     if (gSkipping != 0) {
-        gSkipping = 0;
+        SetSkipping(0);
         gSkipRequest = 0;
-        gVarS[Skipping] = 0;
         UpdateQuickButtonHover();
         return 1;
     }
@@ -305,9 +304,8 @@ int OnKeyDown(int code) {
     case 29:
     case 157:
         StopVoice();
-        gSkipping = 1;
+        SetSkipping(1);
         gCtrlSkip = 1;
-        gVarS[Skipping] = 1;
         return 1;
     case 17:
         if (!ShortcutEnabled(kShortcutScreenMode)) return 0;
@@ -343,8 +341,7 @@ int OnKeyDown(int code) {
 
 int OnKeyUp(int code) {
     if (code != 29 && code != 157) return 0;
-    gSkipping = 0;
+    SetSkipping(0);
     gCtrlSkip = 0;
-    gVarS[Skipping] = 0;
     return 1;
 }

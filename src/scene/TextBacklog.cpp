@@ -87,11 +87,6 @@ void TrimBacklog() {
             list->Delete(0);
 }
 
-void HideNamePlate() {
-    gNamePlateState = 0;
-    gSpeakerName.clear();
-}
-
 } // namespace
 
 std::string BuildPageText(const TextLineList& lines) {

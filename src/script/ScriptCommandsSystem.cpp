@@ -1,6 +1,7 @@
 // The game's own state, the system screens, saves, the special modes and the title mode.
 #include "core/Global.h"
 #include "kit/Sjis.h"
+#include "scene/Text.h"
 #include "screens/Save.h"
 #include "screens/System.h"
 #include "script/ScriptCodeReader.h"
@@ -25,7 +26,7 @@ enum SaveControlLevel { kSavingAllowed = 0, kTitleSaveControl = 1, kLockedSaveCo
 // The title screen: no play-through, no skipping, no window.
 void LeavePlayThrough(int saveControl) {
     gVarS[PlayState] = 0;
-    StopSkipping();
+    SetSkipping(0);
     gVarS[WindowVisible] = 0;
     gVarS[SaveControl] = saveControl;
 }
@@ -230,7 +231,7 @@ StepEnding RunTitleMode(const ScriptRecordStep& step) {
         gCommandOps.ResetGameState();
         gVarS[PlayState] = 1;
         gVarS[SaveControl] = kSavingAllowed;
-        StopSkipping();
+        SetSkipping(0);
         gVarS[WindowVisible] = 0;
         gCommandOps.UpdateWindowMenuState(0);
         break;

@@ -182,9 +182,9 @@ void ResetScene() {
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(0);
 
-    if (gVarS[PlayState] == 2) {
+    if (gVarS[PlayState] == kRecollection) {
         CloseViewer();
-        gVarS[PlayState] = 0;
+        gVarS[PlayState] = kOutsideGame;
     }
     if (const ModeHandlers& mode = GameModeHandlers(gGameMode); mode.close != nullptr) mode.close();
     gScriptWaitState = kWaitNone;

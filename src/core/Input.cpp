@@ -111,7 +111,7 @@ int PollWindowMenu() {
         if (gGameMode == kRollingTextMode) {
             // The credits roll has no panel to ask in.
             ResetScene();
-            gVarS[PlayState] = 0;
+            gVarS[PlayState] = kOutsideGame;
             LoadBackground("S000", 1);
             JumpToScript("stitle", 0);
         } else {

@@ -47,7 +47,7 @@ constexpr int kShortcutWheelKeys = 4;
 constexpr int kShortcutReviewKeys = 5;
 
 bool InGame() {
-    return gVarS[PlayState] != 0;
+    return gVarS[PlayState] != kOutsideGame;
 }
 bool ShortcutEnabled(int entry) {
     return gShortcutDisabled[entry] == 0;
@@ -318,7 +318,7 @@ int OnKeyDown(int code) {
     case 30:
         return ShortcutEnabled(kShortcutAuto) && InGame() ? QuickButtonKey(kActionAuto) : 0;
     case 31:
-        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == 1
+        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == kPlaying
                    ? QuickButtonKey(kActionQuickSave)
                    : 0;
     case 38:

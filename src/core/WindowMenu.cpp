@@ -43,7 +43,7 @@ void GreyInitialItems() {
         return;
     }
     const int saveControl = gVarS[SaveControl];
-    if (gVarS[PlayState] == 1) {
+    if (gVarS[PlayState] == kPlaying) {
         if (saveControl >= 1 && saveControl <= 3) Grey(MenuLabelSave);
         if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
         if (saveControl == 3) {
@@ -67,7 +67,7 @@ void BuildWindowMenu(int addItems) {
                                   MenuLabelSettings, MenuLabelFullScreen})
             AddMenuItemByName("", label);
         if (gWindowScale != 1.0) AddMenuItemByName("", MenuLabelStandardSize);
-        if (gVarS[PlayState] == 2) AddMenuItemByName("", MenuLabelEndRecollection);
+        if (gVarS[PlayState] == kRecollection) AddMenuItemByName("", MenuLabelEndRecollection);
     }
     GreyInitialItems();
 }

@@ -25,7 +25,7 @@ enum SaveControlLevel { kSavingAllowed = 0, kTitleSaveControl = 1, kLockedSaveCo
 
 // The title screen: no play-through, no skipping, no window.
 void LeavePlayThrough(int saveControl) {
-    gVarS[PlayState] = 0;
+    gVarS[PlayState] = kOutsideGame;
     SetSkipping(0);
     gVarS[WindowVisible] = 0;
     gVarS[SaveControl] = saveControl;
@@ -229,7 +229,7 @@ StepEnding RunTitleMode(const ScriptRecordStep& step) {
     switch (mode) {
     case kIntoGame:
         gCommandOps.ResetGameState();
-        gVarS[PlayState] = 1;
+        gVarS[PlayState] = kPlaying;
         gVarS[SaveControl] = kSavingAllowed;
         SetSkipping(0);
         gVarS[WindowVisible] = 0;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kMainSlot = 0;
 constexpr int kSubScriptSlot = 1;
-constexpr int kRecollection = 2;
 constexpr int kSequencePane = 4;
 constexpr int kRecordHeaderSize = 4;
 

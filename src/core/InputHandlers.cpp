@@ -233,20 +233,20 @@ int OnMouseDown(int pressed) {
     }
     if (gTimedWaitMs != 0 && gVarS[NoSkipEffects] == 0) gTimedWaitMs = 0;
     if ((pressed & kMouseLeft) != 0) StopVoiceUnlessKept();
-    if (gClickWaitState == 1) gClickWaitState = 2;
+    if (gClickWaitState == kClickWaitWaiting) gClickWaitState = kClickWaitClicked;
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode);
         overlay.press != nullptr && overlay.press(pressed) != 0)
         return 1;
-    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == 3) return 0;
-    if (gTransitionCounter == 1) {
+    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == kLockedTitle) return 0;
+    if (gTransitionCounter == kUncancellableEffect) {
         StopFullScreenAnimation();
         return 0;
     }
-    if (gTransitionCounter == 2) {
+    if (gTransitionCounter == kCancellableTransition) {
         CancelTransition();
         return 1;
     }
-    if (gManpuWaitMode == 2 && (pressed & kMouseLeft) != 0) {
+    if (gManpuWaitMode == kManpuWaitForClick && (pressed & kMouseLeft) != 0) {
         FinishManpuOnClick();
         return 1;
     }
@@ -292,7 +292,7 @@ int OnMouseWheel() {
 
 int OnKeyDown(int code) {
     // The name entry takes every key for itself.
-    if (gConfirmPanelType == 1) return 1;
+    if (gConfirmPanelType == kNameEntryPanel) return 1;
     switch (code) {
     case 1:
         OnMouseDown(kMouseRight);

@@ -54,7 +54,7 @@ void GreyInitialItems() {
         if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
         Grey(MenuLabelSave);
     }
-    if (gTitleMode == 1) Grey(MenuLabelReturnToTitle);
+    if (gTitleMode == kTitle) Grey(MenuLabelReturnToTitle);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ int UpdateWindowMenuState(int kind) {
         title = settings = save = load = 0;
         if (gOverlayMode == kSaveLoadOverlay) title = 1;
     }
-    if (gTitleMode == 1) title = 0;
+    if (gTitleMode == kTitle) title = 0;
     EnableMenuItemByName(MenuLabelEndGame, endGame);
     EnableMenuItemByName(MenuLabelSave, save);
     EnableMenuItemByName(MenuLabelLoad, load);

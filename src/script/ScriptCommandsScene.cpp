@@ -66,7 +66,7 @@ StepEnding RunShake(const ScriptRecordStep& step) {
     gShake[2] = frames;
     gShake[4] = frames;
     // A click does not cut the shake short.
-    gTransitionCounter = 1;
+    gTransitionCounter = kUncancellableEffect;
     return kCommonExit;
 }
 

@@ -13,14 +13,11 @@
 namespace {
 
 constexpr int kGameClearedFlag = 999;
-constexpr int kRightClickPopup = 1;
 constexpr int kPlayerNameCount = 4;
 constexpr int kWindowMode = 0;
 constexpr int kWatchOn = 255;
 constexpr int kWatchOff = 254;
 
-enum ConfirmPanelType { kNameEntryPanel = 1, kExitPanel = 2 };
-enum TitleMode { kIntoGame = 0, kTitle = 1, kTitleWithoutReset = 2, kLockedTitle = 3 };
 enum SaveControlLevel { kSavingAllowed = 0, kTitleSaveControl = 1, kLockedSaveControl = 3 };
 
 // The title screen: no play-through, no skipping, no window.

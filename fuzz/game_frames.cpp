@@ -82,11 +82,13 @@ struct FuzzGame {
     FuzzScratchFolder scratch;
 };
 
-// As a script dropped on the window starts: an empty scene, no blocks, no calls.
+// As a script dropped on the window starts, and with nothing left of the input before: an empty
+// scene, no blocks, no calls, no variables.
 void StartScript(const CompiledScript& image) {
     ResetScene();
     ResetModes();
     ResetInterpreter();
+    ResetScriptVariables();
     gQuitRequested = 0;
     gGameMode = kAdventureMode;
     gVarS[SubScriptRunning] = 0;

@@ -1,6 +1,7 @@
 // The interpreter on outside code: whatever the records say, a step reads only inside the
 // code and either runs or stops the script with a report.
 #include "FuzzSupport.h"
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "script/Script.h"
 #include "script/ScriptImage.h"
@@ -9,15 +10,6 @@
 namespace {
 
 constexpr int kMaxSteps = 400;
-
-// A fresh interpreter with the image in the main slot and the story running.
-void StartScript(const CompiledScript& image) {
-    ResetInterpreter();
-    StoreScriptImageInSlot(image, 0);
-    gGameMode = kAdventureMode;
-    gVarS[SubScriptRunning] = 0;
-    gVarS[StepMode] = 0;
-}
 
 } // namespace
 
@@ -28,15 +20,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(kScriptCodeCapacity)) return 0;
+    ResetInterpreter();
+    ResetScriptVariables();
+    ResetModes();
+    gGameMode = kAdventureMode;
     CompiledScript image;
     image.code.assign(data, data + size);
     image.strings = {"A", "CANCEL", "MAIN:L", "L"};
     image.labelNames = {"L"};
     image.labelOffsets = {0};
-    StartScript(image);
+    StoreScriptImageInSlot(image, 0);
     for (int i = 0; i < kMaxSteps && gGameMode != kScriptEndedMode; ++i) {
         // Waits would hold the script for ever without a frame dispatcher to end them.
-        gScriptWaitState = 0;
+        gScriptWaitState = kWaitNone;
         gTransitionCounter = 0;
         StepScript(0);
     }

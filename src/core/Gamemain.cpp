@@ -8,6 +8,7 @@
 #include "core/Main.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -49,6 +50,8 @@ void ComposeFrame() {
 // Ordinary steps run back to back within the budget; forced steps run regardless of what
 // the step returned and of the clock.
 void RunScriptSteps() {
+    // A script step may change anything on screen.
+    MarkFrameChanged();
     for (;;) {
         int result = StepScript(0);
         if (gStepsToRunOn > 0) {
@@ -120,6 +123,8 @@ void RunAdventureLogic() {
     StepManpu();
 }
 
+// The modes and overlays with logic of their own in every frame are taken to change the
+// picture in every frame.
 void RunGameModeLogic() {
     switch (gGameMode) {
     case 1:
@@ -131,13 +136,16 @@ void RunGameModeLogic() {
     case 4:
         StepManpu();
         StepBattleLogic();
+        MarkFrameChanged();
         break;
     case 5:
         StepViewerScroll();
+        MarkFrameChanged();
         break;
     case 7:
         if (gRollStepScript != 0) StepScript(0);
         StepRoll();
+        MarkFrameChanged();
         break;
     default:
         // The click map and the flowchart act on input only.
@@ -161,12 +169,14 @@ void RunFrameLogic() {
         break;
     case 2:
         RepeatBacklogArrowScroll();
+        MarkFrameChanged();
         break;
     case 4:
         TickConfigInputLock();
         break;
     case 6:
         StepCustomOverlay();
+        MarkFrameChanged();
         break;
     default:
         break;
@@ -232,7 +242,11 @@ void LeaveSpecialGameMode() {
 
 void RunFrame() {
     UpdateSound();
-    if (PollInput() == 0) RunFrameLogic();
+    if (PollInput() == 0) {
+        RunFrameLogic();
+    } else {
+        MarkFrameChanged();
+    }
     ComposeFrame();
 }
 
@@ -240,6 +254,8 @@ int RunBlockingFrame() {
     gFrameStartTime = GetMilliseconds(0);
     PollInput();
     UpdateSound();
+    // The effects that block move something in each of their frames.
+    MarkFrameChanged();
     ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
     gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;

@@ -144,6 +144,15 @@ int GetGraphSamplingMode() {
     return gDrawState.samplingMode;
 }
 
+void FillPixels(uint8_t* dst, size_t count, uint32_t pixel) {
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(dst + i * 4, &pixel, 4);
+}
+
+bool ReplacesPixels(const PixelRule& rule) {
+    return !rule.useAlpha && rule.opacity == 255;
+}
+
 PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque) {
     PixelRule rule;
     rule.useAlpha = useAlpha && !texelsOpaque;

@@ -2,6 +2,7 @@
 // outside src/kit includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,14 @@ struct PixelRule {
 PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque);
 // 1 when stretched draws sample bilinearly.
 int GetGraphSamplingMode();
+
+// B, G, R, A bytes of a pixel as one little-endian word.
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+// Sets count pixels to the same value, a word at a time.
+void FillPixels(uint8_t* dst, size_t count, uint32_t pixel);
+
+// True when a draw under the rule sets each pixel to the texel's colour whatever was there.
+bool ReplacesPixels(const PixelRule& rule);
 
 // Draws count texels (B, G, R, A) over count back-buffer pixels by the one pixel rule:
 // a = 255 unless rule.useAlpha, else the texel's alpha; rgb = texel rgb x bright / 255;

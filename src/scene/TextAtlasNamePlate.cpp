@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/TextAtlas.h"
 
 int gNameImage = -1;
@@ -13,6 +14,7 @@ std::string gSpeakerName;
 int gNamePlateState = 0;
 
 void SetSpeakerName(const std::string& name, int colour) {
+    MarkFrameChanged();
     if (name.empty()) {
         gSpeakerName.clear();
         gNamePlateState = 0;

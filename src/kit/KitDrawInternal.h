@@ -53,3 +53,15 @@ bool ReplacesPixels(const PixelRule& rule);
 // a = a x n / 255; d += (rgb - d) x a / 255, the quotient truncated toward zero. The back
 // buffer's own alpha byte moves toward 255 by the same a, so it stays opaque.
 void BlendSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule);
+
+// The blend loop of BlendSpan, built once for each instruction set; every one gives the same
+// bytes, and BlendSpan runs the first one this processor has.
+using BlendRun = void (*)(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule);
+struct BlendVariant {
+    const char* name;
+    BlendRun blend;
+};
+// The fastest first; the baseline is always there.
+const std::vector<BlendVariant>& BlendVariants();
+void BlendSpanWith(const BlendVariant& variant, uint8_t* dst, const uint8_t* texels, int count,
+                   const PixelRule& rule);

@@ -156,22 +156,28 @@ void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelR
     auto flush = [&](int end) {
         if (end > start) blend(dst + start * 4, texels + start * 4, end - start, rule);
     };
+    auto alpha = [texels](int k) { return texels[static_cast<size_t>(k) * 4 + 3]; };
     int i = 0;
     while (i < count) {
-        const int clearEnd = AlphaRunEnd(texels, i, count, 0);
-        if (clearEnd > i && (i == start || clearEnd == count || clearEnd - i >= kLongRun)) {
-            flush(i);
-            i = start = clearEnd;
-            continue;
+        if (alpha(i) == 0) {
+            const int end = AlphaRunEnd(texels, i, count, 0);
+            if (i == start || end == count || end - i >= kLongRun) {
+                flush(i);
+                start = end;
+            }
+            i = end;
+        } else if (plain && alpha(i) == 255) {
+            const int end = AlphaRunEnd(texels, i, count, 255);
+            if (i == start || end - i >= kLongRun) {
+                flush(i);
+                std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(end - i) * 4);
+                start = end;
+            }
+            i = end;
+        } else {
+            while (i < count && alpha(i) != 0 && !(plain && alpha(i) == 255))
+                ++i;
         }
-        const int opaqueEnd = plain ? AlphaRunEnd(texels, i, count, 255) : i;
-        if (opaqueEnd > i && (i == start || opaqueEnd - i >= kLongRun)) {
-            flush(i);
-            std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(opaqueEnd - i) * 4);
-            i = start = opaqueEnd;
-            continue;
-        }
-        i = std::max({clearEnd, opaqueEnd, i + 1});
     }
     flush(count);
 }

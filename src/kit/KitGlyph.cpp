@@ -202,6 +202,13 @@ int SetGlyphFont(const std::string& face, int pointSize, int bold) {
     return SetGlyphFontSize(pointSize);
 }
 
+std::string FindGlyphFontFile(const std::string& face) {
+    FaceFile file;
+    bool embolden = false;
+    if (!ChooseFace(face, false, file, embolden)) return "";
+    return file.path + "#" + std::to_string(file.index);
+}
+
 int SetGlyphFontSize(int pointSize) {
     if (!gGlyphFont.face) return -1;
     const int64_t pixels = int64_t{pointSize} * 96 / 72;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/Global.h"
 #include "kit/KitGlyph.h"
@@ -12,7 +13,22 @@
 #include "kit/Sjis.h"
 
 GlyphCellGeometry gGlyphCell = {0, 0, 0};
-std::vector<uint8_t> gFontAtlas;
+FontAtlasMemory gFontAtlas;
+
+void FontAtlasMemory::assign(size_t bytes, uint8_t value) {
+    mapped_ = MappedFile();
+    built_.assign(bytes, value);
+}
+
+void FontAtlasMemory::Map(MappedFile file) {
+    std::vector<uint8_t>().swap(built_);
+    mapped_ = std::move(file);
+}
+
+void FontAtlasMemory::clear() {
+    std::vector<uint8_t>().swap(built_);
+    mapped_ = MappedFile();
+}
 std::vector<uint8_t> gGlyphWork[3];
 std::string gGaijiChars;
 int gGaijiImages[kGaijiCapacity] = {};

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitFiles.h"
+
 // Cells allocated and stored in the cache file: the codes GlyphCellIndex maps fit in 9075 of
 // them; the format keeps room for 192 + 0x6000.
 constexpr int kGlyphAtlasCells = 24768;
@@ -35,8 +37,24 @@ extern GlyphCellGeometry gGlyphCell;
 void SetGlyphCellGeometry(int fontSize);
 
 // The atlas as "_FONTSET.QVX" lays it out, so that the cache is written without a second copy:
-// the 128-byte header, then the cells in cell-index order. Empty while there is none.
-extern std::vector<uint8_t> gFontAtlas;
+// the 128-byte header, then the cells in cell-index order. Built in memory, or the cache file
+// mapped, so that only the pages of glyphs in use are ever read. Empty while there is none.
+class FontAtlasMemory {
+  public:
+    uint8_t* data() { return mapped_.data() ? mapped_.data() : built_.data(); }
+    size_t size() const { return mapped_.data() ? mapped_.size() : built_.size(); }
+    bool empty() const { return size() == 0; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    // Memory of `bytes` set to `value`, for a build.
+    void assign(size_t bytes, uint8_t value);
+    void Map(MappedFile file);
+    void clear();
+
+  private:
+    std::vector<uint8_t> built_;
+    MappedFile mapped_;
+};
+extern FontAtlasMemory gFontAtlas;
 // The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each);
 // nullptr when the code has no cell or there is no atlas.
 const uint8_t* FindGlyphCell(int code);

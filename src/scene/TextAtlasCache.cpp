@@ -1,6 +1,8 @@
 // Building the atlas, and "_FONTSET.QVX", which keeps it between runs: a 128-byte header (cell
 // width and height as their low bytes, the face in 120 bytes, 6 reserved) and then every cell.
 // Bold and the vertical adjustment are not recorded: only a new face or cell size rebuilds.
+// Beside it "_FONTSET.SRC" names the font file the cells came from, so that a face installed
+// after the cache was built (and stood in for by another) is picked up.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 namespace {
 
 const char kCacheName[] = "_FONTSET.QVX";
+const char kSourceName[] = "_FONTSET.SRC";
 constexpr size_t kFaceNameBytes = 120;
 // Far beyond any message font; a larger atlas is refused rather than exhausting memory.
 constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
@@ -63,7 +66,7 @@ bool HeaderMatches(const uint8_t* header) {
 bool AllocateFontAtlas() {
     const uint64_t bytes = FontAtlasBytes();
     // The old atlas goes first unless the new one takes its very place.
-    if (gFontAtlas.size() != bytes) std::vector<uint8_t>().swap(gFontAtlas);
+    if (gFontAtlas.size() != bytes) gFontAtlas.clear();
     if (gGlyphCell.bytesPerGlyph <= 0 || bytes > kMaxFontAtlasBytes) {
         ReportCache("a font of size " + std::to_string(gFontSize) + " needs " + std::to_string(bytes) +
                     " bytes of glyph cells; no text is drawn");
@@ -71,6 +74,15 @@ bool AllocateFontAtlas() {
     }
     gFontAtlas.assign(static_cast<size_t>(bytes), 0);
     return true;
+}
+
+// The cache was made from the font file the face finds now; without any font now, a cache is
+// better than blank text.
+bool CacheSourceMatches(const std::string& fontFile) {
+    std::vector<uint8_t> source;
+    if (fontFile.empty()) return true;
+    if (!ReadGameFile(kSourceName, source)) return false;
+    return std::string(source.begin(), source.end()) == fontFile;
 }
 
 void RenderDoubleByteRow(int lead) {
@@ -91,7 +103,8 @@ void RenderAllGlyphs() {
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell.
-bool LoadFontAtlasCache() {
+bool LoadFontAtlasCache(const std::string& fontFile) {
+    if (!CacheSourceMatches(fontFile)) return false;
     FILE* file = OpenGameFileForReading(kCacheName);
     if (!file) return false;
     uint8_t header[kFontAtlasHeaderSize];
@@ -104,13 +117,15 @@ bool LoadFontAtlasCache() {
                         "; the glyph atlas is built again");
         }
     }
-    ok = ok && FontAtlasBytes() <= kMaxFontAtlasBytes && fseeko(file, kFontAtlasHeaderSize, SEEK_SET) == 0 &&
-         AllocateFontAtlas();
-    if (ok) {
-        std::memcpy(gFontAtlas.data(), header, sizeof header);
-        const size_t cells = gFontAtlas.size() - kFontAtlasHeaderSize;
-        ok = std::fread(gFontAtlas.data() + kFontAtlasHeaderSize, 1, cells, file) == cells;
-        if (!ok) ReportCache("cannot be read; the glyph atlas is built again");
+    if (ok && FontAtlasBytes() <= kMaxFontAtlasBytes) {
+        // Mapped, not read: a start touches only the pages of the glyphs it draws.
+        MappedFile mapped(file, static_cast<size_t>(FontAtlasBytes()));
+        ok = mapped.data() != nullptr;
+        if (ok) {
+            gFontAtlas.Map(std::move(mapped));
+        } else {
+            ReportCache("cannot be read; the glyph atlas is built again");
+        }
     }
     std::fclose(file);
     return ok;
@@ -124,10 +139,18 @@ void BuildFontAtlas() {
     WriteGameSetting("FONT_ADJ", gFontAdjust);
     WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
     if (!AllocateFontAtlas()) return;
-    SetGlyphFont(gFontName, gFontSize, gFontBold);
+    const bool fontLoaded = SetGlyphFont(gFontName, gFontSize, gFontBold) == 0;
     RenderAllGlyphs();
     WriteHeader(gFontAtlas.data());
-    if (!WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
+    // Blank cells must not outlive the missing font: the next start tries again.
+    const std::string fontFile = FindGlyphFontFile(gFontName);
+    if (!fontLoaded || fontFile.empty()) {
+        DeleteGameFile(kCacheName);
+        ReportCache("no font could be loaded; the glyph atlas is not kept");
+        return;
+    }
+    if (!WriteGameFileAtomically(kSourceName, fontFile.data(), fontFile.size()) ||
+        !WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
         // An older cache of the same face and size must not come back at the next start.
         DeleteGameFile(kCacheName);
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
@@ -135,10 +158,7 @@ void BuildFontAtlas() {
 }
 
 void LoadOrBuildFontAtlas() {
-    if (!LoadFontAtlasCache()) {
-        BuildFontAtlas();
-        return;
-    }
     // Sized glyphs draw in the message face until another font is chosen, as after a build.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
+    if (!LoadFontAtlasCache(FindGlyphFontFile(gFontName))) BuildFontAtlas();
 }

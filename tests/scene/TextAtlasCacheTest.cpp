@@ -46,7 +46,7 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
     std::vector<uint8_t> face(128 - 2, 0);
     std::copy(gFontName.begin(), gFontName.end(), face.begin());
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 2, file.begin() + 128), face);
-    EXPECT_EQ(file, gFontAtlas);
+    EXPECT_EQ(file, std::vector<uint8_t>(gFontAtlas.data(), gFontAtlas.data() + gFontAtlas.size()));
 
     EXPECT_EQ(ReadGameSettingText("FONT_NAME", ""), gFontName);
     EXPECT_EQ(ReadGameSetting("FONT_BOLD", 0), 1);
@@ -96,6 +96,17 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     EXPECT_FALSE(loadsMarked(marked));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
     gFontName = "IPAGothic";
+    ASSERT_FALSE(loadsMarked(marked)) << "the cache is the Mincho one";
+
+    // The face's own font was installed after the cache was made from a stand-in: the font
+    // file recorded beside the cache differs, so the cells are made again.
+    const std::vector<uint8_t> source = folder.Read("_FONTSET.SRC");
+    EXPECT_NE(std::string(source.begin(), source.end()).find(".ttf"), std::string::npos);
+    folder.Write("_FONTSET.SRC", {'o', 't', 'h', 'e', 'r'});
+    EXPECT_FALSE(loadsMarked(marked));
+    std::filesystem::remove(folder.Path("_FONTSET.SRC"));
+    EXPECT_FALSE(loadsMarked(marked));
+    EXPECT_TRUE(loadsMarked(marked)) << "each rebuild records its font file";
 
     UseFontSize(2);
     marked[0] = static_cast<uint8_t>(gGlyphCell.width);
@@ -136,7 +147,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     std::fclose(old);
     EXPECT_STREQ(face, "IPAGothic");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "_FONTSET.SRC", "config"}));
 
     // A cache that cannot be written is reported; the atlas in memory stays in use.
     std::filesystem::remove(folder.Path(kCache));
@@ -144,7 +155,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     BuildFontAtlas();
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "_FONTSET.SRC", "config"}));
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {

@@ -130,15 +130,15 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     DeleteSoftImageHandle(soft);
     gClickWaitCellWidth = 4;
     gClickWaitCellHeight = 4;
-    gGameConfig[85] = 1;
-    gGameConfig[86] = 4;
-    gGameConfig[87] = 2;
-    gGameConfig[88] = 5;
-    gGameConfig[89] = 6;
-    gVarS[803] = 0;
-    gVarS[184] = 10;
-    gVarS[185] = 20;
-    gScriptWaitState = 1;
+    gGameConfig[kCfgClickIconPingPong] = 1;
+    gGameConfig[kCfgClickIconCells] = 4;
+    gGameConfig[kCfgClickIconDelay] = 2;
+    gGameConfig[kCfgClickIconX] = 5;
+    gGameConfig[kCfgClickIconY] = 6;
+    gVarS[SavedWindowType] = 0;
+    gVarS[WindowX] = 10;
+    gVarS[WindowY] = 20;
+    gScriptWaitState = kWaitPageClick;
     const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
     for (int frame = 0; frame < 14; ++frame) {
         const int shownFrames = HeadlessShownFrameCount();
@@ -149,6 +149,15 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
         const bool newCell = frame == 0 || shown[frame] != shown[frame - 1];
         EXPECT_EQ(HeadlessShownFrameCount() - shownFrames, newCell ? 1 : 0) << "frame " << frame;
     }
+    // The full-screen and custom windows place the icon by the layout slots instead.
+    gVarS[SavedWindowType] = 1;
+    gVarS[ClickIconX] = 30;
+    gVarS[ClickIconY] = 40;
+    RenderFrame();
+    EXPECT_EQ(Rgb(16, 27)[0], 0);
+    EXPECT_NE(Rgb(41, 61)[0], 0);
+    gVarS[SavedWindowType] = 0;
+    gVarS[ClickIconX] = gVarS[ClickIconY] = 0;
     // Not while the text is still appearing: a click wait inside the page holds its reveal.
     gTextBusy = 1;
     AppendCommandEntry(kTagClickWait);
@@ -157,10 +166,10 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     EXPECT_EQ(Rgb(16, 27)[0], 0);
     EndMessagePage();
     gTextBusy = 0;
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     DeleteGraphHandle(gClickWaitGraph);
     gClickWaitGraph = -1;
-    for (int i = 85; i <= 89; ++i)
+    for (int i = kCfgClickIconPingPong; i <= kCfgClickIconY; ++i)
         gGameConfig[i] = 0;
 }
 
@@ -221,7 +230,7 @@ TEST_F(Compositor, ThePanicPictureCoversEverything) {
     FillSoftImageColor(soft, 0, 0, kWidth, kHeight, 0xFF102030u);
     gPanicGraph = MakeGraphFromSoftImage(soft);
     DeleteSoftImageHandle(soft);
-    gOverlayMode = 7;
+    gOverlayMode = kPanicOverlay;
     RenderFrame();
     EXPECT_EQ(Rgb(50, 50), (std::array<int, 3>{0x10, 0x20, 0x30}));
     DeleteGraphHandle(gPanicGraph);

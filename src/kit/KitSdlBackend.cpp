@@ -1,6 +1,7 @@
 // The SDL backend: the real window. The back buffer is uploaded to a streaming texture and
 // scaled into the window with its aspect kept (black bars where the shapes differ).
 #include <SDL.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -208,15 +209,26 @@ bool IsSoftwareGlRenderer(SDL_Renderer* renderer) {
     return false;
 }
 
+// Without a device node of a graphics card (the kernel's DRM nodes, or the NVIDIA driver's),
+// any GL driver rasterises on the CPU: it is not even loaded, which saves its memory too.
+bool HasGraphicsDevice() {
+    struct stat node;
+    return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
+}
+
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
     SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        HasGraphicsDevice() ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                            : nullptr;
     if (renderer && IsSoftwareGlRenderer(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
+    if (renderer) return renderer;
+    // The software renderer's window surface goes to the display server as it is, not through
+    // a GL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 int Initialize() {

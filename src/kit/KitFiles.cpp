@@ -122,8 +122,9 @@ FILE* OpenGameFileForReading(const std::string& gamePath) {
 }
 
 MappedFile::MappedFile(FILE* file, size_t bytes) {
-    if (!file || bytes == 0) return;
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(file), 0);
+    if (bytes == 0) return;
+    void* mapped = file ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(file), 0)
+                        : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return;
     data_ = static_cast<uint8_t*>(mapped);
     size_ = bytes;

@@ -30,7 +30,8 @@ bool CopyGameFile(const std::string& from, const std::string& to);
 bool RenameGameFile(const std::string& from, const std::string& to);
 
 // The first `bytes` of an open file mapped copy-on-write: a page is read when it is first
-// touched, and writes stay in memory. Empty when the file cannot be mapped.
+// touched, and writes stay in memory; without a file, `bytes` of zeros whose pages take memory
+// only once written. Empty when the system refuses.
 class MappedFile {
   public:
     MappedFile() = default;

@@ -11,23 +11,15 @@
 #include "kit/KitGlyph.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/TextInternal.h"
 
 GlyphCellGeometry gGlyphCell = {0, 0, 0};
 FontAtlasMemory gFontAtlas;
 
 void FontAtlasMemory::assign(size_t bytes, uint8_t value) {
-    mapped_ = MappedFile();
-    built_.assign(bytes, value);
-}
-
-void FontAtlasMemory::Map(MappedFile file) {
-    std::vector<uint8_t>().swap(built_);
-    mapped_ = std::move(file);
-}
-
-void FontAtlasMemory::clear() {
-    std::vector<uint8_t>().swap(built_);
-    mapped_ = MappedFile();
+    memory_ = MappedFile();
+    memory_ = MappedFile(nullptr, bytes);
+    if (value != 0) std::memset(memory_.data(), value, memory_.size());
 }
 std::vector<uint8_t> gGlyphWork[3];
 std::string gGaijiChars;
@@ -227,6 +219,7 @@ void SetGlyphCellGeometry(int fontSize) {
 }
 
 const uint8_t* FindGlyphCell(int code) {
+    MakePendingGlyphCell(code);
     return AtlasCell(code);
 }
 

@@ -65,15 +65,15 @@ bool HeaderMatches(const uint8_t* header) {
 // A zeroed atlas for the current cell geometry; false, reported, when it would be too large.
 bool AllocateFontAtlas() {
     const uint64_t bytes = FontAtlasBytes();
-    // The old atlas goes first unless the new one takes its very place.
-    if (gFontAtlas.size() != bytes) gFontAtlas.clear();
+    gFontAtlas.clear();
     if (gGlyphCell.bytesPerGlyph <= 0 || bytes > kMaxFontAtlasBytes) {
         ReportCache("a font of size " + std::to_string(gFontSize) + " needs " + std::to_string(bytes) +
                     " bytes of glyph cells; no text is drawn");
         return false;
     }
     gFontAtlas.assign(static_cast<size_t>(bytes), 0);
-    return true;
+    if (gFontAtlas.empty()) ReportCache("no memory for the glyph cells; no text is drawn");
+    return !gFontAtlas.empty();
 }
 
 // The cache was made from the font file the face finds now; without any font now, a cache is
@@ -85,21 +85,48 @@ bool CacheSourceMatches(const std::string& fontFile) {
     return std::string(source.begin(), source.end()) == fontFile;
 }
 
-void RenderDoubleByteRow(int lead) {
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail != 0x7F) RenderGlyph(lead << 8 | trail, 0);
+// Every code the atlas holds a glyph of, in the order a build renders them.
+template <typename Visit> void ForEachRenderedCode(Visit visit) {
+    for (int code = 0x20; code <= 0x7E; ++code)
+        visit(code);
+    for (int code = 0xA1; code <= 0xDF; ++code)
+        visit(code);
+    for (int lead : {0x81, 0xE0}) {
+        for (int last = lead == 0x81 ? 0x9F : 0xEF; lead <= last; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail != 0x7F) visit(lead << 8 | trail);
+            }
+        }
     }
 }
 
-void RenderAllGlyphs() {
-    for (int code = 0x20; code <= 0x7E; ++code)
-        RenderGlyph(code, 0);
-    for (int code = 0xA1; code <= 0xDF; ++code)
-        RenderGlyph(code, 0);
-    for (int lead = 0x81; lead <= 0x9F; ++lead)
-        RenderDoubleByteRow(lead);
-    for (int lead = 0xE0; lead <= 0xEF; ++lead)
-        RenderDoubleByteRow(lead);
+// Cells not made yet while the atlas is made as text needs it (a start without a usable
+// cache), one flag a cell; empty once every cell is there. The message font they are made in.
+std::vector<uint8_t> gPendingCells;
+GlyphFontChoice gMessageFont;
+
+void WriteFontSettings() {
+    WriteGameSettingText("FONT_NAME", gFontName);
+    WriteGameSetting("FONT_BOLD", gFontBold);
+    WriteGameSetting("FONT_ADJ", gFontAdjust);
+    WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
+}
+
+// The complete atlas into the cache, beside it the font file it came from. Blank cells must not
+// outlive a missing font: then nothing is kept and the next start tries again.
+void SaveFontAtlasCache(bool fontLoaded) {
+    const std::string fontFile = FindGlyphFontFile(gFontName);
+    if (!fontLoaded || fontFile.empty()) {
+        DeleteGameFile(kCacheName);
+        ReportCache("no font could be loaded; the glyph atlas is not kept");
+        return;
+    }
+    if (!WriteGameFileAtomically(kSourceName, fontFile.data(), fontFile.size()) ||
+        !WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
+        // An older cache of the same face and size must not come back at the next start.
+        DeleteGameFile(kCacheName);
+        ReportCache("cannot be written; the glyph atlas is built again at the next start");
+    }
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell.
@@ -134,31 +161,48 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
 } // namespace
 
 void BuildFontAtlas() {
-    WriteGameSettingText("FONT_NAME", gFontName);
-    WriteGameSetting("FONT_BOLD", gFontBold);
-    WriteGameSetting("FONT_ADJ", gFontAdjust);
-    WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
+    WriteFontSettings();
+    gPendingCells.clear();
     if (!AllocateFontAtlas()) return;
     const bool fontLoaded = SetGlyphFont(gFontName, gFontSize, gFontBold) == 0;
-    RenderAllGlyphs();
+    ForEachRenderedCode([](int code) { RenderGlyph(code, 0); });
     WriteHeader(gFontAtlas.data());
-    // Blank cells must not outlive the missing font: the next start tries again.
-    const std::string fontFile = FindGlyphFontFile(gFontName);
-    if (!fontLoaded || fontFile.empty()) {
-        DeleteGameFile(kCacheName);
-        ReportCache("no font could be loaded; the glyph atlas is not kept");
-        return;
-    }
-    if (!WriteGameFileAtomically(kSourceName, fontFile.data(), fontFile.size()) ||
-        !WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
-        // An older cache of the same face and size must not come back at the next start.
-        DeleteGameFile(kCacheName);
-        ReportCache("cannot be written; the glyph atlas is built again at the next start");
-    }
+    SaveFontAtlasCache(fontLoaded);
 }
 
 void LoadOrBuildFontAtlas() {
     // Sized glyphs draw in the message face until another font is chosen, as after a build.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
-    if (!LoadFontAtlasCache(FindGlyphFontFile(gFontName))) BuildFontAtlas();
+    gPendingCells.clear();
+    if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) return;
+    // Nine thousand glyphs would hold the start for half a second: each cell is made when text
+    // first needs it, and the complete atlas is saved when the game ends.
+    WriteFontSettings();
+    if (!AllocateFontAtlas()) return;
+    WriteHeader(gFontAtlas.data());
+    gMessageFont = GetGlyphFontChoice();
+    gPendingCells.assign(kGlyphAtlasCells, 0);
+    ForEachRenderedCode([](int code) { gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] = 1; });
+}
+
+void MakePendingGlyphCell(int code) {
+    const int index = GlyphCellIndex(code);
+    if (index < 0 || gPendingCells.empty() || gPendingCells[static_cast<size_t>(index)] == 0) return;
+    gPendingCells[static_cast<size_t>(index)] = 0;
+    const GlyphFontChoice current = GetGlyphFontChoice();
+    RestoreGlyphFontChoice(gMessageFont);
+    RenderGlyph(code, 0);
+    RestoreGlyphFontChoice(current);
+}
+
+void CompleteFontAtlas() {
+    if (gPendingCells.empty()) return;
+    const GlyphFontChoice current = GetGlyphFontChoice();
+    RestoreGlyphFontChoice(gMessageFont);
+    ForEachRenderedCode([](int code) {
+        if (gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] != 0) RenderGlyph(code, 0);
+    });
+    gPendingCells.clear();
+    SaveFontAtlasCache(!gMessageFont.path.empty());
+    RestoreGlyphFontChoice(current);
 }

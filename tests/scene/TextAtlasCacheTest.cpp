@@ -74,8 +74,10 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
         gFontAtlas.clear();
         LoadOrBuildFontAtlas();
         EXPECT_EQ(gFontAtlas.size(), CacheBytes());
-        EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache";
-        return gFontAtlas.size() > kFontAtlasHeaderSize + 5 && gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+        const bool loaded = gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+        CompleteFontAtlas();
+        EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache at the end";
+        return loaded;
     };
     EXPECT_TRUE(loadsMarked(marked));
 
@@ -116,7 +118,38 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     std::filesystem::remove(folder.Path(kCache));
     gFontAtlas.clear();
     LoadOrBuildFontAtlas();
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(kCache))) << "written when the game ends";
+    CompleteFontAtlas();
     EXPECT_EQ(ReadCache().size(), CacheBytes());
+}
+
+TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABuildMakes) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    const std::vector<uint8_t> built = ReadCache();
+    std::filesystem::remove(folder.Path(kCache));
+    gFontAtlas.clear();
+    LoadOrBuildFontAtlas();
+    // Sized glyphs leave the glyph font at their size; a cell made meanwhile must not change it.
+    RenderGlyph(0x82A0, 30);
+    auto cell = [&](const std::vector<uint8_t>& atlas, int code) {
+        const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+        const auto first = atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize +
+                                                                        GlyphCellIndex(code) * bytes);
+        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(bytes));
+    };
+    for (int code : {0x41, 0x82A0, 0x889F, 0xEAA4}) {
+        const uint8_t* made = FindGlyphCell(code);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(made, made + gGlyphCell.bytesPerGlyph), cell(built, code)) << std::hex << code;
+    }
+    EXPECT_EQ(GetGlyphFontChoice().pointSize, 30) << "the sized glyphs' font is put back";
+    // Cells nobody asked for are made when the game ends, and the cache is the built one.
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    const uint8_t* untouched = gFontAtlas.data() + kFontAtlasHeaderSize + GlyphCellIndex(0x8151) * bytes;
+    EXPECT_EQ(static_cast<size_t>(std::count(untouched, untouched + bytes, 0)), bytes) << "not made yet";
+    CompleteFontAtlas();
+    EXPECT_EQ(ReadCache(), built);
 }
 
 TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/Global.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
+#include "kit/KitUserFolders.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
 
@@ -28,6 +31,15 @@ constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
 uint64_t FontAtlasBytes() {
     return kFontAtlasHeaderSize +
            uint64_t{kGlyphAtlasCells} * static_cast<uint64_t>(gGlyphCell.bytesPerGlyph);
+}
+
+// In the player's cache folder for this game: the cache depends on the fonts of this machine.
+std::string CachePath() {
+    return GetUserFolders().glyphCache + "/" + kCacheName;
+}
+
+std::string SourcePath() {
+    return GetUserFolders().glyphCache + "/" + kSourceName;
 }
 
 void ReportCache(const std::string& text) {
@@ -79,10 +91,11 @@ bool AllocateFontAtlas() {
 // The cache was made from the font file the face finds now; without any font now, a cache is
 // better than blank text.
 bool CacheSourceMatches(const std::string& fontFile) {
-    std::vector<uint8_t> source;
     if (fontFile.empty()) return true;
-    if (!ReadGameFile(kSourceName, source)) return false;
-    return std::string(source.begin(), source.end()) == fontFile;
+    std::ifstream in(SourcePath(), std::ios::binary);
+    if (!in) return false;
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return source == fontFile;
 }
 
 // Every code the atlas holds a glyph of, in the order a build renders them.
@@ -116,15 +129,17 @@ void WriteFontSettings() {
 // outlive a missing font: then nothing is kept and the next start tries again.
 void SaveFontAtlasCache(bool fontLoaded) {
     const std::string fontFile = FindGlyphFontFile(gFontName);
+    const std::string path = CachePath();
     if (!fontLoaded || fontFile.empty()) {
-        DeleteGameFile(kCacheName);
+        std::remove(path.c_str());
         ReportCache("no font could be loaded; the glyph atlas is not kept");
         return;
     }
-    if (!WriteGameFileAtomically(kSourceName, fontFile.data(), fontFile.size()) ||
-        !WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
+    MakeUserFolder(GetUserFolders().glyphCache);
+    if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) ||
+        !WriteFileAtomically(path, gFontAtlas.data(), gFontAtlas.size())) {
         // An older cache of the same face and size must not come back at the next start.
-        DeleteGameFile(kCacheName);
+        std::remove(path.c_str());
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
     }
 }
@@ -132,7 +147,7 @@ void SaveFontAtlasCache(bool fontLoaded) {
 // The atlas from the cache when the file is for this face and cell size and holds every cell.
 bool LoadFontAtlasCache(const std::string& fontFile) {
     if (!CacheSourceMatches(fontFile)) return false;
-    FILE* file = OpenGameFileForReading(kCacheName);
+    FILE* file = std::fopen(CachePath().c_str(), "rb");
     if (!file) return false;
     uint8_t header[kFontAtlasHeaderSize];
     bool ok = std::fread(header, 1, sizeof header, file) == sizeof header && HeaderMatches(header);

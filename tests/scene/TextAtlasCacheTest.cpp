@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
 
@@ -13,19 +16,32 @@ namespace {
 
 const std::string kCache = "_FONTSET.QVX";
 
+// The cache lives in the player's cache folder for the game, not in the data folder.
+std::filesystem::path CacheFolder() {
+    return GetUserFolders().glyphCache;
+}
+std::string CachePath() {
+    return (CacheFolder() / kCache).string();
+}
+
+void WriteCache(const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(CacheFolder());
+    std::ofstream(CachePath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 size_t CacheBytes() {
     return kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph);
 }
 
 std::vector<uint8_t> ReadCache() {
-    std::vector<uint8_t> bytes;
-    ReadGameFile(kCache, bytes);
-    return bytes;
+    std::ifstream in(CachePath(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> FolderEntries(const ScratchFolder& folder) {
+std::vector<std::string> CacheFolderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    for (const auto& entry : std::filesystem::directory_iterator(CacheFolder()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -70,7 +86,7 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     ASSERT_EQ(marked.size(), CacheBytes());
     marked[kFontAtlasHeaderSize + 5] = 0xAB;
     auto loadsMarked = [&](const std::vector<uint8_t>& bytes) {
-        folder.Write(kCache, bytes);
+        WriteCache(bytes);
         gFontAtlas.clear();
         LoadOrBuildFontAtlas();
         EXPECT_EQ(gFontAtlas.size(), CacheBytes());
@@ -102,11 +118,13 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
 
     // The face's own font was installed after the cache was made from a stand-in: the font
     // file recorded beside the cache differs, so the cells are made again.
-    const std::vector<uint8_t> source = folder.Read("_FONTSET.SRC");
-    EXPECT_NE(std::string(source.begin(), source.end()).find(".ttf"), std::string::npos);
-    folder.Write("_FONTSET.SRC", {'o', 't', 'h', 'e', 'r'});
+    const std::filesystem::path source = CacheFolder() / "_FONTSET.SRC";
+    std::ifstream in(source);
+    const std::string named((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(named.find(".ttf"), std::string::npos) << named;
+    std::ofstream(source) << "other.ttf#0";
     EXPECT_FALSE(loadsMarked(marked));
-    std::filesystem::remove(folder.Path("_FONTSET.SRC"));
+    std::filesystem::remove(source);
     EXPECT_FALSE(loadsMarked(marked));
     EXPECT_TRUE(loadsMarked(marked)) << "each rebuild records its font file";
 
@@ -115,10 +133,10 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     EXPECT_FALSE(loadsMarked(marked)) << "only the header's width fits the new cell";
     UseFontSize(1);
 
-    std::filesystem::remove(folder.Path(kCache));
+    std::filesystem::remove(CachePath());
     gFontAtlas.clear();
     LoadOrBuildFontAtlas();
-    EXPECT_FALSE(std::filesystem::exists(folder.Path(kCache))) << "written when the game ends";
+    EXPECT_FALSE(std::filesystem::exists(CachePath())) << "written when the game ends";
     CompleteFontAtlas();
     EXPECT_EQ(ReadCache().size(), CacheBytes());
 }
@@ -127,7 +145,7 @@ TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABui
     UseFontSize(1);
     BuildFontAtlas();
     const std::vector<uint8_t> built = ReadCache();
-    std::filesystem::remove(folder.Path(kCache));
+    std::filesystem::remove(CachePath());
     gFontAtlas.clear();
     LoadOrBuildFontAtlas();
     // Sized glyphs leave the glyph font at their size; a cell made meanwhile must not change it.
@@ -160,7 +178,7 @@ TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
     EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 122), gFontName.substr(0, 120));
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 122, file.begin() + 128), std::vector<uint8_t>(6, 0));
     file[kFontAtlasHeaderSize + 5] = 0xAB;
-    folder.Write(kCache, file);
+    WriteCache(file);
     gFontName.back() = 'y';
     LoadOrBuildFontAtlas();
     EXPECT_EQ(gFontAtlas[kFontAtlasHeaderSize + 5], 0xAB);
@@ -170,7 +188,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     UseFontSize(1);
     BuildFontAtlas();
     // The old file, still open, keeps its bytes: the new cache replaced it by a rename.
-    FILE* old = std::fopen(folder.Path(kCache).c_str(), "rb");
+    FILE* old = std::fopen(CachePath().c_str(), "rb");
     ASSERT_NE(old, nullptr);
     gFontName = "IPAMincho";
     BuildFontAtlas();
@@ -180,15 +198,15 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     std::fclose(old);
     EXPECT_STREQ(face, "IPAGothic");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "_FONTSET.SRC", "config"}));
+    EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));
 
     // A cache that cannot be written is reported; the atlas in memory stays in use.
-    std::filesystem::remove(folder.Path(kCache));
-    std::filesystem::create_directories(folder.Path(kCache + "/blocked"));
+    std::filesystem::remove(CachePath());
+    std::filesystem::create_directories(CachePath() + "/blocked");
     BuildFontAtlas();
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "_FONTSET.SRC", "config"}));
+    EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {
@@ -197,7 +215,7 @@ TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {
     EXPECT_TRUE(gFontAtlas.empty());
     EXPECT_TRUE(folder.Reported("no text is drawn"));
     EXPECT_EQ(FindGlyphCell('A'), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path(kCache)));
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
     const int image = CreateSoftImageARGB8(8, 8);
     DrawGlyphToImage('A', -1, 0, 0, image);
     BuildHiraganaCells(0);

@@ -44,7 +44,7 @@ median_ms() {
 }
 
 without_cache() {
-    rm -f ソルヴェナA/_FONTSET.*
+    find "$work/cache" -name '_FONTSET.*' -delete
     TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv"
 }
 

@@ -11,6 +11,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -85,6 +86,8 @@ void ReportForcedLoop() {
 // damaged record) would only run again as it did, so no count forces it, and a script that
 // has stopped has no next step to force.
 void RunScriptSteps() {
+    // A script step may change anything on screen.
+    MarkFrameChanged();
     int forcedInARow = 0;
     for (int steps = 1;; ++steps) {
         const StepPlace before = NextStepPlace();
@@ -190,7 +193,11 @@ void RunAdventureLogic() {
 
 void RunFrame() {
     UpdateSound();
-    if (PollInput() == 0) RunFrameLogic();
+    if (PollInput() == 0) {
+        RunFrameLogic();
+    } else {
+        MarkFrameChanged();
+    }
     ComposeFrame();
 }
 
@@ -198,6 +205,8 @@ int RunBlockingFrame() {
     gFrameStartTime = GetMilliseconds(0);
     PollInput();
     UpdateSound();
+    // The effects that block move something in each of their frames.
+    MarkFrameChanged();
     ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
     gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;

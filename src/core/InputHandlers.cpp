@@ -93,7 +93,7 @@ void StopFullScreenAnimation() {
         gTransitionCounter = 0;
         UpdateWindowMenuState(0);
     } else if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
-        PauseMovieGraph(gFullMovieGraph, 0);
+        PauseMovieGraph(gFullMovieGraph);
         gMovieEnded = 0;
         gJpgSequenceFps = 0;
         gTransitionCounter = 0;

@@ -5,6 +5,7 @@
 
 #include "kit/KitDraw.h"
 #include "kit/KitFileLayer.h"
+#include "kit/KitMoviePlayback.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 
@@ -63,6 +64,7 @@ int LoadArgbSoftImageFile(const std::string& path) {
 }
 
 int LoadGraphFile(const std::string& path) {
+    if (IsMovieFile(path)) return LoadMovieGraph(path);
     int soft = LoadSoftImageFile(path);
     if (soft < 0) return -1;
     int graph = MakeGraphFromSoftImage(soft);

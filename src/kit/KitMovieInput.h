@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/KitArchiveReader.h"
+#include "kit/KitArchiveReader.h"
 
 class MovieInput {
   public:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/HeadlessKitFixture.h"
 #include "kit/KitDraw.h"
 #include "kit/KitHeadless.h"

@@ -75,6 +75,7 @@ enum UserSetting : int {
     ColourReadText = 54,
     FastEffects = 62,
     SkipMode = 65,
+    ClassicVolume = 90, // 5 settings: master, BGM, voice, sound effect, loop voice
 };
 
 // The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.

@@ -1,10 +1,13 @@
-// qvtool movie: writes a short movie painted here, as Ogg Theora with a Vorbis tone or, with
-// --mpeg, as an MPEG-1 program stream with an MP2 tone, so tests and the sample game need no
-// downloaded movie. The picture fades from deep blue to amber while a white bar crosses it.
+// qvtool movie: writes a short movie painted here, as Ogg Theora with a Vorbis tone, with
+// --mpeg as an MPEG-1 program stream with an MP2 tone, or with --jpeg as a picture sequence
+// OUT01.JPG, OUT02.JPG ..., so tests and the sample game need no downloaded movie. The
+// picture turns from night to dusk while a lamp's beam sweeps across it.
+#include <algorithm>
 #include <cstdlib>
 
 #include "QvTool.h"
 #include "kit/KitFiles.h"
+#include "kit/KitJpegWrite.h"
 #include "kit/KitMovieWrite.h"
 
 namespace {
@@ -13,19 +16,26 @@ const char kName[] = "movie";
 constexpr int kFramesPerSecond = 30;
 constexpr int kToneHz = 440;
 constexpr int kMaxSeconds = 60;
+constexpr int kJpegQuality = 90;
 
+// Night turns to dusk from the top of the sky down while a lamp's beam sweeps across it.
 void PaintSweep(const MovieClip& clip, int frame, uint8_t* bgra) {
     const int last = clip.frameCount > 1 ? clip.frameCount - 1 : 1;
-    const int mix = frame * 255 / last;
-    const int barLeft = frame * (clip.width - clip.width / 8) / last;
+    const int dusk = frame * 255 / last;
+    const int beamCentre = frame * clip.width / last;
+    const int beamHalf = clip.width / 10;
     for (int y = 0; y < clip.height; ++y) {
+        const int depth = y * 255 / clip.height;
+        // Top: deep blue. Bottom: deep blue at night, amber at dusk.
+        const int warm = depth * dusk / 255;
+        const int red = 20 + warm * 210 / 255, green = 24 + warm * 120 / 255, blue = 90 - warm * 50 / 255;
+        const int beamRow = std::abs(y - clip.height / 3) < clip.height / 12;
         for (int x = 0; x < clip.width; ++x) {
             uint8_t* p = bgra + (size_t(y) * size_t(clip.width) + size_t(x)) * 4;
-            const bool bar = x >= barLeft && x < barLeft + clip.width / 8 && y > clip.height / 3 &&
-                             y < clip.height * 2 / 3;
-            p[0] = bar ? 255 : static_cast<uint8_t>(160 - mix * 140 / 255);
-            p[1] = bar ? 255 : static_cast<uint8_t>(40 + mix * 120 / 255);
-            p[2] = bar ? 255 : static_cast<uint8_t>(20 + mix * 220 / 255);
+            const int light = beamRow ? std::max(0, beamHalf - std::abs(x - beamCentre)) * 255 / beamHalf : 0;
+            p[0] = static_cast<uint8_t>(blue + (255 - blue) * light / 255);
+            p[1] = static_cast<uint8_t>(green + (255 - green) * light / 255);
+            p[2] = static_cast<uint8_t>(red + (255 - red) * light / 255);
             p[3] = 255;
         }
     }
@@ -39,27 +49,46 @@ bool ParsePositive(const std::string& text, int limit, int* value) {
     return true;
 }
 
+// The frames as numbered JPEG files, as many digits as the last number has.
+int WriteJpegSequence(const MovieClip& clip, const std::string& prefix) {
+    const size_t digits = std::to_string(clip.frameCount).size();
+    std::vector<uint8_t> bgra(size_t(clip.width) * size_t(clip.height) * 4);
+    for (int frame = 0; frame < clip.frameCount; ++frame) {
+        clip.paint(frame, bgra.data());
+        const std::vector<uint8_t> jpeg = EncodeJpeg(bgra.data(), clip.width, clip.height, kJpegQuality);
+        std::string number = std::to_string(frame + 1);
+        number.insert(0, digits - number.size(), '0');
+        const std::string path = prefix + number + ".JPG";
+        if (jpeg.empty() || !WriteFileAtomically(path, jpeg.data(), jpeg.size()))
+            return QvToolFail(kName, "cannot write " + path);
+    }
+    return 0;
+}
+
 int RunMovie(const QvToolArgs& args) {
-    const bool mpeg = !args.empty() && args[0] == "--mpeg";
-    const size_t at = mpeg ? 1 : 0;
+    const std::string form = !args.empty() && args[0].starts_with("--") ? args[0] : "";
+    const size_t at = form.empty() ? 0 : 1;
     MovieClip clip;
     int seconds = 0;
-    if (args.size() != at + 4 || !ParsePositive(args[at], kMaxSeconds, &seconds) ||
-        !ParsePositive(args[at + 1], 4096, &clip.width) || !ParsePositive(args[at + 2], 4096, &clip.height))
-        return QvToolFail(kName, "usage: qvtool movie [--mpeg] SECONDS WIDTH HEIGHT OUT");
+    if ((!form.empty() && form != "--mpeg" && form != "--jpeg") || args.size() != at + 4 ||
+        !ParsePositive(args[at], kMaxSeconds, &seconds) || !ParsePositive(args[at + 1], 4096, &clip.width) ||
+        !ParsePositive(args[at + 2], 4096, &clip.height))
+        return QvToolFail(kName, "usage: qvtool movie [--mpeg|--jpeg] SECONDS WIDTH HEIGHT OUT");
     clip.framesPerSecond = kFramesPerSecond;
     clip.frameCount = seconds * kFramesPerSecond;
     clip.toneHz = kToneHz;
     clip.paint = [&clip](int frame, uint8_t* bgra) { PaintSweep(clip, frame, bgra); };
+    if (form == "--jpeg") return WriteJpegSequence(clip, args[at + 3]);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!(mpeg ? EncodeMpegMovie(clip, &bytes, &error) : EncodeTheoraMovie(clip, &bytes, &error)))
+    if (!(form == "--mpeg" ? EncodeMpegMovie(clip, &bytes, &error) : EncodeTheoraMovie(clip, &bytes, &error)))
         return QvToolFail(kName, error);
     if (!WriteFileAtomically(args[at + 3], bytes.data(), bytes.size()))
         return QvToolFail(kName, "cannot write " + args[at + 3]);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "[--mpeg] SECONDS WIDTH HEIGHT OUT   write a generated test movie", RunMovie);
+const QvToolCommand kCommand(kName, "[--mpeg|--jpeg] SECONDS WIDTH HEIGHT OUT   write a generated test movie",
+                             RunMovie);
 
 } // namespace

@@ -71,9 +71,8 @@ int EndWithMessage(const std::string& utf8Message) {
 void LoadUserSettings() {
     gVarG[kAutoSpeedSetting] = -1;
     gVarG[kTextSpeedSetting] = -1;
-    const int movieType = gVarG[kMovieTypeSetting];
     LoadGame(0);
-    gVarG[kMovieTypeSetting] = movieType;
+    gVarG[kMovieTypeSetting] = gMovieTypeSetting;
 }
 
 bool ShiftHeld() {

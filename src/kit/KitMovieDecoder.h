@@ -33,6 +33,10 @@ struct MovieSound {
     int rate = 0;
     int channels = 0;
     std::vector<int16_t> samples;
+    // Sound that runs this far ahead of the pictures is dropped rather than held, so a badly
+    // interleaved or damaged movie cannot fill the memory with it.
+    static constexpr size_t kMaxQueuedSeconds = 8;
+    bool Full() const { return samples.size() >= size_t(rate) * size_t(channels) * kMaxQueuedSeconds; }
 };
 
 class MovieDecoder {

@@ -188,8 +188,8 @@ void MpegDecoder::DecodeSound(const AVPacket* packet) {
     if (audio_ == nullptr || avcodec_send_packet(audio_, packet) < 0) return;
     while (avcodec_receive_frame(audio_, soundFrame_) == 0) {
         // A frame that changed its layout on the way is left out rather than garbled.
-        if (soundFrame_->ch_layout.nb_channels == sound.channels && soundFrame_->format == audio_->sample_fmt &&
-            soundFrame_->sample_rate == sound.rate) {
+        if (!sound.Full() && soundFrame_->ch_layout.nb_channels == sound.channels &&
+            soundFrame_->format == audio_->sample_fmt && soundFrame_->sample_rate == sound.rate) {
             const int room = swr_get_out_samples(resampler_, soundFrame_->nb_samples);
             if (room > 0) {
                 const size_t start = sound.samples.size();

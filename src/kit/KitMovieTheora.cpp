@@ -207,6 +207,10 @@ void TheoraDecoder::DecodeSound() {
         float** channels = nullptr;
         int count;
         while ((count = vorbis_synthesis_pcmout(&soundState_, &channels)) > 0) {
+            if (sound.Full()) {
+                vorbis_synthesis_read(&soundState_, count);
+                continue;
+            }
             const size_t start = sound.samples.size();
             sound.samples.resize(start + size_t(count) * size_t(sound.channels));
             int16_t* out = sound.samples.data() + start;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSubScriptSlot = 1;
 constexpr int kBlockOpenOpcode = 8;
-constexpr int kRollingTextMode = 7;
 
 // The records whose whole effect lies in the interpreter itself.
 OpcodeHandler InterpreterHandler(int opcode) {
@@ -87,7 +86,7 @@ StepEnding PassOver(const ScriptRecordStep& step) {
 
 bool StepRefused() {
     if (gManpuWaitMode != 0) return true;
-    if (gScriptWaitState != 0 && gGameMode != kRollingTextMode) return true;
+    if (gScriptWaitState != kWaitNone && gGameMode != kRollingTextMode) return true;
     int effectWait = gVarS[EffectWaitMode];
     if (effectWait == 0 && gTransitionCounter != 0) return true;
     if (effectWait == 1 && (gTransitionCounter == 1 || gTransitionCounter == 2)) return true;
@@ -97,7 +96,7 @@ bool StepRefused() {
 // A record that reached outside the code has been reported by the reader.
 int StopFaultedStep() {
     ClearScriptCodeFault();
-    gGameMode = 0;
+    gGameMode = kScriptEndedMode;
     return 1;
 }
 
@@ -105,7 +104,7 @@ int StopFaultedStep() {
 
 void StopScriptWithMessage(const char* utf8Message) {
     ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(utf8Message));
-    gGameMode = 0;
+    gGameMode = kScriptEndedMode;
 }
 
 std::string ScriptStringOperand(int slot, int index) {

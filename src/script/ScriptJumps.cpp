@@ -178,7 +178,7 @@ int JumpToScript(const std::string& text, int call) {
         else
             ReportMissingLabel(label);
     }
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     return 0;
 }
 
@@ -265,7 +265,7 @@ StepEnding RunEnd(const ScriptRecordStep& step) {
     --gCallDepth;
     // A caller that can no longer be loaded has nothing to return to.
     if (LoadScriptIntoSlot(gCallStackName[gCallDepth], kMainSlot) != 0) {
-        gGameMode = 0;
+        gGameMode = kScriptEndedMode;
         return kYield;
     }
     gScriptPos[step.slot] = gCallStackPos[gCallDepth];

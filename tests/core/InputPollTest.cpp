@@ -23,7 +23,7 @@ class WindowPoll : public InputRouting {
         gWindowScale = 1.0;
         SetWindowScale(1.0, -1.0);
         gStandardSizeItemShown = 0;
-        gGameConfig[95] = 0;
+        gGameConfig[kCfgResizeMode] = 0;
         InputRouting::TearDown();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(WindowPoll, ResizingFollowsTheResizeMode) {
         {"no shrinking, larger", 2, 960, 720, 1.5, true},
     };
     for (const ResizeRow& row : rows) {
-        gGameConfig[95] = row.mode;
+        gGameConfig[kCfgResizeMode] = row.mode;
         HeadlessResizeWindow(row.width, row.height);
         EXPECT_EQ(PumpAndPoll(), 0) << row.what;
         EXPECT_DOUBLE_EQ(gWindowScale, row.scale) << row.what;
@@ -114,7 +114,7 @@ TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
         gScriptName[0] = "_START";
         gCallDepth = 3;
         gBlockDepth = 2;
-        gGameMode = 2;
+        gGameMode = kChoiceMode;
         HeadlessDropFile("C:\\data\\_start.s");
         HeadlessDropFile(drop.path);
         EXPECT_EQ(PumpAndPoll(), 1) << drop.path;
@@ -124,12 +124,12 @@ TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
             EXPECT_EQ(gScriptPos[0], 0) << drop.path;
             EXPECT_EQ(gCallDepth, 0) << drop.path;
             EXPECT_EQ(gBlockDepth, 0) << drop.path;
-            EXPECT_EQ(gGameMode, 1) << drop.path;
+            EXPECT_EQ(gGameMode, kAdventureMode) << drop.path;
         } else {
             // Anything else is taken and ignored: the story goes on as it was.
             EXPECT_EQ(gScriptName[0], "_START") << drop.path;
             EXPECT_EQ(gCallDepth, 3) << drop.path;
-            EXPECT_EQ(gGameMode, 2) << drop.path;
+            EXPECT_EQ(gGameMode, kChoiceMode) << drop.path;
         }
     }
 }

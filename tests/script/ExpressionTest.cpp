@@ -202,7 +202,7 @@ TEST_F(Expressions, AssignmentsTakeTheirDestinationFromTheFirstVariable) {
     EXPECT_EQ(Assign("V7<>3"), 0);
     EXPECT_EQ(gVarV[7], 0);
     Assign("S10=$7FFFFFFF+1");
-    EXPECT_EQ(gVarS[10], INT_MIN);
+    EXPECT_EQ(gVarS[CharacterVoiceVolume], INT_MIN);
     EXPECT_EQ(log_.Count(), 0);
 }
 

@@ -20,8 +20,8 @@ class InterpreterTest : public ::testing::Test {
     void SetUp() override {
         ClearScriptVariables();
         ClearScriptCodeFault();
-        gGameMode = 1;
-        gScriptWaitState = 0;
+        gGameMode = kAdventureMode;
+        gScriptWaitState = kWaitNone;
         gTransitionCounter = 0;
         gManpuWaitMode = 0;
         gWindowFadeFrames = 0;
@@ -55,7 +55,7 @@ class InterpreterTest : public ::testing::Test {
     // Steps slot 0 until the story stops or `maxSteps` steps have run; the steps run.
     static int Run(int maxSteps = 200) {
         int steps = 0;
-        while (gGameMode != 0 && steps < maxSteps) {
+        while (gGameMode != kScriptEndedMode && steps < maxSteps) {
             StepScript(0);
             ++steps;
         }

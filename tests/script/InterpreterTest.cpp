@@ -273,13 +273,13 @@ TEST_F(InterpreterTest, CaseTablesNeedADepthOfTheChoiceSets) {
     gBlockDepth = 8;
     StepScript(0);
     EXPECT_EQ(gBlockDepth, 9);
-    EXPECT_EQ(gGameMode, 1);
+    EXPECT_EQ(gGameMode, kAdventureMode);
 
     SetUp();
     Install(image);
     gBlockDepth = 9;
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ブロックネストエラー。停止します。"));
 }
 
@@ -292,7 +292,7 @@ TEST_F(InterpreterTest, ACaseTableOfMoreThanThirtyCasesStopsTheScript) {
     a.End();
     Install(a.Finish());
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "選択肢が30を超えた。"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(InterpreterTest, ABlockEndWithoutABlockStopsTheScript) {
     a.Assign("V1=1");
     Install(a.Finish());
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ブロックネストエラー。停止します。"));
 }
 
@@ -379,7 +379,7 @@ TEST_F(InterpreterTest, ATextLineIsHandedToTheLayoutAndMarkedRead) {
     Install(a.Finish());
     gScriptReadFlagBase = 100;
     gVarS[TextColours] = 0x111111;
-    gVarS[TextColours + 1] = 0x222222;
+    gVarS[ReadTextColour] = 0x222222;
     gPageLines.Clear();
     StepScript(0);
     StepScript(0);
@@ -391,7 +391,7 @@ TEST_F(InterpreterTest, ATextLineIsHandedToTheLayoutAndMarkedRead) {
     EXPECT_EQ(gTextColour, 0x111111);
     EXPECT_EQ(TestReadFlag(101), 1);
     EXPECT_EQ(StepScript(0), 1); // the click wait
-    EXPECT_EQ(gScriptWaitState, 1);
+    EXPECT_EQ(gScriptWaitState, kWaitPageClick);
     EXPECT_EQ(StepScript(0), 1); // held by the wait
     EXPECT_EQ(gScriptPos[0], after + 4);
 }
@@ -423,7 +423,7 @@ TEST_F(InterpreterTest, MarkingALineReadSetsItsColourAndTheSkipState) {
         SCOPED_TRACE(c.what);
         SetUp();
         gVarS[TextColours] = 0x11;
-        gVarS[TextColours + 1] = 0x22;
+        gVarS[ReadTextColour] = 0x22;
         gScriptLine[0] = 5;
         gScriptReadFlagBase = 10;
         if (c.alreadyRead) SetReadFlag(15);
@@ -460,7 +460,7 @@ TEST_F(InterpreterTest, APositionPastTheCodeStopsTheScript) {
     Install(a.Finish());
     gScriptPos[0] = 5000;
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外"));
 }
 
@@ -477,7 +477,7 @@ TEST_F(InterpreterTest, RecordsCutShortStopTheScript) {
         log_.Clear();
         Install(RawCode(code));
         EXPECT_EQ(StepScript(0), 1);
-        EXPECT_EQ(gGameMode, 0);
+        EXPECT_EQ(gGameMode, kScriptEndedMode);
         EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外"));
         EXPECT_EQ(gVarV[1], 0);
     }
@@ -494,7 +494,7 @@ TEST_F(InterpreterTest, ASkippedRecordWhoseLengthPassesTheCodeStopsTheNextStep) 
     EXPECT_EQ(StepScript(0), 0);
     EXPECT_EQ(StepScript(0), 0);
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
 }
 
 } // namespace

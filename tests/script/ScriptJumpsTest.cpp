@@ -88,7 +88,7 @@ TEST_F(ScriptJumpsTest, AJumpDropsTheCallStackAndTheBlockDepth) {
     EXPECT_EQ(gVarV[9], 0);
     EXPECT_EQ(gCallDepth, 0);
     EXPECT_EQ(gBlockDepth, 0);
-    EXPECT_EQ(gGameMode, 0); // END of D at call depth 0 ends the story
+    EXPECT_EQ(gGameMode, kScriptEndedMode); // END of D at call depth 0 ends the story
     EXPECT_EQ(gScriptName[0], "D");
 }
 
@@ -179,7 +179,7 @@ TEST_F(ScriptJumpsTest, JumpToScriptStartsAtTheLabelOrAtTheTop) {
     gVarS[Negative] = 1;
     gVarS[ColourTone] = 5;
     gVarS[ForcedAutoSpeed] = 3;
-    gScriptWaitState = 2;
+    gScriptWaitState = kWaitClick;
     EXPECT_EQ(JumpToScript("main:l", 0), 0);
     EXPECT_EQ(gScriptPos[0], label);
     EXPECT_EQ(gVarS[Negative] + gVarS[ColourTone] + gVarS[ForcedAutoSpeed] + gScriptWaitState, 0);

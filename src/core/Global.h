@@ -88,15 +88,20 @@ extern std::string gWindowTitle;
 constexpr int kScriptSlotCount = 4;
 constexpr int kScriptCodeCapacity = 60000;
 constexpr int kScriptLabelCapacity = 256;
-extern std::vector<uint8_t> gScriptCode[kScriptSlotCount];
-extern int gScriptCodeSize[kScriptSlotCount];
-extern TextLineList gScriptStrings[kScriptSlotCount];
-extern TextLineList gScriptLabelNames[kScriptSlotCount];
-extern int gScriptLabelOffsets[kScriptSlotCount][kScriptLabelCapacity];
-extern int gScriptPos[kScriptSlotCount];
-extern std::string gScriptName[kScriptSlotCount];
-extern int gScriptLine[kScriptSlotCount];
-extern TextLineList gScriptListing[kScriptSlotCount];
+// One script context: 0 runs the main script, 1 a CALL2 sub-script and every definition list
+// being read, 2 is not used, 3 the condition compiled from a text at run time.
+struct ScriptSlot {
+    std::vector<uint8_t> code;
+    int codeSize = 0;
+    TextLineList strings; // for a definition list, its lines
+    TextLineList labelNames;
+    int labelOffsets[kScriptLabelCapacity] = {};
+    int pos = 0;      // the next record to run
+    std::string name; // upper-cased
+    int line = 0;     // source line of the record being run
+    TextLineList listing;
+};
+extern ScriptSlot gScriptSlots[kScriptSlotCount];
 extern int gScriptWorkPos;
 extern int gScriptReadFlagBase;
 
@@ -321,24 +326,29 @@ extern std::string gSubScriptName;
 extern std::string gPendingLine;
 extern int gTextColour;
 
-// ChoiceSet: the case table of one block depth.
+// The case table of one block depth: the choices shown, in case order without gaps.
 constexpr int kChoiceDepthCount = 10;
 constexpr int kChoiceCapacity = 30;
-extern std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
-extern int gChoicePos[kChoiceDepthCount][kChoiceCapacity];
-extern int gCaseChoiceCount[kChoiceDepthCount];
-extern int gCaseEndPos[kChoiceDepthCount];
+struct ChoiceSet {
+    std::string text[kChoiceCapacity];
+    int pos[kChoiceCapacity] = {}; // where each shown choice's body starts
+    int count = 0;
+    int endPos = 0; // the "}" record that closes the case block
+};
+extern ChoiceSet gChoiceSets[kChoiceDepthCount];
 // Per case number, shared by all depths: 1 when the case is shown.
 extern int gChoiceEnabled[kChoiceCapacity];
 // Body position of the CANCEL case, 0 when there is none.
 extern int gSelectCancelTarget;
 
-// CallFrame i: gCallStackName[i], gCallStackPos[i] and gCallStackBlockDepth[i + 1];
-// gCallStackBlockDepth[0] stays 0, the depth that GO restores at call depth 0.
+// One CALL that has not returned yet.
 constexpr int kCallStackCapacity = 10;
-extern std::string gCallStackName[kCallStackCapacity];
-extern int gCallStackPos[kCallStackCapacity];
-extern int gCallStackBlockDepth[kCallStackCapacity + 1];
+struct CallFrame {
+    std::string name;   // the calling script, upper-cased
+    int pos = 0;        // where the caller goes on
+    int blockDepth = 0; // the caller's gBlockDepth at the call
+};
+extern CallFrame gCallStack[kCallStackCapacity];
 extern int gCallDepth;
 
 // ---- Voice-timed events (inserted by Script, run by the timed-event runner) ----

@@ -107,7 +107,7 @@ void ChooseMessageFont() {
 }
 
 void LoadSetDefinitions(const char* name, int mode) {
-    if (LoadScriptIntoSlot(name, 1) == 0) ExpandSetDefinitions(gScriptStrings[1], mode);
+    if (LoadScriptIntoSlot(name, 1) == 0) ExpandSetDefinitions(gScriptSlots[1].strings, mode);
 }
 
 } // namespace

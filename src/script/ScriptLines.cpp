@@ -39,7 +39,7 @@ void InsertTimedEvent(const TimedEvent& event) {
 
 int MarkTextLineRead(int slot) {
     int colour = gVarS[UnreadTextColour];
-    int flag = gScriptLine[slot] + gScriptReadFlagBase;
+    int flag = gScriptSlots[slot].line + gScriptReadFlagBase;
     if (gCtrlSkip != 0) {
         gVarS[LineAlreadyRead] = 0;
         if (TestReadFlag(flag))
@@ -77,7 +77,7 @@ StepEnding RunTextLine(const ScriptRecordStep& step) {
         return kYield;
     }
     gPendingLine = text;
-    gScriptPos[step.slot] = gScriptWorkPos;
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     gVarS[ResumePosition] = gScriptWorkPos;
     gTextColour = MarkTextLineRead(step.slot);
     if (gSkipping != 0) gStepsToRunOn = 1;

@@ -111,7 +111,7 @@ TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
         {"C:\\ab01.s\\", nullptr},
     };
     for (const Drop& drop : drops) {
-        gScriptName[0] = "_START";
+        gScriptSlots[0].name = "_START";
         gCallDepth = 3;
         gBlockDepth = 2;
         gGameMode = kChoiceMode;
@@ -120,14 +120,14 @@ TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
         EXPECT_EQ(PumpAndPoll(), 1) << drop.path;
         EXPECT_EQ(GetDroppedFileCount(), 0) << drop.path;
         if (drop.script != nullptr) {
-            EXPECT_EQ(gScriptName[0], drop.script) << drop.path;
-            EXPECT_EQ(gScriptPos[0], 0) << drop.path;
+            EXPECT_EQ(gScriptSlots[0].name, drop.script) << drop.path;
+            EXPECT_EQ(gScriptSlots[0].pos, 0) << drop.path;
             EXPECT_EQ(gCallDepth, 0) << drop.path;
             EXPECT_EQ(gBlockDepth, 0) << drop.path;
             EXPECT_EQ(gGameMode, kAdventureMode) << drop.path;
         } else {
             // Anything else is taken and ignored: the story goes on as it was.
-            EXPECT_EQ(gScriptName[0], "_START") << drop.path;
+            EXPECT_EQ(gScriptSlots[0].name, "_START") << drop.path;
             EXPECT_EQ(gCallDepth, 3) << drop.path;
             EXPECT_EQ(gGameMode, kChoiceMode) << drop.path;
         }

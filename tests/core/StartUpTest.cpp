@@ -47,8 +47,8 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     EXPECT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gQuitRequested, 0);
     EXPECT_EQ(gGameMode, kAdventureMode);
-    EXPECT_EQ(gScriptName[0], "_START");
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gScriptSlots[0].name, "_START");
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("save")));
     // No system save: the definitions give the speeds.
     EXPECT_EQ(gVarG[69], 3);

@@ -39,17 +39,17 @@ class InterpreterTest : public ::testing::Test {
         gSubScriptName.clear();
         gTimedEvents = {};
         for (int slot = 0; slot < kScriptSlotCount; ++slot) {
-            gScriptPos[slot] = 0;
-            gScriptCodeSize[slot] = 0;
-            gScriptName[slot].clear();
+            gScriptSlots[slot].pos = 0;
+            gScriptSlots[slot].codeSize = 0;
+            gScriptSlots[slot].name.clear();
         }
     }
 
     // Puts `image` into `slot` as the script `name`, positioned at its start.
     static void Install(const CompiledScript& image, int slot = 0, const std::string& name = "MAIN") {
         StoreScriptImageInSlot(image, slot);
-        gScriptPos[slot] = 0;
-        gScriptName[slot] = name;
+        gScriptSlots[slot].pos = 0;
+        gScriptSlots[slot].name = name;
     }
 
     // Steps slot 0 until the story stops or `maxSteps` steps have run; the steps run.

@@ -74,7 +74,7 @@ TEST_F(InterpreterTest, StepsEndThroughTheCommonExitUnlessStepModeIsOn) {
     Install(a.Finish());
     gJustLoaded = 1;
     EXPECT_EQ(StepScript(0), 0);
-    EXPECT_EQ(gScriptPos[0], second);
+    EXPECT_EQ(gScriptSlots[0].pos, second);
     EXPECT_EQ(gJustLoaded, 0);
     EXPECT_EQ(gVarS[ResumePosition], 0);
     gVarS[StepMode] = 1;
@@ -116,7 +116,7 @@ TEST_F(InterpreterTest, EffectsAndWaitsHoldTheScript) {
         gWindowFadeFrames = c.fade;
         int result = StepScript(0);
         EXPECT_EQ(gVarV[1], c.held ? 0 : 1);
-        EXPECT_EQ(gScriptPos[0] == 0, c.held);
+        EXPECT_EQ(gScriptSlots[0].pos == 0, c.held);
         if (c.held) {
             EXPECT_EQ(result, 1);
         }
@@ -143,16 +143,16 @@ TEST_F(InterpreterTest, SelectShowsTheChoicesWhoseConditionsHold) {
     EXPECT_EQ(gStopStepping, 1);
     EXPECT_EQ(gBlockDepth, 1);
     EXPECT_EQ(gVarS[BlockDepthState], 1);
-    EXPECT_EQ(gCaseChoiceCount[1], 1);
-    EXPECT_EQ(gChoiceText[1][0], "A");
-    EXPECT_EQ(gChoicePos[1][0], bodyA);
+    EXPECT_EQ(gChoiceSets[1].count, 1);
+    EXPECT_EQ(gChoiceSets[1].text[0], "A");
+    EXPECT_EQ(gChoiceSets[1].pos[0], bodyA);
     EXPECT_EQ(gChoiceEnabled[0], 1);
     EXPECT_EQ(gChoiceEnabled[1], 0);
     EXPECT_EQ(gChoiceEnabled[2], 0);
     EXPECT_EQ(gSelectCancelTarget, bodyCancel);
 
     // The choice screen continues at the body; the next choice record ends the case block.
-    gScriptPos[0] = gChoicePos[1][0];
+    gScriptSlots[0].pos = gChoiceSets[1].pos[0];
     Run();
     EXPECT_EQ(gVarV[1], 1);
     EXPECT_EQ(gBlockDepth, 0);
@@ -166,7 +166,7 @@ TEST_F(InterpreterTest, ASelectWithNoChoiceLeftStillStopsStepping) {
     a.End();
     Install(a.Finish());
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gCaseChoiceCount[1], 0);
+    EXPECT_EQ(gChoiceSets[1].count, 0);
     EXPECT_EQ(gStopStepping, 1);
 }
 
@@ -386,14 +386,14 @@ TEST_F(InterpreterTest, ATextLineIsHandedToTheLayoutAndMarkedRead) {
     EXPECT_TRUE(gPendingLine.empty()) << "taken by the layout";
     ASSERT_EQ(gPageLines.Count(), 1);
     EXPECT_EQ(gPageLines[0], "Hello");
-    EXPECT_EQ(gScriptPos[0], after);
+    EXPECT_EQ(gScriptSlots[0].pos, after);
     EXPECT_EQ(gVarS[ResumePosition], after);
     EXPECT_EQ(gTextColour, 0x111111);
     EXPECT_EQ(TestReadFlag(101), 1);
     EXPECT_EQ(StepScript(0), 1); // the click wait
     EXPECT_EQ(gScriptWaitState, kWaitPageClick);
     EXPECT_EQ(StepScript(0), 1); // held by the wait
-    EXPECT_EQ(gScriptPos[0], after + 4);
+    EXPECT_EQ(gScriptSlots[0].pos, after + 4);
 }
 
 struct ReadCase {
@@ -424,7 +424,7 @@ TEST_F(InterpreterTest, MarkingALineReadSetsItsColourAndTheSkipState) {
         SetUp();
         gVarS[TextColours] = 0x11;
         gVarS[ReadTextColour] = 0x22;
-        gScriptLine[0] = 5;
+        gScriptSlots[0].line = 5;
         gScriptReadFlagBase = 10;
         if (c.alreadyRead) SetReadFlag(15);
         gVarG[SkipMode] = c.skipMode;
@@ -458,7 +458,7 @@ TEST_F(InterpreterTest, APositionPastTheCodeStopsTheScript) {
     ScriptAssembler a;
     a.Assign("V1=1");
     Install(a.Finish());
-    gScriptPos[0] = 5000;
+    gScriptSlots[0].pos = 5000;
     EXPECT_EQ(StepScript(0), 1);
     EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外"));

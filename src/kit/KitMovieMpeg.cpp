@@ -97,8 +97,12 @@ AVCodecContext* MpegDecoder::OpenCodec(int stream) {
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (codec == nullptr) return nullptr;
     AVCodecContext* context = avcodec_alloc_context3(codec);
-    // One thread: the same bytes give the same pictures on every machine.
-    if (context != nullptr) context->thread_count = 1;
+    // One thread and bit-exact transforms: the same bytes give the same pictures on every
+    // machine.
+    if (context != nullptr) {
+        context->thread_count = 1;
+        context->flags |= AV_CODEC_FLAG_BITEXACT;
+    }
     if (context == nullptr || avcodec_parameters_to_context(context, parameters) < 0 ||
         avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);

@@ -77,7 +77,9 @@ struct MpegWriter {
         video->max_b_frames = 0;
         video->flags |= AV_CODEC_FLAG_QSCALE;
         video->global_quality = FF_QP2LAMBDA * kQuantiser;
+        // The same movie from every machine, so the tests' pictures compare byte for byte.
         video->thread_count = 1;
+        video->flags |= AV_CODEC_FLAG_BITEXACT;
         // The muxer paces its packs by the rate; the fixed quantiser stays well under it.
         video->bit_rate = kVideoBitRate;
         if (avcodec_open2(video, codec, nullptr) < 0) return false;
@@ -94,6 +96,7 @@ struct MpegWriter {
         audio->ch_layout = AV_CHANNEL_LAYOUT_MONO;
         audio->bit_rate = kSoundBitRate;
         audio->time_base = AVRational{1, kSoundRate};
+        audio->flags |= AV_CODEC_FLAG_BITEXACT;
         if (avcodec_open2(audio, codec, nullptr) < 0) return false;
         audioStream = AddStream(audio);
         return audioStream != nullptr;

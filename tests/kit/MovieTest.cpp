@@ -7,6 +7,7 @@
 #include "kit/KitMovie.h"
 #include "kit/KitMovieDecoder.h"
 #include "kit/KitPictureLoad.h"
+#include "support/Golden.h"
 #include "support/TestMovies.h"
 
 namespace {
@@ -36,6 +37,11 @@ TEST_P(KitMovie, PlaysOnceShowingTheLastPictureDueByTheClockThenEnds) {
     EXPECT_EQ(height, kTestMovieHeight);
     EXPECT_EQ(GetMovieGraphState(graph), 0) << "loaded, not yet played";
     EXPECT_TRUE(NearColour(DrawnColour(graph, 5, 5), kMovieRed)) << "the first picture shows at once";
+    // Decoding and conversion give the same bytes on every machine.
+    int w = 0, h = 0;
+    const uint8_t* frame = GetBackBufferPixels(&w, &h);
+    ExpectMatchesGolden(GetParam() == TestMovieFormat::Theora ? "kit_movie_theora_first" : "kit_movie_mpeg_first",
+                        frame, w, h);
 
     ASSERT_EQ(PlayMovieGraph(graph), 0);
     EXPECT_EQ(GetMovieGraphState(graph), 1);

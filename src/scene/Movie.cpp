@@ -58,6 +58,20 @@ int MovieVolume() {
 
 } // namespace
 
+void ResetMovieState() {
+    DeleteGraphHandle(gFullMovieGraph);
+    DeleteGraphHandle(gJpgSequenceGraph);
+    gFullMovieMode = 0;
+    gFullMovieGraph = -1;
+    gMovieEnded = 0;
+    gJpgSequenceFps = 0;
+    gJpgSequenceGraph = -1;
+    gJpgSequenceName.clear();
+    gJpgSequenceStart = 0;
+    gJpgSequenceFrame = 0;
+    gAnimDigits = 0;
+}
+
 int FindSequenceDigits(const std::string& name, int* firstFrame) {
     for (int digits = 1; digits <= kMaxSequenceDigits; ++digits) {
         *firstFrame = LoadGraphFile(SequenceFramePath(name, digits, 1));

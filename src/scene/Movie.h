@@ -18,6 +18,9 @@ void StartJpegSequence(const std::string& name);
 // report) when none does.
 int FindSequenceDigits(const std::string& name, int* firstFrame);
 
+// Frees the animation's graphs and forgets it: no movie and no picture sequence run.
+void ResetMovieState();
+
 // The animation of the last ANIM: the movie setting then (0 picture sequence, 1 nothing,
 // 2 movie), the movie's graph (-1 none) and whether it has ended, and the picture sequence's
 // frames per second (0: none runs) with its graph.

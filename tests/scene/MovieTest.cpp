@@ -23,9 +23,6 @@ class FullScreenAnimation : public SceneTest {
         scene_ = Rgb(2, 2);
     }
     void TearDown() override {
-        DeleteGraphHandle(gFullMovieGraph);
-        DeleteGraphHandle(gJpgSequenceGraph);
-        gJpgSequenceGraph = -1;
         gVarG[MovieType] = 0;
         SceneTest::TearDown();
     }

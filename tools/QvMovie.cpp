@@ -66,29 +66,31 @@ int WriteJpegSequence(const MovieClip& clip, const std::string& prefix) {
 }
 
 int RunMovie(const QvToolArgs& args) {
-    const std::string form = !args.empty() && args[0].starts_with("--") ? args[0] : "";
-    const size_t at = form.empty() ? 0 : 1;
+    const bool mpeg = args.Has("--mpeg"), jpeg = args.Has("--jpeg");
+    if (mpeg && jpeg) return QvToolUsageError(kName, "--mpeg and --jpeg exclude each other");
     MovieClip clip;
     int seconds = 0;
-    if ((!form.empty() && form != "--mpeg" && form != "--jpeg") || args.size() != at + 4 ||
-        !ParsePositive(args[at], kMaxSeconds, &seconds) || !ParsePositive(args[at + 1], 4096, &clip.width) ||
-        !ParsePositive(args[at + 2], 4096, &clip.height))
-        return QvToolFail(kName, "usage: qvtool movie [--mpeg|--jpeg] SECONDS WIDTH HEIGHT OUT");
+    if (!ParsePositive(args.operands[0], kMaxSeconds, &seconds) ||
+        !ParsePositive(args.operands[1], 4096, &clip.width) || !ParsePositive(args.operands[2], 4096, &clip.height))
+        return QvToolUsageError(kName, "SECONDS is 1 to 60, WIDTH and HEIGHT 1 to 4096");
+    const std::string& output = args.operands[3];
     clip.framesPerSecond = kFramesPerSecond;
     clip.frameCount = seconds * kFramesPerSecond;
     clip.toneHz = kToneHz;
     clip.paint = [&clip](int frame, uint8_t* bgra) { PaintSweep(clip, frame, bgra); };
-    if (form == "--jpeg") return WriteJpegSequence(clip, args[at + 3]);
+    if (jpeg) return WriteJpegSequence(clip, output);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!(form == "--mpeg" ? EncodeMpegMovie(clip, &bytes, &error) : EncodeTheoraMovie(clip, &bytes, &error)))
+    if (!(mpeg ? EncodeMpegMovie(clip, &bytes, &error) : EncodeTheoraMovie(clip, &bytes, &error)))
         return QvToolFail(kName, error);
-    if (!WriteFileAtomically(args[at + 3], bytes.data(), bytes.size()))
-        return QvToolFail(kName, "cannot write " + args[at + 3]);
+    if (!WriteFileAtomically(output, bytes.data(), bytes.size()))
+        return QvToolFail(kName, "cannot write " + output);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "[--mpeg|--jpeg] SECONDS WIDTH HEIGHT OUT   write a generated test movie",
-                             RunMovie);
+const QvToolCommand kCommand(kName, "SECONDS WIDTH HEIGHT OUT", "write a generated test movie (Ogg Theora unless told)",
+                             {{"--mpeg", nullptr, "an MPEG-1 program stream"},
+                              {"--jpeg", nullptr, "a picture sequence OUT01.JPG, OUT02.JPG ..."}},
+                             4, 4, RunMovie);
 
 } // namespace

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/KitDraw.h"
 #include "kit/KitFileLayer.h"
-#include "kit/KitMoviePlayback.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 
@@ -61,13 +59,4 @@ int LoadSoftImageFile(const std::string& path) {
 
 int LoadArgbSoftImageFile(const std::string& path) {
     return LoadIntoSoftImage(path, true);
-}
-
-int LoadGraphFile(const std::string& path) {
-    if (IsMovieFile(path)) return LoadMovieGraph(path);
-    int soft = LoadSoftImageFile(path);
-    if (soft < 0) return -1;
-    int graph = MakeGraphFromSoftImage(soft);
-    DeleteSoftImageHandle(soft);
-    return graph;
 }

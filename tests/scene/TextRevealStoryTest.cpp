@@ -60,7 +60,7 @@ class SampleStory : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "tolv-story-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        for (const char* folder : {"work", "config/Software", "runtime", "frames"})
+        for (const char* folder : {"work", "config/tolv", "runtime", "frames"})
             fs::create_directories(root_ / folder);
         const fs::path data = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
         ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
@@ -71,7 +71,7 @@ class SampleStory : public ::testing::Test {
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
         setenv("HOME", root_.c_str(), 1);
         // The opening is not what these pages look at: the player chose to see no movies.
-        std::ofstream(root_ / "config" / "Software" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "kit/KitMovie.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
 #include "script/ScriptReporter.h"
@@ -109,6 +110,8 @@ void StartJpegSequence(const std::string& name) {
         return;
     }
     gAnimDigits = digits;
+    // The sequence takes the screen from the next frame on.
+    MarkFrameChanged();
     DeleteGraphHandle(gJpgSequenceGraph);
     gJpgSequenceGraph = first;
     PlayOneShotSe(upper);
@@ -133,6 +136,7 @@ void PlayFullScreenAnimation(const std::string& name) {
         gMovieEnded = 0;
         gFullMovieGraph = OpenAnimMovie(movie);
         if (gFullMovieGraph != -1) {
+            MarkFrameChanged();
             gTransitionCounter = 1;
             PlayMovieGraph(gFullMovieGraph);
         }

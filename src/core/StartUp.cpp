@@ -81,9 +81,8 @@ std::string StartScriptFault() {
 void LoadUserSettings() {
     gVarG[AutoSpeed] = -1;
     gVarG[TextSpeed] = -1;
-    const int movieType = gVarG[MovieType];
     LoadGame(0);
-    gVarG[MovieType] = movieType;
+    gVarG[MovieType] = gMovieTypeSetting;
 }
 
 bool ShiftHeld() {

@@ -1,4 +1,4 @@
-// The headless backend: no window and no audio device. Its clock is virtual and moves only
+// The headless backend: no window, and a virtual audio device (KitHeadlessAudio). Its clock is virtual and moves only
 // when the engine presents or sleeps (or a test advances it), so a run is the same on every
 // machine; input comes from the test and takes effect at the next pump.
 #include <algorithm>
@@ -6,6 +6,7 @@
 
 #include "kit/KitBackend.h"
 #include "kit/KitHeadless.h"
+#include "kit/KitSoundMixer.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ int Present(const BackBuffer& buffer) {
     run.frame = buffer.pixels;
     run.presentCount++;
     run.clock += kPresentMilliseconds;
+    AdvanceHeadlessAudio(run.clock);
     return 0;
 }
 
@@ -110,6 +112,7 @@ uint64_t Milliseconds() {
 void SleepFor(int milliseconds) {
     Run().clock += static_cast<uint64_t>(milliseconds);
     Run().sleepTotal += milliseconds;
+    AdvanceHeadlessAudio(Run().clock);
 }
 
 void Nothing() {}
@@ -166,6 +169,8 @@ const KitBackend kHeadlessBackend = {
     .displayModes = DisplayModes,
     .desktopBounds = DesktopBounds,
     .showErrorBox = ShowErrorBox,
+    .openAudio = OpenHeadlessAudioDevice,
+    .closeAudio = CloseHeadlessAudioDevice,
 };
 
 } // namespace
@@ -225,6 +230,7 @@ void HeadlessCloseWindow() {
 
 void HeadlessAdvanceClock(int milliseconds) {
     if (milliseconds > 0) Run().clock += static_cast<uint64_t>(milliseconds);
+    AdvanceHeadlessAudio(Run().clock);
 }
 
 int HeadlessPresentCount() {

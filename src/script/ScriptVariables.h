@@ -65,16 +65,29 @@ enum EngineStateSlot : int {
     CallDepthState = 800,
     BlockDepthState = 801,
     ResumePosition = 802,
+    BgmPlaying = 808, // the track number that plays, 0 none
     LineAlreadyRead = 809,
+    BgmRequested = 851, // the track number last asked for, even when refused
     SubScriptRunning = 852,
 };
 
-// The user settings G[n] that the script language itself reads.
+// The user settings G[n] that the script language and the sound read.
 enum UserSetting : int {
+    CharacterVoiceVolume = 10, // 32 settings, one per voice-filter entry, 0..256
+    VoiceSpeed = 43,
+    VoiceFilterMuteBits = 45,
     MovieType = 52,
+    AllSoundOff = 53,
     ColourReadText = 54,
+    SoundWhenInactive = 57,
+    MuteSecondVoiceArchive = 59,
     FastEffects = 62,
     SkipMode = 65,
+    VoicePrefixMuteBits = 70,
+    ChannelVolume = 71, // 10 settings, mixer channels 0 to 9
+    ChannelMuteBits = 81,
+    ClassicVolume = 90,   // 5 settings: master, BGM, voice, SE, loop
+    ClassicSoundOff = 95, // 4 switches: BGM, voice, SE, system sound
 };
 
 // The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.

@@ -1,0 +1,203 @@
+#include "kit/KitSoundDecode.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/ByteReader.h"
+
+namespace {
+
+bool Fail(std::string* problem, const std::string& text) {
+    *problem = text;
+    return false;
+}
+
+// Appends decoded bytes, refusing to grow past the limit.
+bool AppendSamples(std::vector<int16_t>* samples, const void* bytes, size_t byteCount) {
+    const size_t count = byteCount / sizeof(int16_t);
+    if (samples->size() + count > kMaxDecodedSamples) return false;
+    const size_t at = samples->size();
+    samples->resize(at + count);
+    std::memcpy(samples->data() + at, bytes, count * sizeof(int16_t));
+    return true;
+}
+
+bool UsableLayout(int channels, long rate) {
+    return channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000;
+}
+
+// libvorbisfile reads the Ogg stream through these, from memory.
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+    MemoryReader& reader = *static_cast<MemoryReader*>(source);
+    if (size == 0) return 0;
+    const size_t wanted = std::min(count, (reader.size - reader.at) / size);
+    std::memcpy(out, reader.data + reader.at, wanted * size);
+    reader.at += wanted * size;
+    return wanted;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    MemoryReader& reader = *static_cast<MemoryReader*>(source);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(reader.at) : int64_t(reader.size);
+    int64_t target = base + offset;
+    if (target < 0 || target > int64_t(reader.size)) return -1;
+    reader.at = static_cast<size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryReader*>(source)->at);
+}
+
+} // namespace
+
+bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
+    ByteReader reader(data, size);
+    const uint8_t* tag = nullptr;
+    if (!reader.Bytes(0, 12, &tag) || std::memcmp(tag, "RIFF", 4) != 0 || std::memcmp(tag + 8, "WAVE", 4) != 0)
+        return Fail(problem, "not a RIFF WAVE file");
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    bool haveFormat = false;
+    // Chunks are word-aligned; a data chunk that claims more than the file holds is cut short.
+    for (uint64_t at = 12; reader.Has(at, 8);) {
+        uint32_t chunkSize = 0;
+        reader.Bytes(at, 4, &tag);
+        reader.U32(at + 4, &chunkSize);
+        const uint64_t body = at + 8;
+        if (std::memcmp(tag, "fmt ", 4) == 0) {
+            if (!reader.U16(body, &format) || !reader.U16(body + 2, &channels) || !reader.U32(body + 4, &rate) ||
+                !reader.U16(body + 14, &bits))
+                return Fail(problem, "format chunk cut short");
+            haveFormat = true;
+        } else if (std::memcmp(tag, "data", 4) == 0) {
+            if (!haveFormat) return Fail(problem, "data before the format chunk");
+            if (format != 1 || (bits != 8 && bits != 16)) return Fail(problem, "only 8- and 16-bit PCM is played");
+            if (!UsableLayout(channels, rate)) return Fail(problem, "unusable channel count or rate");
+            const uint64_t length = std::min<uint64_t>(chunkSize, reader.Size() - body);
+            const uint64_t count = bits == 8 ? length : length / 2;
+            if (count > kMaxDecodedSamples) return Fail(problem, "sound too long");
+            sound->channels = channels;
+            sound->rate = static_cast<int>(rate);
+            sound->samples.resize(static_cast<size_t>(count - count % channels));
+            for (size_t i = 0; i < sound->samples.size(); ++i) {
+                if (bits == 8) {
+                    sound->samples[i] = static_cast<int16_t>((data[body + i] - 128) << 8);
+                } else {
+                    int16_t value = 0;
+                    reader.I16(body + 2 * i, &value);
+                    sound->samples[i] = value;
+                }
+            }
+            return true;
+        }
+        at = body + chunkSize + (chunkSize & 1);
+    }
+    return Fail(problem, "no data chunk");
+}
+
+bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
+    MemoryReader reader{data, size, 0};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return Fail(problem, "not an Ogg Vorbis stream");
+    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || !UsableLayout(info->channels, info->rate)) return Fail(problem, "unusable channel count or rate");
+    sound->channels = info->channels;
+    sound->rate = static_cast<int>(info->rate);
+    sound->samples.clear();
+    char buffer[16384];
+    for (;;) {
+        int section = 0;
+        long got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;
+        if (got < 0) return Fail(problem, "damaged Ogg Vorbis data");
+        // A chained stream may change its layout; the first link's layout is kept.
+        const vorbis_info* now = ov_info(&file, section);
+        if (!now || now->channels != sound->channels || now->rate != sound->rate)
+            return Fail(problem, "the stream changes its layout");
+        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got))) return Fail(problem, "sound too long");
+    }
+    sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
+    return true;
+}
+
+bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
+    int error = 0;
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error), mpg123_delete);
+    if (!handle) return Fail(problem, "the MP3 decoder cannot start");
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Whatever rate and layout the file has, as 16-bit samples.
+    mpg123_format_none(handle.get());
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(handle.get()) != MPG123_OK || mpg123_feed(handle.get(), data, size) != MPG123_OK)
+        return Fail(problem, "the MP3 decoder refused the data");
+    sound->samples.clear();
+    sound->channels = 0;
+    unsigned char buffer[16384];
+    for (;;) {
+        size_t got = 0;
+        int result = mpg123_read(handle.get(), buffer, sizeof(buffer), &got);
+        if (result == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(handle.get(), &rate, &channels, &encoding);
+            if (sound->channels != 0 && (channels != sound->channels || rate != sound->rate))
+                return Fail(problem, "the stream changes its layout");
+            sound->channels = channels;
+            sound->rate = static_cast<int>(rate);
+        }
+        if (got > 0 && !AppendSamples(&sound->samples, buffer, got)) return Fail(problem, "sound too long");
+        if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return Fail(problem, "damaged MP3 data");
+    }
+    if (sound->channels == 0 || sound->samples.empty()) return Fail(problem, "no MP3 frames");
+    if (!UsableLayout(sound->channels, sound->rate)) return Fail(problem, "unusable channel count or rate");
+    sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
+    return true;
+}
+
+bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound, std::string* problem) {
+    if (isMp3) return DecodeMp3(data, size, sound, problem);
+    if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return DecodeOggVorbis(data, size, sound, problem);
+    if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeWav(data, size, sound, problem);
+    return Fail(problem, "neither Ogg Vorbis nor WAV");
+}
+
+bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate, std::vector<int16_t>* out) {
+    out->clear();
+    if (sound.samples.empty()) return true;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sourceRate, AUDIO_S16SYS, 2, outRate);
+    if (!stream) return false;
+    const uint64_t frames = sound.samples.size() / size_t(sound.channels);
+    const uint64_t outSamples = (frames * uint64_t(outRate) / uint64_t(sourceRate) + 64) * 2;
+    bool ok = outSamples <= kMaxDecodedSamples * 2 &&
+              SDL_AudioStreamPut(stream, sound.samples.data(), static_cast<int>(sound.samples.size() * 2)) == 0 &&
+              SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+        int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size() * sizeof(int16_t)));
+        ok = got >= 0;
+        out->resize(ok ? static_cast<size_t>(got) / sizeof(int16_t) / 2 * 2 : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    return ok;
+}

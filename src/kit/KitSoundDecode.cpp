@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 
 std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels, int rate) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ bool Fail(std::string* problem, const char* text) {
 
 // The code whose decoded value lies nearest the target.
 uint8_t NearestCode(int target, int scale, int16_t predictor) {
-    uint8_t best = static_cast<uint8_t>(0x80 | ((target >> 9) & 0x7F));
+    const int absolute = std::clamp((target + 256) >> 9, -64, 63);
+    uint8_t best = static_cast<uint8_t>(0x80 | (absolute & 0x7F));
     int bestError = std::abs(DecodeCode(best, scale, predictor) - target);
     for (int code = 0; code < 128 && bestError > 0; ++code) {
         const int error = std::abs(DecodeCode(static_cast<uint8_t>(code), scale, predictor) - target);

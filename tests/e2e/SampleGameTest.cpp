@@ -3,12 +3,16 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+
+#include "kit/KitSoundDecode.h"
+#include "support/SoundFixtures.h"
 
 namespace {
 
@@ -31,10 +35,11 @@ class SampleGame : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the program on the replay text; its exit status.
-    int Play(const std::string& replay) {
+    // Runs the program on the replay text; its exit status. extraEnvironment: "NAME='value' ".
+    int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
-        const std::string command = "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
+        const std::string command = "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
+                                    "TOLV_KIT=headless TOLV_REPLAY='" +
                                     (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
                                     (root_ / "config").string() + "' XDG_RUNTIME_DIR='" +
                                     (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" +
@@ -67,14 +72,19 @@ class SampleGame : public ::testing::Test {
     fs::path root_;
 };
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
-TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+std::string StoryClicks() {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake and the zoom hold a few of them.
     for (int page = 0; page < 20; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    return replay.str();
+}
+
+// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+    std::ostringstream replay;
+    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     replay << "640 variables " << (root_ / "end.txt").string() << "\n"
            << "640 capture " << (root_ / "end.png").string() << "\n"
            << "641 quit\n";
@@ -98,9 +108,34 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V11"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
+    // The streamed track 1 plays from the start to the end.
+    EXPECT_EQ(Get(end, "S808"), 1);
+    EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     // Closing the window ends the program in order: the system save goes to "save".
     EXPECT_TRUE(fs::is_directory(root_ / "work" / "ソルヴェナA" / "save"));
+}
+
+// What the player hears, as the headless device mixed it: the streamed music never breaks off
+// while the ring is refilled, the voice, the effects and the sea sound join it without
+// clipping.
+TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
+    const std::string mixFile = (root_ / "mix.wav").string();
+    ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    std::ifstream in(mixFile, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedSound mix;
+    std::string problem;
+    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
+    ASSERT_EQ(mix.rate, 48000);
+    const size_t frames = mix.samples.size() / 2;
+    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
+    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+    for (float& sample : heard) sample /= 32768.0f;
+    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
+        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
+    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
+    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {

@@ -47,12 +47,8 @@ int LoadDecoded(const uint8_t* data, size_t size, bool isMp3, const std::string&
     return AddDecodedSound(decoded, what);
 }
 
-// Runs f on the sound under the lock: its result, or -1 for a dead handle.
 template <typename F> int WithSound(int handle, F f) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    MixerSound* sound = mixer.sounds.Get(handle);
-    return sound ? f(*sound) : -1;
+    return WithMixerSource(&SoundMixer::sounds, handle, f);
 }
 
 } // namespace

@@ -64,6 +64,35 @@ struct SoundMixer {
 };
 
 SoundMixer& GetSoundMixer();
+
+// Runs f on one source of the mixer under its lock: f's result, or -1 for a dead handle.
+template <typename T, typename F> int WithMixerSource(HandleTable<T> SoundMixer::*table, int handle, F f) {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    T* source = (mixer.*table).Get(handle);
+    return source ? f(*source) : -1;
+}
+
+// Adds a stream or a feed whose converter is made; its handle, or -1 (the converter freed).
+template <typename T> int AddConvertingSource(HandleTable<T> SoundMixer::*table, T source) {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    SDL_AudioStream* converter = source.converter;
+    const int handle = (mixer.*table).Add(std::move(source));
+    if (handle < 0) SDL_FreeAudioStream(converter);
+    return handle;
+}
+
+// Frees a stream or a feed with its converter; -1 for a dead handle.
+template <typename T> int DeleteConvertingSource(HandleTable<T> SoundMixer::*table, int handle) {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    T* source = (mixer.*table).Get(handle);
+    if (!source) return -1;
+    SDL_FreeAudioStream(source->converter);
+    (mixer.*table).Remove(handle);
+    return 0;
+}
 // Sums every playing source into out (interleaved stereo floats, cleared first), clipped to
 // -1..1. Takes the lock.
 void MixSoundFrames(float* out, int frames);

@@ -20,17 +20,11 @@ SDL_AudioStream* NewConverter(int channels, int rate) {
 }
 
 template <typename F> int WithStream(int handle, F f) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    MixerStream* stream = mixer.streams.Get(handle);
-    return stream ? f(*stream) : -1;
+    return WithMixerSource(&SoundMixer::streams, handle, f);
 }
 
 template <typename F> int WithFeed(int handle, F f) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    MixerFeed* feed = mixer.feeds.Get(handle);
-    return feed ? f(*feed) : -1;
+    return WithMixerSource(&SoundMixer::feeds, handle, f);
 }
 
 } // namespace
@@ -45,12 +39,7 @@ int CreateStreamBuffer(int channels, int rate, int bytes) {
     stream.ring.assign(static_cast<size_t>(bytes), 0);
     stream.converter = NewConverter(channels, rate);
     if (!stream.converter) return -1;
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    SDL_AudioStream* converter = stream.converter;
-    int handle = mixer.streams.Add(std::move(stream));
-    if (handle < 0) SDL_FreeAudioStream(converter);
-    return handle;
+    return AddConvertingSource(&SoundMixer::streams, std::move(stream));
 }
 
 int WriteStreamBuffer(int handle, int offset, const uint8_t* data, int count) {
@@ -109,13 +98,7 @@ int SetStreamVolume(int handle, int hundredthsOfDb) {
 }
 
 int DeleteStreamBuffer(int handle) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    MixerStream* stream = mixer.streams.Get(handle);
-    if (!stream) return -1;
-    SDL_FreeAudioStream(stream->converter);
-    mixer.streams.Remove(handle);
-    return 0;
+    return DeleteConvertingSource(&SoundMixer::streams, handle);
 }
 
 int CreateSoundFeed(int channels, int rate) {
@@ -124,12 +107,7 @@ int CreateSoundFeed(int channels, int rate) {
     feed.channels = channels;
     feed.converter = NewConverter(channels, rate);
     if (!feed.converter) return -1;
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    SDL_AudioStream* converter = feed.converter;
-    int handle = mixer.feeds.Add(std::move(feed));
-    if (handle < 0) SDL_FreeAudioStream(converter);
-    return handle;
+    return AddConvertingSource(&SoundMixer::feeds, std::move(feed));
 }
 
 int PushSoundFeed(int handle, const int16_t* samples, int frames) {
@@ -162,11 +140,5 @@ int ClearSoundFeed(int handle) {
 }
 
 int DeleteSoundFeed(int handle) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    MixerFeed* feed = mixer.feeds.Get(handle);
-    if (!feed) return -1;
-    SDL_FreeAudioStream(feed->converter);
-    mixer.feeds.Remove(handle);
-    return 0;
+    return DeleteConvertingSource(&SoundMixer::feeds, handle);
 }

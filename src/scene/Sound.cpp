@@ -22,12 +22,6 @@ int gSoundActive = 0;
 
 namespace {
 
-// gSystemLayout entries the sound reads.
-constexpr int kLayoutFilterMatch = 83;
-constexpr int kLayoutMixerStyle = 101;
-// cfg fields holding the defaults of the classic volumes and of the character voice volumes.
-constexpr int kConfigDefaultClassicVolumes = 209;
-constexpr int kConfigDefaultCharacterVolumes = 214;
 constexpr int kClassicVolumeCount = 5;
 constexpr int kVoicePrefixCount = 16;
 constexpr int kFullFactor = 256;
@@ -120,7 +114,7 @@ int EffectiveMasterVolume() {
 }
 
 int ApplyMasterVolume(int level) {
-    if (gSoundActive == 0 || gOverlayMode == kOverlayPanicPicture) return 0;
+    if (gSoundActive == 0 || gOverlayMode == kPanicOverlay) return 0;
     return level * EffectiveMasterVolume() / 256;
 }
 
@@ -234,7 +228,7 @@ void PlayLoopVoices(const std::string& text) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos) {
         // The configuration screen's voice test plays the voice once.
-        StartLoopVoice(text, 0, gOverlayMode == kOverlayConfigScreen ? kPlayOnce : kPlayLoop);
+        StartLoopVoice(text, 0, gOverlayMode == kConfigOverlay ? kPlayOnce : kPlayLoop);
         return;
     }
     if (StartLoopVoice(text.substr(0, dot), 0, kPlayLoop)) StartLoopVoice(text.substr(dot + 1), 1, kPlayLoop);
@@ -266,10 +260,10 @@ void ResetSoundState() {
     StopMultiSounds();
     StopWadyStream();
     c = SoundChannels{};
-    gVarS[BgmPlaying] = 0;
+    gVarS[SavedBgmNumber] = 0;
     gLoopSeName.clear();
-    DefaultVolumeGroup(ClassicVolume, kClassicVolumeCount, gGameConfig + kConfigDefaultClassicVolumes);
-    DefaultVolumeGroup(CharacterVoiceVolume, kVoiceFilterCount, gGameConfig + kConfigDefaultCharacterVolumes);
+    DefaultVolumeGroup(ClassicVolume, kClassicVolumeCount, gGameConfig + kCfgDefaultClassicVolumes);
+    DefaultVolumeGroup(CharacterVoiceVolume, kVoiceFilterCount, gGameConfig + kCfgDefaultVoiceVolumes);
     DefaultVolumeGroup(ChannelVolume, kMixerChannelCount, gMixerDefaultVolume);
     gDirectSoundReady = 0;
     InitDirectSound();

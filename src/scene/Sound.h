@@ -18,6 +18,11 @@ constexpr int kSoundCategoryCount = 7;
 constexpr int kMixerChannelCount = 10;
 constexpr int kVoiceFilterCount = 32;
 
+// gSystemLayout entries the sound reads: FILTER_MATCH (a voice filter prefix must start the
+// name) and the mixer volume style.
+constexpr int kLayoutFilterMatch = 83;
+constexpr int kLayoutMixerStyle = 101;
+
 // Filled by the system definition ("_system"): the FLT entries' name prefixes and x (-1 marks
 // an entry linked to another, whose number gSystemLayout[entry] then holds), the mixer channel
 // of each category and the channels' default volumes.

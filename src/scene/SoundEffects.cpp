@@ -82,24 +82,24 @@ void PlayBgm(int track) {
     if (track == 0) {
         StopWadyStream();
         FreeSound(&c.bgm);
-        gVarS[BgmPlaying] = 0;
+        gVarS[SavedBgmNumber] = 0;
         return;
     }
-    if (track == gVarS[BgmPlaying]) return;
+    if (track == gVarS[SavedBgmNumber]) return;
     if (gBgmFromBgmArchive != 0) {
         StopWadyStream();
-        gVarS[BgmPlaying] = track;
+        gVarS[SavedBgmNumber] = track;
         if (!IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kNever)) PlayArchiveBgm(track);
         return;
     }
     FreeSound(&c.bgm);
-    gVarS[BgmPlaying] = track;
+    gVarS[SavedBgmNumber] = track;
     if (!IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kMixerStyleOnly)) PlayBgmFile(track);
 }
 
 void StartBgmFadeOut(int step) {
     SoundChannels& c = Channels();
-    gVarS[BgmPlaying] = 0;
+    gVarS[SavedBgmNumber] = 0;
     if (gBgmFromBgmArchive != 0) {
         SetWadyFadeStep(step);
     } else if (c.bgm >= 0 && step != 0) {
@@ -165,7 +165,7 @@ void PlaySystemSound(int number) {
 void PlaySeSlot(const std::string& name, int slot) {
     SoundChannels& c = Channels();
     if (!IsValidSlot(slot)) return;
-    if (gOverlayMode != kOverlayConfigScreen && slot == 0) gLoopSeName = name;
+    if (gOverlayMode != kConfigOverlay && slot == 0) gLoopSeName = name;
     if (IsLoopSeRefused(name, VolumeZeroRefuses::kBothStyles)) return;
     if (slot == 0 && c.crossFadeSlot == 1) slot = 1;
     if (name.empty()) {
@@ -178,7 +178,7 @@ void PlaySeSlot(const std::string& name, int slot) {
     if (sound < 0) return;
     target = SeSlot{sound, kFullSeLevel, 0};
     SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundLoopEffect) * GetCharacterVoiceVolume(name) / 256), sound);
-    PlaySoundHandle(sound, gOverlayMode == kOverlayConfigScreen ? kPlayOnce : kPlayLoop, 1);
+    PlaySoundHandle(sound, gOverlayMode == kConfigOverlay ? kPlayOnce : kPlayLoop, 1);
 }
 
 void FadeInSeSlot(const std::string& name, int slot, int time) {

@@ -9,9 +9,6 @@ constexpr int kSystemSoundCount = 4;
 constexpr int kMultiSoundCount = 8;
 constexpr int kFullSeLevel = 0x10000;
 constexpr int kBgmFadeFull = 3000;
-// gOverlayMode values the sound looks at.
-constexpr int kOverlayConfigScreen = 4;
-constexpr int kOverlayPanicPicture = 7;
 constexpr int kAllSeSlots = 255;
 
 struct SeSlot {

@@ -171,7 +171,7 @@ void ApplyWadyVolume() {
     const int music = GetCategoryVolume(kSoundBgm);
     int attenuation = kFullAttenuation - master * music / 12;
     int extra = s.fadeLevel != 0 ? attenuation * s.fadeLevel / kFadeEnd : 0;
-    if (gSoundActive == 0 || gOverlayMode == kOverlayPanicPicture) extra = kSilentAttenuation - attenuation;
+    if (gSoundActive == 0 || gOverlayMode == kPanicOverlay) extra = kSilentAttenuation - attenuation;
     if (master == 0 || music == 0) {
         attenuation = kSilentAttenuation;
         extra = 0;

@@ -34,9 +34,9 @@ void ApplyBgmSwitch(bool off) {
         return;
     }
     if (!HasWadyBuffer()) {
-        const int track = gVarS[BgmPlaying];
+        const int track = gVarS[SavedBgmNumber];
         if (track != 0) {
-            gVarS[BgmPlaying] = 0;
+            gVarS[SavedBgmNumber] = 0;
             PlayBgm(track);
         }
         return;

@@ -16,7 +16,7 @@ TEST_F(SoundScene, MusicFromFilesPlaysOnceFadesAndRestarts) {
     PlayBgm(3);
     const int first = Channels().bgm;
     ASSERT_GE(first, 0);
-    EXPECT_EQ(gVarS[BgmPlaying], 3);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 3);
     PlayBgm(3);
     EXPECT_EQ(Channels().bgm, first) << "the same track again does nothing";
     HeadlessAdvanceClock(3000);
@@ -24,7 +24,7 @@ TEST_F(SoundScene, MusicFromFilesPlaysOnceFadesAndRestarts) {
 
     // MUSIC -30: 3000 / 30 updates.
     StartBgmFadeOut(30);
-    EXPECT_EQ(gVarS[BgmPlaying], 0);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 0);
     Updates(99);
     EXPECT_EQ(Channels().bgm, first);
     Updates(1);
@@ -40,10 +40,10 @@ TEST_F(SoundScene, MusicFromFilesPlaysOnceFadesAndRestarts) {
     gVarG[ClassicSoundOff] = 1;
     PlayBgm(5);
     EXPECT_EQ(Channels().bgm, -1);
-    EXPECT_EQ(gVarS[BgmPlaying], 5);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 5);
     EXPECT_EQ(gVarS[BgmRequested], 5);
     PlayBgm(0);
-    EXPECT_EQ(gVarS[BgmPlaying], 0);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 0);
 }
 
 TEST_F(SoundScene, SlotFadesStepOncePerUpdate) {

@@ -33,7 +33,7 @@ inline void ClearSoundSettings() {
         gVoiceArchivePresent[i] = 0;
     }
     gSeVolumeSwap = 0;
-    gOverlayMode = 0;
+    gOverlayMode = kNoOverlay;
     gBgmFromBgmArchive = 0;
     gLoopSeName.clear();
     gLoopVoiceName.clear();
@@ -43,8 +43,8 @@ class SoundScene : public ::testing::Test {
   protected:
     void SetUp() override {
         ClearSoundSettings();
-        std::fill(gGameConfig + 209, gGameConfig + 214, 255);
-        std::fill(gGameConfig + 214, gGameConfig + 246, 256);
+        std::fill(gGameConfig + kCfgDefaultClassicVolumes, gGameConfig + kCfgDefaultClassicVolumes + 5, 255);
+        std::fill(gGameConfig + kCfgDefaultVoiceVolumes, gGameConfig + kCfgDefaultVoiceVolumes + 32, 256);
         SelectKitBackend(KitBackendKind::Headless);
         ASSERT_EQ(InitializeKit(), 0);
         SetScriptMessageSink([this](int, const std::string& text) { messages.push_back(text); });
@@ -58,7 +58,7 @@ class SoundScene : public ::testing::Test {
         SetScriptMessageSink({});
         ShutdownKit();
         ClearSoundSettings();
-        std::fill(gGameConfig + 209, gGameConfig + 246, 0);
+        std::fill(gGameConfig + kCfgDefaultClassicVolumes, gGameConfig + kCfgDefaultVoiceVolumes + 32, 0);
     }
 
     // Kit-format archive `file` (such as "qv_cv4.qvx") holding the named Ogg sounds.

@@ -178,7 +178,7 @@ TEST_F(StreamedMusic, TheRingIsRefilledBehindThePlayPosition) {
     WriteMusic({{"M01", EncodeWadyTrack(samples, 2, rate, 2, 2 * rate, 5 * rate)}});
     PlayBgm(1);
     EXPECT_EQ(gWadyState, kWadyPlaying);
-    EXPECT_EQ(gVarS[BgmPlaying], 1);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 1);
     const std::vector<float> heard = Play(12000);
     const size_t second = 48000;
     EXPECT_GT(MixRms(heard, second / 10, second), 0.1);
@@ -198,7 +198,7 @@ TEST_F(StreamedMusic, AShortTrackPlaysOnceAndAFadeEndsOnItsFiftiethPump) {
 
     PlayBgm(3);
     StartBgmFadeOut(20);
-    EXPECT_EQ(gVarS[BgmPlaying], 0);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 0);
     Updates(49);
     EXPECT_EQ(gWadyState, kWadyPlaying);
     Updates(1);
@@ -225,7 +225,7 @@ TEST_F(StreamedMusic, SwitchesPauseAndResumeAndARefusedTrackStaysOff) {
     EXPECT_GT(MixRms(Play(500), 4800, 4800), 0.1);
     PlayBgm(2);
     EXPECT_EQ(gWadyState, kWadyStopped);
-    EXPECT_EQ(gVarS[BgmPlaying], 2);
+    EXPECT_EQ(gVarS[SavedBgmNumber], 2);
     PlayBgm(9);
     EXPECT_EQ(gWadyState, kWadyStopped) << "no such entry";
 }

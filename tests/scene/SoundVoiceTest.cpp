@@ -45,7 +45,7 @@ TEST_F(SoundScene, RefusalsFollowTheStyleTheSwitchesAndTheVolumes) {
         ClearSoundSettings();
         std::fill(gVarG + ClassicVolume, gVarG + ClassicVolume + 5, 255);
         std::fill(gVarG + ChannelVolume, gVarG + ChannelVolume + kMixerChannelCount, 255);
-        gSystemLayout[101] = c.mixer ? 1 : 0;
+        gSystemLayout[kLayoutMixerStyle] = c.mixer ? 1 : 0;
         gVarG[c.setting] = c.value;
         EXPECT_EQ(IsSoundRefused(c.category, c.classicSwitch, c.zero), c.refused) << c.what;
     }
@@ -63,10 +63,10 @@ TEST_F(SoundScene, CategoryVolumesAndTheMasterScale) {
     EXPECT_EQ(GetCategoryVolume(kSoundLoopEffect), 30);
     EXPECT_EQ(GetCategoryVolume(kSoundSystem), 40);
     EXPECT_EQ(ApplyMasterVolume(255), 127);
-    gOverlayMode = kOverlayPanicPicture;
+    gOverlayMode = kPanicOverlay;
     EXPECT_EQ(ApplyMasterVolume(255), 0);
-    gOverlayMode = 0;
-    gSystemLayout[101] = 1;
+    gOverlayMode = kNoOverlay;
+    gSystemLayout[kLayoutMixerStyle] = 1;
     gVarG[ChannelVolume + 7] = 77;
     gMixerChannelOf[kSoundVoice] = 7;
     EXPECT_EQ(GetCategoryVolume(kSoundVoice), 77);
@@ -102,7 +102,7 @@ TEST_F(SoundScene, TheVoiceFilterAndTheCharacterFactors) {
         {"MIO_01", 0, 0, 2, false},   {"har_001", 0, 1, 0, false},
     };
     for (const Case& c : cases) {
-        gSystemLayout[83] = c.filterMatch;
+        gSystemLayout[kLayoutFilterMatch] = c.filterMatch;
         gVarG[VoicePrefixMuteBits] = c.prefixBits;
         gVarG[VoiceFilterMuteBits] = c.filterBits;
         EXPECT_EQ(IsVoiceMutedForName(c.name), c.muted) << c.name << " match " << c.filterMatch;
@@ -140,7 +140,7 @@ TEST_F(SoundScene, VoicesComeFromTheHighestArchiveThatHasThem) {
 
 TEST_F(SoundScene, ARefusedVoiceLeavesThePreviousOnePlaying) {
     VoiceArchive(0, "qv_cv.qvx", {{"A.OGG", ToneOgg(440, 1000)}, {"B.OGG", ToneOgg(440, 1000)}});
-    gSystemLayout[101] = 1;
+    gSystemLayout[kLayoutMixerStyle] = 1;
     std::fill(gVarG + ChannelVolume, gVarG + ChannelVolume + kMixerChannelCount, 255);
     PlayVoice("A");
     const int a = Channels().voice;
@@ -191,17 +191,17 @@ TEST_F(SoundScene, AVoiceDucksTheLoopVoiceUntilItEnds) {
 // The frame dispatcher's wait for the voice ends when the device has played it.
 TEST_F(SoundScene, UntilCvWaitsForTheVoiceOnTheVirtualClock) {
     VoiceArchive(0, "qv_cv.qvx", {{"V.OGG", ToneOgg(440, 500)}});
-    gGameMode = 1;
+    gGameMode = kAdventureMode;
     PlayVoice("V");
-    gScriptWaitState = 3;
+    gScriptWaitState = kWaitVoice;
     int frames = 0;
-    while (gScriptWaitState == 3 && frames < 200) {
+    while (gScriptWaitState == kWaitVoice && frames < 200) {
         RunFrame();
         PresentFrame();
         ++frames;
     }
     EXPECT_NEAR(frames, 500 / 16, 2);
-    gGameMode = 0;
+    gGameMode = kScriptEndedMode;
 }
 
 } // namespace

@@ -3,26 +3,26 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "kit/format/ByteReader.h"
+#include "kit/format/ByteWriter.h"
 
 std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels, int rate) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out(44 + dataBytes);
-    std::memcpy(out.data(), "RIFF", 4);
-    StoreU32(out, 4, 36 + dataBytes);
-    std::memcpy(out.data() + 8, "WAVEfmt ", 8);
-    StoreU32(out, 16, 16);
-    StoreU16(out, 20, 1);
-    StoreU16(out, 22, static_cast<uint32_t>(channels));
-    StoreU32(out, 24, static_cast<uint32_t>(rate));
-    StoreU32(out, 28, static_cast<uint32_t>(rate * channels * 2));
-    StoreU16(out, 32, static_cast<uint32_t>(channels * 2));
-    StoreU16(out, 34, 16);
-    std::memcpy(out.data() + 36, "data", 4);
-    StoreU32(out, 40, dataBytes);
-    for (size_t i = 0; i < samples.size(); ++i) StoreU16(out, 44 + 2 * i, static_cast<uint16_t>(samples[i]));
+    std::vector<uint8_t> out;
+    ByteWriter w(&out);
+    w.Bytes(reinterpret_cast<const uint8_t*>("RIFF"), 4);
+    w.U32(36 + dataBytes);
+    w.Bytes(reinterpret_cast<const uint8_t*>("WAVEfmt "), 8);
+    w.U32(16);
+    w.U16(1);
+    w.U16(static_cast<uint16_t>(channels));
+    w.U32(static_cast<uint32_t>(rate));
+    w.U32(static_cast<uint32_t>(rate * channels * 2));
+    w.U16(static_cast<uint16_t>(channels * 2));
+    w.U16(16);
+    w.Bytes(reinterpret_cast<const uint8_t*>("data"), 4);
+    w.U32(dataBytes);
+    for (int16_t sample : samples) w.I16(sample);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kit/format/ByteReader.h"
+#include "kit/format/ByteWriter.h"
 
 namespace {
 
@@ -100,31 +101,39 @@ void DecodeWadyBlock(const uint8_t* codes, int16_t* pcm, int frames, int scale, 
 std::vector<uint8_t> EncodeWadyTrack(const std::vector<int16_t>& samples, int channels, int rate, int scale,
                                      uint32_t loopStartFrame, uint32_t loopEndFrame) {
     const size_t count = samples.size() - samples.size() % size_t(channels);
-    std::vector<uint8_t> out(kWadyHeaderSize + count);
-    std::memcpy(out.data(), "WADY", 4);
-    out[5] = static_cast<uint8_t>(scale);
-    StoreU16(out, 6, static_cast<uint32_t>(channels));
-    StoreU32(out, 8, static_cast<uint32_t>(rate));
-    StoreU32(out, 12, static_cast<uint32_t>(count));
-    StoreU32(out, 20, loopEndFrame * static_cast<uint32_t>(channels));
-    StoreU32(out, 24, loopStartFrame * static_cast<uint32_t>(channels));
-    StoreU16(out, 32, kPcmFormatTag);
-    StoreU16(out, 34, static_cast<uint32_t>(channels));
-    StoreU32(out, 36, static_cast<uint32_t>(rate));
-    StoreU32(out, 40, static_cast<uint32_t>(rate * channels * 2));
-    StoreU16(out, 44, static_cast<uint32_t>(channels * 2));
-    StoreU16(out, 46, kPcmBits);
-    int16_t predictors[2] = {};
     const size_t loopStart = size_t(loopStartFrame) * size_t(channels);
+    // The codes first, so that the header can carry the predictors as they stand before the
+    // loop start's first frame.
+    std::vector<uint8_t> codes(count);
+    int16_t predictors[2] = {};
+    int16_t loopPredictors[2] = {};
     for (size_t i = 0; i < count; ++i) {
-        int16_t& p = predictors[channels == 2 ? i & 1 : 0];
-        // The predictors as they stand before the loop start's first frame.
-        if (i == loopStart) StoreU16(out, 28, static_cast<uint16_t>(p));
-        if (i == loopStart + 1 && channels == 2) StoreU16(out, 30, static_cast<uint16_t>(p));
-        const uint8_t code = NearestCode(samples[i], scale, p);
-        out[kWadyHeaderSize + i] = code;
-        p = DecodeCode(code, scale, p);
+        const size_t channel = channels == 2 ? i & 1 : 0;
+        int16_t& p = predictors[channel];
+        if (i >= loopStart && i < loopStart + size_t(channels)) loopPredictors[channel] = p;
+        codes[i] = NearestCode(samples[i], scale, p);
+        p = DecodeCode(codes[i], scale, p);
     }
+    std::vector<uint8_t> out;
+    ByteWriter w(&out);
+    w.Bytes(reinterpret_cast<const uint8_t*>("WADY"), 4);
+    w.U8(0);
+    w.U8(static_cast<uint8_t>(scale));
+    w.U16(static_cast<uint16_t>(channels));
+    w.U32(static_cast<uint32_t>(rate));
+    w.U32(static_cast<uint32_t>(count));
+    w.U32(0);
+    w.U32(loopEndFrame * static_cast<uint32_t>(channels));
+    w.U32(static_cast<uint32_t>(loopStart));
+    w.I16(loopPredictors[0]);
+    w.I16(loopPredictors[1]);
+    w.U16(kPcmFormatTag);
+    w.U16(static_cast<uint16_t>(channels));
+    w.U32(static_cast<uint32_t>(rate));
+    w.U32(static_cast<uint32_t>(rate * channels * 2));
+    w.U16(static_cast<uint16_t>(channels * 2));
+    w.U16(kPcmBits);
+    w.Bytes(codes.data(), codes.size());
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/FileArchives.h"
+#include "kit/format/ByteWriter.h"
 #include "scene/SoundFixture.h"
 #include "scene/SoundStreamFormat.h"
 
@@ -85,7 +86,7 @@ TEST(WadyFormat, HeadersThePlayerCannotStreamAreRefused) {
     for (const Case& c : cases) {
         std::vector<uint8_t> track = good;
         std::copy(c.bytes.begin(), c.bytes.end(), track.begin() + static_cast<std::ptrdiff_t>(c.offset));
-        if (std::string(c.what) == "loop start at the loop end") StoreU32(track, 24, 2205 * 2);
+        if (std::string(c.what) == "loop start at the loop end") ByteWriter(&track).PutU32(24, 2205 * 2);
         WadyHeader header;
         std::string problem;
         EXPECT_FALSE(ParseWadyHeader(track.data(), track.size(), track.size(), &header, &problem)) << c.what;
@@ -212,7 +213,7 @@ TEST_F(StreamedMusic, AShortTrackPlaysOnceAndAFadeEndsOnItsFiftiethPump) {
 
 TEST_F(StreamedMusic, SwitchesPauseAndResumeAndARefusedTrackStaysOff) {
     std::vector<uint8_t> bad = EncodeWadyTrack(ToneSamples(440, 500, 8000), 1, 8000, 1, 0, 0);
-    StoreU16(bad, 6, 7);
+    ByteWriter(&bad).PutU16(6, 7);
     WriteMusic({{"M01", EncodeWadyTrack(ToneSamples(440, 6000, 8000), 1, 8000, 2, 0, 0)}, {"M02", bad}});
     PlayBgm(1);
     gVarG[ClassicSoundOff] = 1;

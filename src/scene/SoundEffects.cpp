@@ -235,12 +235,11 @@ void CrossFadeSe(const std::string& name, int time) {
 
 void StopSeSlot(int slot) {
     SoundChannels& c = Channels();
-    if (slot == kAllSeSlots || IsValidSlot(slot)) {
-        for (int i = 0; i < kSeSlotCount; ++i) {
-            if (slot != kAllSeSlots && i != slot) continue;
-            FadeOutSlotSound(c.seSlots[i]);
-            c.seSlots[i].level = c.seSlots[i].step = 0;
-        }
+    if (slot != kAllSeSlots && !IsValidSlot(slot)) return;
+    for (int i = 0; i < kSeSlotCount; ++i) {
+        if (slot != kAllSeSlots && i != slot) continue;
+        FadeOutSlotSound(c.seSlots[i]);
+        c.seSlots[i].level = c.seSlots[i].step = 0;
     }
     gLoopSeName.clear();
 }

@@ -79,8 +79,12 @@ TEST_F(SoundScene, SlotFadesStepOncePerUpdate) {
     FadeInSeSlot("RAIN", 8, 100);
     FadeOutSeSlot(-1, 100);
     for (int i = 0; i < kSeSlotCount; ++i) EXPECT_EQ(Channels().seSlots[i].sound >= 0, i == 4) << i;
+    PlaySeSlot("RAIN", 0);
+    StopSeSlot(12);
+    EXPECT_EQ(gLoopSeName, "RAIN") << "a stop of a slot that does not exist changes nothing";
     PlaySeSlot("RAIN", 7);
     StopSeSlot(255);
+    EXPECT_EQ(gLoopSeName, "");
     for (const SeSlot& s : Channels().seSlots) EXPECT_EQ(s.sound, -1);
 }
 

@@ -24,7 +24,8 @@ double gMemcpyNs = 0.0;
 // Runs the loop body, timing it by hand so that a later benchmark can compare with it.
 template <typename F> double TimedLoop(benchmark::State& state, F body) {
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
+    for (auto _ : state)
+        body();
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / double(state.iterations());
 }
@@ -35,7 +36,8 @@ void PlainSumOf16Buffers(benchmark::State& state) {
     gPlainSumNs = TimedLoop(state, [&] {
         std::fill(out.begin(), out.end(), 0.0f);
         for (const std::vector<float>& buffer : buffers)
-            for (size_t k = 0; k < out.size(); ++k) out[k] += buffer[k] * 0.5f;
+            for (size_t k = 0; k < out.size(); ++k)
+                out[k] += buffer[k] * 0.5f;
         benchmark::DoNotOptimize(out.data());
     });
     state.counters["ns/frame"] = gPlainSumNs / kFrames;
@@ -58,7 +60,8 @@ void Mix16Voices(benchmark::State& state) {
         MixSoundFramesLocked(mixer, out.data(), kFrames);
         benchmark::DoNotOptimize(out.data());
     });
-    for (int handle : handles) mixer.sounds.Remove(handle);
+    for (int handle : handles)
+        mixer.sounds.Remove(handle);
     state.counters["ns/frame"] = ns / kFrames;
     if (gPlainSumNs > 0) state.counters["x_baseline"] = ns / gPlainSumNs;
 }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WadyCursor cursor;
     std::vector<uint8_t> scratch;
     // Three passes over the data, a block at a time, wrapping as often as they need.
-    const int frames = static_cast<int>(std::min<uint64_t>(header.dataBytes / header.channels * 3 + 7, 1 << 16));
+    const int frames =
+        static_cast<int>(std::min<uint64_t>(header.dataBytes / header.channels * 3 + 7, 1 << 16));
     std::vector<int16_t> pcm(size_t(frames) * size_t(header.channels));
     DecodeWadyFrames(header, cursor, ReadCodes, &bytes, pcm.data(), frames, data[size - 1] & 1, scratch);
     return 0;

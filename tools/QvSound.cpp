@@ -30,7 +30,8 @@ bool ReadWav(const std::string& command, const std::string& path, DecodedSound* 
 }
 
 int WriteOut(const std::string& command, const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (!WriteFileAtomically(path, bytes.data(), bytes.size())) return QvToolFail(command, "cannot write " + path);
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size()))
+        return QvToolFail(command, "cannot write " + path);
     return 0;
 }
 
@@ -105,7 +106,8 @@ int RunTone(const QvToolArgs& args) {
     return WriteOut(name, out, EncodeWav16(sound.samples, 1, sound.rate));
 }
 
-const QvToolCommand kWady("wady", "IN.wav OUT [--scale N] [--loop START END]   encode a streamed music track", RunWady);
+const QvToolCommand kWady("wady", "IN.wav OUT [--scale N] [--loop START END]   encode a streamed music track",
+                          RunWady);
 const QvToolCommand kOgg("ogg", "IN.wav OUT.ogg   encode Ogg Vorbis", RunOgg);
 const QvToolCommand kTone("tone", "OUT.wav|OUT.ogg HZ MILLISECONDS [RATE]   write a sine tone", RunTone);
 

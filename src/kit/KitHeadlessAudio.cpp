@@ -70,7 +70,8 @@ void AdvanceHeadlessAudio(uint64_t clockMs) {
         const uint64_t frames = std::min(kMixChunkFrames, target - audio.framesDone);
         audio.chunk.resize(frames * 2);
         MixSoundFrames(audio.chunk.data(), static_cast<int>(frames));
-        if (audio.capturing) audio.captured.insert(audio.captured.end(), audio.chunk.begin(), audio.chunk.end());
+        if (audio.capturing)
+            audio.captured.insert(audio.captured.end(), audio.chunk.begin(), audio.chunk.end());
         audio.framesDone += frames;
     }
 }

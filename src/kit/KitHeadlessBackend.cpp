@@ -1,6 +1,6 @@
-// The headless backend: no window, and a virtual audio device (KitHeadlessAudio). Its clock is virtual and moves only
-// when the engine presents or sleeps (or a test advances it), so a run is the same on every
-// machine; input comes from the test and takes effect at the next pump.
+// The headless backend: no window, and a virtual audio device (KitHeadlessAudio). Its clock is
+// virtual and moves only when the engine presents or sleeps (or a test advances it), so a run
+// is the same on every machine; input comes from the test and takes effect at the next pump.
 #include <algorithm>
 #include <cstring>
 

@@ -65,7 +65,8 @@ long TellMemory(void* source) {
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
     ByteReader reader(data, size);
     const uint8_t* tag = nullptr;
-    if (!reader.Bytes(0, 12, &tag) || std::memcmp(tag, "RIFF", 4) != 0 || std::memcmp(tag + 8, "WAVE", 4) != 0)
+    if (!reader.Bytes(0, 12, &tag) || std::memcmp(tag, "RIFF", 4) != 0 ||
+        std::memcmp(tag + 8, "WAVE", 4) != 0)
         return Fail(problem, "not a RIFF WAVE file");
     uint16_t format = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
@@ -77,13 +78,14 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
         reader.U32(at + 4, &chunkSize);
         const uint64_t body = at + 8;
         if (std::memcmp(tag, "fmt ", 4) == 0) {
-            if (!reader.U16(body, &format) || !reader.U16(body + 2, &channels) || !reader.U32(body + 4, &rate) ||
-                !reader.U16(body + 14, &bits))
+            if (!reader.U16(body, &format) || !reader.U16(body + 2, &channels) ||
+                !reader.U32(body + 4, &rate) || !reader.U16(body + 14, &bits))
                 return Fail(problem, "format chunk cut short");
             haveFormat = true;
         } else if (std::memcmp(tag, "data", 4) == 0) {
             if (!haveFormat) return Fail(problem, "data before the format chunk");
-            if (format != 1 || (bits != 8 && bits != 16)) return Fail(problem, "only 8- and 16-bit PCM is played");
+            if (format != 1 || (bits != 8 && bits != 16))
+                return Fail(problem, "only 8- and 16-bit PCM is played");
             if (!UsableLayout(channels, rate)) return Fail(problem, "unusable channel count or rate");
             const uint64_t length = std::min<uint64_t>(chunkSize, reader.Size() - body);
             const uint64_t count = bits == 8 ? length : length / 2;
@@ -111,10 +113,12 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std:
     MemoryReader reader{data, size, 0};
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
     OggVorbis_File file;
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return Fail(problem, "not an Ogg Vorbis stream");
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+        return Fail(problem, "not an Ogg Vorbis stream");
     std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
     const vorbis_info* info = ov_info(&file, -1);
-    if (!info || !UsableLayout(info->channels, info->rate)) return Fail(problem, "unusable channel count or rate");
+    if (!info || !UsableLayout(info->channels, info->rate))
+        return Fail(problem, "unusable channel count or rate");
     sound->channels = info->channels;
     sound->rate = static_cast<int>(info->rate);
     sound->samples.clear();
@@ -129,7 +133,8 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std:
         const vorbis_info* now = ov_info(&file, section);
         if (!now || now->channels != sound->channels || now->rate != sound->rate)
             return Fail(problem, "the stream changes its layout");
-        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got))) return Fail(problem, "sound too long");
+        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got)))
+            return Fail(problem, "sound too long");
     }
     sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
     return true;
@@ -137,7 +142,8 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std:
 
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
     int error = 0;
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error), mpg123_delete);
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error),
+                                                                    mpg123_delete);
     if (!handle) return Fail(problem, "the MP3 decoder cannot start");
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     // Whatever rate and layout the file has, as 16-bit samples.
@@ -174,28 +180,31 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
     return true;
 }
 
-bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound, std::string* problem) {
+bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound,
+                      std::string* problem) {
     if (isMp3) return DecodeMp3(data, size, sound, problem);
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return DecodeOggVorbis(data, size, sound, problem);
     if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeWav(data, size, sound, problem);
     return Fail(problem, "neither Ogg Vorbis nor WAV");
 }
 
-bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate, std::vector<int16_t>* out) {
+bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate,
+                           std::vector<int16_t>* out) {
     out->clear();
     if (sound.samples.empty()) return true;
     const uint64_t frames = sound.samples.size() / size_t(sound.channels);
     const uint64_t outFrames = frames * uint64_t(outRate) / uint64_t(sourceRate);
     if (outFrames * 2 > kMaxDecodedSamples * 2) return false;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sourceRate, AUDIO_S16SYS, 2, outRate);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sourceRate,
+                                                 AUDIO_S16SYS, 2, outRate);
     if (!stream) return false;
     // The resampler holds back its last frames at a flush; a tenth of a second of silence
     // pushes them out, and the result is cut back to the sound's own length.
     const std::vector<int16_t> tail(size_t(sourceRate / 10 + 1) * size_t(sound.channels), 0);
-    bool ok = SDL_AudioStreamPut(stream, sound.samples.data(), static_cast<int>(sound.samples.size() * 2)) == 0 &&
-              SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * 2)) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
+    bool ok =
+        SDL_AudioStreamPut(stream, sound.samples.data(), static_cast<int>(sound.samples.size() * 2)) == 0 &&
+        SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * 2)) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         out->resize(static_cast<size_t>(outFrames) * 2);
         int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size() * sizeof(int16_t)));

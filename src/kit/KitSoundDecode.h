@@ -16,7 +16,8 @@ struct DecodedSound {
 constexpr size_t kMaxDecodedSamples = size_t{1} << 26;
 
 // Ogg and WAV are told by their bytes; MP3 only when the caller says so. false with a reason.
-bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound, std::string* problem);
+bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound,
+                      std::string* problem);
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
 bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);

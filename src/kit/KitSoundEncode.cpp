@@ -22,7 +22,8 @@ std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channe
     w.U16(16);
     w.Bytes(reinterpret_cast<const uint8_t*>("data"), 4);
     w.U32(dataBytes);
-    for (int16_t sample : samples) w.I16(sample);
+    for (int16_t sample : samples)
+        w.I16(sample);
     return out;
 }
 
@@ -59,7 +60,8 @@ bool EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate
     ogg_stream_packetin(&stream, &codebooks);
     ogg_page page;
     out->clear();
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendPage(page, out);
 
     const size_t frames = samples.size() / size_t(channels);
     const size_t chunk = 4096;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
 
 // About five milliseconds at 48 kHz.
@@ -17,7 +16,8 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 constexpr size_t kStreamChunkBytes = 2048;
 
 // Adds frames of float stereo from a converter, scaled by the ramped gain.
-void AddConverted(SDL_AudioStream* converter, GainRamp& gain, float* out, int frames, std::vector<float>& scratch) {
+void AddConverted(SDL_AudioStream* converter, GainRamp& gain, float* out, int frames,
+                  std::vector<float>& scratch) {
     scratch.resize(static_cast<size_t>(frames) * 2);
     int got = SDL_AudioStreamGet(converter, scratch.data(), frames * 2 * static_cast<int>(sizeof(float)));
     const int gotFrames = got > 0 ? got / static_cast<int>(2 * sizeof(float)) : 0;
@@ -37,8 +37,8 @@ void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& 
     while (stream.playing && SDL_AudioStreamAvailable(stream.converter) < wanted) {
         size_t chunk = std::min(kStreamChunkBytes, stream.ring.size() - stream.readPosition);
         chunk -= chunk % frameBytes;
-        if (chunk > 0 &&
-            SDL_AudioStreamPut(stream.converter, stream.ring.data() + stream.readPosition, static_cast<int>(chunk)) != 0)
+        if (chunk > 0 && SDL_AudioStreamPut(stream.converter, stream.ring.data() + stream.readPosition,
+                                            static_cast<int>(chunk)) != 0)
             break;
         stream.readPosition += chunk;
         if (stream.ring.size() - stream.readPosition < frameBytes) {
@@ -85,7 +85,8 @@ void MixSoundInto(MixerSound& sound, float* out, int frames) {
                 break;
             }
         }
-        const int run = static_cast<int>(std::min<size_t>(size_t(frames - done), sound.frames - sound.position));
+        const int run =
+            static_cast<int>(std::min<size_t>(size_t(frames - done), sound.frames - sound.position));
         const int16_t* in = sound.pcm.data() + 2 * sound.position;
         float* to = out + 2 * done;
         int i = 0;
@@ -97,7 +98,8 @@ void MixSoundInto(MixerSound& sound, float* out, int frames) {
         }
         // The steady part: one multiply-add per sample, which the compiler vectorises.
         const float scale = kSampleScale * sound.gain.gain;
-        for (int k = 2 * i; k < 2 * run; ++k) to[k] += in[k] * scale;
+        for (int k = 2 * i; k < 2 * run; ++k)
+            to[k] += in[k] * scale;
         sound.position += size_t(run);
         done += run;
     }
@@ -107,8 +109,10 @@ void MixSoundFramesLocked(SoundMixer& mixer, float* out, int frames) {
     std::fill(out, out + 2 * size_t(frames), 0.0f);
     mixer.sounds.ForEach([&](MixerSound& sound) { MixSoundInto(sound, out, frames); });
     mixer.streams.ForEach([&](MixerStream& stream) { MixStream(stream, out, frames, mixer.scratch); });
-    mixer.feeds.ForEach([&](MixerFeed& feed) { AddConverted(feed.converter, feed.gain, out, frames, mixer.scratch); });
-    for (size_t k = 0; k < 2 * size_t(frames); ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    mixer.feeds.ForEach(
+        [&](MixerFeed& feed) { AddConverted(feed.converter, feed.gain, out, frames, mixer.scratch); });
+    for (size_t k = 0; k < 2 * size_t(frames); ++k)
+        out[k] = std::clamp(out[k], -1.0f, 1.0f);
 }
 
 void MixSoundFrames(float* out, int frames) {

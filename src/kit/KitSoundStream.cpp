@@ -89,8 +89,9 @@ int IsStreamPlaying(int handle) {
 }
 
 int SetStreamVolume(int handle, int hundredthsOfDb) {
-    const float gain =
-        hundredthsOfDb <= -10000 ? 0.0f : static_cast<float>(std::pow(10.0, std::min(hundredthsOfDb, 0) / 2000.0));
+    const float gain = hundredthsOfDb <= -10000
+                           ? 0.0f
+                           : static_cast<float>(std::pow(10.0, std::min(hundredthsOfDb, 0) / 2000.0));
     return WithStream(handle, [&](MixerStream& stream) {
         stream.gain.SlideTo(gain);
         return 0;

@@ -56,7 +56,8 @@ void DefaultVolumeGroup(int first, int count, const int* defaults) {
 void RestoreLoopVoiceVolumes() {
     SoundChannels& c = Channels();
     const int volume = ApplyMasterVolume(GetCategoryVolume(kSoundLoopVoice) * c.loopVoiceLevel / kFullFactor);
-    for (int sound : c.loopVoices) SetSoundVolume(volume, sound);
+    for (int sound : c.loopVoices)
+        SetSoundVolume(volume, sound);
 }
 
 // One part of a loop-voice argument; false when it is missing and the rest must not be tried.
@@ -70,7 +71,8 @@ bool StartLoopVoice(const std::string& name, int index, int playType) {
         return false;
     }
     c.loopVoices[index] = sound;
-    SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundLoopVoice) * c.loopVoiceLevel / kFullFactor), sound);
+    SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundLoopVoice) * c.loopVoiceLevel / kFullFactor),
+                   sound);
     if (c.voice >= 0) SetSoundVolume(0, sound);
     PlaySoundHandle(sound, playType, 1);
     return true;
@@ -146,7 +148,8 @@ int GetCharacterVoiceVolume(const std::string& name) {
     const std::string upper = SjisUpper(name);
     for (int i = 0; i < kVoicePrefixCount && !gVoicePrefixes[i].empty(); ++i)
         if (Occurs(gVoicePrefixes[i], upper, false))
-            return std::clamp(gVoicePrefixVolume[i], 0, kFullFactor) * SettingFactor(CharacterVoiceVolume + i) / 255;
+            return std::clamp(gVoicePrefixVolume[i], 0, kFullFactor) *
+                   SettingFactor(CharacterVoiceVolume + i) / 255;
     for (int j = 0; j < kVoiceFilterCount; ++j) {
         if (!Occurs(gVoiceFilterNames[j], upper, false)) continue;
         const int link = gSystemLayout[j];
@@ -192,7 +195,8 @@ void PlayVoice(const std::string& name) {
         if (c.voiceSuppressed == 0) ReportMissingSound("CV: ", name);
         return;
     }
-    for (int loopVoice : c.loopVoices) SetSoundVolume(0, loopVoice);
+    for (int loopVoice : c.loopVoices)
+        SetSoundVolume(0, loopVoice);
     c.voice = sound;
     SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundVoice) * c.voiceLevel / kFullFactor), sound);
     PlaySoundHandle(sound, kPlayOnce, 1);
@@ -235,7 +239,8 @@ void PlayLoopVoices(const std::string& text) {
 }
 
 void StopLoopVoices() {
-    for (int& sound : Channels().loopVoices) FreeSound(&sound);
+    for (int& sound : Channels().loopVoices)
+        FreeSound(&sound);
 }
 
 void FreeSound(int* sound) {
@@ -255,8 +260,10 @@ void ResetSoundState() {
     StopLoopVoices();
     FreeSound(&c.bgm);
     FreeSound(&c.oneShotSe);
-    for (SeSlot& slot : c.seSlots) ClearSeSlot(slot);
-    for (int& sound : c.systemSounds) FreeSound(&sound);
+    for (SeSlot& slot : c.seSlots)
+        ClearSeSlot(slot);
+    for (int& sound : c.systemSounds)
+        FreeSound(&sound);
     StopMultiSounds();
     StopWadyStream();
     c = SoundChannels{};

@@ -120,7 +120,8 @@ int LoadSe(const std::string& name) {
 
 void PlayOneShotSe(const std::string& name) {
     SoundChannels& c = Channels();
-    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles)) return;
+    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles))
+        return;
     FreeSound(&c.oneShotSe);
     if (name.empty()) return;
     int sound = LoadSeReporting(name);
@@ -177,7 +178,8 @@ void PlaySeSlot(const std::string& name, int slot) {
     int sound = LoadSeReporting(name);
     if (sound < 0) return;
     target = SeSlot{sound, kFullSeLevel, 0};
-    SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundLoopEffect) * GetCharacterVoiceVolume(name) / 256), sound);
+    SetSoundVolume(
+        ApplyMasterVolume(GetCategoryVolume(kSoundLoopEffect) * GetCharacterVoiceVolume(name) / 256), sound);
     PlaySoundHandle(sound, gOverlayMode == kConfigOverlay ? kPlayOnce : kPlayLoop, 1);
 }
 
@@ -213,7 +215,9 @@ void FadeOutSeSlot(int slot, int time) {
 
 void CrossFadeSe(const std::string& name, int time) {
     SoundChannels& c = Channels();
-    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundLoopEffect, kSystemSwitch, VolumeZeroRefuses::kNever)) return;
+    if (IsVoiceMutedForName(name) ||
+        IsSoundRefused(kSoundLoopEffect, kSystemSwitch, VolumeZeroRefuses::kNever))
+        return;
     const int steps = FadeSteps(time);
     SeSlot& outgoing = c.seSlots[c.crossFadeSlot];
     if (outgoing.sound >= 0) {
@@ -281,7 +285,8 @@ void PlayMultiSound(const std::string& name) {
 }
 
 void StopMultiSounds() {
-    for (int& sound : Channels().multiSounds) FreeSound(&sound);
+    for (int& sound : Channels().multiSounds)
+        FreeSound(&sound);
 }
 
 bool ReapMultiSounds() {

@@ -87,7 +87,8 @@ void FillRing(WadyStream& s) {
     } else {
         DecodeSeconds(s, kRingBlocks);
     }
-    WriteStreamBuffer(s.buffer, 0, reinterpret_cast<const uint8_t*>(s.pcm.data()), kRingBlocks * s.bytesPerSecond);
+    WriteStreamBuffer(s.buffer, 0, reinterpret_cast<const uint8_t*>(s.pcm.data()),
+                      kRingBlocks * s.bytesPerSecond);
 }
 
 } // namespace
@@ -109,7 +110,9 @@ void OpenWadyStream(const std::string& path, uint32_t offset, uint32_t size) {
     uint8_t bytes[kWadyHeaderSize] = {};
     WadyHeader header;
     std::string problem;
-    const size_t got = std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 ? std::fread(bytes, 1, sizeof(bytes), file) : 0;
+    const size_t got = std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0
+                           ? std::fread(bytes, 1, sizeof(bytes), file)
+                           : 0;
     if (!ParseWadyHeader(bytes, got, size, &header, &problem)) {
         Report(path, problem);
         std::fclose(file);

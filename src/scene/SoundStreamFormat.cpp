@@ -11,14 +11,17 @@
 namespace {
 
 constexpr std::array<int16_t, 64> kMagnitudes = {
-    0,   2,   4,   6,   8,   10,  12,  15,  18,  21,  24,  28,  32,  36,  40,  44,  49,  54,  59,  64,  70,  76,
-    82,  88,  95,  102, 109, 116, 124, 132, 140, 148, 160, 170, 180, 190, 200, 210, 220, 230, 240, 255, 270, 285,
-    300, 320, 340, 360, 380, 400, 425, 450, 475, 500, 525, 550, 580, 610, 650, 700, 750, 800, 900, 1000};
+    0,   2,   4,   6,   8,   10,  12,  15,  18,  21,  24,  28,  32,  36,  40,  44,
+    49,  54,  59,  64,  70,  76,  82,  88,  95,  102, 109, 116, 124, 132, 140, 148,
+    160, 170, 180, 190, 200, 210, 220, 230, 240, 255, 270, 285, 300, 320, 340, 360,
+    380, 400, 425, 450, 475, 500, 525, 550, 580, 610, 650, 700, 750, 800, 900, 1000};
 
 constexpr std::array<int16_t, 128> BuildDeltaTable() {
     std::array<int16_t, 128> table{};
-    for (int i = 0; i < 64; ++i) table[size_t(i)] = kMagnitudes[size_t(i)];
-    for (int i = 1; i < 64; ++i) table[size_t(64 + i)] = static_cast<int16_t>(-kMagnitudes[size_t(i)]);
+    for (int i = 0; i < 64; ++i)
+        table[size_t(i)] = kMagnitudes[size_t(i)];
+    for (int i = 1; i < 64; ++i)
+        table[size_t(64 + i)] = static_cast<int16_t>(-kMagnitudes[size_t(i)]);
     return table;
 }
 
@@ -58,10 +61,12 @@ const int16_t* WadyDeltaTable() {
     return kDeltaTable.data();
 }
 
-bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, WadyHeader* header, std::string* problem) {
+bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, WadyHeader* header,
+                     std::string* problem) {
     ByteReader reader(bytes, size);
     const uint8_t* magic = nullptr;
-    if (!reader.Bytes(0, 4, &magic) || std::memcmp(magic, "WADY", 4) != 0) return Fail(problem, "not a WADY track");
+    if (!reader.Bytes(0, 4, &magic) || std::memcmp(magic, "WADY", 4) != 0)
+        return Fail(problem, "not a WADY track");
     uint8_t scale = 0;
     uint16_t channels = 0, formatTag = 0, formatChannels = 0, bits = 0;
     uint32_t rate = 0, formatRate = 0;
@@ -82,14 +87,15 @@ bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, Wady
     if (header->dataBytes > available) header->dataBytes = static_cast<uint32_t>(available);
     header->dataBytes -= header->dataBytes % channels;
     if (header->loopEnd == 0 || header->loopEnd > header->dataBytes) header->loopEnd = header->dataBytes;
-    if (header->loopStart >= header->loopEnd) return Fail(problem, "the loop start is not before the loop end");
+    if (header->loopStart >= header->loopEnd)
+        return Fail(problem, "the loop start is not before the loop end");
     if (header->loopStart % channels != 0 || header->loopEnd % channels != 0)
         return Fail(problem, "a loop point falls between the channels of a frame");
     return true;
 }
 
-void DecodeWadyBlock(const uint8_t* codes, int16_t* pcm, int frames, int scale, int16_t* predictors, int channels,
-                     bool silent) {
+void DecodeWadyBlock(const uint8_t* codes, int16_t* pcm, int frames, int scale, int16_t* predictors,
+                     int channels, bool silent) {
     const size_t count = size_t(frames) * size_t(channels);
     for (size_t i = 0; i < count; ++i) {
         int16_t& p = predictors[channels == 2 ? i & 1 : 0];
@@ -137,8 +143,8 @@ std::vector<uint8_t> EncodeWadyTrack(const std::vector<int16_t>& samples, int ch
     return out;
 }
 
-void DecodeWadyFrames(const WadyHeader& header, WadyCursor& cursor, WadyCodeReader read, void* source, int16_t* pcm,
-                      int frames, bool silentAfterLoop, std::vector<uint8_t>& codes) {
+void DecodeWadyFrames(const WadyHeader& header, WadyCursor& cursor, WadyCodeReader read, void* source,
+                      int16_t* pcm, int frames, bool silentAfterLoop, std::vector<uint8_t>& codes) {
     const int channels = header.channels;
     int done = 0;
     while (done < frames) {
@@ -153,9 +159,10 @@ void DecodeWadyFrames(const WadyHeader& header, WadyCursor& cursor, WadyCodeRead
         const size_t count = size_t(run) * size_t(channels);
         codes.resize(count);
         const size_t got = read(source, cursor.position, codes.data(), count);
-        std::fill(codes.begin() + static_cast<std::ptrdiff_t>(std::min(got, count)), codes.end(), uint8_t{0x80});
-        DecodeWadyBlock(codes.data(), pcm + size_t(done) * size_t(channels), run, header.scale, cursor.predictors,
-                        channels, silentAfterLoop && cursor.looped);
+        std::fill(codes.begin() + static_cast<std::ptrdiff_t>(std::min(got, count)), codes.end(),
+                  uint8_t{0x80});
+        DecodeWadyBlock(codes.data(), pcm + size_t(done) * size_t(channels), run, header.scale,
+                        cursor.predictors, channels, silentAfterLoop && cursor.looped);
         cursor.position += count;
         done += run;
     }

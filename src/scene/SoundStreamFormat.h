@@ -25,12 +25,13 @@ const int16_t* WadyDeltaTable();
 // false with a reason: a bad magic, a layout the player cannot stream (1 or 2 channels, a rate
 // of 1 to 44100, 16-bit PCM output) or a loop start not before the loop end. dataBytes is cut
 // to what entrySize holds.
-bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, WadyHeader* header, std::string* problem);
+bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, WadyHeader* header,
+                     std::string* problem);
 
 // Decodes frames of codes into interleaved samples; predictors run on per channel. With
 // silent set the samples come out 0 while the predictors still advance.
-void DecodeWadyBlock(const uint8_t* codes, int16_t* pcm, int frames, int scale, int16_t* predictors, int channels,
-                     bool silent);
+void DecodeWadyBlock(const uint8_t* codes, int16_t* pcm, int frames, int scale, int16_t* predictors,
+                     int channels, bool silent);
 
 // A whole track from interleaved 16-bit samples: a greedy nearest-code encoder that stores
 // the predictors at the loop start. loopEnd 0 loops the whole track.
@@ -52,5 +53,5 @@ using WadyCodeReader = size_t (*)(void* source, uint64_t at, uint8_t* out, size_
 // loop start (with the stored predictors) as often as the frames need. Once the track has
 // wrapped and silentAfterLoop is set the samples come out 0. codes is scratch space. Codes
 // the reader cannot deliver (a file cut short) decode as silence.
-void DecodeWadyFrames(const WadyHeader& header, WadyCursor& cursor, WadyCodeReader read, void* source, int16_t* pcm,
-                      int frames, bool silentAfterLoop, std::vector<uint8_t>& codes);
+void DecodeWadyFrames(const WadyHeader& header, WadyCursor& cursor, WadyCodeReader read, void* source,
+                      int16_t* pcm, int frames, bool silentAfterLoop, std::vector<uint8_t>& codes);

@@ -126,7 +126,8 @@ void ApplySoundVolumes() {
         if (slot.sound < 0) continue;
         int volume = GetCategoryVolume(kSoundLoopEffect);
         if (ducked) volume = volume * (kDuckingSteps - gVarS[VoiceDucking]) / kDuckingSteps;
-        SetSoundVolume(static_cast<int>(int64_t{ApplyMasterVolume(volume)} * slot.level / kFullSeLevel), slot.sound);
+        SetSoundVolume(static_cast<int>(int64_t{ApplyMasterVolume(volume)} * slot.level / kFullSeLevel),
+                       slot.sound);
     }
 }
 

@@ -25,14 +25,16 @@ class SoundKit : public ::testing::Test {
     }
     void TearDown() override { ShutdownKit(); }
 
-    static int Load(const std::vector<uint8_t>& bytes) { return LoadSoundMemory(bytes.data(), bytes.size(), false); }
+    static int Load(const std::vector<uint8_t>& bytes) {
+        return LoadSoundMemory(bytes.data(), bytes.size(), false);
+    }
 };
 
 TEST_F(SoundKit, WavAndOggDecodeToTheirSamples) {
     // 8-bit WAV: 128 is silence, 255 nearly full scale.
     std::vector<uint8_t> wav8 = EncodeWav16({0, 0}, 1, 8000);
-    wav8[34] = 8;      // bits per sample
-    wav8[40] = 2;      // data bytes
+    wav8[34] = 8; // bits per sample
+    wav8[40] = 2; // data bytes
     wav8[44] = 128;
     wav8[45] = 255;
     DecodedSound sound;
@@ -73,7 +75,8 @@ TEST_F(SoundKit, DamagedSoundsAreRefused) {
         {"MP3 of noise", std::vector<uint8_t>(4000, 0x5A), true},
         {"unknown", {'a', 'b', 'c', 'd', 'e'}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadSoundMemory(c.bytes.data(), c.bytes.size(), c.mp3), -1) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadSoundMemory(c.bytes.data(), c.bytes.size(), c.mp3), -1) << c.what;
     // A data chunk that claims more than the file holds plays what is there.
     std::vector<uint8_t> cut(wav.begin(), wav.end() - 1000);
     EXPECT_GE(Load(cut), 0);

@@ -14,7 +14,8 @@
 namespace {
 
 TEST(SoundSdl, TheDummyDevicePlaysASoundToItsEnd) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the SDL backend opens a window: run it through ./test (xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+        << "the SDL backend opens a window: run it through ./test (xvfb-run)";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SelectKitBackend(KitBackendKind::Sdl);
     ASSERT_EQ(SetScreenResolution(64, 48, 32, 60), 0);
@@ -28,7 +29,8 @@ TEST(SoundSdl, TheDummyDevicePlaysASoundToItsEnd) {
     ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
     EXPECT_EQ(IsSoundPlaying(sound), 1);
     const int start = GetMilliseconds();
-    while (IsSoundPlaying(sound) == 1 && GetMilliseconds() - start < 5000) Sleep(10);
+    while (IsSoundPlaying(sound) == 1 && GetMilliseconds() - start < 5000)
+        Sleep(10);
     const int took = GetMilliseconds() - start;
     EXPECT_EQ(IsSoundPlaying(sound), 0);
     EXPECT_GE(took, 150) << "the device plays in real time";

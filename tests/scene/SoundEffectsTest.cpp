@@ -78,14 +78,16 @@ TEST_F(SoundScene, SlotFadesStepOncePerUpdate) {
     PlaySeSlot("RAIN", 9);
     FadeInSeSlot("RAIN", 8, 100);
     FadeOutSeSlot(-1, 100);
-    for (int i = 0; i < kSeSlotCount; ++i) EXPECT_EQ(Channels().seSlots[i].sound >= 0, i == 4) << i;
+    for (int i = 0; i < kSeSlotCount; ++i)
+        EXPECT_EQ(Channels().seSlots[i].sound >= 0, i == 4) << i;
     PlaySeSlot("RAIN", 0);
     StopSeSlot(12);
     EXPECT_EQ(gLoopSeName, "RAIN") << "a stop of a slot that does not exist changes nothing";
     PlaySeSlot("RAIN", 7);
     StopSeSlot(255);
     EXPECT_EQ(gLoopSeName, "");
-    for (const SeSlot& s : Channels().seSlots) EXPECT_EQ(s.sound, -1);
+    for (const SeSlot& s : Channels().seSlots)
+        EXPECT_EQ(s.sound, -1);
 }
 
 TEST_F(SoundScene, ACrossFadeMovesSlotZeroToTheOtherSlot) {
@@ -105,10 +107,12 @@ TEST_F(SoundScene, ACrossFadeMovesSlotZeroToTheOtherSlot) {
 
 TEST_F(SoundScene, TheFifthSystemSoundCutsTheFirstAndTheNinthMultiSoundTheFirstSlot) {
     std::vector<KitArchiveSourceFile> sounds;
-    for (int i = 1; i <= 5; ++i) sounds.push_back({"SSE0" + std::to_string(i) + ".OGG", ToneOgg(400 + 50 * i, 1000)});
+    for (int i = 1; i <= 5; ++i)
+        sounds.push_back({"SSE0" + std::to_string(i) + ".OGG", ToneOgg(400 + 50 * i, 1000)});
     sounds.push_back({"HIT.OGG", ToneOgg(800, 1000)});
     SeArchive(0, "qv_se.qvx", sounds);
-    for (int i = 1; i <= 4; ++i) PlaySystemSound(i);
+    for (int i = 1; i <= 4; ++i)
+        PlaySystemSound(i);
     const int first = Channels().systemSounds[0];
     EXPECT_EQ(IsSoundPlaying(first), 1);
     PlaySystemSound(5);
@@ -117,7 +121,8 @@ TEST_F(SoundScene, TheFifthSystemSoundCutsTheFirstAndTheNinthMultiSoundTheFirstS
     PlaySystemSound(9); // missing: the ring stays where it is
     EXPECT_EQ(Channels().systemSoundNext, 1);
 
-    for (int i = 0; i < 8; ++i) PlayMultiSound("HIT");
+    for (int i = 0; i < 8; ++i)
+        PlayMultiSound("HIT");
     const int oldest = Channels().multiSounds[0];
     PlayMultiSound("HIT");
     EXPECT_EQ(IsSoundPlaying(oldest), -1);
@@ -125,7 +130,8 @@ TEST_F(SoundScene, TheFifthSystemSoundCutsTheFirstAndTheNinthMultiSoundTheFirstS
     EXPECT_TRUE(ReapMultiSounds());
     HeadlessAdvanceClock(1100);
     EXPECT_FALSE(ReapMultiSounds());
-    for (int sound : Channels().multiSounds) EXPECT_EQ(sound, -1);
+    for (int sound : Channels().multiSounds)
+        EXPECT_EQ(sound, -1);
 }
 
 TEST_F(SoundScene, AVoiceDucksTheEffectSlotsToTheDuckingShare) {

@@ -24,9 +24,11 @@ inline void ClearSoundSettings() {
     std::fill(std::begin(gVarG), std::end(gVarG), 0);
     std::fill(std::begin(gVarS), std::end(gVarS), 0);
     std::fill(std::begin(gSystemLayout), std::end(gSystemLayout), 0);
-    for (std::string& prefix : gVoicePrefixes) prefix.clear();
+    for (std::string& prefix : gVoicePrefixes)
+        prefix.clear();
     std::fill(std::begin(gVoicePrefixVolume), std::end(gVoicePrefixVolume), 0);
-    for (std::string& name : gVoiceFilterNames) name.clear();
+    for (std::string& name : gVoiceFilterNames)
+        name.clear();
     std::fill(std::begin(gVoiceFilterX), std::end(gVoiceFilterX), 0);
     for (int i = 0; i < kKitArchiveCount; ++i) {
         gVoiceFolders[i] = gSeFolders[i] = "";
@@ -72,7 +74,8 @@ class SoundScene : public ::testing::Test {
         gSeFolders[index] = file.substr(0, file.size() - 4) + "\\";
     }
     static void Updates(int count) {
-        for (int i = 0; i < count; ++i) UpdateSound();
+        for (int i = 0; i < count; ++i)
+            UpdateSound();
     }
 
     TempDataFolder data;

@@ -45,9 +45,9 @@ TEST(WadyFormat, CodesDecodeAsAbsoluteValuesOrScaledSteps) {
         int16_t after;
     };
     const Case cases[] = {
-        {0x80, 1, 1234, 0},       {0xBF, 1, 0, 32256},    {0xC0, 1, 0, -32768}, {0xFF, 1, 0, -512},
-        {0x41, 2, 100, 96},       {0x3F, 1, 10, 1010},    {0x40, 9, 55, 55},    {0x3F, 3, 32000, -30536},
-        {0x7F, 1, -32000, 32536},
+        {0x80, 1, 1234, 0}, {0xBF, 1, 0, 32256},      {0xC0, 1, 0, -32768},
+        {0xFF, 1, 0, -512}, {0x41, 2, 100, 96},       {0x3F, 1, 10, 1010},
+        {0x40, 9, 55, 55},  {0x3F, 3, 32000, -30536}, {0x7F, 1, -32000, 32536},
     };
     for (const Case& c : cases) {
         int16_t predictor = c.before;
@@ -110,9 +110,11 @@ TEST(WadyFormat, TheEncoderRoundTripsAcrossTheLoop) {
     EXPECT_EQ(header.loopEnd, 24000u);
     WadyCursor cursor;
     const std::vector<int16_t> pcm = Decode(track, header, cursor, 12000 + 3000);
-    for (size_t i = 0; i < 24000; ++i) ASSERT_NEAR(pcm[i], tone[i], 300) << i;
+    for (size_t i = 0; i < 24000; ++i)
+        ASSERT_NEAR(pcm[i], tone[i], 300) << i;
     // After the wrap the loop start plays again exactly as it did the first time.
-    for (size_t i = 0; i < 6000; ++i) ASSERT_EQ(pcm[24000 + i], pcm[8000 + i]) << i;
+    for (size_t i = 0; i < 6000; ++i)
+        ASSERT_EQ(pcm[24000 + i], pcm[8000 + i]) << i;
     EXPECT_TRUE(cursor.looped);
 }
 
@@ -137,7 +139,8 @@ TEST(WadyFormat, WrapsAtABlockEdgeAndAsOftenAsABlockNeeds) {
     const WadyHeader loopHeader = Parse(shortLoop.bytes);
     WadyCursor loopCursor;
     const std::vector<int16_t> looped = Decode(shortLoop, loopHeader, loopCursor, rate);
-    for (size_t i = 0; i < 600; ++i) ASSERT_EQ(looped[800 + i], looped[200 + i]) << i;
+    for (size_t i = 0; i < 600; ++i)
+        ASSERT_EQ(looped[800 + i], looped[200 + i]) << i;
     WadyCursor onceCursor;
     const std::vector<int16_t> once = Decode(shortLoop, loopHeader, onceCursor, rate, true);
     EXPECT_TRUE(std::any_of(once.begin(), once.begin() + 800, [](int16_t s) { return s != 0; }));
@@ -149,11 +152,13 @@ class StreamedMusic : public SoundScene {
   protected:
     void WriteMusic(const std::vector<ArchiveSourceEntry>& tracks) {
         std::string problem;
-        ASSERT_TRUE(WriteArchiveFile(data.Path() + "/qv_bgm.qvx", ArchiveFamily::kMusic, tracks, &problem)) << problem;
+        ASSERT_TRUE(WriteArchiveFile(data.Path() + "/qv_bgm.qvx", ArchiveFamily::kMusic, tracks, &problem))
+            << problem;
         ArchiveIndexTable table;
         FILE* file = std::fopen((data.Path() + "/qv_bgm.qvx").c_str(), "rb");
         ASSERT_NE(file, nullptr);
-        ASSERT_EQ(ReadArchiveIndex(file, ArchiveHeaderTest::kNone, &table, &problem), ArchiveIndexResult::kRead);
+        ASSERT_EQ(ReadArchiveIndex(file, ArchiveHeaderTest::kNone, &table, &problem),
+                  ArchiveIndexResult::kRead);
         std::fclose(file);
         table.fileName = "qv_bgm.qvx";
         gBgmArchive = table;
@@ -184,7 +189,8 @@ TEST_F(StreamedMusic, TheRingIsRefilledBehindThePlayPosition) {
     const size_t second = 48000;
     EXPECT_GT(MixRms(heard, second / 10, second), 0.1);
     for (size_t at = second * 2; at + second / 2 < heard.size(); at += second / 2)
-        EXPECT_LT(MixRms(heard, at, second / 2), 0.01) << "stale ring audio at " << at / double(second) << " s";
+        EXPECT_LT(MixRms(heard, at, second / 2), 0.01)
+            << "stale ring audio at " << at / double(second) << " s";
     EXPECT_EQ(gWadyState, kWadyPlaying);
 }
 

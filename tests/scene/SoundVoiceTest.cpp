@@ -22,24 +22,27 @@ TEST_F(SoundScene, RefusalsFollowTheStyleTheSwitchesAndTheVolumes) {
     const auto both = VolumeZeroRefuses::kBothStyles;
     const Case cases[] = {
         {"classic, nothing off", false, 0, 0, kSoundVoice, ClassicSoundOff + 1, mixerOnly, false},
-        {"classic, voice switch", false, ClassicSoundOff + 1, 1, kSoundVoice, ClassicSoundOff + 1, mixerOnly, true},
-        {"classic, all off", false, AllSoundOff, 1, kSoundSystem, ClassicSoundOff + 3, mixerOnly, true},
-        {"classic, all off without a switch", false, AllSoundOff, 1, kSoundLoopEffect, kNoClassicSwitch, both, true},
-        {"classic, another category's switch", false, ClassicSoundOff, 1, kSoundEffect, ClassicSoundOff + 2, both,
-         false},
-        {"classic, voice volume 0 is no refusal", false, ClassicVolume + 2, 0, kSoundVoice, ClassicSoundOff + 1,
-         mixerOnly, false},
-        {"classic, SE volume 0 refuses", false, ClassicVolume + 3, 0, kSoundEffect, ClassicSoundOff + 2, both, true},
-        {"mixer, the classic switch plays no part", true, ClassicSoundOff + 1, 1, kSoundVoice, ClassicSoundOff + 1,
-         mixerOnly, false},
-        {"mixer, master muted", true, ChannelMuteBits, 1 << 0, kSoundBgm, ClassicSoundOff, never, true},
-        {"mixer, own channel muted", true, ChannelMuteBits, 1 << 5, kSoundSystem, ClassicSoundOff + 3, mixerOnly,
+        {"classic, voice switch", false, ClassicSoundOff + 1, 1, kSoundVoice, ClassicSoundOff + 1, mixerOnly,
          true},
-        {"mixer, other channel muted", true, ChannelMuteBits, 1 << 3, kSoundSystem, ClassicSoundOff + 3, mixerOnly,
-         false},
+        {"classic, all off", false, AllSoundOff, 1, kSoundSystem, ClassicSoundOff + 3, mixerOnly, true},
+        {"classic, all off without a switch", false, AllSoundOff, 1, kSoundLoopEffect, kNoClassicSwitch, both,
+         true},
+        {"classic, another category's switch", false, ClassicSoundOff, 1, kSoundEffect, ClassicSoundOff + 2,
+         both, false},
+        {"classic, voice volume 0 is no refusal", false, ClassicVolume + 2, 0, kSoundVoice,
+         ClassicSoundOff + 1, mixerOnly, false},
+        {"classic, SE volume 0 refuses", false, ClassicVolume + 3, 0, kSoundEffect, ClassicSoundOff + 2, both,
+         true},
+        {"mixer, the classic switch plays no part", true, ClassicSoundOff + 1, 1, kSoundVoice,
+         ClassicSoundOff + 1, mixerOnly, false},
+        {"mixer, master muted", true, ChannelMuteBits, 1 << 0, kSoundBgm, ClassicSoundOff, never, true},
+        {"mixer, own channel muted", true, ChannelMuteBits, 1 << 5, kSoundSystem, ClassicSoundOff + 3,
+         mixerOnly, true},
+        {"mixer, other channel muted", true, ChannelMuteBits, 1 << 3, kSoundSystem, ClassicSoundOff + 3,
+         mixerOnly, false},
         {"mixer, volume 0", true, ChannelVolume + 2, 0, kSoundVoice, ClassicSoundOff + 1, mixerOnly, true},
-        {"mixer, volume 0 with no volume rule", true, ChannelVolume + 4, 0, kSoundLoopEffect, ClassicSoundOff + 3,
-         never, false},
+        {"mixer, volume 0 with no volume rule", true, ChannelVolume + 4, 0, kSoundLoopEffect,
+         ClassicSoundOff + 3, never, false},
     };
     for (const Case& c : cases) {
         ClearSoundSettings();
@@ -97,9 +100,9 @@ TEST_F(SoundScene, TheVoiceFilterAndTheCharacterFactors) {
         bool muted;
     };
     const Case cases[] = {
-        {"HAR_001", 0, 1, 0, true},   {"XHAR_001", 0, 1, 0, true}, {"XHAR_001", 1, 1, 0, false},
-        {"HAR_001", 1, 1, 0, true},   {"HAR_001", 0, 0, 0, false}, {"MIO_01", 0, 0, 1, true},
-        {"MIO_01", 0, 0, 2, false},   {"har_001", 0, 1, 0, false},
+        {"HAR_001", 0, 1, 0, true}, {"XHAR_001", 0, 1, 0, true}, {"XHAR_001", 1, 1, 0, false},
+        {"HAR_001", 1, 1, 0, true}, {"HAR_001", 0, 0, 0, false}, {"MIO_01", 0, 0, 1, true},
+        {"MIO_01", 0, 0, 2, false}, {"har_001", 0, 1, 0, false},
     };
     for (const Case& c : cases) {
         gSystemLayout[kLayoutFilterMatch] = c.filterMatch;
@@ -107,7 +110,8 @@ TEST_F(SoundScene, TheVoiceFilterAndTheCharacterFactors) {
         gVarG[VoiceFilterMuteBits] = c.filterBits;
         EXPECT_EQ(IsVoiceMutedForName(c.name), c.muted) << c.name << " match " << c.filterMatch;
     }
-    EXPECT_EQ(GetCharacterVoiceVolume("har_MIO"), 128 * 255 / 255) << "the prefix wins, on the upper-cased name";
+    EXPECT_EQ(GetCharacterVoiceVolume("har_MIO"), 128 * 255 / 255)
+        << "the prefix wins, on the upper-cased name";
     EXPECT_EQ(GetCharacterVoiceVolume("RIN_3"), 200) << "linked to entry 3";
     EXPECT_EQ(GetCharacterVoiceVolume("SAKI_1"), 90) << "a link outside the entries is no link";
     EXPECT_EQ(GetCharacterVoiceVolume("NOBODY"), 256);

@@ -16,8 +16,8 @@ inline std::vector<int16_t> ToneSamples(double hz, int milliseconds, int rate, i
     std::vector<int16_t> samples(frames * size_t(channels));
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[i * size_t(channels) + size_t(c)] =
-                static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate)));
+            samples[i * size_t(channels) + size_t(c)] = static_cast<int16_t>(
+                std::lround(amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate)));
     return samples;
 }
 
@@ -28,7 +28,8 @@ inline std::vector<uint8_t> ToneWav(double hz, int milliseconds, int rate = 2205
 inline std::vector<uint8_t> ToneOgg(double hz, int milliseconds, int rate = 22050, int channels = 1) {
     std::vector<uint8_t> ogg;
     std::string problem;
-    EXPECT_TRUE(EncodeOggVorbis(ToneSamples(hz, milliseconds, rate, channels), channels, rate, &ogg, &problem))
+    EXPECT_TRUE(
+        EncodeOggVorbis(ToneSamples(hz, milliseconds, rate, channels), channels, rate, &ogg, &problem))
         << problem;
     return ogg;
 }
@@ -37,6 +38,7 @@ inline std::vector<uint8_t> ToneOgg(double hz, int milliseconds, int rate = 2205
 inline double MixRms(const std::vector<float>& mix, size_t from, size_t count) {
     double sum = 0.0;
     size_t n = 0;
-    for (size_t i = 2 * from; i < 2 * (from + count) && i < mix.size(); ++i, ++n) sum += double(mix[i]) * mix[i];
+    for (size_t i = 2 * from; i < 2 * (from + count) && i < mix.size(); ++i, ++n)
+        sum += double(mix[i]) * mix[i];
     return n ? std::sqrt(sum / double(n)) : 0.0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitHeadless.h"
@@ -21,8 +22,8 @@
 #include "support/SoundFixtures.h"
 
 inline void ClearSoundSettings() {
-    std::fill(std::begin(gVarG), std::end(gVarG), 0);
-    std::fill(std::begin(gVarS), std::end(gVarS), 0);
+    ResetScriptVariables();
+    ResetModes();
     std::fill(std::begin(gSystemLayout), std::end(gSystemLayout), 0);
     for (std::string& prefix : gVoicePrefixes)
         prefix.clear();
@@ -35,7 +36,6 @@ inline void ClearSoundSettings() {
         gVoiceArchivePresent[i] = 0;
     }
     gSeVolumeSwap = 0;
-    gOverlayMode = kNoOverlay;
     gBgmFromBgmArchive = 0;
     gLoopSeName.clear();
     gLoopVoiceName.clear();

@@ -205,7 +205,6 @@ TEST_F(SoundScene, UntilCvWaitsForTheVoiceOnTheVirtualClock) {
         ++frames;
     }
     EXPECT_NEAR(frames, 500 / 16, 2);
-    gGameMode = kScriptEndedMode;
 }
 
 } // namespace

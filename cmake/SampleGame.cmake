@@ -89,7 +89,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_bgm.qvx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_SOUND}
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M01.wav
           synth 8 sine 220 sine 330 tremolo 0.5714286 40 vol 0.3
-  COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M01.wav ${TOLV_SAMPLE_SOUND}/M01 --loop 22050 176400
+  COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M01.wav ${TOLV_SAMPLE_SOUND}/M01 --loop 22050,176400
   COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01
   DEPENDS qvtool
   VERBATIM)

@@ -43,29 +43,25 @@ bool ParseCount(const std::string& text, long* value) {
 
 int RunWady(const QvToolArgs& args) {
     const char name[] = "wady";
-    const char usage[] = "usage: qvtool wady IN.wav OUT [--scale N] [--loop START END] (frames)";
-    if (args.size() < 2) return QvToolFail(name, usage);
     long scale = 2, loopStart = 0, loopEnd = 0;
-    for (size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--scale" && i + 1 < args.size() && ParseCount(args[i + 1], &scale) && scale >= 1 &&
-            scale <= 255) {
-            ++i;
-        } else if (args[i] == "--loop" && i + 2 < args.size() && ParseCount(args[i + 1], &loopStart) &&
-                   ParseCount(args[i + 2], &loopEnd)) {
-            i += 2;
-        } else {
-            return QvToolFail(name, usage);
-        }
+    if (args.Has("--scale") && (!ParseCount(args.Value("--scale"), &scale) || scale < 1 || scale > 255))
+        return QvToolUsageError(name, "--scale takes 1 to 255");
+    if (args.Has("--loop")) {
+        const std::string loop = args.Value("--loop");
+        const size_t comma = loop.find(',');
+        if (comma == std::string::npos || !ParseCount(loop.substr(0, comma), &loopStart) ||
+            !ParseCount(loop.substr(comma + 1), &loopEnd))
+            return QvToolUsageError(name, "--loop takes START,END in frames");
     }
     DecodedSound sound;
     int status = 0;
-    if (!ReadWav(name, args[0], &sound, &status)) return status;
+    if (!ReadWav(name, args.operands[0], &sound, &status)) return status;
     if (sound.channels > 2 || sound.rate > kWadyMaxRate)
         return QvToolFail(name, "a track has one or two channels at 44100 Hz or less");
     const long frames = static_cast<long>(sound.samples.size()) / sound.channels;
     if (loopEnd > frames || (loopEnd != 0 && loopStart >= loopEnd) || (loopEnd == 0 && loopStart >= frames))
         return QvToolFail(name, "the loop start must come before the loop end, inside the track");
-    return WriteOut(name, args[1],
+    return WriteOut(name, args.operands[1],
                     EncodeWadyTrack(sound.samples, sound.channels, sound.rate, static_cast<int>(scale),
                                     static_cast<uint32_t>(loopStart), static_cast<uint32_t>(loopEnd)));
 }
@@ -80,20 +76,19 @@ int EncodeOggOut(const std::string& command, const DecodedSound& sound, const st
 
 int RunOgg(const QvToolArgs& args) {
     const char name[] = "ogg";
-    if (args.size() != 2) return QvToolFail(name, "usage: qvtool ogg IN.wav OUT.ogg");
     DecodedSound sound;
     int status = 0;
-    if (!ReadWav(name, args[0], &sound, &status)) return status;
-    return EncodeOggOut(name, sound, args[1]);
+    if (!ReadWav(name, args.operands[0], &sound, &status)) return status;
+    return EncodeOggOut(name, sound, args.operands[1]);
 }
 
 int RunTone(const QvToolArgs& args) {
     const char name[] = "tone";
-    const char usage[] = "usage: qvtool tone OUT.wav|OUT.ogg HZ MILLISECONDS [RATE]";
+    const std::vector<std::string>& in = args.operands;
     long hz = 0, ms = 0, rate = 22050;
-    if ((args.size() != 3 && args.size() != 4) || !ParseCount(args[1], &hz) || !ParseCount(args[2], &ms) ||
-        (args.size() == 4 && !ParseCount(args[3], &rate)) || rate < 8000 || rate > 48000 || ms > 600000)
-        return QvToolFail(name, usage);
+    if (!ParseCount(in[1], &hz) || !ParseCount(in[2], &ms) || (in.size() == 4 && !ParseCount(in[3], &rate)) ||
+        rate < 8000 || rate > 48000 || ms > 600000)
+        return QvToolUsageError(name, "HZ and MILLISECONDS are counts, RATE 8000 to 48000");
     DecodedSound sound;
     sound.channels = 1;
     sound.rate = static_cast<int>(rate);
@@ -101,14 +96,18 @@ int RunTone(const QvToolArgs& args) {
     for (size_t i = 0; i < sound.samples.size(); ++i)
         sound.samples[i] = static_cast<int16_t>(
             std::lround(12000.0 * std::sin(2.0 * std::numbers::pi * double(hz) * double(i) / double(rate))));
-    const std::string& out = args[0];
+    const std::string& out = in[0];
     if (out.size() > 4 && out.compare(out.size() - 4, 4, ".ogg") == 0) return EncodeOggOut(name, sound, out);
     return WriteOut(name, out, EncodeWav16(sound.samples, 1, sound.rate));
 }
 
-const QvToolCommand kWady("wady", "IN.wav OUT [--scale N] [--loop START END]   encode a streamed music track",
-                          RunWady);
-const QvToolCommand kOgg("ogg", "IN.wav OUT.ogg   encode Ogg Vorbis", RunOgg);
-const QvToolCommand kTone("tone", "OUT.wav|OUT.ogg HZ MILLISECONDS [RATE]   write a sine tone", RunTone);
+const QvToolCommand
+    kWady("wady", "IN.wav OUT", "encode a 16-bit PCM WAV as a streamed music track",
+          {{"--scale", "N", "the step multiplier, 1 to 255 (2 unless given)"},
+           {"--loop", "START,END", "the loop start and end in frames (the whole track unless given)"}},
+          2, 2, RunWady);
+const QvToolCommand kOgg("ogg", "IN.wav OUT.ogg", "encode a 16-bit PCM WAV as Ogg Vorbis", {}, 2, 2, RunOgg);
+const QvToolCommand kTone("tone", "OUT.wav|OUT.ogg HZ MILLISECONDS [RATE]", "write a sine tone", {}, 3, 4,
+                          RunTone);
 
 } // namespace

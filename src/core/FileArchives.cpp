@@ -6,7 +6,6 @@
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
-#include "scene/SoundStream.h"
 #include "script/ScriptImage.h"
 #include "script/ScriptReporter.h"
 
@@ -239,15 +238,6 @@ int LoadCompiledScript(const std::string& name, int slot) {
     }
     if (slot == 0) gScriptReadFlagBase = static_cast<int>(archive.lineBases[entry]);
     StoreScriptImageInSlot(image, slot);
-    return 0;
-}
-
-int PlayArchiveBgm(int track) {
-    char name[16];
-    std::snprintf(name, sizeof name, "M%02d", track);
-    int entry = FindArchiveRecord(gBgmArchive, name);
-    if (entry < 0) return 1;
-    OpenWadyStream(gBgmArchive.fileName, gBgmArchive.offsets[entry], gBgmArchive.sizes[entry]);
     return 0;
 }
 

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "kit/format/ByteReader.h"
-
 namespace {
 
 bool Fail(std::string* problem, const std::string& text) {
@@ -25,10 +23,6 @@ bool AppendSamples(std::vector<int16_t>* samples, const void* bytes, size_t byte
     samples->resize(at + count);
     std::memcpy(samples->data() + at, bytes, count * sizeof(int16_t));
     return true;
-}
-
-bool UsableLayout(int channels, long rate) {
-    return channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000;
 }
 
 // libvorbisfile reads the Ogg stream through these, from memory.
@@ -62,53 +56,6 @@ long TellMemory(void* source) {
 
 } // namespace
 
-bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
-    ByteReader reader(data, size);
-    const uint8_t* tag = nullptr;
-    if (!reader.Bytes(0, 12, &tag) || std::memcmp(tag, "RIFF", 4) != 0 ||
-        std::memcmp(tag + 8, "WAVE", 4) != 0)
-        return Fail(problem, "not a RIFF WAVE file");
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    bool haveFormat = false;
-    // Chunks are word-aligned; a data chunk that claims more than the file holds is cut short.
-    for (uint64_t at = 12; reader.Has(at, 8);) {
-        uint32_t chunkSize = 0;
-        reader.Bytes(at, 4, &tag);
-        reader.U32(at + 4, &chunkSize);
-        const uint64_t body = at + 8;
-        if (std::memcmp(tag, "fmt ", 4) == 0) {
-            if (!reader.U16(body, &format) || !reader.U16(body + 2, &channels) ||
-                !reader.U32(body + 4, &rate) || !reader.U16(body + 14, &bits))
-                return Fail(problem, "format chunk cut short");
-            haveFormat = true;
-        } else if (std::memcmp(tag, "data", 4) == 0) {
-            if (!haveFormat) return Fail(problem, "data before the format chunk");
-            if (format != 1 || (bits != 8 && bits != 16))
-                return Fail(problem, "only 8- and 16-bit PCM is played");
-            if (!UsableLayout(channels, rate)) return Fail(problem, "unusable channel count or rate");
-            const uint64_t length = std::min<uint64_t>(chunkSize, reader.Size() - body);
-            const uint64_t count = bits == 8 ? length : length / 2;
-            if (count > kMaxDecodedSamples) return Fail(problem, "sound too long");
-            sound->channels = channels;
-            sound->rate = static_cast<int>(rate);
-            sound->samples.resize(static_cast<size_t>(count - count % channels));
-            for (size_t i = 0; i < sound->samples.size(); ++i) {
-                if (bits == 8) {
-                    sound->samples[i] = static_cast<int16_t>((data[body + i] - 128) << 8);
-                } else {
-                    int16_t value = 0;
-                    reader.I16(body + 2 * i, &value);
-                    sound->samples[i] = value;
-                }
-            }
-            return true;
-        }
-        at = body + chunkSize + (chunkSize & 1);
-    }
-    return Fail(problem, "no data chunk");
-}
-
 bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
     MemoryReader reader{data, size, 0};
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
@@ -117,7 +64,7 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std:
         return Fail(problem, "not an Ogg Vorbis stream");
     std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
     const vorbis_info* info = ov_info(&file, -1);
-    if (!info || !UsableLayout(info->channels, info->rate))
+    if (!info || !IsUsableSoundLayout(info->channels, info->rate))
         return Fail(problem, "unusable channel count or rate");
     sound->channels = info->channels;
     sound->rate = static_cast<int>(info->rate);
@@ -175,7 +122,8 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return Fail(problem, "damaged MP3 data");
     }
     if (sound->channels == 0 || sound->samples.empty()) return Fail(problem, "no MP3 frames");
-    if (!UsableLayout(sound->channels, sound->rate)) return Fail(problem, "unusable channel count or rate");
+    if (!IsUsableSoundLayout(sound->channels, sound->rate))
+        return Fail(problem, "unusable channel count or rate");
     sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
     return true;
 }

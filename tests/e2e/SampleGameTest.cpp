@@ -40,12 +40,12 @@ class SampleGame : public ::testing::Test {
     int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
-            "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment + "TOLV_KIT=headless TOLV_REPLAY='" +
-            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
-            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
-            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
-            (root_ / "stderr.txt").string() + "'";
+            "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
+            "TOLV_KIT=headless TOLV_REPLAY='" + (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
+            (root_ / "config").string() + "' XDG_DATA_HOME='" + (root_ / "data").string() +
+            "' XDG_CACHE_HOME='" + (root_ / "cache").string() + "' XDG_STATE_HOME='" +
+            (root_ / "state").string() + "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" +
+            root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -56,7 +56,8 @@ class SampleGame : public ::testing::Test {
         std::string line;
         while (std::getline(in, line)) {
             size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
         }
         return values;
     }
@@ -160,7 +161,8 @@ TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const size_t frames = mix.samples.size() / 2;
     EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
     std::vector<float> heard(mix.samples.begin(), mix.samples.end());
-    for (float& sample : heard) sample /= 32768.0f;
+    for (float& sample : heard)
+        sample /= 32768.0f;
     for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
         EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
     const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());

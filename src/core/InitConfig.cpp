@@ -5,6 +5,7 @@
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 #include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -244,10 +245,29 @@ void ApplyScreenSizePreset() {
     if (gScreenSizePreset <= 3) gScreenSize = kPresets[gScreenSizePreset];
 }
 
+// The user settings the definition gives defaults for; a system save read later replaces
+// them all.
+struct SettingDefault {
+    UserSetting setting;
+    int config;
+};
+const SettingDefault kSettingDefaults[] = {
+    {RightClickAction, 247},  {KeepVoiceOnClick, 248}, {ColourReadText, 249}, {KeepSkipAfterChoice, 250},
+    {WheelOpensBacklog, 251}, {WindowOpacity, 208},    {WindowTintRed, 254},  {WindowTintGreen, 255},
+    {WindowTintBlue, 256},    {AutoSpeed, 257},        {TextSpeed, 258},      {SkipMode, 259},
+};
+
+void TakeSettingDefaults() {
+    if (gGameConfig[257] == 0) gGameConfig[257] = 127;
+    if (gGameConfig[258] == 0) gGameConfig[258] = 100;
+    for (const auto& [setting, config] : kSettingDefaults)
+        gVarG[setting] = gGameConfig[config];
+}
+
 // The settings that the game key overrides, read in the original's order.
 void ReadGameKey() {
     gScreenModeSetting = ReadGameSetting("CFG_SCR", gGameConfig[246]);
-    gSoundGlobalSetting = ReadGameSetting("SOUND_GLOBAL", gGameConfig[252]);
+    gVarG[SoundWhenInactive] = ReadGameSetting("SOUND_GLOBAL", gGameConfig[252]);
     gFullScreenSize.width = ReadGameSetting("FS_X", 0);
     gFullScreenSize.height = ReadGameSetting("FS_Y", 0);
     gFontPrimitive = ReadGameSetting("FONT_PRIMITIVE", 0);
@@ -256,7 +276,7 @@ void ReadGameKey() {
         gGameConfigText[i] = ReadGameSettingText("NAME" + std::to_string(i + 1), gGameConfigText[10 + i]);
         if (gGameConfigText[i] != gGameConfigText[10 + i]) gNamesChanged = 1;
     }
-    gMovieTypeSetting = ReadGameSetting("MOVIE_TYPE", 0);
+    gVarG[MovieType] = ReadGameSetting("MOVIE_TYPE", 0);
     gFontName = ReadGameSettingText("FONT_NAME", "");
     gFontBold = ReadGameSetting("FONT_BOLD", 0);
     gFontAdjust = ReadGameSetting("FONT_ADJ", 0);
@@ -270,15 +290,11 @@ const std::vector<GameConfigField>& GameConfigFields() {
     return fields;
 }
 
-int ReadGameConfigImage(const uint8_t* data, size_t size) {
-    // A short definition would silently become a 640 x 480 game without hot spots; refuse it.
-    if (size < static_cast<size_t>(kGameConfigFileSize)) {
-        ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX: " + std::to_string(size) + " bytes instead of " +
-                                                 std::to_string(kGameConfigFileSize) +
-                                                 "; the file is damaged");
-        return 1;
-    }
-    ByteReader in(data, kGameConfigFileSize);
+void ReadGameConfigImage(const uint8_t* data, size_t size) {
+    // Writers may stop after the last field they fill: the bytes they leave out are 0.
+    std::vector<uint8_t> image(kGameConfigFileSize, 0);
+    std::copy_n(data, std::min(size, image.size()), image.begin());
+    ByteReader in(image.data(), image.size());
     std::fill(std::begin(gGameConfig), std::end(gGameConfig), 0);
     for (std::string& text : gGameConfigText)
         text.clear();
@@ -306,7 +322,6 @@ int ReadGameConfigImage(const uint8_t* data, size_t size) {
 
     if (gRegistryVendor.empty()) gRegistryVendor = gFallbackVendor;
     if (gRegistrySection.empty()) gRegistrySection = gWindowTitle;
-    return 0;
 }
 
 int LoadGameConfig() {
@@ -317,11 +332,10 @@ int LoadGameConfig() {
         ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX: the game definition cannot be read");
         return 1;
     }
-    if (ReadGameConfigImage(bytes.data(), bytes.size()) != 0) return 1;
+    ReadGameConfigImage(bytes.data(), bytes.size());
 
     ReadGameKey();
     gFontSize = gGameConfig[16] + gFontAdjust;
-    if (gGameConfig[257] == 0) gGameConfig[257] = 127;
-    if (gGameConfig[258] == 0) gGameConfig[258] = 100;
+    TakeSettingDefaults();
     return 0;
 }

@@ -27,6 +27,36 @@ bool HasNul(const std::vector<std::string>& texts) {
                        [](const std::string& t) { return t.find('\0') != std::string::npos; });
 }
 
+// A record: u16 source line, the length byte, then the opcode and its operands.
+constexpr size_t kRecordHeaderSize = 4;
+enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
+
+// Offset of the case count from a record's start, 0 for records without a case table.
+size_t CaseCountOffset(int opcode) {
+    switch (opcode) {
+    case kSelect:
+    case kClickMap:
+    case kCaseJump:
+        return kRecordHeaderSize + 2;
+    case kSwitch:
+        return kRecordHeaderSize;
+    default:
+        return 0;
+    }
+}
+
+// False, with the source line of the first case table whose cases overflow a choice set.
+bool CaseTablesFit(const std::vector<uint8_t>& code, std::string* problem) {
+    for (size_t p = 0; p + kRecordHeaderSize <= code.size(); p += 3 + size_t{code[p + 2]}) {
+        const size_t countAt = p + CaseCountOffset(code[p + 3]);
+        if (countAt > p && countAt < code.size() && code[countAt] > kChoiceCapacity)
+            return Fail(problem, "the case table of line " +
+                                     std::to_string((code[p] | code[p + 1] << 8) + 1) + " has more than " +
+                                     std::to_string(kChoiceCapacity) + " cases");
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadScriptImage(const uint8_t* data, size_t size, CompiledScript* image, std::string* problem) {
@@ -46,6 +76,7 @@ bool ReadScriptImage(const uint8_t* data, size_t size, CompiledScript* image, st
     if (!in.Bytes(kScriptImageHeaderSize, static_cast<uint64_t>(codeSize), &code))
         return Fail(problem, "the code passes the end of the image");
     image->code.assign(code, code + codeSize);
+    if (!CaseTablesFit(image->code, problem)) return false;
 
     uint64_t offset = kScriptImageHeaderSize + static_cast<uint64_t>(codeSize);
     image->labelOffsets.resize(labelCount);
@@ -66,6 +97,7 @@ bool WriteScriptImage(const CompiledScript& image, std::vector<uint8_t>* bytes, 
         return Fail(problem, std::to_string(image.labelOffsets.size()) +
                                  " labels do not fit a script slot (" + std::to_string(kScriptLabelCapacity) +
                                  ")");
+    if (!CaseTablesFit(image.code, problem)) return false;
     if (image.labelNames.size() != image.labelOffsets.size())
         return Fail(problem, "label names and label offsets differ in number");
     if (image.strings.size() > 0xFFFF) return Fail(problem, "more than 65535 strings");

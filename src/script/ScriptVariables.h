@@ -69,12 +69,23 @@ enum EngineStateSlot : int {
     SubScriptRunning = 852,
 };
 
-// The user settings G[n] that the script language itself reads.
+// The user settings G[n] that the script language and the game definition's defaults name.
 enum UserSetting : int {
+    WindowTintBlue = 46,
+    WindowTintGreen = 47,
+    WindowTintRed = 48,
     MovieType = 52,
     ColourReadText = 54,
+    KeepSkipAfterChoice = 55,
+    WheelOpensBacklog = 56,
+    SoundWhenInactive = 57,
+    TextSpeed = 58,
     FastEffects = 62,
+    KeepVoiceOnClick = 63,
     SkipMode = 65,
+    RightClickAction = 66,
+    WindowOpacity = 67,
+    AutoSpeed = 69,
 };
 
 // The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.

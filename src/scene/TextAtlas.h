@@ -49,9 +49,12 @@ extern std::vector<uint8_t> gGlyphWork[3];
 // Stores the font settings, renders every character of the message font (gFontName at
 // gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
 void BuildFontAtlas();
-// Start-up: reads the cache when its header matches the cell size and face and it holds every
-// cell, else builds the atlas.
+// Start-up: makes the diamond picture (LoadDiamondPicture), then reads the cache when its
+// header matches the cell size and face and it holds every cell, else builds the atlas.
 void LoadOrBuildFontAtlas();
+// When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
+// heart picture, 64 × 64 pixels white on black, made once into cfg[192].
+void LoadDiamondPicture();
 // Size 0 renders the code into its atlas cell; a size s from 1 to kMaxGlyphSize renders it
 // into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font
 // cannot give leaves an atlas cell as it was and a sized glyph empty.

@@ -135,6 +135,7 @@ void BuildFontAtlas() {
 }
 
 void LoadOrBuildFontAtlas() {
+    LoadDiamondPicture();
     if (!LoadFontAtlasCache()) {
         BuildFontAtlas();
         return;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"

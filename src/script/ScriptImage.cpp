@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Global.h"
 
 namespace {

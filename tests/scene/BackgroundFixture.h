@@ -11,7 +11,7 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitHeadless.h"

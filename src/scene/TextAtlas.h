@@ -53,7 +53,7 @@ void BuildFontAtlas();
 // header matches the cell size and face and it holds every cell, else builds the atlas.
 void LoadOrBuildFontAtlas();
 // When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
-// heart picture, 64 × 64 pixels white on black, made once into cfg[192].
+// own picture "HEART_BMP", a heart of 64 × 64 pixels white on black, made once into cfg[192].
 void LoadDiamondPicture();
 // Size 0 renders the code into its atlas cell; a size s from 1 to kMaxGlyphSize renders it
 // into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font

@@ -33,9 +33,10 @@ uint8_t HeartCoverage(int column, int row) {
 } // namespace
 
 void LoadDiamondPicture() {
+    if (gGameConfig[kCfgDiamondFromBitmap] == 0) return;
     int width = 0;
     int height = 0;
-    if (gGameConfig[191] == 0 || GetSoftImageDimensions(gGameConfig[192], &width, &height) == 0) return;
+    if (GetSoftImageDimensions(gGameConfig[kCfgDiamondBitmap], &width, &height) == 0) return; // made already
     const int picture = CreateSoftImageXRGB8(kHeartSize, kHeartSize);
     uint8_t* pixels = GetSoftImagePixels(picture);
     if (!pixels) return;
@@ -46,5 +47,5 @@ void LoadDiamondPicture() {
             pixel[0] = pixel[1] = pixel[2] = HeartCoverage(column, row);
             pixel[3] = 255;
         }
-    gGameConfig[192] = picture;
+    gGameConfig[kCfgDiamondBitmap] = picture;
 }

@@ -46,9 +46,9 @@ void SplitScriptTarget(const std::string& text, std::string* name, std::string* 
 
 // The code position of `label` in `slot`, -1 when the script has no such label.
 int FindLabel(int slot, const std::string& label) {
-    int k = gScriptLabelNames[slot].IndexOf(label);
+    int k = gScriptSlots[slot].labelNames.IndexOf(label);
     if (k < 0 || k >= kScriptLabelCapacity) return -1;
-    return gScriptLabelOffsets[slot][k];
+    return gScriptSlots[slot].labelOffsets[k];
 }
 
 // Whether a script archive lists the script, loadable or not.
@@ -60,20 +60,26 @@ bool IsScriptArchived(const std::string& upperName) {
 // A JMP, CHAIN, CALL or CALL2 whose script did not load: the story goes on after it, so the
 // author is told which line asked.
 void ReportFailedJump(const ScriptRecordStep& step, const char* command, const std::string& target) {
-    Report(gScriptName[step.slot] + ":" + std::to_string(gScriptLine[step.slot] + 1) + ": " + command + " " +
-           target + " did not load; the script goes on after it");
+    const ScriptSlot& slot = gScriptSlots[step.slot];
+    Report(slot.name + ":" + std::to_string(slot.line + 1) + ": " + command + " " + target +
+           " did not load; the script goes on after it");
 }
 
 void PrintCallChain(const std::string& name) {
     std::string chain;
     int depth = std::clamp(gCallDepth, 0, kCallStackCapacity);
     for (int i = 0; i < depth; ++i)
-        chain += gCallStackName[i] + Utf8ToSjis("→");
+        chain += gCallStack[i].name + Utf8ToSjis("→");
     PrintDebugLine(kSequencePane, chain + name);
 }
 
 bool CallDepthValid() {
     return gCallDepth >= 0 && gCallDepth <= kCallStackCapacity;
+}
+
+// The block depth at which the running script was entered: 0 for the script at the bottom.
+int EntryBlockDepth() {
+    return gCallDepth == 0 ? 0 : gCallStack[gCallDepth - 1].blockDepth;
 }
 
 } // namespace
@@ -86,9 +92,9 @@ int LoadScriptIntoSlot(const std::string& name, int slot) {
         if (!IsScriptArchived(upper)) Report(Utf8ToSjis("スクリプト") + name + Utf8ToSjis("がない"));
         return 1;
     }
-    gScriptPos[slot] = 0;
+    gScriptSlots[slot].pos = 0;
     if (slot == kMainSlot) PrintCallChain(name);
-    gScriptName[slot] = upper;
+    gScriptSlots[slot].name = upper;
     return 0;
 }
 
@@ -102,9 +108,7 @@ int JumpToScript(const std::string& text, int call) {
     gVarS[ColourTone] = 0;
     gVarS[ForcedAutoSpeed] = 0;
     if (call == 1) {
-        gCallStackName[gCallDepth] = gScriptName[kMainSlot];
-        gCallStackPos[gCallDepth] = gScriptPos[kMainSlot];
-        gCallStackBlockDepth[gCallDepth + 1] = gBlockDepth;
+        gCallStack[gCallDepth] = {gScriptSlots[kMainSlot].name, gScriptSlots[kMainSlot].pos, gBlockDepth};
         ++gCallDepth;
         gVarS[CallDepthState] = gCallDepth;
     } else {
@@ -125,11 +129,11 @@ int JumpToScript(const std::string& text, int call) {
     if (!label.empty()) {
         int position = FindLabel(kMainSlot, label);
         if (position >= 0)
-            gScriptPos[kMainSlot] = position;
+            gScriptSlots[kMainSlot].pos = position;
         else
             ReportMissingLabel(label);
     }
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     return 0;
 }
 
@@ -139,12 +143,13 @@ int JumpToLabel(const std::string& label) {
         ReportMissingLabel(label);
         return 1;
     }
-    gScriptPos[kMainSlot] = position;
+    gScriptSlots[kMainSlot].pos = position;
     return 0;
 }
 
 void SeekScriptToLine(int line) {
-    const int size = std::min(gScriptCodeSize[kMainSlot], static_cast<int>(gScriptCode[kMainSlot].size()));
+    const int size =
+        std::min(gScriptSlots[kMainSlot].codeSize, static_cast<int>(gScriptSlots[kMainSlot].code.size()));
     int position = 0;
     while (position + kRecordHeaderSize <= size && CodeI16At(kMainSlot, position) < line) {
         int next = position + 3 + CodeByteAt(kMainSlot, position + 2);
@@ -152,7 +157,7 @@ void SeekScriptToLine(int line) {
         if (next + kRecordHeaderSize > size) break;
         position = next;
     }
-    gScriptPos[kMainSlot] = position;
+    gScriptSlots[kMainSlot].pos = position;
     gScriptWorkPos = position;
 }
 
@@ -172,7 +177,7 @@ StepEnding RunJump(const ScriptRecordStep& step) {
     if (JumpToScript(target, 0) != 0)
         ReportFailedJump(step, chain ? "CHAIN" : "JMP", target);
     else if (step.slot == kMainSlot)
-        gScriptWorkPos = gScriptPos[kMainSlot];
+        gScriptWorkPos = gScriptSlots[kMainSlot].pos;
     ResetStandingPositions();
     return kCommonExit;
 }
@@ -180,9 +185,9 @@ StepEnding RunJump(const ScriptRecordStep& step) {
 StepEnding RunCall(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
-    gScriptPos[step.slot] = gScriptWorkPos;
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     if (JumpToScript(target, 1) == 0)
-        gScriptWorkPos = gScriptPos[step.slot];
+        gScriptWorkPos = gScriptSlots[step.slot].pos;
     else
         ReportFailedJump(step, "CALL", target);
     ResetStandingPositions();
@@ -199,7 +204,7 @@ StepEnding RunGo(const ScriptRecordStep& step) {
     }
     gScriptWorkPos = position;
     // Back to the depth at which the current script was entered.
-    if (CallDepthValid()) gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    if (CallDepthValid()) gBlockDepth = EntryBlockDepth();
     return kCommonExit;
 }
 
@@ -218,21 +223,21 @@ StepEnding RunEnd(const ScriptRecordStep& step) {
         StopScriptWithMessage("ネストエラーでリターンできない");
         return kCommonExit;
     }
-    gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    gBlockDepth = EntryBlockDepth();
     --gCallDepth;
     // A caller that can no longer be loaded has nothing to return to.
-    if (LoadScriptIntoSlot(gCallStackName[gCallDepth], kMainSlot) != 0) {
-        gGameMode = 0;
+    if (LoadScriptIntoSlot(gCallStack[gCallDepth].name, kMainSlot) != 0) {
+        gGameMode = kScriptEndedMode;
         return kYield;
     }
-    gScriptPos[step.slot] = gCallStackPos[gCallDepth];
+    gScriptSlots[step.slot].pos = gCallStack[gCallDepth].pos;
     return kYieldKeepPosition;
 }
 
 StepEnding RunSubScript(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
-    gScriptPos[step.slot] = gScriptWorkPos;
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     gSubScriptName = target;
     std::string name;
     std::string label;
@@ -246,7 +251,7 @@ StepEnding RunSubScript(const ScriptRecordStep& step) {
     if (!label.empty()) {
         int position = FindLabel(kSubScriptSlot, label);
         if (position >= 0)
-            gScriptPos[kSubScriptSlot] = position;
+            gScriptSlots[kSubScriptSlot].pos = position;
         else
             ReportMissingLabel(label);
     }

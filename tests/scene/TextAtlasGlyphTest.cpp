@@ -160,8 +160,8 @@ TEST_F(TextAtlasTest, DiamondPictureTakesTheFontsBoxFourRowsDown) {
     // A white 64 x 64 picture fills the whole box.
     const int picture = CreateSoftImageXRGB8(64, 64);
     FillSoftImageColor(picture, 0, 0, 64, 64, 0xFFFFFFFF);
-    gGameConfig[191] = 1;
-    gGameConfig[192] = picture;
+    gGameConfig[kCfgDiamondFromBitmap] = 1;
+    gGameConfig[kCfgDiamondBitmap] = picture;
     RenderGlyph(diamond, 0);
     const InkBox box = FindInk(FillPlane(diamond), gGlyphCell.width);
     EXPECT_EQ(box.top, 4);
@@ -174,17 +174,17 @@ TEST_F(TextAtlasTest, DiamondPictureTakesTheFontsBoxFourRowsDown) {
 
 TEST_F(TextAtlasTest, DiamondIsDrawnFromTheProgramsHeartWhenTheDefinitionAsks) {
     LoadDiamondPicture();
-    EXPECT_EQ(gGameConfig[192], 0) << "no picture unless byte 612 asks for it";
+    EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], 0) << "no picture unless byte 612 asks for it";
 
-    gGameConfig[191] = 1;
+    gGameConfig[kCfgDiamondFromBitmap] = 1;
     LoadDiamondPicture();
-    const int heart = gGameConfig[192];
+    const int heart = gGameConfig[kCfgDiamondBitmap];
     int width = 0, height = 0;
     ASSERT_EQ(GetSoftImageDimensions(heart, &width, &height), 0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 64);
     LoadDiamondPicture();
-    EXPECT_EQ(gGameConfig[192], heart) << "made once";
+    EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], heart) << "made once";
 
     // White on black: two lobes with a notch between them over a point at the bottom.
     const auto blue = [heart](int x, int y) { return GetSoftImagePixels(heart)[(y * 64 + x) * 4]; };

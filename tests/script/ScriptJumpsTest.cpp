@@ -60,7 +60,7 @@ TEST_F(ScriptJumpsTest, ACallReturnsAfterItselfWithTheCallersBlockDepth) {
     EXPECT_EQ(gVarV[4], 1);
     EXPECT_EQ(gBlockDepth, 0);
     EXPECT_EQ(gCallDepth, 0);
-    EXPECT_EQ(gScriptName[0], "MAIN");
+    EXPECT_EQ(gScriptSlots[0].name, "MAIN");
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ネストエラーでリターンできない"));
 }
 
@@ -93,8 +93,8 @@ TEST_F(ScriptJumpsTest, AJumpDropsTheCallStackAndTheBlockDepth) {
     EXPECT_EQ(gVarV[9], 0);
     EXPECT_EQ(gCallDepth, 0);
     EXPECT_EQ(gBlockDepth, 0);
-    EXPECT_EQ(gGameMode, 0); // END of D at call depth 0 ends the story
-    EXPECT_EQ(gScriptName[0], "D");
+    EXPECT_EQ(gGameMode, kScriptEndedMode); // END of D at call depth 0 ends the story
+    EXPECT_EQ(gScriptSlots[0].name, "D");
 }
 
 TEST_F(ScriptJumpsTest, TheEleventhNestedCallIsRefused) {
@@ -170,12 +170,12 @@ TEST_F(ScriptJumpsTest, JumpToLabelMovesTheMainScriptOnlyToALabelItHas) {
     int here = main.Here();
     main.End();
     Pack({{"MAIN", main.Finish()}});
-    gScriptPos[0] = 4;
+    gScriptSlots[0].pos = 4;
     EXPECT_EQ(JumpToLabel("nowhere"), 1);
-    EXPECT_EQ(gScriptPos[0], 4);
+    EXPECT_EQ(gScriptSlots[0].pos, 4);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ラベル:nowhere"));
     EXPECT_EQ(JumpToLabel("here"), 0);
-    EXPECT_EQ(gScriptPos[0], here);
+    EXPECT_EQ(gScriptSlots[0].pos, here);
 }
 
 TEST_F(ScriptJumpsTest, JumpToScriptStartsAtTheLabelOrAtTheTop) {
@@ -188,12 +188,12 @@ TEST_F(ScriptJumpsTest, JumpToScriptStartsAtTheLabelOrAtTheTop) {
     gVarS[Negative] = 1;
     gVarS[ColourTone] = 5;
     gVarS[ForcedAutoSpeed] = 3;
-    gScriptWaitState = 2;
+    gScriptWaitState = kWaitClick;
     EXPECT_EQ(JumpToScript("main:l", 0), 0);
-    EXPECT_EQ(gScriptPos[0], label);
+    EXPECT_EQ(gScriptSlots[0].pos, label);
     EXPECT_EQ(gVarS[Negative] + gVarS[ColourTone] + gVarS[ForcedAutoSpeed] + gScriptWaitState, 0);
     EXPECT_EQ(JumpToScript("MAIN:MISSING", 0), 0);
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ラベル:MISSING"));
 }
 
@@ -220,8 +220,8 @@ TEST_F(ScriptJumpsTest, ASubScriptRunsInSlotOneFromItsLabelInTheSameFrame) {
     EXPECT_EQ(gVarV[2], 7);
     // A jump in the sub-script moves the main script; the sub-script runs on to its END.
     StepScript(0);
-    EXPECT_EQ(gScriptName[0], "OTHER");
-    EXPECT_EQ(gScriptName[1], "SUB");
+    EXPECT_EQ(gScriptSlots[0].name, "OTHER");
+    EXPECT_EQ(gScriptSlots[1].name, "SUB");
     Run();
     EXPECT_EQ(gVarV[3], 1);
     EXPECT_EQ(gVarV[1], 0);
@@ -252,7 +252,7 @@ TEST_F(ScriptJumpsTest, RecollectionsEndInsteadOfJumping) {
     Pack({{"MAIN", main.Finish()}});
     gVarS[PlayState] = 2;
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gScriptPos[0], after);
+    EXPECT_EQ(gScriptSlots[0].pos, after);
 }
 
 TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
@@ -277,8 +277,8 @@ TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
              if (name == "BIG") bytes[countByte] = 31;
          });
     Run(3);
-    EXPECT_EQ(gScriptName[0], "MAIN");
-    EXPECT_EQ(gScriptCodeSize[0], static_cast<int>(mainImage.code.size()));
+    EXPECT_EQ(gScriptSlots[0].name, "MAIN");
+    EXPECT_EQ(gScriptSlots[0].codeSize, static_cast<int>(mainImage.code.size()));
     EXPECT_EQ(gVarV[1], 1);
     EXPECT_EQ(gVarV[2], 0);
     // Which script and why, then the jump that asked; never that the script is missing.
@@ -303,7 +303,7 @@ TEST_F(ScriptJumpsTest, SeekingALineFindsTheFirstRecordAtOrAfterIt) {
     for (auto [line, position] : cases) {
         SCOPED_TRACE(line);
         SeekScriptToLine(line);
-        EXPECT_EQ(gScriptPos[0], position);
+        EXPECT_EQ(gScriptSlots[0].pos, position);
     }
     EXPECT_EQ(log_.Count(), 0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FileArchives.h"
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
@@ -28,12 +29,8 @@
 #include "script/ScriptVariables.h"
 
 inline void ResetSceneGlobals() {
+    ResetModes();
     gGameMode = kAdventureMode;
-    gOverlayMode = kNoOverlay;
-    gScriptWaitState = kWaitNone;
-    gTransitionCounter = 0;
-    gConfirmPanelType = 0;
-    gSystemMenuType = 0;
     gScreenModeSetting = 0;
     gScreenOrigin = {0, 0};
     gLetterboxFlags = 0;

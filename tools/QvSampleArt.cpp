@@ -137,20 +137,20 @@ void PaintMist(Canvas& c) {
 }
 
 int Run(const QvToolArgs& args) {
-    if (args.size() != 1) return QvToolFail(kName, "usage: qvtool sample-art OUTPUT_FOLDER");
+    const std::string& folder = args.operands[0];
     std::error_code error;
-    std::filesystem::create_directories(args[0], error);
+    std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
         {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);
-        const std::string path = args[0] + "/" + name + ".png";
+        const std::string path = folder + "/" + name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "OUTPUT_FOLDER   paint the sample game's pictures", Run);
+const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1, 1, Run);
 
 } // namespace

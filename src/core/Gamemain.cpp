@@ -9,6 +9,7 @@
 #include "core/ModeTable.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -45,6 +46,8 @@ void ComposeFrame() {
 // Ordinary steps run back to back within the budget; forced steps run regardless of what
 // the step returned and of the clock.
 void RunScriptSteps() {
+    // A script step may change anything on screen.
+    MarkFrameChanged();
     for (;;) {
         int result = StepScript(0);
         if (gStepsToRunOn > 0) {
@@ -137,7 +140,11 @@ void RunAdventureLogic() {
 
 void RunFrame() {
     UpdateSound();
-    if (PollInput() == 0) RunFrameLogic();
+    if (PollInput() == 0) {
+        RunFrameLogic();
+    } else {
+        MarkFrameChanged();
+    }
     ComposeFrame();
 }
 
@@ -145,6 +152,8 @@ int RunBlockingFrame() {
     gFrameStartTime = GetMilliseconds(0);
     PollInput();
     UpdateSound();
+    // The effects that block move something in each of their frames.
+    MarkFrameChanged();
     ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
     gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;
@@ -182,9 +191,9 @@ void ResetScene() {
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(0);
 
-    if (gVarS[PlayState] == 2) {
+    if (gVarS[PlayState] == kRecollection) {
         CloseViewer();
-        gVarS[PlayState] = 0;
+        gVarS[PlayState] = kOutsideGame;
     }
     if (const ModeHandlers& mode = GameModeHandlers(gGameMode); mode.close != nullptr) mode.close();
     gScriptWaitState = kWaitNone;
@@ -195,16 +204,16 @@ void ResetModes() {
     gGameMode = kScriptEndedMode;
     gOverlayMode = kNoOverlay;
     gScriptWaitState = kWaitNone;
-    gTransitionCounter = 0;
-    gConfirmPanelType = 0;
-    gSystemMenuType = 0;
-    gManpuWaitMode = 0;
-    gTitleMode = 0;
+    gTransitionCounter = kNoEffect;
+    gConfirmPanelType = kNoPanel;
+    gSystemMenuType = kNoSystemMenu;
+    gManpuWaitMode = kNoManpuWait;
+    gTitleMode = kIntoGame;
     gSaveControlUsed = 0;
     gTimedWaitMs = 0;
     gStepsToRunOn = 0;
     gStopStepping = 0;
-    gClickWaitState = 0;
+    gClickWaitState = kClickWaitIdle;
     gRollStepScript = 0;
     gLastOverlayMode = kNoOverlay;
 }

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "kit/KitFiles.h"
 
 // Cells allocated and stored in the cache file: the codes GlyphCellIndex maps fit in 9075 of
 // them; the format keeps room for 192 + 0x6000.
@@ -35,8 +38,24 @@ extern GlyphCellGeometry gGlyphCell;
 void SetGlyphCellGeometry(int fontSize);
 
 // The atlas as "_FONTSET.QVX" lays it out, so that the cache is written without a second copy:
-// the 128-byte header, then the cells in cell-index order. Empty while there is none.
-extern std::vector<uint8_t> gFontAtlas;
+// the 128-byte header, then the cells in cell-index order. Mapped memory: the cache file, or
+// zeros for a build, so that only the pages of the glyphs in use take memory. Empty while
+// there is none.
+class FontAtlasMemory {
+  public:
+    uint8_t* data() { return memory_.data(); }
+    size_t size() const { return memory_.size(); }
+    bool empty() const { return size() == 0; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    // Memory of `bytes` set to `value`, for a build; empty when the system has none to give.
+    void assign(size_t bytes, uint8_t value);
+    void Map(MappedFile file) { memory_ = std::move(file); }
+    void clear() { memory_ = MappedFile(); }
+
+  private:
+    MappedFile memory_;
+};
+extern FontAtlasMemory gFontAtlas;
 // The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each);
 // nullptr when the code has no cell or there is no atlas.
 const uint8_t* FindGlyphCell(int code);
@@ -49,9 +68,13 @@ extern std::vector<uint8_t> gGlyphWork[3];
 // Stores the font settings, renders every character of the message font (gFontName at
 // gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
 void BuildFontAtlas();
-// Start-up: makes the diamond picture (LoadDiamondPicture), then reads the cache when its
-// header matches the cell size and face and it holds every cell, else builds the atlas.
+// Start-up: makes the diamond picture (LoadDiamondPicture), then maps the cache when its
+// header matches the cell size and face, it holds every cell and it came from the font file the
+// face finds now; else stores the font settings and starts an atlas whose cells are made when
+// text first needs them.
 void LoadOrBuildFontAtlas();
+// At the end of the game: makes the cells still missing and writes the cache.
+void CompleteFontAtlas();
 // When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
 // own picture "HEART_BMP", a heart of 64 × 64 pixels white on black, made once into cfg[192].
 void LoadDiamondPicture();
@@ -107,3 +130,7 @@ extern std::string gSpeakerName;
 extern int gNamePlateState;
 // Draws the name on the plate, or hides the plate (keeping its graph) for an empty name.
 void SetSpeakerName(const std::string& name, int colour);
+// The plate goes and the speaker is forgotten.
+void HideNamePlate();
+// The same for a plate that waits to be cleared at the next message line.
+void HideNamePlateIfDue();

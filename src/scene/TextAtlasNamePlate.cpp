@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/TextAtlas.h"
 
 int gNameImage = -1;
@@ -12,7 +13,14 @@ int gNameGraph = -1;
 std::string gSpeakerName;
 int gNamePlateState = 0;
 
+namespace {
+
+constexpr int kNamePlateDue = 2;
+
+} // namespace
+
 void SetSpeakerName(const std::string& name, int colour) {
+    MarkFrameChanged();
     if (name.empty()) {
         gSpeakerName.clear();
         gNamePlateState = 0;
@@ -32,4 +40,13 @@ void SetSpeakerName(const std::string& name, int colour) {
     gSpeakerName = name;
     DeleteGraphHandle(gNameGraph);
     gNameGraph = MakeGraphFromSoftImage(gNameImage);
+}
+
+void HideNamePlate() {
+    gNamePlateState = 0;
+    gSpeakerName.clear();
+}
+
+void HideNamePlateIfDue() {
+    if (gNamePlateState == kNamePlateDue) HideNamePlate();
 }

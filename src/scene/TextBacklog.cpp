@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -87,11 +88,6 @@ void TrimBacklog() {
             list->Delete(0);
 }
 
-void HideNamePlate() {
-    gNamePlateState = 0;
-    gSpeakerName.clear();
-}
-
 } // namespace
 
 std::string BuildPageText(const TextLineList& lines) {
@@ -119,6 +115,7 @@ void AppendBacklogEntry(const BacklogEntry& entry) {
 }
 
 void EndMessagePage() {
+    MarkFrameChanged();
     ReleaseCharQueue();
     gRevealDelay = gRevealSpeed > 254 || gSkipping != 0 ? 0 : 255;
     gInlineCommandCount = 0;
@@ -128,7 +125,7 @@ void EndMessagePage() {
     gTextEffect = 0;
     gClickWaitState = 0;
     gPageSqueezed = 0;
-    if (gVarS[PlayState] != 0 && gGameMode != kBattleMode) {
+    if (gVarS[PlayState] != kOutsideGame && gGameMode != kBattleMode) {
         const std::string text = BuildPageText(gPageLines);
         if (!text.empty())
             AppendBacklogEntry({text, SceneText(), CharsText(), gPageSpeaker + "," + gPageVoices});

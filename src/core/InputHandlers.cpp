@@ -9,6 +9,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
 #include "scene/Graph.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
@@ -102,14 +103,6 @@ void StopFullScreenAnimation() {
         DeleteGraphAndForget(gFullMovieGraph);
         Sleep(100);
     }
-}
-
-void CancelTransition() {
-    gVarS[TransitionSkipped] = 1;
-    gTransition[0] = 0;
-    gTransitionCounter = 0;
-    DeleteGraphAndForget(gTransitionSource);
-    gVarS[TransitionSpeed] = 0;
 }
 
 int PressOverlay(int pressed) {

@@ -10,6 +10,7 @@
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackgroundInternal.h"
+#include "scene/GraphTransition.h"
 #include "scene/GraphCache.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"

@@ -43,7 +43,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 72 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 70 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -63,10 +63,8 @@ inline CommandOperations RecordingOperations() {
         .StartTransition = RecordCall<"StartTransition">,
         .StartRuleTransition = RecordCall<"StartRuleTransition">,
         .MakeTransitionMask = RecordCall<"MakeTransitionMask">,
+        .LoadRuleMask = RecordCall<"LoadRuleMask">,
         .StartManpu = RecordCall<"StartManpu">,
-        .LoadImageFromArchives = RecordCall<"LoadImageFromArchives">,
-        .MakeMaskGraphFromSoftImage = RecordCall<"MakeMaskGraphFromSoftImage">,
-        .DeleteSoftImageHandle = RecordCall<"DeleteSoftImageHandle">,
         .DeleteGraphHandle = RecordCall<"DeleteGraphHandle">,
         .RecreateAllGraphs = RecordCall<"RecreateAllGraphs">,
         .ResetScene = RecordCall<"ResetScene">,

@@ -90,7 +90,8 @@ TEST(DrawMask, DrawsTheOverlapOfGraphAndMaskClipped) {
     ASSERT_EQ(DrawBlendMaskGraph(-1, 3, graph, 1, mask, 0, 64), 0);
     ExpectScreen([](int x, int y) {
         const bool drawn = x < 3 && y >= 3 && y < 6 && y - 3 < 4;
-        return drawn ? 0xFF000000u | static_cast<uint32_t>((x + 1) * 40) << 16 | static_cast<uint32_t>((y - 3) * 60)
+        return drawn ? 0xFF000000u | static_cast<uint32_t>((x + 1) * 40) << 16 |
+                           static_cast<uint32_t>((y - 3) * 60)
                      : 0xFF000000u;
     });
     EXPECT_EQ(DrawBlendMaskGraph(100, 100, graph, 1, mask, 0, 64), 0);

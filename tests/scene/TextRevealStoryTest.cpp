@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 // The pages of "_start", "s01" and the oil scene it calls, up to the jump to the next scene.
 constexpr int kFirstChapterPages = 7;
-// Frames between two clicks: enough for the longest page to be revealed at the sample's speed.
-constexpr int kFramesPerPage = 40;
+// Frames between two clicks: enough for the longest page to be revealed at the sample's speed,
+// after the scene change before it.
+constexpr int kFramesPerPage = 60;
 
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);

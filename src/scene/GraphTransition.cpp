@@ -146,9 +146,13 @@ int FadeStep(int type) {
     }
 }
 
+// gTransitionCounter while a transition runs.
+constexpr int kEffectClickCannotCancel = 1;
+constexpr int kEffectClickCancels = 2;
+
 int EffectCounter() {
     // Effects the script must not skip are not cancelled by a click either.
-    return gVarS[NoSkipEffects] != 0 ? 1 : 2;
+    return gVarS[NoSkipEffects] != 0 ? kEffectClickCannotCancel : kEffectClickCancels;
 }
 
 // The game area of the last composed frame, captured into a fresh screen-sized graph; one

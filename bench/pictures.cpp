@@ -11,7 +11,7 @@
 
 #include "core/FileArchives.h"
 #include "core/FilePictures.h"
-#include "core/KitArchiveWriter.h"
+#include "kit/format/KitArchiveWriter.h"
 #include "core/PackedImage.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"

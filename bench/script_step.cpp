@@ -47,7 +47,7 @@ void BM_StepLoop(benchmark::State& state) {
     StoreScriptImageInSlot(image, 0);
     int64_t steps = 0;
     for (auto _ : state) {
-        gScriptPos[0] = 0;
+        gScriptSlots[0].pos = 0;
         gVarV[1] = 0;
         gVarV[2] = 1000;
         gGameMode = 1;

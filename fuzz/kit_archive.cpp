@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/KitArchiveFormat.h"
-#include "core/KitArchiveReader.h"
+#include "kit/format/KitArchiveFormat.h"
+#include "kit/KitArchiveReader.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.labelNames = {"L"};
     image.labelOffsets = {0};
     StoreScriptImageInSlot(image, 0);
-    gScriptPos[0] = 0;
+    gScriptSlots[0].pos = 0;
     ResetInterpreter();
     for (int i = 0; i < kMaxSteps && gGameMode != 0; ++i) {
         // Waits would hold the script for ever without a frame dispatcher to end them.

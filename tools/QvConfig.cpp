@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "QvTool.h"
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "QvTool.h"
-#include "core/KitArchiveWriter.h"
+#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"

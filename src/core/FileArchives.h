@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Global.h"
 
 constexpr int kArchiveHeaderSize = 16;

@@ -18,18 +18,27 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kBuiltInTextColours[kTextColourCount] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
                                                             0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
 constexpr int kOptionGroupCount = 4;
-constexpr int kOptionGroupSettings = 86;
-constexpr int kTextSpeed = 58;
-constexpr int kInstantText = 61;
 constexpr int kTextSpeedSlider = 81;
 constexpr int kStandingPositionCount = 15;
 constexpr int kLaidOutCharacters = 5;
 
-// Window type 0 of the game definition, in the order of the WindowLayout slots 184..195:
-// window x, y; text offset x, y; text area width, height; characters per line, lines per page;
-// character and line pitch; name plate x, y.
-constexpr int kWindowLayoutConfig[] = {23, 24, 27, 28, 25, 26, 19, 20, 17, 18, 45, 46};
-constexpr int kWindowLayoutFirstSlot = WindowLayoutSlots + 2;
+// The WindowLayout slots that window type 0 of the game definition fills.
+struct WindowLayoutSource {
+    int slot;
+    int config;
+};
+constexpr WindowLayoutSource kWindowLayoutSources[] = {{WindowX, kCfgWindowX},
+                                                       {WindowY, kCfgWindowY},
+                                                       {TextOffsetX, kCfgTextOffsetX},
+                                                       {TextOffsetY, kCfgTextOffsetY},
+                                                       {TextAreaWidth, kCfgTextAreaWidth},
+                                                       {TextAreaHeight, kCfgTextAreaHeight},
+                                                       {CharsPerLine, kCfgCharsPerLine},
+                                                       {LinesPerPage, kCfgLinesPerPage},
+                                                       {CharPitch, kCfgCharPitch},
+                                                       {LinePitch, kCfgLinePitch},
+                                                       {NamePlateX, kCfgNamePlateX},
+                                                       {NamePlateY, kCfgNamePlateY}};
 
 void ClearPlayThroughVariables() {
     const int refreshRate = gVarS[RefreshRate];
@@ -46,7 +55,8 @@ void ClearPlayThroughVariables() {
 
 void LoadTextColours() {
     for (int i = 0; i < kTextColourCount; ++i)
-        gVarS[TextColours + i] = static_cast<int32_t>(static_cast<uint32_t>(gGameConfig[183 + i]) | kOpaque);
+        gVarS[TextColours + i] =
+            static_cast<int32_t>(static_cast<uint32_t>(gGameConfig[kCfgTextColours + i]) | kOpaque);
     // A definition without a first colour gives no colours at all.
     if (static_cast<uint32_t>(gVarS[TextColours]) == kOpaque)
         for (int i = 0; i < kTextColourCount; ++i)
@@ -69,16 +79,16 @@ void LayOutBuiltInPositions() {
 
 void ResetGameState() {
     ClearPlayThroughVariables();
-    gGameConfigText[9].clear();
+    gGameConfigText[kCfgChapterTitle].clear();
     gVarS[NamesChanged] = gNamesChanged;
     LoadTextColours();
     ResetStandingPositions();
-    for (int i = 0; i < static_cast<int>(std::size(kWindowLayoutConfig)); ++i)
-        gVarS[kWindowLayoutFirstSlot + i] = gGameConfig[kWindowLayoutConfig[i]];
+    for (const WindowLayoutSource& source : kWindowLayoutSources)
+        gVarS[source.slot] = gGameConfig[source.config];
     // Address 0 is V0, a variable of the game; a group the definition does not tie to a
     // variable is not mirrored.
     for (int i = 0; i < kOptionGroupCount; ++i)
-        if (gOptionGroupVars[i] != 0) SetVariableValue(gOptionGroupVars[i], gVarG[kOptionGroupSettings + i]);
+        if (gOptionGroupVars[i] != 0) SetVariableValue(gOptionGroupVars[i], gVarG[OptionGroup + i]);
     UpdateRevealSpeed();
     ClearBacklog();
 }
@@ -95,16 +105,16 @@ void ResetStandingPositions() {
 
 void UpdateRevealSpeed() {
     if (gConfigButtons[kTextSpeedSlider].type == 0) {
-        gRevealSpeed = gVarG[kInstantText] != 0 ? 255 : 180;
+        gRevealSpeed = gVarG[InstantText] != 0 ? 255 : 180;
         return;
     }
     if (gTextSpeedOptionCount == 0) {
-        gRevealSpeed = gVarG[kTextSpeed];
+        gRevealSpeed = gVarG[TextSpeed];
         return;
     }
     // With options G[58] is an option index; a stored value from another version of the
     // game's definitions must not index past the table.
     const int options = std::min(gTextSpeedOptionCount, kSpeedOptionCapacity);
-    gVarG[kTextSpeed] = std::clamp(gVarG[kTextSpeed], 0, options - 1);
-    gRevealSpeed = gTextSpeedValues[gVarG[kTextSpeed]];
+    gVarG[TextSpeed] = std::clamp(gVarG[TextSpeed], 0, options - 1);
+    gRevealSpeed = gTextSpeedValues[gVarG[TextSpeed]];
 }

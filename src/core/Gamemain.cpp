@@ -34,11 +34,6 @@ namespace {
 // iteration; the rest is left for composing and presenting.
 constexpr int kStepBudgetMs = 12;
 
-// Frames left of the running background zoom or pan.
-constexpr int kBgZoomFramesLeft = BgZoom + 2;
-// The message-window type a save keeps.
-constexpr int kSavedWindowType = SaveState + 3;
-
 void (*gFrameWorkHook)() = nullptr;
 
 void ComposeFrame() {
@@ -78,40 +73,40 @@ void AdvanceAutomatically() {
     --gAutoCountdown;
     if (gAutoCountdown == 0 && IsVoicePlaying()) gAutoCountdown = 1;
     if (gAutoCountdown != 0) return;
-    if (gScriptWaitState == 1) EndMessagePage();
-    gScriptWaitState = 0;
+    if (gScriptWaitState == kWaitPageClick) EndMessagePage();
+    gScriptWaitState = kWaitNone;
 }
 
 void RunAdventureLogic() {
     // Skipping releases the click waits before the dispatch, so the script steps on in
     // the same frame.
     if (gSkipping != 0) {
-        if (gScriptWaitState == 1) {
+        if (gScriptWaitState == kWaitPageClick) {
             EndMessagePage();
-            gScriptWaitState = 0;
-        } else if (gScriptWaitState == 2) {
-            gScriptWaitState = 0;
+            gScriptWaitState = kWaitNone;
+        } else if (gScriptWaitState == kWaitClick) {
+            gScriptWaitState = kWaitNone;
         }
     }
     switch (gScriptWaitState) {
-    case 0:
+    case kWaitNone:
         RunScriptSteps();
         break;
-    case 1:
-    case 2:
+    case kWaitPageClick:
+    case kWaitClick:
         AdvanceAutomatically();
         break;
-    case 3:
-        if (!IsVoicePlaying()) gScriptWaitState = 0;
+    case kWaitVoice:
+        if (!IsVoicePlaying()) gScriptWaitState = kWaitNone;
         break;
-    case 4:
-        if (!IsOneShotSePlaying()) gScriptWaitState = 0;
+    case kWaitSoundEffect:
+        if (!IsOneShotSePlaying()) gScriptWaitState = kWaitNone;
         break;
-    case 5:
-        if (!IsVoicePlaying() && !IsOneShotSePlaying()) gScriptWaitState = 0;
+    case kWaitBoth:
+        if (!IsVoicePlaying() && !IsOneShotSePlaying()) gScriptWaitState = kWaitNone;
         break;
-    case 7:
-        if (gVarS[kBgZoomFramesLeft] == 0) gScriptWaitState = 0;
+    case kWaitBgZoom:
+        if (gVarS[BgZoomFramesLeft] == 0) gScriptWaitState = kWaitNone;
         break;
     default:
         break;
@@ -122,20 +117,20 @@ void RunAdventureLogic() {
 
 void RunGameModeLogic() {
     switch (gGameMode) {
-    case 1:
+    case kAdventureMode:
         RunAdventureLogic();
         break;
-    case 2:
+    case kChoiceMode:
         StepManpu();
         break;
-    case 4:
+    case kBattleMode:
         StepManpu();
         StepBattleLogic();
         break;
-    case 5:
+    case kViewerMode:
         StepViewerScroll();
         break;
-    case 7:
+    case kRollingTextMode:
         if (gRollStepScript != 0) StepScript(0);
         StepRoll();
         break;
@@ -152,20 +147,20 @@ void RunFrameLogic() {
         return;
     }
     if (gTransitionCounter != 0 || gConfirmPanelType != 0) return;
-    if (gOverlayMode == 0 && gLastOverlayMode != 0) UpdateQuickButtonHover();
+    if (gOverlayMode == kNoOverlay && gLastOverlayMode != kNoOverlay) UpdateQuickButtonHover();
     gLastOverlayMode = gOverlayMode;
     switch (gOverlayMode) {
-    case 0:
-    case 7:
+    case kNoOverlay:
+    case kPanicOverlay:
         RunGameModeLogic();
         break;
-    case 2:
+    case kBacklogOverlay:
         RepeatBacklogArrowScroll();
         break;
-    case 4:
+    case kConfigOverlay:
         TickConfigInputLock();
         break;
-    case 6:
+    case kCustomOverlay:
         StepCustomOverlay();
         break;
     default:
@@ -175,22 +170,22 @@ void RunFrameLogic() {
 
 void CloseOverlay() {
     switch (gOverlayMode) {
-    case 1:
-        gOverlayMode = 0;
+    case kWindowHiddenOverlay:
+        gOverlayMode = kNoOverlay;
         break;
-    case 2:
+    case kBacklogOverlay:
         CloseBacklog();
         break;
-    case 3:
+    case kReviewOverlay:
         EndReviewMode();
         break;
-    case 4:
+    case kConfigOverlay:
         CloseConfigScreen(1);
         break;
-    case 5:
+    case kSaveLoadOverlay:
         CloseSaveLoadScreen();
         break;
-    case 6:
+    case kCustomOverlay:
         CloseCustomOverlay();
         break;
     default:
@@ -201,26 +196,26 @@ void CloseOverlay() {
 
 void LeaveSpecialGameMode() {
     switch (gGameMode) {
-    case 2:
+    case kChoiceMode:
         EndChoices();
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         break;
-    case 3:
+    case kClickMapMode:
         EndClickMap();
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         break;
-    case 4:
+    case kBattleMode:
         EndBattle();
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         break;
-    case 5:
+    case kViewerMode:
         CloseViewer();
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         break;
-    case 7:
+    case kRollingTextMode:
         AbortRollMode();
         break;
-    case 9:
+    case kFlowchartMode:
         CloseFlowchart();
         break;
     default:
@@ -273,7 +268,7 @@ void ResetScene() {
     gVarS[ColourTone] = 0;
     gVarS[ForcedAutoSpeed] = 0;
     gVarS[WindowVisible] = 0;
-    gVarS[kSavedWindowType] = -1;
+    gVarS[SavedWindowType] = -1;
     SetMessageWindowType(0);
 
     if (gVarS[PlayState] == 2) {
@@ -281,7 +276,7 @@ void ResetScene() {
         gVarS[PlayState] = 0;
     }
     LeaveSpecialGameMode();
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     EndMessagePage();
 }
 

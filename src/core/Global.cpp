@@ -31,15 +31,7 @@ ScreenSize gDisplayMode = {640, 480};
 int gLetterboxFlags = 0;
 std::string gWindowTitle;
 
-std::vector<uint8_t> gScriptCode[kScriptSlotCount];
-int gScriptCodeSize[kScriptSlotCount] = {};
-TextLineList gScriptStrings[kScriptSlotCount];
-TextLineList gScriptLabelNames[kScriptSlotCount];
-int gScriptLabelOffsets[kScriptSlotCount][kScriptLabelCapacity] = {};
-int gScriptPos[kScriptSlotCount] = {};
-std::string gScriptName[kScriptSlotCount];
-int gScriptLine[kScriptSlotCount] = {};
-TextLineList gScriptListing[kScriptSlotCount];
+ScriptSlot gScriptSlots[kScriptSlotCount];
 int gScriptWorkPos = 0;
 int gScriptReadFlagBase = 0;
 
@@ -109,16 +101,11 @@ std::string gSubScriptName;
 std::string gPendingLine;
 int gTextColour = 0;
 
-std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
-int gChoicePos[kChoiceDepthCount][kChoiceCapacity] = {};
-int gCaseChoiceCount[kChoiceDepthCount] = {};
-int gCaseEndPos[kChoiceDepthCount] = {};
+ChoiceSet gChoiceSets[kChoiceDepthCount];
 int gChoiceEnabled[kChoiceCapacity] = {};
 int gSelectCancelTarget = 0;
 
-std::string gCallStackName[kCallStackCapacity];
-int gCallStackPos[kCallStackCapacity] = {};
-int gCallStackBlockDepth[kCallStackCapacity + 1] = {};
+CallFrame gCallStack[kCallStackCapacity];
 int gCallDepth = 0;
 
 TimedEventQueue gTimedEvents = {};

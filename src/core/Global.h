@@ -18,6 +18,38 @@ extern int gQuitRequested;
 extern double gWindowScale;
 
 // ---- Modes and waits (Gamemain and their writers) ----
+enum GameMode : int {
+    kScriptEndedMode = 0,
+    kAdventureMode = 1,
+    kChoiceMode = 2,
+    kClickMapMode = 3,
+    kBattleMode = 4,
+    kViewerMode = 5,
+    kRollingTextMode = 7,
+    kFlowchartMode = 9,
+    kCustomGameMode = 10, // kept for the title's own additions; nothing enters it
+    kGameModeCount
+};
+enum OverlayMode : int {
+    kNoOverlay = 0,
+    kWindowHiddenOverlay = 1,
+    kBacklogOverlay = 2,
+    kReviewOverlay = 3,
+    kConfigOverlay = 4,
+    kSaveLoadOverlay = 5,
+    kCustomOverlay = 6, // kept for the title's own additions; nothing opens it
+    kPanicOverlay = 7,
+    kOverlayModeCount
+};
+enum ScriptWaitState : int {
+    kWaitNone = 0,
+    kWaitPageClick = 1, // a click after a text page; auto-advance counts down
+    kWaitClick = 2,
+    kWaitVoice = 3,
+    kWaitSoundEffect = 4,
+    kWaitBoth = 5,
+    kWaitBgZoom = 7,
+};
 extern int gGameMode;
 extern int gOverlayMode;
 extern int gScriptWaitState;
@@ -56,15 +88,20 @@ extern std::string gWindowTitle;
 constexpr int kScriptSlotCount = 4;
 constexpr int kScriptCodeCapacity = 60000;
 constexpr int kScriptLabelCapacity = 256;
-extern std::vector<uint8_t> gScriptCode[kScriptSlotCount];
-extern int gScriptCodeSize[kScriptSlotCount];
-extern TextLineList gScriptStrings[kScriptSlotCount];
-extern TextLineList gScriptLabelNames[kScriptSlotCount];
-extern int gScriptLabelOffsets[kScriptSlotCount][kScriptLabelCapacity];
-extern int gScriptPos[kScriptSlotCount];
-extern std::string gScriptName[kScriptSlotCount];
-extern int gScriptLine[kScriptSlotCount];
-extern TextLineList gScriptListing[kScriptSlotCount];
+// One script context: 0 runs the main script, 1 a CALL2 sub-script and every definition list
+// being read, 2 is not used, 3 the condition compiled from a text at run time.
+struct ScriptSlot {
+    std::vector<uint8_t> code;
+    int codeSize = 0;
+    TextLineList strings; // for a definition list, its lines
+    TextLineList labelNames;
+    int labelOffsets[kScriptLabelCapacity] = {};
+    int pos = 0;      // the next record to run
+    std::string name; // upper-cased
+    int line = 0;     // source line of the record being run
+    TextLineList listing;
+};
+extern ScriptSlot gScriptSlots[kScriptSlotCount];
 extern int gScriptWorkPos;
 extern int gScriptReadFlagBase;
 
@@ -87,6 +124,115 @@ extern uint8_t gReservedFlags[512];
 constexpr int kGameConfigSize = 262;
 constexpr int kGameConfigTextCount = 14;
 extern int gGameConfig[kGameConfigSize];
+// What each cfg[n] holds; a run of entries is named by its first.
+enum GameConfigIndex : int {
+    kCfgPlayerNames = 0, // 4 texts
+    kCfgScriptTexts = 4, // 6 texts that scripts set and saves keep
+    kCfgChapterTitle = 9,
+    kCfgDefaultNames = 10, // 4 texts
+    kCfgDefaultFontFace = 14,
+    kCfgPreferMeiryo = 15,
+    kCfgFontSize = 16,
+    // 12 entries per message-window type: character pitch, line pitch, characters per line,
+    // lines per page, picture width, height, window x, y, text area width, height, text offset x, y.
+    kCfgWindowType0 = 17,
+    kCfgCharPitch = 17,
+    kCfgLinePitch = 18,
+    kCfgCharsPerLine = 19,
+    kCfgLinesPerPage = 20,
+    kCfgWindowPictureWidth = 21,
+    kCfgWindowPictureHeight = 22,
+    kCfgWindowX = 23,
+    kCfgWindowY = 24,
+    kCfgTextAreaWidth = 25,
+    kCfgTextAreaHeight = 26,
+    kCfgTextOffsetX = 27,
+    kCfgTextOffsetY = 28,
+    kCfgWindowType1 = 29,
+    kCfgNamePlateStyle = 41,
+    kCfgSpeakerNameCentred = 42,
+    kCfgNamePlateX = 45,
+    kCfgNamePlateY = 46,
+    kCfgNameLayerWidth = 47,
+    kCfgNameLayerHeight = 48,
+    kCfgNameTextX = 49,
+    kCfgNameTextY = 50,
+    kCfgNameLineMode = 51,
+    kCfgQuickButtonsAbsolute = 52,
+    kCfgQuickButtonX = 53, // 16 entries
+    kCfgQuickButtonY = 69, // 16 entries
+    kCfgClickIconPingPong = 85,
+    kCfgClickIconCells = 86,
+    kCfgClickIconDelay = 87,
+    kCfgClickIconX = 88,
+    kCfgClickIconY = 89,
+    kCfgWrapIndent = 91,
+    kCfgDerivedLineCounts = 92,
+    kCfgPagingMode = 93,
+    kCfgResizeMode = 95,
+    kCfgCleared96 = 96,
+    kCfgPreWrap = 97,
+    kCfgBacklogLayout = 98, // 14 entries
+    kCfgBacklogBlankRows = 112,
+    kCfgSaveScreenLayout = 113, // 14 entries
+    kCfgThumbnailWidth = 127,
+    kCfgThumbnailHeight = 128,
+    kCfgThumbnailX = 129,
+    kCfgThumbnailY = 130,
+    kCfgThumbnailsInSlots = 131,
+    kCfgSaveCloseDeleteButtons = 132, // 8 entries
+    kCfgSaveScreenButtons = 140,      // 24 entries
+    kCfgSlotTitleX = 164,
+    kCfgSlotDateX = 165,
+    kCfgSlotTimeX = 166,
+    kCfgSlotTitleY = 167,
+    kCfgSlotDateY = 168,
+    kCfgSlotTimeY = 169,
+    kCfgSlotTitleFontSize = 170,
+    kCfgSlotDateFontSize = 171,
+    kCfgSlotTimeFontSize = 172,
+    kCfgLatestSaveMarkerX = 173,
+    kCfgLatestSaveMarkerY = 174,
+    kCfgSlotsByColumn = 175,
+    kCfgSlotTitleLineBytes = 176,
+    kCfgSlotTitleLinePitch = 177,
+    kCfgSlotColumns = 178,
+    kCfgSlotRows = 179,
+    kCfgSavePageCount = 180,
+    kCfgAutoSavePage = 181,
+    kCfgQuickSavePage = 182,
+    kCfgTextColours = 183, // 8 entries, copied to the TextColours slots
+    kCfgDiamondFromBitmap = 191,
+    kCfgDiamondBitmap = 192,
+    kCfgChoiceCentreY = 193,
+    kCfgChoiceCentreX = 194,
+    kCfgChoiceSpacing = 195,
+    kCfgPanelButtonOffsets = 197, // 4 entries
+    kCfgChoiceTextY = 201,
+    kCfgPanelTextY = 203,
+    kCfgSpriteAnchor = 204,
+    kCfgSpriteAbovePercent = 205,
+    kCfgSpriteBaseline = 206,
+    kCfgSpriteOffsetY = 207,
+    kCfgDefaultWindowOpacity = 208,
+    kCfgDefaultClassicVolumes = 209, // 5 entries
+    kCfgDefaultVoiceVolumes = 214,   // 32 entries
+    kCfgDefaultScreenMode = 246,
+    kCfgDefaultRightClickAction = 247,
+    kCfgDefaultKeepVoiceOnClick = 248,
+    kCfgDefaultColourReadText = 249,
+    kCfgDefaultKeepSkipAfterChoice = 250,
+    kCfgDefaultWheelOpensBacklog = 251,
+    kCfgDefaultSoundWhenInactive = 252,
+    kCfgDefaultTintRed = 254,
+    kCfgDefaultTintGreen = 255,
+    kCfgDefaultTintBlue = 256,
+    kCfgDefaultAutoSpeed = 257,
+    kCfgDefaultTextSpeed = 258,
+    kCfgDefaultSkipMode = 259,
+};
+// cfg[kCfgResizeMode]: how the player may resize the window.
+enum WindowResizeMode : int { kResizeFree = 0, kResizeLocked = 1, kResizeNoShrinking = 2 };
 extern std::string gGameConfigText[kGameConfigTextCount];
 
 // The configuration screen's hot spots; x2 and y2 are exclusive. type: 0 absent, 1 button,
@@ -180,24 +326,29 @@ extern std::string gSubScriptName;
 extern std::string gPendingLine;
 extern int gTextColour;
 
-// ChoiceSet: the case table of one block depth.
+// The case table of one block depth: the choices shown, in case order without gaps.
 constexpr int kChoiceDepthCount = 10;
 constexpr int kChoiceCapacity = 30;
-extern std::string gChoiceText[kChoiceDepthCount][kChoiceCapacity];
-extern int gChoicePos[kChoiceDepthCount][kChoiceCapacity];
-extern int gCaseChoiceCount[kChoiceDepthCount];
-extern int gCaseEndPos[kChoiceDepthCount];
+struct ChoiceSet {
+    std::string text[kChoiceCapacity];
+    int pos[kChoiceCapacity] = {}; // where each shown choice's body starts
+    int count = 0;
+    int endPos = 0; // the "}" record that closes the case block
+};
+extern ChoiceSet gChoiceSets[kChoiceDepthCount];
 // Per case number, shared by all depths: 1 when the case is shown.
 extern int gChoiceEnabled[kChoiceCapacity];
 // Body position of the CANCEL case, 0 when there is none.
 extern int gSelectCancelTarget;
 
-// CallFrame i: gCallStackName[i], gCallStackPos[i] and gCallStackBlockDepth[i + 1];
-// gCallStackBlockDepth[0] stays 0, the depth that GO restores at call depth 0.
+// One CALL that has not returned yet.
 constexpr int kCallStackCapacity = 10;
-extern std::string gCallStackName[kCallStackCapacity];
-extern int gCallStackPos[kCallStackCapacity];
-extern int gCallStackBlockDepth[kCallStackCapacity + 1];
+struct CallFrame {
+    std::string name;   // the calling script, upper-cased
+    int pos = 0;        // where the caller goes on
+    int blockDepth = 0; // the caller's gBlockDepth at the call
+};
+extern CallFrame gCallStack[kCallStackCapacity];
 extern int gCallDepth;
 
 // ---- Voice-timed events (inserted by Script, run by the timed-event runner) ----

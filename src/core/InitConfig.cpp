@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
@@ -55,21 +55,26 @@ std::vector<GameConfigField> BuildFields() {
     t.Text("gRegistryVendor", 128, 32, &gRegistryVendor);
     t.Text("gRegistrySection", 160, 32, &gRegistrySection);
     for (int i = 0; i < 4; ++i)
-        t.Text(FieldTable::CfgName(10 + i), 192 + 16 * i, 16, &gGameConfigText[10 + i]);
+        t.Text(FieldTable::CfgName(kCfgDefaultNames + i), 192 + 16 * i, 16,
+               &gGameConfigText[kCfgDefaultNames + i]);
     t.IntRun("gBgmLoopPoints", gBgmLoopPoints, 32, 384, 2, T::kU16);
 
     // Screen, fonts, text layout.
     t.Int("gScreenSize.width", 512, T::kI16, &gScreenSize.width);
     t.Int("gScreenSize.height", 514, T::kI16, &gScreenSize.height);
-    t.CfgRun(14, 3, 516, 1, T::kU8);
+    t.CfgRun(kCfgDefaultFontFace, 3, 516, 1, T::kU8);
     t.Int("gScreenSize.preset", 520, T::kU8, &gScreenSizePreset);
-    const int kLayoutBytes[][2] = {{522, 91},  {523, 92},  {524, 93},  {525, 42}, {526, 51}, {527, 95},
-                                   {552, 204}, {553, 205}, {554, 206}, {588, 85}, {589, 86}, {590, 87},
-                                   {591, 41},  {612, 191}, {615, 97},  {623, 52}};
+    const int kLayoutBytes[][2] = {
+        {522, kCfgWrapIndent},          {523, kCfgDerivedLineCounts},  {524, kCfgPagingMode},
+        {525, kCfgSpeakerNameCentred},  {526, kCfgNameLineMode},       {527, kCfgResizeMode},
+        {552, kCfgSpriteAnchor},        {553, kCfgSpriteAbovePercent}, {554, kCfgSpriteBaseline},
+        {588, kCfgClickIconPingPong},   {589, kCfgClickIconCells},     {590, kCfgClickIconDelay},
+        {591, kCfgNamePlateStyle},      {612, kCfgDiamondFromBitmap},  {615, kCfgPreWrap},
+        {623, kCfgQuickButtonsAbsolute}};
     for (const auto& [offset, n] : kLayoutBytes)
         t.Cfg(n, offset, T::kU8);
-    t.CfgRun(17, 12, 528, 2, T::kI16);
-    t.CfgRun(29, 12, 560, 2, T::kI16);
+    t.CfgRun(kCfgWindowType0, 12, 528, 2, T::kI16);
+    t.CfgRun(kCfgWindowType1, 12, 560, 2, T::kI16);
     t.Int("gFace[11]", 555, T::kU8, &gFace[kFaceHorizontalAnchor]);
     t.Int("gFace[12]", 556, T::kU8, &gFace[kFaceVerticalAnchor]);
     t.Int("gFace[13]", 557, T::kI8, &gFace[kFaceBaseX]);
@@ -77,17 +82,17 @@ std::vector<GameConfigField> BuildFields() {
     t.Int("gFace[15]", 559, T::kU8, &gFace[kFaceNarrowsText]);
     t.Int("gRubySize", 584, T::kU8, &gRubySize);
     t.Int("gRubyRaise", 585, T::kU8, &gRubyRaise);
-    t.Cfg(207, 586, T::kI16);
-    t.CfgRun(45, 6, 596, 2, T::kI16);
+    t.Cfg(kCfgSpriteOffsetY, 586, T::kI16);
+    t.CfgRun(kCfgNamePlateX, 6, 596, 2, T::kI16);
     t.Int("gRightClickAltMode", 609, T::kU8, &gRightClickAltMode);
     t.Int("gToggleOnValue", 610, T::kU8, &gToggleOnValue);
     t.Int("gSystemLayout[101]", 613, T::kU8, &gSystemLayout[101]);
     t.Int("gSystemLayout[91]", 614, T::kU8, &gSystemLayout[91]);
-    t.Cfg(88, 616, T::kI16);
-    t.Cfg(89, 618, T::kI16);
+    t.Cfg(kCfgClickIconX, 616, T::kI16);
+    t.Cfg(kCfgClickIconY, 618, T::kI16);
     t.Int("gQuickButtonZoomMax", 622, T::kU8, &gQuickButtonZoomMax);
-    t.CfgRun(53, 16, 624, 4, T::kI16);
-    t.CfgRun(69, 16, 626, 4, T::kI16);
+    t.CfgRun(kCfgQuickButtonX, 16, 624, 4, T::kI16);
+    t.CfgRun(kCfgQuickButtonY, 16, 626, 4, T::kI16);
     t.Int("gStandingPositionMode", 704, T::kU8, &gStandingPositionMode);
     t.IntRun("gStandingPositionDefaults", gStandingPositionDefaults, 15, 706, 2, T::kI16);
 
@@ -102,32 +107,37 @@ std::vector<GameConfigField> BuildFields() {
             t.Rect(48 + 4 * i + j, 1218 + 34 * i + 8 * j);
     }
     t.Int("gSeVolumeSwap", 1464, T::kU8, &gSeVolumeSwap);
-    t.CfgRun(113, 14, 1472, 2, T::kI16);
-    t.Cfg(131, 1500, T::kU8);
-    t.CfgRun(127, 4, 1504, 2, T::kI16);
-    t.CfgRun(132, 8, 1512, 2, T::kI16);
-    const int kSaveScreenBytes[][2] = {{1528, 178}, {1529, 179}, {1530, 180}, {1531, 181},
-                                       {1532, 182}, {1533, 175}, {1534, 176}, {1535, 177},
-                                       {1758, 170}, {1759, 171}, {1820, 112}, {1876, 195}};
+    t.CfgRun(kCfgSaveScreenLayout, 14, 1472, 2, T::kI16);
+    t.Cfg(kCfgThumbnailsInSlots, 1500, T::kU8);
+    t.CfgRun(kCfgThumbnailWidth, 4, 1504, 2, T::kI16);
+    t.CfgRun(kCfgSaveCloseDeleteButtons, 8, 1512, 2, T::kI16);
+    const int kSaveScreenBytes[][2] = {
+        {1528, kCfgSlotColumns},        {1529, kCfgSlotRows},           {1530, kCfgSavePageCount},
+        {1531, kCfgAutoSavePage},       {1532, kCfgQuickSavePage},      {1533, kCfgSlotsByColumn},
+        {1534, kCfgSlotTitleLineBytes}, {1535, kCfgSlotTitleLinePitch}, {1758, kCfgSlotTitleFontSize},
+        {1759, kCfgSlotDateFontSize},   {1820, kCfgBacklogBlankRows},   {1876, kCfgChoiceSpacing}};
     for (const auto& [offset, n] : kSaveScreenBytes)
         t.Cfg(n, offset, T::kU8);
-    t.CfgRun(208, 6, 1544, 1, T::kU8);
-    t.CfgRun(197, 5, 1552, 2, T::kI16);
-    t.Cfg(203, 1564, T::kI16);
+    t.CfgRun(kCfgDefaultWindowOpacity, 6, 1544, 1, T::kU8);
+    t.CfgRun(kCfgPanelButtonOffsets, 5, 1552, 2, T::kI16);
+    t.Cfg(kCfgPanelTextY, 1564, T::kI16);
     for (int i = 0; i < 14; ++i)
-        if (i != 7) t.Cfg(246 + i, 1568 + i, T::kU8);
+        if (i != 7) t.Cfg(kCfgDefaultScreenMode + i, 1568 + i, T::kU8);
     t.IntRun("gVoicePrefixVolume", gVoicePrefixVolume, 16, 1584, 1, T::kU8);
     t.IntRun("gSliderArrowGeometry", gSliderArrowGeometry, 6, 1672, 2, T::kI16);
-    t.CfgRun(140, 24, 1696, 2, T::kI16);
-    // Slot texts: the x values land in cfg[164..166], the y values in cfg[167..169].
-    const int kSlotTextWords[][2] = {{1744, 164}, {1746, 167}, {1748, 165}, {1750, 168}, {1752, 166},
-                                     {1754, 169}, {1760, 173}, {1762, 174}, {1872, 193}, {1874, 194}};
+    t.CfgRun(kCfgSaveScreenButtons, 24, 1696, 2, T::kI16);
+    // Slot texts: the x and y values alternate in the file.
+    const int kSlotTextWords[][2] = {{1744, kCfgSlotTitleX},        {1746, kCfgSlotTitleY},
+                                     {1748, kCfgSlotDateX},         {1750, kCfgSlotDateY},
+                                     {1752, kCfgSlotTimeX},         {1754, kCfgSlotTimeY},
+                                     {1760, kCfgLatestSaveMarkerX}, {1762, kCfgLatestSaveMarkerY},
+                                     {1872, kCfgChoiceCentreY},     {1874, kCfgChoiceCentreX}};
     for (const auto& [offset, n] : kSlotTextWords)
         t.Cfg(n, offset, T::kI16);
-    t.CfgRun(98, 14, 1792, 2, T::kI16);
-    t.CfgRun(183, 8, 1824, 4, T::kU32);
+    t.CfgRun(kCfgBacklogLayout, 14, 1792, 2, T::kI16);
+    t.CfgRun(kCfgTextColours, 8, 1824, 4, T::kU32);
     t.IntRun("gShortcutDisabled", gShortcutDisabled, 6, 1856, 1, T::kU8);
-    t.CfgRun(214, 32, 2016, 1, T::kU8);
+    t.CfgRun(kCfgDefaultVoiceVolumes, 32, 2016, 1, T::kU8);
 
     // Hot spots of the configuration screen that the definition places.
     for (int i = 0; i < 32; ++i)
@@ -246,15 +256,16 @@ void ApplyScreenSizePreset() {
 
 // The settings that the game key overrides, read in the original's order.
 void ReadGameKey() {
-    gScreenModeSetting = ReadGameSetting("CFG_SCR", gGameConfig[246]);
-    gSoundGlobalSetting = ReadGameSetting("SOUND_GLOBAL", gGameConfig[252]);
+    gScreenModeSetting = ReadGameSetting("CFG_SCR", gGameConfig[kCfgDefaultScreenMode]);
+    gSoundGlobalSetting = ReadGameSetting("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive]);
     gFullScreenSize.width = ReadGameSetting("FS_X", 0);
     gFullScreenSize.height = ReadGameSetting("FS_Y", 0);
     gFontPrimitive = ReadGameSetting("FONT_PRIMITIVE", 0);
     gNamesChanged = 0;
     for (int i = 0; i < 4; ++i) {
-        gGameConfigText[i] = ReadGameSettingText("NAME" + std::to_string(i + 1), gGameConfigText[10 + i]);
-        if (gGameConfigText[i] != gGameConfigText[10 + i]) gNamesChanged = 1;
+        gGameConfigText[kCfgPlayerNames + i] =
+            ReadGameSettingText("NAME" + std::to_string(i + 1), gGameConfigText[kCfgDefaultNames + i]);
+        if (gGameConfigText[kCfgPlayerNames + i] != gGameConfigText[kCfgDefaultNames + i]) gNamesChanged = 1;
     }
     gMovieTypeSetting = ReadGameSetting("MOVIE_TYPE", 0);
     gFontName = ReadGameSettingText("FONT_NAME", "");
@@ -288,21 +299,22 @@ int ReadGameConfigImage(const uint8_t* data, size_t size) {
     for (const GameConfigField& field : GameConfigFields())
         StoreField(in, field);
     ApplyScreenSizePreset();
-    gGameConfig[206] = static_cast<int>(int64_t{gGameConfig[206]} * gScreenSize.height / 100);
+    gGameConfig[kCfgSpriteBaseline] =
+        static_cast<int>(int64_t{gGameConfig[kCfgSpriteBaseline]} * gScreenSize.height / 100);
     if (gStandingPositionMode == 1)
         for (int& x : gStandingPositionDefaults)
             x = static_cast<int>(int64_t{x} * gScreenSize.width / 100);
     for (int i = 0; i < 4; ++i)
-        gGameConfigText[i] = gGameConfigText[10 + i];
+        gGameConfigText[kCfgPlayerNames + i] = gGameConfigText[kCfgDefaultNames + i];
     for (std::string& prefix : gVoicePrefixes)
         prefix = SjisUpper(prefix);
     if (gRubySize == 0) gRubySize = 10;
     if (gRubyRaise == 0) gRubyRaise = 7;
     for (int& volume : gVoicePrefixVolume)
         if (volume == 0) volume = 256;
-    gGameConfig[172] = gGameConfig[171];
+    gGameConfig[kCfgSlotTimeFontSize] = gGameConfig[kCfgSlotDateFontSize];
     AssignConfigButtonTypes();
-    gGameConfig[96] = 0;
+    gGameConfig[kCfgCleared96] = 0;
 
     if (gRegistryVendor.empty()) gRegistryVendor = gFallbackVendor;
     if (gRegistrySection.empty()) gRegistrySection = gWindowTitle;
@@ -320,8 +332,8 @@ int LoadGameConfig() {
     if (ReadGameConfigImage(bytes.data(), bytes.size()) != 0) return 1;
 
     ReadGameKey();
-    gFontSize = gGameConfig[16] + gFontAdjust;
-    if (gGameConfig[257] == 0) gGameConfig[257] = 127;
-    if (gGameConfig[258] == 0) gGameConfig[258] = 100;
+    gFontSize = gGameConfig[kCfgFontSize] + gFontAdjust;
+    if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
+    if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
     return 0;
 }

@@ -36,10 +36,6 @@ int gStandardSizeItemShown = 0;
 
 namespace {
 
-constexpr int kResizeModeConfig = 95;
-constexpr int kResizeFree = 0;
-constexpr int kResizeLocked = 1;
-constexpr int kResizeNoShrinking = 2;
 constexpr int kMaximisedWindowMode = 2;
 constexpr int kKeyCtrlLeft = 29;
 constexpr int kKeyCtrlRight = 157;
@@ -72,7 +68,7 @@ void TakeDroppedFiles() {
     ClearDroppedFiles();
     if (!IsScriptEntry(name)) return;
     ResetScene();
-    gGameMode = 1;
+    gGameMode = kAdventureMode;
     gBlockDepth = 0;
     gCallDepth = 0;
     JumpToScript(name, 0);
@@ -112,7 +108,7 @@ int PollWindowMenu() {
         return 1;
     }
     if (TakeMenuItemSelection(MenuLabelReturnToTitle)) {
-        if (gGameMode == 7) {
+        if (gGameMode == kRollingTextMode) {
             // The credits roll has no panel to ask in.
             ResetScene();
             gVarS[PlayState] = 0;
@@ -161,7 +157,7 @@ void FollowWindowResize() {
     if (scale == gWindowScale) return;
     // A whole switch to the window, so that the frame, the menu and CFG_SCR follow.
     if (gScreenModeSetting == kMaximisedWindowMode) SetScreenMode(0);
-    switch (gGameConfig[kResizeModeConfig]) {
+    switch (gGameConfig[kCfgResizeMode]) {
     case kResizeLocked:
         SetWindowScale(gWindowScale, -1.0);
         break;

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kWheelOpensBacklog = 56;
-constexpr int kKeepVoiceOnClick = 63;
 constexpr int kWindowFadeInMs = 500;
 
 // Quick-button actions.
@@ -60,13 +58,13 @@ bool PointerBeyondGameArea() {
 }
 
 void StopVoiceUnlessKept() {
-    if (gVarG[kKeepVoiceOnClick] == 0) StopVoice();
+    if (gVarG[KeepVoiceOnClick] == 0) StopVoice();
 }
 
 void ShowHiddenWindow() {
     UpdateWindowMenuState(0);
     StartWindowFadeIn(kWindowFadeInMs);
-    gOverlayMode = 0;
+    gOverlayMode = kNoOverlay;
 }
 
 // A page waiting after its text: a click shows what is still being revealed, or ends it.
@@ -75,7 +73,7 @@ void AdvanceTextPage() {
         RevealAllCharacters();
     } else {
         EndMessagePage();
-        gScriptWaitState = 0;
+        gScriptWaitState = kWaitNone;
     }
 }
 
@@ -107,26 +105,26 @@ void StopFullScreenAnimation() {
 
 int PressOverlay(int pressed) {
     switch (gOverlayMode) {
-    case 1:
+    case kWindowHiddenOverlay:
         ShowHiddenWindow();
         return 1;
-    case 2:
+    case kBacklogOverlay:
         HandleBacklogClick(pressed);
         return 1;
-    case 3:
+    case kReviewOverlay:
         HandleReviewClick(pressed);
         return 1;
-    case 4:
+    case kConfigOverlay:
         HandleConfigPress(pressed);
         return 1;
-    case 5:
+    case kSaveLoadOverlay:
         HandleSaveScreenClick(pressed);
         return 1;
-    case 6:
+    case kCustomOverlay:
         HandleCustomOverlayPress(pressed);
         return 1;
-    case 7:
-        gOverlayMode = 0;
+    case kPanicOverlay:
+        gOverlayMode = kNoOverlay;
         ApplySoundVolumes();
         DeleteGraphAndForget(gPanicGraph);
         return 1;
@@ -139,19 +137,19 @@ int PressOverlay(int pressed) {
 int AdvanceByClick(int pressed) {
     if ((pressed & kMouseLeft) == 0) return 0;
     switch (gScriptWaitState) {
-    case 0:
+    case kWaitNone:
         RevealAllIfBusy();
         return 1;
-    case 1:
+    case kWaitPageClick:
         AdvanceTextPage();
         return 1;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        gScriptWaitState = 0;
+    case kWaitClick:
+    case kWaitVoice:
+    case kWaitSoundEffect:
+    case kWaitBoth:
+        gScriptWaitState = kWaitNone;
         return 1;
-    case 7:
+    case kWaitBgZoom:
         return 1;
     default:
         return 0;
@@ -179,29 +177,29 @@ int PressAdventure(int pressed) {
 
 int PressGameMode(int pressed) {
     switch (gGameMode) {
-    case 1:
+    case kAdventureMode:
         return PressAdventure(pressed);
-    case 2:
+    case kChoiceMode:
         if (HandleQuickButtonClick(pressed) != 0) return 1;
         [[fallthrough]];
-    case 3:
+    case kClickMapMode:
         if (gMapHasNoBase != 0 && HandleQuickButtonClick(pressed) != 0) return 1;
         HandleSelectionInput(pressed);
         return 1;
-    case 4:
+    case kBattleMode:
         FinishCurrentCommandWait();
         HandleBattlePress(pressed);
         return 1;
-    case 5:
+    case kViewerMode:
         HandleViewerClick(pressed);
         return 1;
-    case 7:
+    case kRollingTextMode:
         HandleRollClick(pressed);
         return 1;
-    case 9:
+    case kFlowchartMode:
         HandleFlowchartClick(pressed);
         return 1;
-    case 10:
+    case kCustomGameMode:
         HandleCustomModePress(pressed);
         return 1;
     default:
@@ -211,25 +209,25 @@ int PressGameMode(int pressed) {
 
 void MoveOverGameMode() {
     switch (gGameMode) {
-    case 1:
+    case kAdventureMode:
         UpdateQuickButtonHover();
         break;
-    case 2:
+    case kChoiceMode:
         UpdateQuickButtonHover();
         UpdateSelectionHover();
         if (gMapHasNoBase != 0) UpdateQuickButtonHover();
         break;
-    case 3:
+    case kClickMapMode:
         UpdateSelectionHover();
         if (gMapHasNoBase != 0) UpdateQuickButtonHover();
         break;
-    case 4:
+    case kBattleMode:
         HitTestBattleButtons();
         break;
-    case 5:
+    case kViewerMode:
         UpdateViewerHover();
         break;
-    case 9:
+    case kFlowchartMode:
         UpdateFlowchartHover();
         break;
     default:
@@ -243,15 +241,15 @@ int WheelOverStory() {
     if (PointerBeyondGameArea()) return 0;
     if (gWheelDelta < 0) {
         StopVoiceUnlessKept();
-        if (gScriptWaitState == 1) {
+        if (gScriptWaitState == kWaitPageClick) {
             AdvanceTextPage();
-        } else if (gScriptWaitState == 2) {
-            gScriptWaitState = 0;
+        } else if (gScriptWaitState == kWaitClick) {
+            gScriptWaitState = kWaitNone;
         }
         return 1;
     }
     if (gTextBusy != 0) return 0;
-    if (gVarG[kWheelOpensBacklog] != 0) {
+    if (gVarG[WheelOpensBacklog] != 0) {
         OpenBacklog();
     } else {
         StartReviewMode();
@@ -266,7 +264,7 @@ int WheelKey(int delta) {
 }
 
 int SpaceKey() {
-    if (gOverlayMode == 1) {
+    if (gOverlayMode == kWindowHiddenOverlay) {
         ShowHiddenWindow();
         return 1;
     }
@@ -276,18 +274,18 @@ int SpaceKey() {
 }
 
 int PageUpKey() {
-    if (gOverlayMode == 3) {
+    if (gOverlayMode == kReviewOverlay) {
         gWheelDelta = 2;
         HandleReviewWheel();
         return 1;
     }
-    if (gGameMode < 1 || gGameMode > 3) return 0;
+    if (gGameMode < kAdventureMode || gGameMode > kClickMapMode) return 0;
     StartReviewMode();
     return 1;
 }
 
 int PageDownKey() {
-    if (gOverlayMode != 3) return 0;
+    if (gOverlayMode != kReviewOverlay) return 0;
     gWheelDelta = -2;
     HandleReviewWheel();
     return 1;
@@ -301,7 +299,8 @@ int QuickButtonKey(int action) {
 } // namespace
 
 int OnMouseDown(int pressed) {
-    if (gGameMode >= 1 && gGameMode <= 5 && gSelectCancelTarget == 0 && HandleSystemMenuPress(pressed) != 0)
+    if (gGameMode >= kAdventureMode && gGameMode <= kViewerMode && gSelectCancelTarget == 0 &&
+        HandleSystemMenuPress(pressed) != 0)
         return 1;
     // Above the letterboxed game area only the system menus answer.
     if (gMousePos[1] < 0) return 0;
@@ -331,26 +330,26 @@ int OnMouseDown(int pressed) {
 
 int OnMouseUp(int released) {
     switch (gOverlayMode) {
-    case 2:
+    case kBacklogOverlay:
         EndBacklogDrag();
         return 1;
-    case 4:
+    case kConfigOverlay:
         StopConfigDrag(released);
         return 1;
-    case 6:
+    case kCustomOverlay:
         HandleCustomOverlayRelease(released);
         return 1;
     default:
         break;
     }
     switch (gGameMode) {
-    case 4:
+    case kBattleMode:
         StopChargeAndGuard();
         return 0;
-    case 5:
+    case kViewerMode:
         EndViewerScroll();
         return 0;
-    case 9:
+    case kFlowchartMode:
         return 1;
     default:
         return 0;
@@ -363,54 +362,54 @@ void OnMouseMove() {
         return;
     }
     switch (gOverlayMode) {
-    case 2:
+    case kBacklogOverlay:
         UpdateBacklogHover();
         return;
-    case 4:
+    case kConfigOverlay:
         TrackSystemMenuMouse();
         TrackConfigMouse();
         return;
-    case 5:
+    case kSaveLoadOverlay:
         TrackSystemMenuMouse();
         UpdateSaveScreenHover();
         return;
-    case 6:
+    case kCustomOverlay:
         UpdateCustomOverlayHover();
         return;
     default:
         break;
     }
-    if (gGameMode >= 1 && gGameMode <= 5) TrackSystemMenuMouse();
+    if (gGameMode >= kAdventureMode && gGameMode <= kViewerMode) TrackSystemMenuMouse();
     MoveOverGameMode();
 }
 
 int OnMouseWheel() {
     if (gJpgSequenceFps != 0) return 0;
     if (gConfirmPanelType != 0) return 1;
-    if (gGameMode == 5) {
+    if (gGameMode == kViewerMode) {
         HandleViewerWheel();
         return 1;
     }
     if (!InGame()) return 0;
     switch (gOverlayMode) {
-    case 1:
-    case 4:
-    case 5:
+    case kWindowHiddenOverlay:
+    case kConfigOverlay:
+    case kSaveLoadOverlay:
         return 0;
-    case 2:
+    case kBacklogOverlay:
         HandleBacklogWheel();
         return 1;
-    case 3:
+    case kReviewOverlay:
         HandleReviewWheel();
         return 1;
-    case 6:
+    case kCustomOverlay:
         HandleCustomOverlayWheel();
         return 1;
     default:
         break;
     }
-    if (gGameMode >= 1 && gGameMode <= 3) return WheelOverStory();
-    if (gGameMode == 4) {
+    if (gGameMode >= kAdventureMode && gGameMode <= kClickMapMode) return WheelOverStory();
+    if (gGameMode == kBattleMode) {
         HandleBattleWheel();
         return 1;
     }

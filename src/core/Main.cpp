@@ -51,9 +51,6 @@ void RunExtraFramesAndPresent(bool third) {
     PresentFrame();
 }
 
-constexpr int kResizeModeFree = 0;
-constexpr int kResizeModeLocked = 1;
-
 // Releases the single-instance lock however the process ends.
 struct InstanceLockHolder {
     ~InstanceLockHolder() { ReleaseInstanceLock(); }
@@ -72,7 +69,7 @@ void ApplyKitSettings() {
     SetArchiveFileExtension("QVX");
     SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60);
     SetDrawTarget(-2);
-    SetWindowResizable(gGameConfig[95] == kResizeModeLocked ? 0 : 1, 1);
+    SetWindowResizable(gGameConfig[kCfgResizeMode] == kResizeLocked ? 0 : 1, 1);
     SetFullScreenDialogMode(1);
     SetFullScreenMenuAutoShow(0);
     SetWindowIconResource(164);
@@ -80,7 +77,7 @@ void ApplyKitSettings() {
     gWindowScale = 1.0;
     const int neededHeight = gScreenSize.height + 64;
     const int workAreaHeight = GetWorkAreaHeight();
-    if (gGameConfig[95] == kResizeModeFree && workAreaHeight > 0 && workAreaHeight < neededHeight) {
+    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight) {
         gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
         SetWindowScale(gWindowScale, -1.0);
     }

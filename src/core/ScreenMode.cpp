@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kWideAspect = 16.0 / 9.0;
 constexpr int kMaxDisplayModes = 1000;
-// cfg[95]: how the player may resize the window; 0 freely.
-constexpr int kResizeModeFree = 0;
 // Room for the window's frame and menu when the game must fit the work area.
 constexpr int kWindowFrameAllowance = 64;
 
@@ -198,7 +196,7 @@ void LeaveFullScreenWindow() {
     gWindowScale = 1.0;
     const int neededHeight = gScreenSize.height + kWindowFrameAllowance;
     const int workAreaHeight = GetWorkAreaHeight();
-    if (gGameConfig[95] == kResizeModeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
+    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
         gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
     SetWindowScale(gWindowScale, -1.0);
 }

@@ -26,17 +26,10 @@
 #include "screens/View.h"
 #include "script/Script.h"
 #include "script/ScriptRandom.h"
+#include "script/ScriptVariables.h"
 #include "title/Title_uniq.h"
 
 namespace {
-
-constexpr int kMovieTypeSetting = 52;
-constexpr int kTextSpeedSetting = 58;
-constexpr int kAutoSpeedSetting = 69;
-constexpr int kDefaultAutoSpeedConfig = 257;
-constexpr int kDefaultTextSpeedConfig = 258;
-constexpr int kFontFaceConfig = 14;
-constexpr int kPreferMeiryoConfig = 15;
 
 // Each step adds its line and saves the whole list, so that the file always ends with the
 // last step reached, even when the process ends there.
@@ -69,11 +62,11 @@ int EndWithMessage(const std::string& utf8Message) {
 // The system save may leave the user settings as it found them; the definitions then give
 // the defaults. The movie type is the registry's, whatever the save says.
 void LoadUserSettings() {
-    gVarG[kAutoSpeedSetting] = -1;
-    gVarG[kTextSpeedSetting] = -1;
-    const int movieType = gVarG[kMovieTypeSetting];
+    gVarG[AutoSpeed] = -1;
+    gVarG[TextSpeed] = -1;
+    const int movieType = gVarG[MovieType];
     LoadGame(0);
-    gVarG[kMovieTypeSetting] = movieType;
+    gVarG[MovieType] = movieType;
 }
 
 bool ShiftHeld() {
@@ -89,14 +82,14 @@ void ApplyStoredScreenMode() {
 }
 
 void TakeDefaultSpeedsFromDefinitions() {
-    if (gVarG[kAutoSpeedSetting] == -1) gVarG[kAutoSpeedSetting] = gGameConfig[kDefaultAutoSpeedConfig];
-    if (gVarG[kTextSpeedSetting] == -1) gVarG[kTextSpeedSetting] = gGameConfig[kDefaultTextSpeedConfig];
+    if (gVarG[AutoSpeed] == -1) gVarG[AutoSpeed] = gGameConfig[kCfgDefaultAutoSpeed];
+    if (gVarG[TextSpeed] == -1) gVarG[TextSpeed] = gGameConfig[kCfgDefaultTextSpeed];
 }
 
 std::string DefaultFontFace() {
     const std::string meiryo = Utf8ToSjis("メイリオ");
-    if (gGameConfig[kPreferMeiryoConfig] != 0 && gJapaneseFonts.IndexOf(meiryo) >= 0) return meiryo;
-    switch (gGameConfig[kFontFaceConfig]) {
+    if (gGameConfig[kCfgPreferMeiryo] != 0 && gJapaneseFonts.IndexOf(meiryo) >= 0) return meiryo;
+    switch (gGameConfig[kCfgDefaultFontFace]) {
     case 0:
         return Utf8ToSjis("ＭＳ 明朝");
     case 1:
@@ -115,7 +108,7 @@ void ChooseMessageFont() {
 }
 
 void LoadSetDefinitions(const char* name, int mode) {
-    if (LoadScriptIntoSlot(name, 1) == 0) ExpandSetDefinitions(gScriptStrings[1], mode);
+    if (LoadScriptIntoSlot(name, 1) == 0) ExpandSetDefinitions(gScriptSlots[1].strings, mode);
 }
 
 } // namespace
@@ -193,7 +186,7 @@ int RunStartUpSequence() {
     int height = 0;
     LoadCachedPicture("", &width, &height);
     RecreateAllGraphs(0);
-    gGameMode = 1;
+    gGameMode = kAdventureMode;
     ResetGameState();
 
     log.Write("フォント3");

@@ -19,9 +19,6 @@ int gSaveDisabled = 0;
 
 namespace {
 
-constexpr int kConfigOverlay = 4;
-constexpr int kSaveLoadOverlay = 5;
-
 void Grey(const char* label) {
     EnableMenuItemByName(label, 0);
 }
@@ -86,7 +83,7 @@ int UpdateWindowMenuState(int kind) {
     // The screen kinds forbid what the save-control levels 1 to 3 forbid.
     forbid(kind);
     forbid(gVarS[SaveControl]);
-    if (gOverlayMode > 1) {
+    if (gOverlayMode > kWindowHiddenOverlay) {
         title = settings = save = load = 0;
         if (gOverlayMode == kSaveLoadOverlay) title = 1;
     }

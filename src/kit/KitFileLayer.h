@@ -1,13 +1,13 @@
 // The kit's side of its file layer: the archive extension, the archive keys from the
 // settings, and whole-file reads for the kit's loaders. The layer itself is the kit-format
-// archive reader (core/KitArchiveReader.h).
+// archive reader (kit/KitArchiveReader.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/KitArchiveReader.h"
+#include "kit/KitArchiveReader.h"
 
 // The extension of folder archives: a path under folder X is served from "X.<extension>".
 void SetArchiveFileExtension(const std::string& extension);

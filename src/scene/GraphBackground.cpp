@@ -120,7 +120,7 @@ void ShowPlainPicture(const std::string& work, int* width, int* height) {
     if (soft == -1) {
         *width = 0;
         *height = 0;
-        if (gVarS[kBgZoomMode] != kBgZoomOff) gVarS[kBgZoomMode] = kBgZoomEnding;
+        if (gVarS[BgZoomMode] != kBgZoomOff) gVarS[BgZoomMode] = kBgZoomEnding;
     }
 }
 
@@ -167,8 +167,8 @@ void LoadBackground(const std::string& name, int transition) {
     DeleteSoftImageHandle(gBgColourSoft);
     gBgColourSoft = -1;
     MarkCgSeen(name);
-    if (gVarS[kBgZoomMode] == kBgZoomSequence) StartMovieBackground("");
-    if (gVarS[kBgZoomMode] == kBgZoomOn && LoadZoomedBackground(work, transition)) return;
+    if (gVarS[BgZoomMode] == kBgZoomSequence) StartMovieBackground("");
+    if (gVarS[BgZoomMode] == kBgZoomOn && LoadZoomedBackground(work, transition)) return;
 
     gBgPartCount = 0;
     std::string baseName = work;

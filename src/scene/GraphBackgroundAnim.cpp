@@ -52,7 +52,7 @@ void StartBackgroundAnimation(const std::string& name) {
     if (name.empty()) {
         // The name goes too, so that a graph rebuild or a load does not start it again.
         gBgAnimName.clear();
-        gVarS[kBgZoomMode] = kBgZoomOff;
+        gVarS[BgZoomMode] = kBgZoomOff;
         return;
     }
     const std::string upper = SjisUpper(name);
@@ -75,13 +75,13 @@ void StartBackgroundAnimation(const std::string& name) {
     gBgAnimName = name;
     gBgAnimStart = gFrameStartTime;
     gBgAnimFrame = 0;
-    gVarS[kBgZoomMode] = kBgZoomSequence;
+    gVarS[BgZoomMode] = kBgZoomSequence;
 }
 
 void StartMovieBackground(const std::string& /*name*/) {
     ReplaceGraph(&gBgAnimGraph, -1);
     gBgAnimName.clear();
-    gVarS[kBgZoomMode] = kBgZoomOff;
+    gVarS[BgZoomMode] = kBgZoomOff;
 }
 
 void ScrollPicture(const std::string& name, int direction, int speed) {

@@ -56,17 +56,17 @@ void DrawPlainBackground() {
 // step counts composed frames, not elapsed ones.
 void DrawZoomedBackground() {
     int* s = gVarS;
-    if (s[kBgZoomFramesLeft] != 0) {
-        s[kBgZoomCentreX] = WrappingAdd(s[kBgZoomCentreX], s[kBgZoomStepX]);
-        s[kBgZoomCentreY] = WrappingAdd(s[kBgZoomCentreY], s[kBgZoomStepY]);
-        s[kBgZoomScale] = WrappingAdd(s[kBgZoomScale], s[kBgZoomStepScale]);
-        s[kBgZoomFramesLeft] = WrappingAdd(s[kBgZoomFramesLeft], -1);
-        if (s[kBgZoomFramesLeft] == 0) {
-            s[kBgZoomCentreX] = s[kBgZoomTargetX];
-            s[kBgZoomCentreY] = s[kBgZoomTargetY];
+    if (s[BgZoomFramesLeft] != 0) {
+        s[BgZoomCentreX] = WrappingAdd(s[BgZoomCentreX], s[BgZoomStepX]);
+        s[BgZoomCentreY] = WrappingAdd(s[BgZoomCentreY], s[BgZoomStepY]);
+        s[BgZoomScale] = WrappingAdd(s[BgZoomScale], s[BgZoomStepScale]);
+        s[BgZoomFramesLeft] = WrappingAdd(s[BgZoomFramesLeft], -1);
+        if (s[BgZoomFramesLeft] == 0) {
+            s[BgZoomCentreX] = s[BgZoomTargetX];
+            s[BgZoomCentreY] = s[BgZoomTargetY];
         }
     }
-    const int64_t cx = s[kBgZoomCentreX] >> 8, cy = s[kBgZoomCentreY] >> 8, zoom = s[kBgZoomScale] >> 8;
+    const int64_t cx = s[BgZoomCentreX] >> 8, cy = s[BgZoomCentreY] >> 8, zoom = s[BgZoomScale] >> 8;
     const int64_t halfWidth = gScreenSize.width / 2, halfHeight = gScreenSize.height / 2;
     const int64_t x = gScreenOrigin.x + gShakeOffset[kShakeSceneX];
     const int64_t y = gScreenOrigin.y + gShakeOffset[kShakeSceneY];
@@ -74,8 +74,8 @@ void DrawZoomedBackground() {
         return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
     };
     DrawGraphStretched(clamp(-cx * zoom / 1000 + halfWidth + x), clamp(-cy * zoom / 1000 + halfHeight + y),
-                       clamp((s[kBgZoomWidth] - cx) * zoom / 1000 + halfWidth + x),
-                       clamp((s[kBgZoomHeight] - cy) * zoom / 1000 + halfHeight + y), gBgZoomGraph, 0);
+                       clamp((s[BgZoomWidth] - cx) * zoom / 1000 + halfWidth + x),
+                       clamp((s[BgZoomHeight] - cy) * zoom / 1000 + halfHeight + y), gBgZoomGraph, 0);
 }
 
 // The sequence moves by the clock; past its last frame it starts again from frame 1.
@@ -104,7 +104,7 @@ void DrawOverlayGraph() {
 } // namespace
 
 void DrawBackground() {
-    switch (gVarS[kBgZoomMode]) {
+    switch (gVarS[BgZoomMode]) {
     case kBgZoomOff:
     case kBgZoomArmed:
         DrawPlainBackground();

@@ -41,21 +41,6 @@ extern int gBgAnimGraph;
 extern int gBgAnimStart;
 extern int gBgAnimFrame;
 
-// The slots of the background zoom state S[150..161].
-enum BgZoomSlot : int {
-    kBgZoomMode = 150,
-    kBgZoomScale = 151,
-    kBgZoomFramesLeft = 152,
-    kBgZoomCentreX = 153,
-    kBgZoomCentreY = 154,
-    kBgZoomWidth = 155,
-    kBgZoomHeight = 156,
-    kBgZoomTargetX = 157,
-    kBgZoomTargetY = 158,
-    kBgZoomStepX = 159,
-    kBgZoomStepY = 160,
-    kBgZoomStepScale = 161,
-};
 // S[150]: the zoom mode.
 constexpr int kBgZoomOff = 0;
 constexpr int kBgZoomArmed = 1;

@@ -54,8 +54,8 @@ void PutBaseIntoBake(int base, int width, int height) {
         DeleteSoftImageHandle(gBgZoomSoft);
         gBgZoomSoft = DuplicateSoftImageRgb(base);
     }
-    Slot(kBgZoomWidth) = width;
-    Slot(kBgZoomHeight) = height;
+    Slot(BgZoomWidth) = width;
+    Slot(BgZoomHeight) = height;
 }
 
 // The base picture of a composite from the zoom's own copies, decoded only when none has it.
@@ -87,7 +87,7 @@ bool BakePlainPicture(const std::string& work) {
     FreeSoft(&gBgZoomSoft);
     gBgZoomSoft = LoadImageFromArchives(work);
     if (gBgZoomSoft == -1) return false;
-    GetSoftImageDimensions(gBgZoomSoft, &Slot(kBgZoomWidth), &Slot(kBgZoomHeight));
+    GetSoftImageDimensions(gBgZoomSoft, &Slot(BgZoomWidth), &Slot(BgZoomHeight));
     return true;
 }
 
@@ -122,20 +122,20 @@ bool LoadZoomedBackground(const std::string& work, int transition) {
 }
 
 void FollowUpBackgroundZoom(const std::string& baseName, int width, int height) {
-    const int mode = Slot(kBgZoomMode);
+    const int mode = Slot(BgZoomMode);
     if (mode == kBgZoomEnding) {
         ClearBackgroundComposite();
         return;
     }
     if (mode != kBgZoomArmed && mode != kBgZoomOn) return;
-    Slot(kBgZoomMode) = kBgZoomOn;
-    if (Slot(kBgZoomCentreX) == 0 && Slot(kBgZoomCentreY) == 0) {
-        Slot(kBgZoomCentreX) = Fixed(width / 2);
-        Slot(kBgZoomCentreY) = Fixed(height / 2);
+    Slot(BgZoomMode) = kBgZoomOn;
+    if (Slot(BgZoomCentreX) == 0 && Slot(BgZoomCentreY) == 0) {
+        Slot(BgZoomCentreX) = Fixed(width / 2);
+        Slot(BgZoomCentreY) = Fixed(height / 2);
     }
-    Slot(kBgZoomWidth) = width;
-    Slot(kBgZoomHeight) = height;
-    Slot(kBgZoomFramesLeft) = 0;
+    Slot(BgZoomWidth) = width;
+    Slot(BgZoomHeight) = height;
+    Slot(BgZoomFramesLeft) = 0;
     ReplaceGraph(&gBgZoomGraph, -1);
     FreeSoft(&gBgZoomSoft);
     gBgZoomSoft = DuplicateSoftImageRgb(gBgSoft);
@@ -152,7 +152,7 @@ void FollowUpBackgroundZoom(const std::string& baseName, int width, int height) 
 }
 
 void SetBackgroundZoom(int zoom, int time, int x, int y) {
-    int& mode = Slot(kBgZoomMode);
+    int& mode = Slot(BgZoomMode);
     if (zoom == 0) {
         // The bake stays on screen until the next background ends zoom mode.
         if (mode != kBgZoomOff) mode = kBgZoomEnding;
@@ -160,40 +160,40 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
         return;
     }
     if (time == 0 && mode != kBgZoomOn) {
-        Slot(kBgZoomCentreX) = Slot(kBgZoomTargetX) = Fixed(x);
-        Slot(kBgZoomCentreY) = Slot(kBgZoomTargetY) = Fixed(y);
-        Slot(kBgZoomScale) = Fixed(zoom);
+        Slot(BgZoomCentreX) = Slot(BgZoomTargetX) = Fixed(x);
+        Slot(BgZoomCentreY) = Slot(BgZoomTargetY) = Fixed(y);
+        Slot(BgZoomScale) = Fixed(zoom);
         mode = kBgZoomArmed;
         return;
     }
     if (x == 0 && y == 0 && mode == kBgZoomOn) {
-        x = Slot(kBgZoomCentreX) >> 8;
-        y = Slot(kBgZoomCentreY) >> 8;
+        x = Slot(BgZoomCentreX) >> 8;
+        y = Slot(BgZoomCentreY) >> 8;
     }
-    if (Slot(kBgZoomFramesLeft) != 0) {
-        Slot(kBgZoomCentreX) = Slot(kBgZoomTargetX);
-        Slot(kBgZoomCentreY) = Slot(kBgZoomTargetY);
+    if (Slot(BgZoomFramesLeft) != 0) {
+        Slot(BgZoomCentreX) = Slot(BgZoomTargetX);
+        Slot(BgZoomCentreY) = Slot(BgZoomTargetY);
     }
     const int frames = time / 16;
-    Slot(kBgZoomTargetX) = Fixed(x);
-    Slot(kBgZoomTargetY) = Fixed(y);
+    Slot(BgZoomTargetX) = Fixed(x);
+    Slot(BgZoomTargetY) = Fixed(y);
     if (gSkipping != 0 || frames < 2) {
-        Slot(kBgZoomCentreX) = Fixed(x);
-        Slot(kBgZoomCentreY) = Fixed(y);
-        Slot(kBgZoomFramesLeft) = 0;
-        Slot(kBgZoomScale) = Fixed(zoom);
+        Slot(BgZoomCentreX) = Fixed(x);
+        Slot(BgZoomCentreY) = Fixed(y);
+        Slot(BgZoomFramesLeft) = 0;
+        Slot(BgZoomScale) = Fixed(zoom);
         return;
     }
-    Slot(kBgZoomStepX) = static_cast<int>((int64_t{x} * 256 - Slot(kBgZoomCentreX)) / frames);
-    Slot(kBgZoomStepY) = static_cast<int>((int64_t{y} * 256 - Slot(kBgZoomCentreY)) / frames);
-    Slot(kBgZoomStepScale) = static_cast<int>((int64_t{zoom} * 256 - Slot(kBgZoomScale)) / frames);
-    Slot(kBgZoomFramesLeft) = frames;
+    Slot(BgZoomStepX) = static_cast<int>((int64_t{x} * 256 - Slot(BgZoomCentreX)) / frames);
+    Slot(BgZoomStepY) = static_cast<int>((int64_t{y} * 256 - Slot(BgZoomCentreY)) / frames);
+    Slot(BgZoomStepScale) = static_cast<int>((int64_t{zoom} * 256 - Slot(BgZoomScale)) / frames);
+    Slot(BgZoomFramesLeft) = frames;
 }
 
 void ClearBackgroundComposite() {
     FreeSoft(&gBgZoomSoft);
     ReplaceGraph(&gBgZoomGraph, -1);
     FreeZoomBaseCache();
-    for (int slot = kBgZoomMode; slot <= kBgZoomCentreY; ++slot)
+    for (int slot = BgZoomMode; slot <= BgZoomCentreY; ++slot)
         Slot(slot) = 0;
 }

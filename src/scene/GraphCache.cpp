@@ -19,8 +19,6 @@ int gProbeGraph = -1;
 
 namespace {
 
-// G[64], the user setting LowMemory: the smaller budget.
-constexpr int kLowMemorySetting = 64;
 // " がない" ("is missing"), after "GRA:" and the name.
 const char* const kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
 
@@ -121,7 +119,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
             }
         }
     }
-    int budget = gVarG[kLowMemorySetting] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
+    int budget = gVarG[LowMemory] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
     while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
         EvictOldest(cache);
 

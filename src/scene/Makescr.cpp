@@ -48,22 +48,6 @@ constexpr int kShakeFramesPerStep = 3;
 // A released movie's graph goes between two pauses of this length.
 constexpr int kMovieReleasePauseMs = 100;
 
-// S[803]: the message-window type; S[184], S[185] its position; S[182], S[183] the text
-// origin of the full-screen and custom types.
-constexpr int kWindowTypeSlot = 803;
-constexpr int kWindowXSlot = 184;
-constexpr int kWindowYSlot = 185;
-constexpr int kTextOriginXSlot = 182;
-constexpr int kTextOriginYSlot = 183;
-
-// cfg[85..89]: the click-wait icon runs back and forth, its cell count, the frames each cell
-// stays, and its place beside the normal window.
-constexpr int kClickIconPingPong = 85;
-constexpr int kClickIconCells = 86;
-constexpr int kClickIconDelay = 87;
-constexpr int kClickIconX = 88;
-constexpr int kClickIconY = 89;
-
 struct ClickIconAnimation {
     int index = 0;
     int delay = 0;
@@ -127,23 +111,23 @@ bool DrawFullScreenMedia() {
 // The game modes that draw a screen of their own instead of the adventure scene.
 bool DrawSpecialScreen() {
     switch (gGameMode) {
-    case 3:
+    case kClickMapMode:
         if (gMapHasNoBase != 0) return false;
         DrawClickMap();
         return true;
-    case 4:
+    case kBattleMode:
         DrawBattleFrame();
         return true;
-    case 5:
+    case kViewerMode:
         DrawViewer();
         return true;
-    case 7:
+    case kRollingTextMode:
         DrawRoll();
         return true;
-    case 9:
+    case kFlowchartMode:
         DrawFlowchart();
         return true;
-    case 10:
+    case kCustomGameMode:
         DrawCustomMode();
         return true;
     default:
@@ -164,32 +148,32 @@ bool DrawAdventureScene() {
     DrawOverlay(0);
     DrawObjectsOfLayer(2);
     // The backlog covers the window, the choices and the icon.
-    if (gOverlayMode == 2) return true;
+    if (gOverlayMode == kBacklogOverlay) return true;
     DrawMessageWindow();
-    if (gGameMode == 3 && gMapHasNoBase != 0) {
+    if (gGameMode == kClickMapMode && gMapHasNoBase != 0) {
         DrawClickMap();
         return true;
     }
     DrawClickWaitIcon();
     DrawObjectsOfLayer(3);
     DrawOverlay(2);
-    if (gOverlayMode == 3) return false;
-    if (gGameMode == 2) DrawChoices();
+    if (gOverlayMode == kReviewOverlay) return false;
+    if (gGameMode == kChoiceMode) DrawChoices();
     return true;
 }
 
 void DrawOverlayScreens() {
     switch (gOverlayMode) {
-    case 2:
+    case kBacklogOverlay:
         DrawBacklog();
         break;
-    case 4:
+    case kConfigOverlay:
         DrawConfigScreen();
         break;
-    case 5:
+    case kSaveLoadOverlay:
         DrawSaveLoadScreen();
         break;
-    case 6:
+    case kCustomOverlay:
         DrawCustomOverlay();
         break;
     default:
@@ -222,7 +206,7 @@ void RenderFrame() {
     SetBlendMode(1, 255);
     SetDrawBright(255, 255, 255);
     if (!DrawFullScreenMedia()) {
-        if (gOverlayMode == 7) {
+        if (gOverlayMode == kPanicOverlay) {
             DrawGraphAt(gScreenOrigin.x, gScreenOrigin.y, gPanicGraph, 0);
         } else if (DrawSpecialScreen() || DrawAdventureScene()) {
             DrawOverlayScreens();
@@ -277,28 +261,29 @@ void UpdateScreenShake() {
 
 void DrawClickWaitIcon() {
     SetBlendMode(1, 255);
-    if (gOverlayMode != 0 || gGameMode != 1 || gScriptWaitState != 1 || gSkipping != 0 || gTextBusy != 0)
+    if (gOverlayMode != kNoOverlay || gGameMode != kAdventureMode || gScriptWaitState != kWaitPageClick ||
+        gSkipping != 0 || gTextBusy != 0)
         return;
-    const int cells = gGameConfig[kClickIconCells] > 0 ? gGameConfig[kClickIconCells] : 1;
-    const bool pingPong = gGameConfig[kClickIconPingPong] != 0;
-    if (++gClickIcon.delay >= gGameConfig[kClickIconDelay]) {
+    const int cells = gGameConfig[kCfgClickIconCells] > 0 ? gGameConfig[kCfgClickIconCells] : 1;
+    const bool pingPong = gGameConfig[kCfgClickIconPingPong] != 0;
+    if (++gClickIcon.delay >= gGameConfig[kCfgClickIconDelay]) {
         gClickIcon.delay = 0;
         const int cycle = pingPong ? 2 * cells - 2 : cells;
         if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
     }
     const int cell =
         !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
-    int x = gScreenOrigin.x + gVarS[kWindowXSlot];
-    int y = gScreenOrigin.y + gVarS[kWindowYSlot];
-    switch (gVarS[kWindowTypeSlot]) {
+    int x = gScreenOrigin.x + gVarS[WindowX];
+    int y = gScreenOrigin.y + gVarS[WindowY];
+    switch (gVarS[SavedWindowType]) {
     case 0:
-        x += gGameConfig[kClickIconX];
-        y += gGameConfig[kClickIconY];
+        x += gGameConfig[kCfgClickIconX];
+        y += gGameConfig[kCfgClickIconY];
         break;
     case 1:
     case 2:
-        x += gVarS[kTextOriginXSlot];
-        y += gVarS[kTextOriginYSlot];
+        x += gVarS[ClickIconX];
+        y += gVarS[ClickIconY];
         break;
     default:
         return;

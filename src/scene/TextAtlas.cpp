@@ -168,8 +168,8 @@ bool FontGlyphSource(int code, int width, int height, bool sized, GlyphSource& s
 void PutPictureShapes(int code, int width, int height, bool sized, GlyphSource& source) {
     std::vector<uint8_t>& grey = gGlyphWork[0];
     const bool primitive = gFontPrimitive != 0;
-    if (gGameConfig[191] != 0 && code == kDiamondCode) {
-        const PictureBlue picture(gGameConfig[192]);
+    if (gGameConfig[kCfgDiamondFromBitmap] != 0 && code == kDiamondCode) {
+        const PictureBlue picture(gGameConfig[kCfgDiamondBitmap]);
         if (primitive) {
             for (int i = 0; i < height; ++i)
                 for (int j = 0; j < width; ++j)

@@ -18,14 +18,15 @@ void SetSpeakerName(const std::string& name, int colour) {
         gNamePlateState = 0;
         return;
     }
-    const int pitch = gGameConfig[17]; // the character pitch of window type 0
+    const int pitch = gGameConfig[kCfgCharPitch]; // of window type 0
     int width = 0, height = 0;
     if (GetSoftImageDimensions(gNameImage, &width, &height) == 0)
         FillSoftImageColor(gNameImage, 0, 0, width, height, 0);
-    const int64_t centred =
-        int64_t{gGameConfig[47]} / 2 - static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
-    const int x =
-        gGameConfig[42] != 0 ? static_cast<int>(std::clamp<int64_t>(centred, INT32_MIN, INT32_MAX)) : 0;
+    const int64_t centred = int64_t{gGameConfig[kCfgNameLayerWidth]} / 2 -
+                            static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
+    const int x = gGameConfig[kCfgSpeakerNameCentred] != 0
+                      ? static_cast<int>(std::clamp<int64_t>(centred, INT32_MIN, INT32_MAX))
+                      : 0;
     DrawTextToImage(name, x, 0, colour, gNameImage, pitch);
     gNamePlateState = 1;
     gSpeakerName = name;

@@ -15,15 +15,6 @@ TextLineList gBacklogVoices;
 
 namespace {
 
-constexpr int kBattleMode = 4;
-// S[150] the zoom mode, S[151] the zoom, S[157], S[158] the target centre.
-constexpr int kBgZoomMode = BgZoom;
-constexpr int kBgZoomValue = BgZoom + 1;
-constexpr int kBgZoomCentreX = BgZoom + 7;
-constexpr int kBgZoomCentreY = BgZoom + 8;
-// With this patch flag and the plate style 0, the name goes with the page.
-constexpr int kHideNameAtPageEnd = PatchFlags;
-
 const std::string kVoiceTagStart = "[cv ";
 
 // Removes every "[cv name]" and adds each name to gPageVoices.
@@ -69,9 +60,9 @@ std::string RemoveEscapesAndTags(const std::string& text) {
 }
 
 std::string SceneText() {
-    if (gVarS[kBgZoomMode] == 0) return gBgName;
-    return gBgName + "," + std::to_string(gVarS[kBgZoomValue]) + "," + std::to_string(gVarS[kBgZoomCentreX]) +
-           "," + std::to_string(gVarS[kBgZoomCentreY]);
+    if (gVarS[BgZoomMode] == 0) return gBgName;
+    return gBgName + "," + std::to_string(gVarS[BgZoomScale]) + "," + std::to_string(gVarS[BgZoomTargetX]) +
+           "," + std::to_string(gVarS[BgZoomTargetY]);
 }
 
 // The names of the sprites shown (the automatic layout's slots, or slot 0 of the manual
@@ -146,11 +137,11 @@ void EndMessagePage() {
     gPageSpeaker.clear();
     gPageVoices.clear();
     TrimBacklog();
-    if (gGameConfig[kNamePlateStyleConfig] != 0) {
+    if (gGameConfig[kCfgNamePlateStyle] != 0) {
         if (gNamePlateState == 1) HideNamePlate();
         return;
     }
-    if (gVarS[kHideNameAtPageEnd] == 1 && gNamePlateState == 1) HideNamePlate();
+    if (gVarS[HideNamePlateAtPageEnd] == 1 && gNamePlateState == 1) HideNamePlate();
     // A name still shown goes when the next line is laid out.
     if (gNamePlateState == 1) gNamePlateState = 2;
 }

@@ -7,24 +7,6 @@
 #include "kit/Sjis.h"
 #include "script/ScriptVariables.h"
 
-// WindowLayout slots S[182..197] that the text reads and writes.
-constexpr int kClickIconX = WindowLayoutSlots;
-constexpr int kClickIconY = WindowLayoutSlots + 1;
-constexpr int kWindowX = WindowLayoutSlots + 2;
-constexpr int kWindowY = WindowLayoutSlots + 3;
-constexpr int kTextOffsetX = WindowLayoutSlots + 4;
-constexpr int kTextOffsetY = WindowLayoutSlots + 5;
-constexpr int kCharsPerLine = WindowLayoutSlots + 8;
-constexpr int kLinesPerPage = WindowLayoutSlots + 9;
-constexpr int kCharPitch = WindowLayoutSlots + 10;
-constexpr int kLinePitch = WindowLayoutSlots + 11;
-
-// Game definition values.
-constexpr int kNamePlateStyleConfig = 41;
-constexpr int kIndentConfig = 91;
-constexpr int kPagingModeConfig = 93;
-constexpr int kPreWrapConfig = 97;
-
 // gFace: the width the face picture takes from the text lines.
 constexpr int kFaceTextWidth = 10;
 // Glyph rows sit this far below the top of their line.

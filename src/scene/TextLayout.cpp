@@ -27,11 +27,11 @@ template <size_t N> bool IsOneOf(const int (&codes)[N], int code) {
 }
 
 int LineWidthUnits() {
-    return ClampToInt(int64_t{gVarS[kCharsPerLine]} * 2);
+    return ClampToInt(int64_t{gVarS[CharsPerLine]} * 2);
 }
 
 int LineTop(int line) {
-    return ClampToInt(int64_t{line} * gVarS[kLinePitch] + kLineTopMargin);
+    return ClampToInt(int64_t{line} * gVarS[LinePitch] + kLineTopMargin);
 }
 
 // Replaces every marker by the name. The search goes on after the name just put in, so a
@@ -47,8 +47,8 @@ void ReplaceMarker(std::string& text, const std::string& marker, const std::stri
 // the nearest earlier double-byte character of class 0 down with it.
 std::string PreWrapLine(const std::string& line) {
     static const std::string kBreak = "\\n";
-    const int64_t limit = int64_t{gVarS[kCharsPerLine]} * 2;
-    const int64_t start = int64_t{gGameConfig[kIndentConfig]} * 2;
+    const int64_t limit = int64_t{gVarS[CharsPerLine]} * 2;
+    const int64_t start = int64_t{gGameConfig[kCfgWrapIndent]} * 2;
     std::string text = line;
     int64_t width = start;
     // The characters of the current line; a break never goes in front of the first of them.
@@ -98,7 +98,7 @@ void PlaceCharacter(int code, const std::string& line, size_t next, bool immedia
     if (line.size() - next >= 3 && int64_t{gTextColumn} + 2 == limit && kinsoku == 0 &&
         GetKinsokuClass(ReadTextChar(line, next).code) != 0)
         NewTextLine();
-    const bool indent = gGameConfig[kIndentConfig] != 0;
+    const bool indent = gGameConfig[kCfgWrapIndent] != 0;
     if (gTextColumn >= int64_t{limit} + allowance) {
         NewTextLine();
         if (indent && !immediate) gTextColumn = kIndentUnits;
@@ -110,9 +110,9 @@ void PlaceCharacter(int code, const std::string& line, size_t next, bool immedia
         speed = gSkipping != 0 ? 255 : gRevealSpeed;
         if (gTagRevealSpeed != 0) speed = gTagRevealSpeed;
     }
-    const int x = ClampToInt(int64_t{gTextColumn} * gVarS[kCharPitch] / 2 + gFace[kFaceTextWidth]);
+    const int x = ClampToInt(int64_t{gTextColumn} * gVarS[CharPitch] / 2 + gFace[kFaceTextWidth]);
     const int64_t size = gFontSize;
-    const int64_t top = int64_t{gTextLine} * gVarS[kLinePitch] + kLineTopMargin;
+    const int64_t top = int64_t{gTextLine} * gVarS[LinePitch] + kLineTopMargin;
     int glyphSize = 0;
     int64_t sizedTop = 0;
     int extraUnits = 0;
@@ -215,11 +215,11 @@ int GetKinsokuClass(int code) {
 void NewTextLine() {
     gTextLine = ClampToInt(int64_t{gTextLine} + 1);
     gTextColumn = 0;
-    if (gTextLine == gVarS[kLinesPerPage]) gPageSqueezed = 1;
+    if (gTextLine == gVarS[LinesPerPage]) gPageSqueezed = 1;
 }
 
 void LayoutMessageLine() {
-    if (gOverlayMode != 0) return;
+    if (gOverlayMode != kNoOverlay) return;
     if (gVarS[ForcedAutoSpeed] != 0 && gAutoMode == 0) gAutoMode = gAutoCountdown = gVarS[ForcedAutoSpeed];
     if (!gPendingLine.empty()) {
         gPageLines.Add(gPendingLine);
@@ -238,7 +238,7 @@ void LayoutMessageLine() {
         return;
     }
     std::string line = gPageLines[gPageLines.Count() - 1];
-    if (gGameConfig[kPreWrapConfig] == 1) line = PreWrapLine(line);
+    if (gGameConfig[kCfgPreWrap] == 1) line = PreWrapLine(line);
     size_t pos = static_cast<size_t>(std::max(gLayoutPos, 1) - 1);
     bool endedOnCharacter = false;
     while (pos < line.size())
@@ -246,14 +246,14 @@ void LayoutMessageLine() {
     gLayoutPos = ClampToInt(static_cast<int64_t>(pos) + 1);
     // A line that ends in a tag or a line-break escape runs on into the next text record.
     if (endedOnCharacter) {
-        if (gGameConfig[kPagingModeConfig] != 0)
+        if (gGameConfig[kCfgPagingMode] != 0)
             gAutoCharCount = ClampToInt(int64_t{gAutoCharCount} + gLayoutPos);
         else
             ComputeAutoWait(gLayoutPos);
         NewTextLine();
-        if (gGameConfig[kIndentConfig] != 0) gTextColumn = kIndentUnits;
-        gVarS[kClickIconX] = 0;
-        gVarS[kClickIconY] = LineTop(gTextLine);
+        if (gGameConfig[kCfgWrapIndent] != 0) gTextColumn = kIndentUnits;
+        gVarS[ClickIconX] = 0;
+        gVarS[ClickIconY] = LineTop(gTextLine);
     }
     gRevealStep = gCharQueue[0].step;
 }
@@ -274,9 +274,9 @@ void LayoutPageImmediately(int colour, const TextLineList& lines) {
     for (const std::string& line : page) {
         for (size_t pos = 0; pos < line.size();)
             LayOutElement(line, pos, true);
-        gTextColumn = gGameConfig[kIndentConfig] != 0 ? kIndentUnits : 0;
+        gTextColumn = gGameConfig[kCfgWrapIndent] != 0 ? kIndentUnits : 0;
         gTextLine = ClampToInt(int64_t{gTextLine} + 1);
-        if (gTextLine >= gVarS[kLinesPerPage]) break;
+        if (gTextLine >= gVarS[LinesPerPage]) break;
     }
     gTextColour = savedColour;
 }

@@ -127,9 +127,9 @@ void AppendCommandEntry(int code) {
 
 void DrawRuby(const std::string& text) {
     int column = gTextColumn;
-    if (gGameConfig[kIndentConfig] != 0 && column == 0) column = kIndentUnits;
-    const int64_t left = int64_t{column} * gVarS[kCharPitch] / 2 + gFace[kFaceTextWidth];
-    const int y = ClampToInt(int64_t{gTextLine} * gVarS[kLinePitch] - gRubyRaise + kLineTopMargin);
+    if (gGameConfig[kCfgWrapIndent] != 0 && column == 0) column = kIndentUnits;
+    const int64_t left = int64_t{column} * gVarS[CharPitch] / 2 + gFace[kFaceTextWidth];
+    const int y = ClampToInt(int64_t{gTextLine} * gVarS[LinePitch] - gRubyRaise + kLineTopMargin);
     const int size = ClampToInt(int64_t{gRubySize} * 4 / 5);
     for (size_t i = 0; i < text.size();) {
         const TextChar c = ReadTextChar(text, i);

@@ -124,13 +124,12 @@ void DrawCharEntry(const CharEntry& entry, int opacity) {
     if (alpha <= 0 || graph == -1) return;
     SetDrawBright(entry.colour >> 16 & 0xFF, entry.colour >> 8 & 0xFF, entry.colour & 0xFF);
     SetBlendMode(1, alpha);
-    const int64_t x = int64_t{gScreenOrigin.x} + gVarS[kWindowX] + gVarS[kTextOffsetX] + entry.x;
-    const int64_t top = int64_t{gScreenOrigin.y} + gVarS[kWindowY] + gVarS[kTextOffsetY];
-    const int64_t y = gPageSqueezed != 0 && entry.line != 0
-                          ? top +
-                                (int64_t{entry.line} - 1) * (int64_t{gVarS[kLinePitch]} - kSqueezedLineGain) +
-                                kSqueezedTop
-                          : top + entry.y;
+    const int64_t x = int64_t{gScreenOrigin.x} + gVarS[WindowX] + gVarS[TextOffsetX] + entry.x;
+    const int64_t top = int64_t{gScreenOrigin.y} + gVarS[WindowY] + gVarS[TextOffsetY];
+    const int64_t y =
+        gPageSqueezed != 0 && entry.line != 0
+            ? top + (int64_t{entry.line} - 1) * (int64_t{gVarS[LinePitch]} - kSqueezedLineGain) + kSqueezedTop
+            : top + entry.y;
     const int w = gGlyphCell.width, h = gGlyphCell.height;
     switch (entry.effect != 0 ? entry.effect : gVarS[DefaultCharEffect]) {
     case 0:

@@ -59,10 +59,10 @@ const DefinitionMarker* FindDefinitionMarker(const std::string& line) {
 }
 
 int PagingMode() {
-    return gGameConfig[93];
+    return gGameConfig[kCfgPagingMode];
 }
 int NameLineMode() {
-    return gGameConfig[51];
+    return gGameConfig[kCfgNameLineMode];
 }
 
 int CodeSize() {

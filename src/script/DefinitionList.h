@@ -1,6 +1,6 @@
 // Definition lists: source files whose marker line "#RULE..." turns every following line into
 // a cleaned string of a compiled script without records. Readers load them into script slot 1
-// and walk gScriptStrings[1].
+// and walk gScriptSlots[1].strings.
 #pragma once
 
 #include <string>

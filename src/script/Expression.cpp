@@ -305,11 +305,11 @@ int EvaluateConditionText(const std::string& text) {
         ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("式がおかしい"));
         return 0;
     }
-    std::vector<uint8_t>& code = gScriptCode[kConditionSlot];
+    std::vector<uint8_t>& code = gScriptSlots[kConditionSlot].code;
     if (code.size() < compiled.size()) code.resize(compiled.size());
     std::copy(compiled.begin(), compiled.end(), code.begin());
-    gScriptCodeSize[kConditionSlot] = static_cast<int>(compiled.size());
-    gScriptPos[kConditionSlot] = 0;
+    gScriptSlots[kConditionSlot].codeSize = static_cast<int>(compiled.size());
+    gScriptSlots[kConditionSlot].pos = 0;
     int savedWorkPos = gScriptWorkPos;
     gScriptWorkPos = 0;
     int result = EvaluateExpression(kCondition, kConditionSlot);

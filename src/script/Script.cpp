@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSubScriptSlot = 1;
 constexpr int kBlockOpenOpcode = 8;
-constexpr int kRollingTextMode = 7;
 
 // The records whose whole effect lies in the interpreter itself.
 OpcodeHandler InterpreterHandler(int opcode) {
@@ -87,7 +86,7 @@ StepEnding PassOver(const ScriptRecordStep& step) {
 
 bool StepRefused() {
     if (gManpuWaitMode != 0) return true;
-    if (gScriptWaitState != 0 && gGameMode != kRollingTextMode) return true;
+    if (gScriptWaitState != kWaitNone && gGameMode != kRollingTextMode) return true;
     int effectWait = gVarS[EffectWaitMode];
     if (effectWait == 0 && gTransitionCounter != 0) return true;
     if (effectWait == 1 && (gTransitionCounter == 1 || gTransitionCounter == 2)) return true;
@@ -97,7 +96,7 @@ bool StepRefused() {
 // A record that reached outside the code has been reported by the reader.
 int StopFaultedStep() {
     ClearScriptCodeFault();
-    gGameMode = 0;
+    gGameMode = kScriptEndedMode;
     return 1;
 }
 
@@ -105,17 +104,17 @@ int StopFaultedStep() {
 
 void StopScriptWithMessage(const char* utf8Message) {
     ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(utf8Message));
-    gGameMode = 0;
+    gGameMode = kScriptEndedMode;
 }
 
 std::string ScriptStringOperand(int slot, int index) {
     if (index == 0xFFFF || index == -1) return std::string();
-    if (index < 0 || index >= gScriptStrings[slot].Count()) {
-        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("文字列番号範囲外 ") + gScriptName[slot] + " " +
+    if (index < 0 || index >= gScriptSlots[slot].strings.Count()) {
+        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("文字列番号範囲外 ") + gScriptSlots[slot].name + " " +
                                                  std::to_string(index));
         return std::string();
     }
-    return gScriptStrings[slot][index];
+    return gScriptSlots[slot].strings[index];
 }
 
 int StepScript(int slot) {
@@ -125,19 +124,19 @@ int StepScript(int slot) {
     ClearScriptCodeFault();
     ScriptRecordStep step;
     step.slot = slot;
-    step.position = gScriptPos[slot];
+    step.position = gScriptSlots[slot].pos;
     gScriptWorkPos = step.position;
     gVarS[ResumePosition] = step.position;
     int line = CodeU16At(slot, step.position);
     step.length = CodeByteAt(slot, step.position + 2);
     step.opcode = CodeByteAt(slot, step.position + 3);
     if (ScriptCodeFaulted()) return StopFaultedStep();
-    gScriptLine[slot] = line;
+    gScriptSlots[slot].line = line;
     gScriptWorkPos = step.position + 4;
 
     if (gSkipNextRecord == 1 && step.opcode != kBlockOpenOpcode) {
         gSkipNextRecord = 0;
-        gScriptPos[slot] = step.position + 3 + step.length;
+        gScriptSlots[slot].pos = step.position + 3 + step.length;
         return 0;
     }
 
@@ -150,10 +149,10 @@ int StepScript(int slot) {
     switch (ending) {
     case kCommonExit:
         gJustLoaded = 0;
-        gScriptPos[slot] = gScriptWorkPos;
+        gScriptSlots[slot].pos = gScriptWorkPos;
         return gVarS[StepMode] != 0 ? 1 : 0;
     case kYield:
-        gScriptPos[slot] = gScriptWorkPos;
+        gScriptSlots[slot].pos = gScriptWorkPos;
         return 1;
     case kYieldKeepPosition:
         return 1;

@@ -67,11 +67,11 @@ int CollectChoices(int slot, int opcode, int depth, const CaseTable& table) {
             gSelectCancelTarget = gScriptWorkPos;
             continue;
         }
-        gChoiceText[depth][shown] = text;
-        gChoicePos[depth][shown] = gScriptWorkPos;
+        gChoiceSets[depth].text[shown] = text;
+        gChoiceSets[depth].pos[shown] = gScriptWorkPos;
         ++shown;
     }
-    gCaseChoiceCount[depth] = shown;
+    gChoiceSets[depth].count = shown;
     return first;
 }
 
@@ -79,9 +79,9 @@ int CollectChoices(int slot, int opcode, int depth, const CaseTable& table) {
 // has no such case.
 StepEnding TakeCase(int slot, const CaseTable& table, long long index) {
     if (index >= 0 && index < table.count)
-        gScriptPos[slot] = CaseBodyPosition(slot, table.start, static_cast<int>(index));
+        gScriptSlots[slot].pos = CaseBodyPosition(slot, table.start, static_cast<int>(index));
     else
-        gScriptPos[slot] = table.end;
+        gScriptSlots[slot].pos = table.end;
     return kContinue;
 }
 
@@ -137,7 +137,7 @@ StepEnding RunCaseBodyEnd(const ScriptRecordStep&) {
     }
     // Blocks opened inside the case body are left together with it.
     SetBlockDepth(depth);
-    gScriptWorkPos = gCaseEndPos[depth];
+    gScriptWorkPos = gChoiceSets[depth].endPos;
     return kCommonExit;
 }
 
@@ -184,13 +184,13 @@ StepEnding RunCaseTable(const ScriptRecordStep& step) {
     }
 
     int first = CollectChoices(slot, step.opcode, depth, table);
-    gCaseEndPos[depth] = table.end;
+    gChoiceSets[depth].endPos = table.end;
     if (ScriptCodeFaulted()) return kYield;
 
     if (step.opcode == kSwitch) return TakeCase(slot, table, first);
     if (preset) return TakeCase(slot, table, presetCase);
 
-    gScriptPos[slot] = table.after;
+    gScriptSlots[slot].pos = table.after;
     if (step.opcode == kSelect)
         BeginChoices();
     else

@@ -14,14 +14,14 @@ bool gCodeFault = false;
 
 int CodeLimit(int slot) {
     if (slot < 0 || slot >= kScriptSlotCount) return 0;
-    return std::min(gScriptCodeSize[slot], static_cast<int>(gScriptCode[slot].size()));
+    return std::min(gScriptSlots[slot].codeSize, static_cast<int>(gScriptSlots[slot].code.size()));
 }
 
 bool InCode(int slot, int position, int width) {
     if (position >= 0 && width <= CodeLimit(slot) - position) return true;
     if (!gCodeFault) {
         gCodeFault = true;
-        std::string name = slot >= 0 && slot < kScriptSlotCount ? gScriptName[slot] : std::string();
+        std::string name = slot >= 0 && slot < kScriptSlotCount ? gScriptSlots[slot].name : std::string();
         ReportScriptMessage(kRunTimeMessage,
                             Utf8ToSjis("コード範囲外 ") + name + " " + std::to_string(position));
     }
@@ -31,7 +31,7 @@ bool InCode(int slot, int position, int width) {
 uint32_t LittleEndianAt(int slot, int position, int width) {
     uint32_t value = 0;
     for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | gScriptCode[slot][static_cast<size_t>(position + i)];
+        value = (value << 8) | gScriptSlots[slot].code[static_cast<size_t>(position + i)];
     return value;
 }
 

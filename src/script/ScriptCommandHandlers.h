@@ -19,8 +19,6 @@ StepEnding CommonExitAndStepOn();
 // Skipping off (gSkipping and its mirror S[8]).
 void StopSkipping();
 
-constexpr int kRollingTextMode = 7;
-
 // Backgrounds, overlay, face, transitions, shake and comic symbols (ScriptCommandsScene.cpp).
 StepEnding RunBackground(const ScriptRecordStep& step);
 StepEnding RunShake(const ScriptRecordStep& step);

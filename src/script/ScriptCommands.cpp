@@ -117,7 +117,7 @@ std::string ReadStringOperand(int slot) {
 
 StepEnding RefuseOutOfRange(const ScriptRecordStep& step, const char* command, int value) {
     ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(std::string(command) + ": 範囲外の値 ") +
-                                             std::to_string(value) + " " + gScriptName[step.slot]);
+                                             std::to_string(value) + " " + gScriptSlots[step.slot].name);
     gScriptWorkPos = step.position + 3 + step.length;
     return kCommonExit;
 }

@@ -14,7 +14,6 @@ namespace {
 enum FlagKind { kFlagE = 0, kFlagF = 1, kVariableV = 2, kStateS = 3 };
 
 constexpr int kReadFlagCount = static_cast<int>(sizeof gReadFlags) * 8;
-constexpr int kStateRecordBase = 400;
 constexpr int kStateRecordSize = 20;
 
 // Entries of each kind; 0 for a kind that has none.
@@ -138,7 +137,7 @@ StepEnding RunStateRecord(const ScriptRecordStep& step) {
     int a = ReadCodeU16(step.slot);
     int b = ReadCodeU16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
-    int base = kStateRecordBase + kStateRecordSize * k;
+    int base = StateRecords + kStateRecordSize * k;
     if (base + 2 >= static_cast<int>(std::size(gVarS))) return RefuseOutOfRange(step, "64", k);
     if (gVarS[base] == 0) gVarS[base] = 1;
     gVarS[base + 1] = GetOperandValue(a);

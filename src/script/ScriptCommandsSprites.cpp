@@ -39,7 +39,7 @@ StepEnding RunSprites(const ScriptRecordStep& step) {
     for (int i = 0; i < count; ++i)
         names.push_back(ReadStringOperand(step.slot));
     if (ScriptCodeFaulted()) return kYield;
-    gLastSpriteParam = gScriptLine[step.slot];
+    gLastSpriteParam = gScriptSlots[step.slot].line;
     gNamePlateState = 0;
     gSpeakerName.clear();
     gSpriteState[kSpriteCountIndex] = count;

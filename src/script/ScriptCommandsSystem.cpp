@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kChapterTitleConfig = 9;
 constexpr int kGameClearedFlag = 999;
 constexpr int kRightClickPopup = 1;
 constexpr int kPlayerNameCount = 4;
@@ -50,7 +49,7 @@ StepEnding RunGameInit(const ScriptRecordStep&) {
 StepEnding RunChapterTitle(const ScriptRecordStep& step) {
     std::string text = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
-    gGameConfigText[kChapterTitleConfig] = text;
+    gGameConfigText[kCfgChapterTitle] = text;
     gCommandOps.ReleaseSceneResources(0);
     return kCommonExit;
 }

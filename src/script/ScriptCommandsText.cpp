@@ -13,15 +13,12 @@ namespace {
 
 constexpr int kFixedAutoWaitCharacters = 20;
 constexpr int kCustomWindowType = 2;
-// Frames left of the background zoom.
-constexpr int kBgZoomFramesLeft = BgZoom + 2;
 
 enum UntilKind { kUntilAll = 0, kUntilVoice = 1, kUntilSoundEffect = 2, kUntilBgZoom = 3 };
-enum WaitState { kWaitClick = 2, kWaitVoice = 3, kWaitSoundEffect = 4, kWaitBoth = 5, kWaitBgZoom = 7 };
 
-// Window geometry of the custom window type: S[184..189], name plate S[194..195], click icon
-// S[182..183], in the order the command gives them.
-constexpr int kCustomWindowSlots[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
+// Window geometry of the custom window type, in the order the command gives it.
+constexpr int kCustomWindowSlots[] = {WindowX,        WindowY,    TextOffsetX, TextOffsetY, TextAreaWidth,
+                                      TextAreaHeight, NamePlateX, NamePlateY,  ClickIconX,  ClickIconY};
 
 } // namespace
 
@@ -61,7 +58,7 @@ StepEnding RunSleep(const ScriptRecordStep& step) {
 StepEnding RunUntil(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
-    bool zooming = gVarS[kBgZoomFramesLeft] != 0;
+    bool zooming = gVarS[BgZoomFramesLeft] != 0;
     switch (kind) {
     case kUntilVoice:
         if (gCommandOps.IsVoicePlaying()) gScriptWaitState = kWaitVoice;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 #include "core/Global.h"
 
 namespace {
@@ -92,16 +92,16 @@ bool WriteScriptImage(const CompiledScript& image, std::vector<uint8_t>* bytes, 
 }
 
 void StoreScriptImageInSlot(const CompiledScript& image, int slot) {
-    std::vector<uint8_t>& code = gScriptCode[slot];
+    std::vector<uint8_t>& code = gScriptSlots[slot].code;
     if (code.size() < static_cast<size_t>(kScriptCodeCapacity)) code.resize(kScriptCodeCapacity);
     std::copy(image.code.begin(), image.code.end(), code.begin());
-    gScriptCodeSize[slot] = static_cast<int>(image.code.size());
-    gScriptStrings[slot].Clear();
-    gScriptLabelNames[slot].Clear();
+    gScriptSlots[slot].codeSize = static_cast<int>(image.code.size());
+    gScriptSlots[slot].strings.Clear();
+    gScriptSlots[slot].labelNames.Clear();
     for (size_t k = 0; k < image.labelOffsets.size(); ++k)
-        gScriptLabelOffsets[slot][k] = image.labelOffsets[k];
+        gScriptSlots[slot].labelOffsets[k] = image.labelOffsets[k];
     for (const std::string& text : image.strings)
-        gScriptStrings[slot].Add(text);
+        gScriptSlots[slot].strings.Add(text);
     for (const std::string& name : image.labelNames)
-        gScriptLabelNames[slot].Add(name);
+        gScriptSlots[slot].labelNames.Add(name);
 }

@@ -48,38 +48,9 @@ void SplitScriptTarget(const std::string& text, std::string* name, std::string* 
 
 // The code position of `label` in `slot`, -1 when the script has no such label.
 int FindLabel(int slot, const std::string& label) {
-    int k = gScriptLabelNames[slot].IndexOf(label);
+    int k = gScriptSlots[slot].labelNames.IndexOf(label);
     if (k < 0 || k >= kScriptLabelCapacity) return -1;
-    return gScriptLabelOffsets[slot][k];
-}
-
-// Everything a load may replace, to put back a script that is refused after loading.
-struct SlotContents {
-    std::vector<uint8_t> code;
-    int codeSize;
-    TextLineList strings;
-    TextLineList labelNames;
-    int labelOffsets[kScriptLabelCapacity];
-    int readFlagBase;
-};
-
-void SaveSlotContents(int slot, SlotContents* saved) {
-    saved->code = gScriptCode[slot];
-    saved->codeSize = gScriptCodeSize[slot];
-    saved->strings = gScriptStrings[slot];
-    saved->labelNames = gScriptLabelNames[slot];
-    std::copy(gScriptLabelOffsets[slot], gScriptLabelOffsets[slot] + kScriptLabelCapacity,
-              saved->labelOffsets);
-    saved->readFlagBase = gScriptReadFlagBase;
-}
-
-void RestoreSlotContents(int slot, SlotContents& saved) {
-    gScriptCode[slot] = std::move(saved.code);
-    gScriptCodeSize[slot] = saved.codeSize;
-    gScriptStrings[slot] = std::move(saved.strings);
-    gScriptLabelNames[slot] = std::move(saved.labelNames);
-    std::copy(saved.labelOffsets, saved.labelOffsets + kScriptLabelCapacity, gScriptLabelOffsets[slot]);
-    gScriptReadFlagBase = saved.readFlagBase;
+    return gScriptSlots[slot].labelOffsets[k];
 }
 
 // Offset of the case count from a record's start, 0 for records without a case table.
@@ -98,8 +69,8 @@ int CaseCountOffset(int opcode) {
 
 // Whether every case table of the loaded code fits the choice arrays.
 bool CaseTablesFit(int slot) {
-    const std::vector<uint8_t>& code = gScriptCode[slot];
-    const size_t size = std::min(code.size(), static_cast<size_t>(std::max(gScriptCodeSize[slot], 0)));
+    const std::vector<uint8_t>& code = gScriptSlots[slot].code;
+    const size_t size = std::min(code.size(), static_cast<size_t>(std::max(gScriptSlots[slot].codeSize, 0)));
     for (size_t p = 0; p + kRecordHeaderSize <= size; p += 3 + code[p + 2]) {
         size_t countAt = p + static_cast<size_t>(CaseCountOffset(code[p + 3]));
         if (countAt > p && countAt < size && code[countAt] > kChoiceCapacity) return false;
@@ -111,7 +82,7 @@ void PrintCallChain(const std::string& name) {
     std::string chain;
     int depth = std::clamp(gCallDepth, 0, kCallStackCapacity);
     for (int i = 0; i < depth; ++i)
-        chain += gCallStackName[i] + Utf8ToSjis("→");
+        chain += gCallStack[i].name + Utf8ToSjis("→");
     PrintDebugLine(kSequencePane, chain + name);
 }
 
@@ -119,25 +90,32 @@ bool CallDepthValid() {
     return gCallDepth >= 0 && gCallDepth <= kCallStackCapacity;
 }
 
+// The block depth at which the running script was entered: 0 for the script at the bottom.
+int EntryBlockDepth() {
+    return gCallDepth == 0 ? 0 : gCallStack[gCallDepth - 1].blockDepth;
+}
+
 } // namespace
 
 int LoadScriptIntoSlot(const std::string& name, int slot) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
     std::string upper = SjisUpper(name);
-    SlotContents saved;
-    SaveSlotContents(slot, &saved);
+    // Everything a load may replace, to put back a script that is refused after loading.
+    ScriptSlot saved = gScriptSlots[slot];
+    const int savedReadFlagBase = gScriptReadFlagBase;
     if (LoadCompiledScript(upper, slot) == 1) {
         Report(Utf8ToSjis("スクリプト") + name + Utf8ToSjis("がない"));
         return 1;
     }
     if (!CaseTablesFit(slot)) {
-        RestoreSlotContents(slot, saved);
+        gScriptSlots[slot] = std::move(saved);
+        gScriptReadFlagBase = savedReadFlagBase;
         Report(Utf8ToSjis(kTooManyCasesMessage) + " " + name);
         return 1;
     }
-    gScriptPos[slot] = 0;
+    gScriptSlots[slot].pos = 0;
     if (slot == kMainSlot) PrintCallChain(name);
-    gScriptName[slot] = upper;
+    gScriptSlots[slot].name = upper;
     return 0;
 }
 
@@ -151,9 +129,7 @@ int JumpToScript(const std::string& text, int call) {
     gVarS[ColourTone] = 0;
     gVarS[ForcedAutoSpeed] = 0;
     if (call == 1) {
-        gCallStackName[gCallDepth] = gScriptName[kMainSlot];
-        gCallStackPos[gCallDepth] = gScriptPos[kMainSlot];
-        gCallStackBlockDepth[gCallDepth + 1] = gBlockDepth;
+        gCallStack[gCallDepth] = {gScriptSlots[kMainSlot].name, gScriptSlots[kMainSlot].pos, gBlockDepth};
         ++gCallDepth;
         gVarS[CallDepthState] = gCallDepth;
     } else {
@@ -174,11 +150,11 @@ int JumpToScript(const std::string& text, int call) {
     if (!label.empty()) {
         int position = FindLabel(kMainSlot, label);
         if (position >= 0)
-            gScriptPos[kMainSlot] = position;
+            gScriptSlots[kMainSlot].pos = position;
         else
             ReportMissingLabel(label);
     }
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     return 0;
 }
 
@@ -188,12 +164,13 @@ int JumpToLabel(const std::string& label) {
         ReportMissingLabel(label);
         return 1;
     }
-    gScriptPos[kMainSlot] = position;
+    gScriptSlots[kMainSlot].pos = position;
     return 0;
 }
 
 void SeekScriptToLine(int line) {
-    const int size = std::min(gScriptCodeSize[kMainSlot], static_cast<int>(gScriptCode[kMainSlot].size()));
+    const int size =
+        std::min(gScriptSlots[kMainSlot].codeSize, static_cast<int>(gScriptSlots[kMainSlot].code.size()));
     int position = 0;
     while (position + kRecordHeaderSize <= size && CodeI16At(kMainSlot, position) < line) {
         int next = position + 3 + CodeByteAt(kMainSlot, position + 2);
@@ -201,7 +178,7 @@ void SeekScriptToLine(int line) {
         if (next + kRecordHeaderSize > size) break;
         position = next;
     }
-    gScriptPos[kMainSlot] = position;
+    gScriptSlots[kMainSlot].pos = position;
     gScriptWorkPos = position;
 }
 
@@ -218,7 +195,7 @@ StepEnding RunJump(const ScriptRecordStep& step) {
         return kYield;
     }
     // A sub-script that jumps moves the main script and runs on itself.
-    if (JumpToScript(target, 0) == 0 && step.slot == kMainSlot) gScriptWorkPos = gScriptPos[kMainSlot];
+    if (JumpToScript(target, 0) == 0 && step.slot == kMainSlot) gScriptWorkPos = gScriptSlots[kMainSlot].pos;
     ResetStandingPositions();
     return kCommonExit;
 }
@@ -226,8 +203,8 @@ StepEnding RunJump(const ScriptRecordStep& step) {
 StepEnding RunCall(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
-    gScriptPos[step.slot] = gScriptWorkPos;
-    if (JumpToScript(target, 1) == 0) gScriptWorkPos = gScriptPos[step.slot];
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
+    if (JumpToScript(target, 1) == 0) gScriptWorkPos = gScriptSlots[step.slot].pos;
     ResetStandingPositions();
     return kCommonExit;
 }
@@ -242,7 +219,7 @@ StepEnding RunGo(const ScriptRecordStep& step) {
     }
     gScriptWorkPos = position;
     // Back to the depth at which the current script was entered.
-    if (CallDepthValid()) gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    if (CallDepthValid()) gBlockDepth = EntryBlockDepth();
     return kCommonExit;
 }
 
@@ -261,21 +238,21 @@ StepEnding RunEnd(const ScriptRecordStep& step) {
         StopScriptWithMessage("ネストエラーでリターンできない");
         return kCommonExit;
     }
-    gBlockDepth = gCallStackBlockDepth[gCallDepth];
+    gBlockDepth = EntryBlockDepth();
     --gCallDepth;
     // A caller that can no longer be loaded has nothing to return to.
-    if (LoadScriptIntoSlot(gCallStackName[gCallDepth], kMainSlot) != 0) {
-        gGameMode = 0;
+    if (LoadScriptIntoSlot(gCallStack[gCallDepth].name, kMainSlot) != 0) {
+        gGameMode = kScriptEndedMode;
         return kYield;
     }
-    gScriptPos[step.slot] = gCallStackPos[gCallDepth];
+    gScriptSlots[step.slot].pos = gCallStack[gCallDepth].pos;
     return kYieldKeepPosition;
 }
 
 StepEnding RunSubScript(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
-    gScriptPos[step.slot] = gScriptWorkPos;
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     gSubScriptName = target;
     std::string name;
     std::string label;
@@ -288,7 +265,7 @@ StepEnding RunSubScript(const ScriptRecordStep& step) {
     if (!label.empty()) {
         int position = FindLabel(kSubScriptSlot, label);
         if (position >= 0)
-            gScriptPos[kSubScriptSlot] = position;
+            gScriptSlots[kSubScriptSlot].pos = position;
         else
             ReportMissingLabel(label);
     }

@@ -14,13 +14,8 @@
 
 namespace {
 
-constexpr int kRollingTextMode = 7;
-constexpr int kPagingModeConfig = 93;
 constexpr int kPlayerNameCount = 4;
 constexpr int kFixedAutoWaitCharacters = 20;
-
-constexpr int kUnreadColour = TextColours;
-constexpr int kReadColour = TextColours + 1;
 
 void SetSkipping(int on) {
     gSkipping = on;
@@ -43,20 +38,21 @@ void InsertTimedEvent(const TimedEvent& event) {
 } // namespace
 
 int MarkTextLineRead(int slot) {
-    int colour = gVarS[kUnreadColour];
-    int flag = gScriptLine[slot] + gScriptReadFlagBase;
+    int colour = gVarS[UnreadTextColour];
+    int flag = gScriptSlots[slot].line + gScriptReadFlagBase;
     if (gCtrlSkip != 0) {
         gVarS[LineAlreadyRead] = 0;
-        if (TestReadFlag(flag)) return gVarG[ColourReadText] != 0 ? gVarS[kReadColour] : gVarS[kUnreadColour];
+        if (TestReadFlag(flag))
+            return gVarG[ColourReadText] != 0 ? gVarS[ReadTextColour] : gVarS[UnreadTextColour];
         SetReadFlag(flag);
-        return gVarS[kUnreadColour];
+        return gVarS[UnreadTextColour];
     }
     if (gScriptReadFlagBase < 0) {
         gVarS[LineAlreadyRead] = 1;
         return colour;
     }
     if (TestReadFlag(flag)) {
-        if (gVarG[ColourReadText] != 0) colour = gVarS[kReadColour];
+        if (gVarG[ColourReadText] != 0) colour = gVarS[ReadTextColour];
         gVarS[LineAlreadyRead] = 1;
         // Skipping resumes on read text when the player asked for it.
         if (gVarG[SkipMode] == 1) SetSkipping(gSkipRequest);
@@ -81,7 +77,7 @@ StepEnding RunTextLine(const ScriptRecordStep& step) {
         return kYield;
     }
     gPendingLine = text;
-    gScriptPos[step.slot] = gScriptWorkPos;
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     gVarS[ResumePosition] = gScriptWorkPos;
     gTextColour = MarkTextLineRead(step.slot);
     if (gSkipping != 0) gStepsToRunOn = 1;
@@ -101,14 +97,14 @@ StepEnding RunBlankLine(const ScriptRecordStep&) {
 }
 
 StepEnding RunTextClickWait(const ScriptRecordStep&) {
-    if (gGameConfig[kPagingModeConfig] != 0) ComputeAutoWait(gAutoCharCount);
+    if (gGameConfig[kCfgPagingMode] != 0) ComputeAutoWait(gAutoCharCount);
     gAutoCharCount = 0;
-    gScriptWaitState = 1;
+    gScriptWaitState = kWaitPageClick;
     return kYield;
 }
 
 StepEnding RunClickWait(const ScriptRecordStep&) {
-    gScriptWaitState = 2;
+    gScriptWaitState = kWaitClick;
     ComputeAutoWait(kFixedAutoWaitCharacters);
     gAutoCharCount = 0;
     return kYield;

@@ -38,7 +38,7 @@ class Archives : public ::testing::Test {
     void TearDown() override { SetScriptArchiveKey(""); }
     // The first string of a slot: which archive its script came from.
     static std::string Loaded(int slot) {
-        return gScriptStrings[slot].Count() > 0 ? gScriptStrings[slot][0] : std::string();
+        return gScriptSlots[slot].strings.Count() > 0 ? gScriptSlots[slot].strings[0] : std::string();
     }
     ScratchFolder folder;
 };
@@ -127,14 +127,14 @@ TEST_F(Archives, ScrambledEntriesRoundTripAndKeepTheirHeader) {
     EXPECT_EQ(static_cast<uint8_t>(stored[16] + kTestKey[16]), plain[16]);
     EXPECT_EQ(static_cast<uint8_t>(stored[19] + kTestKey[0]), plain[19]);
 
-    gScriptLabelOffsets[0][2] = 77;
+    gScriptSlots[0].labelOffsets[2] = 77;
     ASSERT_EQ(LoadCompiledScript("_start", 0), 0);
     EXPECT_EQ(Loaded(0), "secret text");
-    EXPECT_EQ(gScriptLabelNames[0].IndexOf("label_b"), 1);
-    EXPECT_EQ(gScriptLabelOffsets[0][1], 2);
-    EXPECT_EQ(gScriptLabelOffsets[0][2], 77) << "offsets past the label count keep their values";
-    EXPECT_EQ(gScriptCodeSize[0], 5);
-    EXPECT_EQ(gScriptCode[0][3], 0xC8);
+    EXPECT_EQ(gScriptSlots[0].labelNames.IndexOf("label_b"), 1);
+    EXPECT_EQ(gScriptSlots[0].labelOffsets[1], 2);
+    EXPECT_EQ(gScriptSlots[0].labelOffsets[2], 77) << "offsets past the label count keep their values";
+    EXPECT_EQ(gScriptSlots[0].codeSize, 5);
+    EXPECT_EQ(gScriptSlots[0].code[3], 0xC8);
 
     // Another key cannot read it.
     ASSERT_TRUE(SetScriptArchiveKey("zzzzzzzzzzzzzzzzzzz"));
@@ -240,9 +240,9 @@ TEST_F(Archives, DefinitionListLoadsIntoSlotOne) {
     Pack(folder, "qv_scr.qvx", ArchiveFamily::kScrambledScripts, {{"_sprset", image}});
     ASSERT_EQ(OpenArchives(), 0);
     ASSERT_EQ(LoadCompiledScript("_SPRSET", 1), 0);
-    EXPECT_EQ(gScriptStrings[1].Lines(), (std::vector<std::string>{"CHARA_A, 10", "CHARA_B, 20 "}));
-    EXPECT_EQ(gScriptCodeSize[1], 1);
-    EXPECT_EQ(gScriptLabelNames[1].Count(), 0);
+    EXPECT_EQ(gScriptSlots[1].strings.Lines(), (std::vector<std::string>{"CHARA_A, 10", "CHARA_B, 20 "}));
+    EXPECT_EQ(gScriptSlots[1].codeSize, 1);
+    EXPECT_EQ(gScriptSlots[1].labelNames.Count(), 0);
 }
 
 // Offsets inside a one-entry archive written by WriteArchiveFile: 16-byte header, one record
@@ -289,12 +289,12 @@ TEST(ArchiveDamage, MalformedFilesAreReportedAndNeverRead) {
         Bytes file = folder.Read("qv_scr.qvx");
         c.damage(file);
         folder.Write("qv_scr.qvx", file);
-        gScriptStrings[0].Clear();
-        gScriptStrings[0].Add("before");
+        gScriptSlots[0].strings.Clear();
+        gScriptSlots[0].strings.Add("before");
         EXPECT_EQ(OpenArchives(), c.openResult) << c.what;
         EXPECT_EQ(LoadCompiledScript("_start", 0), 1) << c.what;
         EXPECT_TRUE(folder.Reported(c.report)) << c.what << ": " << ::testing::PrintToString(folder.messages);
-        EXPECT_EQ(gScriptStrings[0][0], "before") << c.what;
+        EXPECT_EQ(gScriptSlots[0].strings[0], "before") << c.what;
     }
 }
 

@@ -84,7 +84,7 @@ TEST(GameConfig, StoresFieldsWithTheirRules) {
          25},
         {"sprite baseline in percent of the height",
          {{520, {1}}, {554, {50}}},
-         [] { return gGameConfig[206]; },
+         [] { return gGameConfig[kCfgSpriteBaseline]; },
          300},
         {"signed face offset", {{557, {0xFE}}}, [] { return gFace[kFaceBaseX]; }, -2},
         {"unsigned colour widened",
@@ -93,12 +93,12 @@ TEST(GameConfig, StoresFieldsWithTheirRules) {
          -1},
         {"loop point of track 32", {{446, {0xFF, 0xFF}}}, [] { return gBgmLoopPoints[31]; }, 65535},
         {"window type 1 text offset y", {{560 + 22, Le16(-5)}}, [] { return gGameConfig[40]; }, -5},
-        {"slot text y lands in cfg[167]", {{1746, Le16(7)}}, [] { return gGameConfig[167]; }, 7},
-        {"slot text x lands in cfg[165]", {{1748, Le16(8)}}, [] { return gGameConfig[165]; }, 8},
-        {"cfg[172] copies cfg[171]", {{1759, {9}}}, [] { return gGameConfig[172]; }, 9},
-        {"cfg[257] 0 reads as 127", {}, [] { return gGameConfig[257]; }, 127},
-        {"cfg[258] 0 reads as 100", {}, [] { return gGameConfig[258]; }, 100},
-        {"cfg[257] kept", {{1568 + 11, {5}}}, [] { return gGameConfig[257]; }, 5},
+        {"slot text y lands in cfg[167]", {{1746, Le16(7)}}, [] { return gGameConfig[kCfgSlotTitleY]; }, 7},
+        {"slot text x lands in cfg[165]", {{1748, Le16(8)}}, [] { return gGameConfig[kCfgSlotDateX]; }, 8},
+        {"cfg[172] copies cfg[171]", {{1759, {9}}}, [] { return gGameConfig[kCfgSlotTimeFontSize]; }, 9},
+        {"cfg[257] 0 reads as 127", {}, [] { return gGameConfig[kCfgDefaultAutoSpeed]; }, 127},
+        {"cfg[258] 0 reads as 100", {}, [] { return gGameConfig[kCfgDefaultTextSpeed]; }, 100},
+        {"cfg[257] kept", {{1568 + 11, {5}}}, [] { return gGameConfig[kCfgDefaultAutoSpeed]; }, 5},
         {"byte 1575 has no meaning", {{1575, {9}}}, [] { return gGameConfig[253]; }, 0},
         {"mixer mode", {{613, {1}}}, [] { return gSystemLayout[101]; }, 1},
         {"font size without adjustment", {{518, {24}}}, [] { return gFontSize; }, 24},
@@ -228,7 +228,7 @@ TEST(GameConfig, WithoutTheDataFolderReadsTheWorkingFolder) {
     ScratchFolder folder;
     folder.Write("_CONFIG.QVX", ConfigImage({{518, {20}}}));
     EXPECT_EQ(LoadGameConfig(), 0);
-    EXPECT_EQ(gGameConfig[16], 20);
+    EXPECT_EQ(gGameConfig[kCfgFontSize], 20);
 }
 
 const std::vector<Patch> kKeyedGame = {
@@ -303,8 +303,8 @@ TEST(GameConfigTool, WritesWhatTheReaderReads) {
     ASSERT_EQ(LoadGameConfig(), 0);
     EXPECT_EQ(gWindowTitle, Utf8ToSjis("小さな物語"));
     EXPECT_EQ(gRegistryVendor, "Maker");
-    EXPECT_EQ(gGameConfig[17], -3);
-    EXPECT_EQ(static_cast<uint32_t>(gGameConfig[183]), 0xFF102030u);
+    EXPECT_EQ(gGameConfig[kCfgCharPitch], -3);
+    EXPECT_EQ(static_cast<uint32_t>(gGameConfig[kCfgTextColours]), 0xFF102030u);
     EXPECT_EQ(gScreenSize.width, 1280);
     EXPECT_EQ(gConfigButtons[5].type, 1);
     EXPECT_EQ(gConfigButtons[5].y2, 40);

@@ -78,15 +78,15 @@ TEST_F(GameStateTest, ResetClearsThePlayThroughAndKeepsWhatOutlivesIt) {
 }
 
 TEST_F(GameStateTest, TextColoursAreMadeOpaqueOrAllTakeTheBuiltInSet) {
-    gGameConfig[183] = 0x00FF0000;
+    gGameConfig[kCfgTextColours] = 0x00FF0000;
     gGameConfig[184] = 0x00123456;
     ResetGameState();
     EXPECT_EQ(static_cast<uint32_t>(gVarS[TextColours]), 0xFFFF0000u);
-    EXPECT_EQ(static_cast<uint32_t>(gVarS[TextColours + 1]), 0xFF123456u);
-    EXPECT_EQ(static_cast<uint32_t>(gVarS[TextColours + 7]), 0xFF000000u);
+    EXPECT_EQ(static_cast<uint32_t>(gVarS[ReadTextColour]), 0xFF123456u);
+    EXPECT_EQ(static_cast<uint32_t>(gVarS[SaveSlotColour]), 0xFF000000u);
 
     // Without a first colour the others given do not count.
-    gGameConfig[183] = 0;
+    gGameConfig[kCfgTextColours] = 0;
     ResetGameState();
     const uint32_t builtIn[8] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
                                  0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};

@@ -12,10 +12,10 @@
 namespace {
 
 void ResetDispatcherState() {
-    gGameMode = 1;
-    gOverlayMode = 0;
-    gLastOverlayMode = 0;
-    gScriptWaitState = 0;
+    gGameMode = kAdventureMode;
+    gOverlayMode = kNoOverlay;
+    gLastOverlayMode = kNoOverlay;
+    gScriptWaitState = kWaitNone;
     gTransitionCounter = 0;
     gConfirmPanelType = 0;
     gTimedWaitMs = 0;
@@ -27,7 +27,7 @@ void ResetDispatcherState() {
     gAutoMode = 0;
     gAutoCountdown = 0;
     gVarS[PlayState] = 0;
-    gVarS[BgZoom + 2] = 0;
+    gVarS[BgZoomFramesLeft] = 0;
 }
 
 class FrameDispatcher : public ::testing::Test {
@@ -48,15 +48,15 @@ class FrameDispatcher : public ::testing::Test {
 // the wait at once, so the wait state shows whether the frame's logic ran.
 TEST_F(FrameDispatcher, SleepCountsDownAndHoldsTheLogic) {
     gTimedWaitMs = 100;
-    gScriptWaitState = 3;
+    gScriptWaitState = kWaitVoice;
     for (int frame = 1; frame <= 6; ++frame)
         RunFrame();
     EXPECT_EQ(gTimedWaitMs, 4);
     RunFrame();
     EXPECT_EQ(gTimedWaitMs, 0);
-    EXPECT_EQ(gScriptWaitState, 3);
+    EXPECT_EQ(gScriptWaitState, kWaitVoice);
     RunFrame();
-    EXPECT_EQ(gScriptWaitState, 0);
+    EXPECT_EQ(gScriptWaitState, kWaitNone);
 
     // A late frame counts its lost frames too.
     gTimedWaitMs = 100;
@@ -85,17 +85,17 @@ TEST_F(FrameDispatcher, EffectsPanelsOverlaysAndInputModesHoldTheAdventure) {
         SCOPED_TRACE(c.what);
         ResetDispatcherState();
         *c.variable = c.value;
-        gScriptWaitState = 3;
+        gScriptWaitState = kWaitVoice;
         RunFrame();
         EXPECT_EQ(gScriptWaitState, c.logicRuns ? 0 : 3);
     }
 }
 
 TEST_F(FrameDispatcher, LastOverlayModeFollowsFramesWhoseLogicRuns) {
-    gOverlayMode = 2;
+    gOverlayMode = kBacklogOverlay;
     RunFrame();
     EXPECT_EQ(gLastOverlayMode, 2);
-    gOverlayMode = 0;
+    gOverlayMode = kNoOverlay;
     gTransitionCounter = 1;
     RunFrame();
     EXPECT_EQ(gLastOverlayMode, 2);
@@ -108,16 +108,16 @@ TEST_F(FrameDispatcher, SoundAndZoomWaitsEndWhenNothingRuns) {
     for (int state : {3, 4, 5}) {
         gScriptWaitState = state;
         RunFrame();
-        EXPECT_EQ(gScriptWaitState, 0) << state;
+        EXPECT_EQ(gScriptWaitState, kWaitNone) << state;
     }
     constexpr int kZoomFramesLeft = BgZoom + 2;
-    gScriptWaitState = 7;
+    gScriptWaitState = kWaitBgZoom;
     gVarS[kZoomFramesLeft] = 3;
     RunFrame();
-    EXPECT_EQ(gScriptWaitState, 7);
+    EXPECT_EQ(gScriptWaitState, kWaitBgZoom);
     gVarS[kZoomFramesLeft] = 0;
     RunFrame();
-    EXPECT_EQ(gScriptWaitState, 0);
+    EXPECT_EQ(gScriptWaitState, kWaitNone);
 }
 
 TEST_F(FrameDispatcher, SkippingReleasesClickWaitsInTheSameFrame) {
@@ -126,22 +126,22 @@ TEST_F(FrameDispatcher, SkippingReleasesClickWaitsInTheSameFrame) {
         gSkipping = 1;
         gScriptWaitState = state;
         RunFrame();
-        EXPECT_EQ(gScriptWaitState, 0) << state;
+        EXPECT_EQ(gScriptWaitState, kWaitNone) << state;
     }
 }
 
 TEST_F(FrameDispatcher, AutoAdvanceCountsFramesNotLateness) {
     gAutoMode = 1;
     gAutoCountdown = 3;
-    gScriptWaitState = 1;
+    gScriptWaitState = kWaitPageClick;
     for (int frame = 1; frame <= 2; ++frame) {
         gFramesBehind = 5;
         RunFrame();
-        EXPECT_EQ(gScriptWaitState, 1);
+        EXPECT_EQ(gScriptWaitState, kWaitPageClick);
         EXPECT_EQ(gAutoCountdown, 3 - frame);
     }
     RunFrame();
-    EXPECT_EQ(gScriptWaitState, 0);
+    EXPECT_EQ(gScriptWaitState, kWaitNone);
     EXPECT_EQ(gAutoCountdown, 0);
 
     struct Case {
@@ -155,9 +155,9 @@ TEST_F(FrameDispatcher, AutoAdvanceCountsFramesNotLateness) {
         gTextBusy = c.busy;
         gAutoMode = c.autoMode;
         gAutoCountdown = c.countdown;
-        gScriptWaitState = 2;
+        gScriptWaitState = kWaitClick;
         RunFrame();
-        EXPECT_EQ(gScriptWaitState, 2);
+        EXPECT_EQ(gScriptWaitState, kWaitClick);
         EXPECT_EQ(gAutoCountdown, c.countdown);
     }
 }
@@ -172,7 +172,7 @@ TEST_F(FrameDispatcher, ResetSceneLeavesEveryModeButThePanicPicture) {
         SCOPED_TRACE(testing::Message() << "mode " << c.gameMode << ", overlay " << c.overlay);
         gGameMode = c.gameMode;
         gOverlayMode = c.overlay;
-        gScriptWaitState = 2;
+        gScriptWaitState = kWaitClick;
         gStepsToRunOn = 4;
         gLoopVoiceName = "LOOP";
         gVarS[PlayState] = 2;
@@ -181,13 +181,13 @@ TEST_F(FrameDispatcher, ResetSceneLeavesEveryModeButThePanicPicture) {
         ResetScene();
         EXPECT_EQ(gGameMode, c.gameModeAfter);
         EXPECT_EQ(gOverlayMode, c.overlayAfter);
-        EXPECT_EQ(gScriptWaitState, 0);
+        EXPECT_EQ(gScriptWaitState, kWaitNone);
         EXPECT_EQ(gStepsToRunOn, 0);
         EXPECT_TRUE(gLoopVoiceName.empty());
         EXPECT_EQ(gVarS[PlayState], 0);
         for (int slot : {Negative, ColourTone, ForcedAutoSpeed, WindowVisible})
             EXPECT_EQ(gVarS[slot], 0) << slot;
-        EXPECT_EQ(gVarS[SaveState + 3], -1);
+        EXPECT_EQ(gVarS[SavedWindowType], -1);
     }
 }
 

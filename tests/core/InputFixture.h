@@ -16,8 +16,8 @@ class InputRouting : public StartUpFolder {
         StartUpFolder::SetUp();
         ASSERT_EQ(InitializeKit(), 0);
         Clear();
-        gGameMode = 1;
-        gScriptWaitState = 1;
+        gGameMode = kAdventureMode;
+        gScriptWaitState = kWaitPageClick;
         gVarS[PlayState] = 1;
         gVarS[WindowVisible] = 1;
         gMousePos[0] = 100;
@@ -36,9 +36,9 @@ class InputRouting : public StartUpFolder {
 
   private:
     static void Clear() {
-        gGameMode = 0;
-        gOverlayMode = 0;
-        gScriptWaitState = 0;
+        gGameMode = kScriptEndedMode;
+        gOverlayMode = kNoOverlay;
+        gScriptWaitState = kWaitNone;
         gConfirmPanelType = 0;
         gTransitionCounter = 0;
         gTimedWaitMs = 0;

@@ -66,8 +66,8 @@ TEST_F(InputRouting, KeysAgainstTheirDisableEntryAndThePlayState) {
             gShortcutDisabled[entry] = (row.disabled >> entry) & 1;
         gVarS[PlayState] = row.playState;
         gOverlayMode = row.overlay;
-        gGameMode = 1;
-        gScriptWaitState = 1;
+        gGameMode = kAdventureMode;
+        gScriptWaitState = kWaitPageClick;
         EXPECT_EQ(OnKeyDown(row.code), row.consumed)
             << "key " << row.code << ", disabled " << row.disabled << ", S[1] " << row.playState;
     }
@@ -77,7 +77,7 @@ TEST_F(InputRouting, TheNameEntryTakesEveryKey) {
     gConfirmPanelType = 1;
     for (int code : {2, 17, 31, 200})
         EXPECT_EQ(OnKeyDown(code), 1) << code;
-    EXPECT_EQ(gScriptWaitState, 1);
+    EXPECT_EQ(gScriptWaitState, kWaitPageClick);
 }
 
 // W (17) comes before Ctrl (29) in the scan; its press is consumed, and the release of Ctrl
@@ -103,7 +103,7 @@ TEST_F(InputRouting, OfTwoKeysPressedTogetherTheLowerActsAndTheOtherIsLost) {
     HeadlessSetKey(28, true);
     HeadlessSetKey(157, true);
     EXPECT_EQ(PumpAndPoll(), 1);
-    EXPECT_EQ(gScriptWaitState, 0) << "Enter clicked the page on";
+    EXPECT_EQ(gScriptWaitState, kWaitNone) << "Enter clicked the page on";
     EXPECT_EQ(gSkipping, 0) << "the right Ctrl's press was lost";
     // Held in the next frame is no press.
     EXPECT_EQ(PumpAndPoll(), 0);
@@ -130,7 +130,7 @@ TEST_F(InputRouting, PressesOnAPageThatWaitsForAClick) {
         {"below the game area", kMouseLeft, 100, 480, 0, 1},
     };
     for (const PressRow& row : rows) {
-        gScriptWaitState = 1;
+        gScriptWaitState = kWaitPageClick;
         gMousePos[0] = row.x;
         gMousePos[1] = row.y;
         EXPECT_EQ(OnMouseDown(row.pressed), row.consumed) << row.what;
@@ -144,7 +144,7 @@ TEST_F(InputRouting, APressEndsSkippingACancellableTransitionOrASleepFirst) {
     EXPECT_EQ(OnMouseDown(kMouseLeft), 1);
     EXPECT_EQ(gSkipping, 0);
     EXPECT_EQ(gVarS[Skipping], 0);
-    EXPECT_EQ(gScriptWaitState, 1) << "ending the skip is all the click does";
+    EXPECT_EQ(gScriptWaitState, kWaitPageClick) << "ending the skip is all the click does";
 
     gTransitionCounter = 2;
     gVarS[TransitionSpeed] = 5;
@@ -163,13 +163,13 @@ TEST_F(InputRouting, APressEndsSkippingACancellableTransitionOrASleepFirst) {
     gTimedWaitMs = 100;
     EXPECT_EQ(OnMouseDown(kMouseLeft), 0);
     EXPECT_EQ(gTimedWaitMs, 100);
-    EXPECT_EQ(gScriptWaitState, 1);
+    EXPECT_EQ(gScriptWaitState, kWaitPageClick);
 }
 
 TEST_F(InputRouting, TheWheelReadsOnTowardsThePlayer) {
     gWheelDelta = -1;
     EXPECT_EQ(OnMouseWheel(), 1);
-    EXPECT_EQ(gScriptWaitState, 0);
+    EXPECT_EQ(gScriptWaitState, kWaitNone);
     // Away from the player while text is still being revealed: nothing to look back at yet.
     gTextBusy = 1;
     gWheelDelta = 1;
@@ -177,10 +177,10 @@ TEST_F(InputRouting, TheWheelReadsOnTowardsThePlayer) {
     gTextBusy = 0;
     // Outside a game the wheel is not the story's.
     gVarS[PlayState] = 0;
-    gScriptWaitState = 2;
+    gScriptWaitState = kWaitClick;
     gWheelDelta = -1;
     EXPECT_EQ(OnMouseWheel(), 0);
-    EXPECT_EQ(gScriptWaitState, 2);
+    EXPECT_EQ(gScriptWaitState, kWaitClick);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ class WindowPoll : public InputRouting {
         gWindowScale = 1.0;
         SetWindowScale(1.0, -1.0);
         gStandardSizeItemShown = 0;
-        gGameConfig[95] = 0;
+        gGameConfig[kCfgResizeMode] = 0;
         InputRouting::TearDown();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(WindowPoll, ResizingFollowsTheResizeMode) {
         {"no shrinking, larger", 2, 960, 720, 1.5, true},
     };
     for (const ResizeRow& row : rows) {
-        gGameConfig[95] = row.mode;
+        gGameConfig[kCfgResizeMode] = row.mode;
         HeadlessResizeWindow(row.width, row.height);
         EXPECT_EQ(PumpAndPoll(), 0) << row.what;
         EXPECT_DOUBLE_EQ(gWindowScale, row.scale) << row.what;
@@ -111,25 +111,25 @@ TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {
         {"C:\\ab01.s\\", nullptr},
     };
     for (const Drop& drop : drops) {
-        gScriptName[0] = "_START";
+        gScriptSlots[0].name = "_START";
         gCallDepth = 3;
         gBlockDepth = 2;
-        gGameMode = 2;
+        gGameMode = kChoiceMode;
         HeadlessDropFile("C:\\data\\_start.s");
         HeadlessDropFile(drop.path);
         EXPECT_EQ(PumpAndPoll(), 1) << drop.path;
         EXPECT_EQ(GetDroppedFileCount(), 0) << drop.path;
         if (drop.script != nullptr) {
-            EXPECT_EQ(gScriptName[0], drop.script) << drop.path;
-            EXPECT_EQ(gScriptPos[0], 0) << drop.path;
+            EXPECT_EQ(gScriptSlots[0].name, drop.script) << drop.path;
+            EXPECT_EQ(gScriptSlots[0].pos, 0) << drop.path;
             EXPECT_EQ(gCallDepth, 0) << drop.path;
             EXPECT_EQ(gBlockDepth, 0) << drop.path;
-            EXPECT_EQ(gGameMode, 1) << drop.path;
+            EXPECT_EQ(gGameMode, kAdventureMode) << drop.path;
         } else {
             // Anything else is taken and ignored: the story goes on as it was.
-            EXPECT_EQ(gScriptName[0], "_START") << drop.path;
+            EXPECT_EQ(gScriptSlots[0].name, "_START") << drop.path;
             EXPECT_EQ(gCallDepth, 3) << drop.path;
-            EXPECT_EQ(gGameMode, 2) << drop.path;
+            EXPECT_EQ(gGameMode, kChoiceMode) << drop.path;
         }
     }
 }

@@ -28,7 +28,7 @@ class MainLoop : public ::testing::Test {
     void SetUp() override {
         SelectKitBackend(KitBackendKind::Headless);
         ASSERT_EQ(InitializeKit(), 0);
-        gGameMode = 0;
+        gGameMode = kScriptEndedMode;
         gFrameCount = 0;
         gFramesBehind = 0;
         gFrameWorkMs.clear();

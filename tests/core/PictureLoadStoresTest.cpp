@@ -3,7 +3,7 @@
 #include "core/FileArchives.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "core/PackedImage.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"

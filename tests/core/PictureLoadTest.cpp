@@ -4,7 +4,7 @@
 
 #include <jpeglib.h>
 
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "core/PictureLoadFixtures.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"

@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/Replay.h"
 #include "kit/Sjis.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -71,13 +72,13 @@ TEST(Replay, TheDumpListsWhatIsSet) {
     std::memset(gFlagE, 0, sizeof gFlagE);
     gVarV[3] = -7;
     gVarV[9999] = 1;
-    gVarS[16] = 60;
+    gVarS[RefreshRate] = 60;
     gVarG[99] = 2;
     gFlagF[1] = 0x81; // F8 and F15
     gFlagE[124] = 0x80; // E999
     EXPECT_EQ(FormatVariableDump(), "V3=-7\nV9999=1\nS16=60\nG99=2\nF8=1\nF15=1\nE999=1\n");
     gVarV[3] = gVarV[9999] = 0;
-    gVarS[16] = 0;
+    gVarS[RefreshRate] = 0;
     gVarG[99] = 0;
     gFlagF[1] = gFlagE[124] = 0;
 }

@@ -38,7 +38,7 @@ class StartUpFolder : public ::testing::Test {
         // A small message font keeps the glyph atlas quick to build.
         gFontSize = 8;
         gFontName.clear();
-        gGameConfig[14] = 1;
+        gGameConfig[kCfgDefaultFontFace] = 1;
         gQuitRequested = 0;
         gScreenModeSetting = 0;
     }
@@ -57,10 +57,10 @@ class StartUpFolder : public ::testing::Test {
         gRegistrySection = saved_.section;
         gFontSize = saved_.fontSize;
         gFontName.clear();
-        gGameConfig[14] = 0;
+        gGameConfig[kCfgDefaultFontFace] = 0;
         gQuitRequested = 0;
         gScreenModeSetting = 0;
-        gGameMode = 0;
+        gGameMode = kScriptEndedMode;
     }
 
     // A compiled script that does nothing, tagged with its name as its first string.

@@ -35,8 +35,8 @@ class StartUp : public StartUpFolder {
 
 TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     WriteScriptArchive({"_start", "_sprset", "_bgset"});
-    gGameConfig[257] = 3;
-    gGameConfig[258] = 120;
+    gGameConfig[kCfgDefaultAutoSpeed] = 3;
+    gGameConfig[kCfgDefaultTextSpeed] = 120;
 
     // Logging off: no log at all.
     EXPECT_EQ(RunStartUpSequence(), 0);
@@ -46,9 +46,9 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     ASSERT_TRUE(WriteGameSetting("INIT_LOG", 1));
     EXPECT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gQuitRequested, 0);
-    EXPECT_EQ(gGameMode, 1);
-    EXPECT_EQ(gScriptName[0], "_START");
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gGameMode, kAdventureMode);
+    EXPECT_EQ(gScriptSlots[0].name, "_START");
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("save")));
     // No system save: the definitions give the speeds.
     EXPECT_EQ(gVarG[69], 3);
@@ -64,8 +64,8 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
                              "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"})
         expected.push_back(line);
     EXPECT_EQ(LogBytes(), Lines(expected));
-    gGameConfig[257] = 0;
-    gGameConfig[258] = 0;
+    gGameConfig[kCfgDefaultAutoSpeed] = 0;
+    gGameConfig[kCfgDefaultTextSpeed] = 0;
 }
 
 TEST_F(StartUp, TheFontListAndTheDefaultFace) {
@@ -86,7 +86,7 @@ TEST_F(StartUp, TheFontListAndTheDefaultFace) {
 
     // A face the player chose is kept whatever the definition asks for.
     gFontName = Utf8ToSjis("IPA明朝");
-    gGameConfig[14] = 0;
+    gGameConfig[kCfgDefaultFontFace] = 0;
     ASSERT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gFontName, Utf8ToSjis("IPA明朝"));
 }

@@ -15,8 +15,8 @@ class StepLoop : public InterpreterTest {
         InterpreterTest::SetUp();
         SelectKitBackend(KitBackendKind::Headless);
         ASSERT_EQ(InitializeKit(), 0);
-        gOverlayMode = 0;
-        gLastOverlayMode = 0;
+        gOverlayMode = kNoOverlay;
+        gLastOverlayMode = kNoOverlay;
         gConfirmPanelType = 0;
         gTimedWaitMs = 0;
         gRollStepScript = 0;

@@ -11,7 +11,7 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitHeadless.h"
@@ -28,9 +28,9 @@
 #include "script/ScriptVariables.h"
 
 inline void ResetSceneGlobals() {
-    gGameMode = 1;
-    gOverlayMode = 0;
-    gScriptWaitState = 0;
+    gGameMode = kAdventureMode;
+    gOverlayMode = kNoOverlay;
+    gScriptWaitState = kWaitNone;
     gTransitionCounter = 0;
     gConfirmPanelType = 0;
     gSystemMenuType = 0;
@@ -45,7 +45,7 @@ inline void ResetSceneGlobals() {
     gJpgSequenceName.clear();
     for (int& value : gShake)
         value = 0;
-    for (int slot = kBgZoomMode; slot <= kBgZoomStepScale; ++slot)
+    for (int slot = BgZoomMode; slot <= BgZoomStepScale; ++slot)
         gVarS[slot] = 0;
     gVarS[OverlayLayer] = 0;
     gVarS[ColourTone] = 0;

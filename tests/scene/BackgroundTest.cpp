@@ -115,27 +115,27 @@ TEST_F(Background, PartsNotAskedForDuringTenCallsAreDropped) {
 TEST_F(Background, AnArmedZoomShowsTheNextBackgroundAtDoubleSize) {
     // Picture point (24, 16) of the landscape at the screen centre, twice as large.
     SetBackgroundZoom(2000, 0, 24, 16);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomArmed);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomArmed);
     LoadBackground("#HILLS", -1);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOn);
-    EXPECT_EQ(gVarS[kBgZoomWidth], kWidth);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOn);
+    EXPECT_EQ(gVarS[BgZoomWidth], kWidth);
     ExpectFrame("scene_background_zoom");
 
     // Back to full size over 1600 ms (100 frames) about the same centre.
     SetBackgroundZoom(1000, 1600, 0, 0);
-    EXPECT_EQ(gVarS[kBgZoomFramesLeft], 100);
+    EXPECT_EQ(gVarS[BgZoomFramesLeft], 100);
     for (int frame = 0; frame < 100; ++frame)
         RenderFrame();
-    EXPECT_EQ(gVarS[kBgZoomFramesLeft], 0);
-    EXPECT_EQ(gVarS[kBgZoomScale], 1000 << 8);
-    EXPECT_EQ(gVarS[kBgZoomCentreX], 24 << 8);
+    EXPECT_EQ(gVarS[BgZoomFramesLeft], 0);
+    EXPECT_EQ(gVarS[BgZoomScale], 1000 << 8);
+    EXPECT_EQ(gVarS[BgZoomCentreX], 24 << 8);
 
     // Zoom 0 keeps the zoomed picture until the next background ends zoom mode.
     SetBackgroundZoom(0, 0, 0, 0);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomEnding);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomEnding);
     EXPECT_NE(gBgZoomGraph, -1);
     LoadBackground("SF80", -1);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
     EXPECT_EQ(gBgZoomGraph, -1);
     EXPECT_EQ(gBgZoomSoft, -1);
 }
@@ -144,9 +144,9 @@ TEST_F(Background, ZoomedBackgroundsComeFromTheZoomsOwnCopies) {
     SetBackgroundZoom(1500, 0, 48, 32);
     LoadBackground("LAND", -1);
     LoadBackground("WIDE", -1);
-    EXPECT_EQ(gVarS[kBgZoomWidth], kWidth * 2);
+    EXPECT_EQ(gVarS[BgZoomWidth], kWidth * 2);
     LoadBackground("#HILLS", -1);
-    EXPECT_EQ(gVarS[kBgZoomWidth], kWidth) << "the bake takes the base's own size";
+    EXPECT_EQ(gVarS[BgZoomWidth], kWidth) << "the bake takes the base's own size";
     EXPECT_EQ(gBgZoomBaseCache[0].name, "LAND");
     RenderFrame();
     const std::array<int, 3> zoomedHills = Rgb(kWidth / 2, kHeight / 2);
@@ -156,11 +156,11 @@ TEST_F(Background, ZoomedBackgroundsComeFromTheZoomsOwnCopies) {
     LoadBackground("#HILLS", -1);
     RenderFrame();
     EXPECT_EQ(Rgb(kWidth / 2, kHeight / 2), zoomedHills);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOn);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOn);
 
     // Any name in S ends the zoom and shows unzoomed.
     LoadBackground("S0F0", -1);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
     RenderFrame();
     EXPECT_EQ(Rgb(0, 0), (std::array<int, 3>{0, 240, 0}));
 }
@@ -169,7 +169,7 @@ TEST_F(Background, AMissingPictureEndsTheZoom) {
     SetBackgroundZoom(2000, 0, 10, 10);
     LoadBackground("LAND", -1);
     LoadBackground("NOTHERE", -1);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
     EXPECT_EQ(gBgGraph, -1);
 }
 
@@ -177,14 +177,14 @@ TEST_F(Background, APanMovesTheCentreOverTheFramesAndLandsOnItsTarget) {
     SetBackgroundZoom(2000, 0, 20, 20);
     LoadBackground("LAND", -1);
     SetBackgroundZoom(2000, 160, 70, 40);
-    EXPECT_EQ(gVarS[kBgZoomFramesLeft], 10);
-    EXPECT_EQ(gVarS[kBgZoomStepX], (70 * 256 - 20 * 256) / 10);
+    EXPECT_EQ(gVarS[BgZoomFramesLeft], 10);
+    EXPECT_EQ(gVarS[BgZoomStepX], (70 * 256 - 20 * 256) / 10);
     RenderFrame();
-    EXPECT_EQ(gVarS[kBgZoomCentreX], 25 * 256);
+    EXPECT_EQ(gVarS[BgZoomCentreX], 25 * 256);
     // A new pan while one runs starts from the old one's target.
     SetBackgroundZoom(2000, 160, 0, 0);
-    EXPECT_EQ(gVarS[kBgZoomCentreX], 70 * 256);
-    EXPECT_EQ(gVarS[kBgZoomTargetX], 25 * 256) << "0, 0 keeps the current centre";
+    EXPECT_EQ(gVarS[BgZoomCentreX], 70 * 256);
+    EXPECT_EQ(gVarS[BgZoomTargetX], 25 * 256) << "0, 0 keeps the current centre";
 }
 
 TEST_F(Background, TheOverlayIsDrawnAtItsDepth) {
@@ -231,7 +231,7 @@ TEST_F(Background, APictureSequenceLoopsAtAboutThirtyFramesASecond) {
     WriteSequence(data_, "RAIN", 24, 2);
     StartBackgroundAnimation("rain");
     EXPECT_EQ(gAnimDigits, 2) << "found by its frame 10";
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomSequence);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomSequence);
     EXPECT_EQ(gBgAnimName, "rain");
     auto grey = [] { return Rgb(kWidth / 2, kHeight / 2)[0]; };
     RenderFrame();
@@ -250,7 +250,7 @@ TEST_F(Background, APictureSequenceLoopsAtAboutThirtyFramesASecond) {
 
     // A background ends the sequence.
     LoadBackground("LAND", -1);
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
     EXPECT_EQ(gBgAnimName, "");
 }
 
@@ -258,12 +258,12 @@ TEST_F(Background, ASequenceWithoutItsProbeFrameIsReported) {
     WriteSequence(data_, "SHORT", 5, 3);
     StartBackgroundAnimation("SHORT");
     EXPECT_TRUE(Reported(std::string("ANIM:SHORT") + kMissing)) << "three digits need a frame 100";
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
 
     WriteSequence(data_, "RAIN", 10, 2);
     StartBackgroundAnimation("RAIN");
     StartBackgroundAnimation("");
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomOff);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
     EXPECT_EQ(gBgAnimName, "") << "a stopped sequence does not come back with a rebuild";
 }
 
@@ -286,7 +286,7 @@ TEST_F(Background, AfterLosingEveryGraphTheSceneComesBackWithoutATransition) {
     StartBackgroundAnimation("RAIN");
     RecreateAllGraphs(1);
     EXPECT_EQ(gBgAnimName, "RAIN");
-    EXPECT_EQ(gVarS[kBgZoomMode], kBgZoomSequence);
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomSequence);
     EXPECT_NE(gBgAnimGraph, -1);
 }
 

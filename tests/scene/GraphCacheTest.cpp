@@ -2,7 +2,7 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "core/KitArchiveFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "core/PackedImage.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"

@@ -129,20 +129,29 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     DeleteSoftImageHandle(soft);
     gClickWaitCellWidth = 4;
     gClickWaitCellHeight = 4;
-    gGameConfig[85] = 1;
-    gGameConfig[86] = 4;
-    gGameConfig[87] = 2;
-    gGameConfig[88] = 5;
-    gGameConfig[89] = 6;
-    gVarS[803] = 0;
-    gVarS[184] = 10;
-    gVarS[185] = 20;
-    gScriptWaitState = 1;
+    gGameConfig[kCfgClickIconPingPong] = 1;
+    gGameConfig[kCfgClickIconCells] = 4;
+    gGameConfig[kCfgClickIconDelay] = 2;
+    gGameConfig[kCfgClickIconX] = 5;
+    gGameConfig[kCfgClickIconY] = 6;
+    gVarS[SavedWindowType] = 0;
+    gVarS[WindowX] = 10;
+    gVarS[WindowY] = 20;
+    gScriptWaitState = kWaitPageClick;
     const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
     for (int frame = 0; frame < 14; ++frame) {
         RenderFrame();
         EXPECT_EQ(Rgb(16, 27)[0], cells[shown[frame]] >> 16) << "frame " << frame;
     }
+    // The full-screen and custom windows place the icon by the layout slots instead.
+    gVarS[SavedWindowType] = 1;
+    gVarS[ClickIconX] = 30;
+    gVarS[ClickIconY] = 40;
+    RenderFrame();
+    EXPECT_EQ(Rgb(16, 27)[0], 0);
+    EXPECT_NE(Rgb(41, 61)[0], 0);
+    gVarS[SavedWindowType] = 0;
+    gVarS[ClickIconX] = gVarS[ClickIconY] = 0;
     // Not while the text is still appearing: a click wait inside the page holds its reveal.
     gTextBusy = 1;
     AppendCommandEntry(kTagClickWait);
@@ -151,10 +160,10 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     EXPECT_EQ(Rgb(16, 27)[0], 0);
     EndMessagePage();
     gTextBusy = 0;
-    gScriptWaitState = 0;
+    gScriptWaitState = kWaitNone;
     DeleteGraphHandle(gClickWaitGraph);
     gClickWaitGraph = -1;
-    for (int i = 85; i <= 89; ++i)
+    for (int i = kCfgClickIconPingPong; i <= kCfgClickIconY; ++i)
         gGameConfig[i] = 0;
 }
 
@@ -215,7 +224,7 @@ TEST_F(Compositor, ThePanicPictureCoversEverything) {
     FillSoftImageColor(soft, 0, 0, kWidth, kHeight, 0xFF102030u);
     gPanicGraph = MakeGraphFromSoftImage(soft);
     DeleteSoftImageHandle(soft);
-    gOverlayMode = 7;
+    gOverlayMode = kPanicOverlay;
     RenderFrame();
     EXPECT_EQ(Rgb(50, 50), (std::array<int, 3>{0x10, 0x20, 0x30}));
     DeleteGraphHandle(gPanicGraph);

@@ -177,13 +177,13 @@ TEST_F(TextAtlasDrawTest, HiraganaImagesFollowTheirCellsAndGraphs) {
 }
 
 TEST_F(TextAtlasDrawTest, SpeakerNameIsDrawnOnThePlateOrHidden) {
-    gGameConfig[17] = 20;
-    gGameConfig[47] = 200;
+    gGameConfig[kCfgCharPitch] = 20;
+    gGameConfig[kCfgNameLayerWidth] = 200;
     Image plate(200, 50), expected(200, 50);
     gNameImage = plate.handle;
     FillSoftImageColor(plate.handle, 0, 0, 200, 50, 0xFFFFFFFF);
     for (int centred : {0, 1}) {
-        gGameConfig[42] = centred;
+        gGameConfig[kCfgSpeakerNameCentred] = centred;
         SetSpeakerName("AB", 0xFF0000);
         EXPECT_EQ(gNamePlateState, 1);
         EXPECT_EQ(gSpeakerName, "AB");

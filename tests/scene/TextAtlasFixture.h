@@ -24,8 +24,8 @@ class TextAtlasTest : public ::testing::Test {
         gFontAdjust = 0;
         gFontYAdjust = 0;
         gFontPrimitive = 0;
-        gGameConfig[191] = 0;
-        gGameConfig[192] = 0;
+        gGameConfig[kCfgDiamondFromBitmap] = 0;
+        gGameConfig[kCfgDiamondBitmap] = 0;
         gGaijiChars.clear();
         UseFontSize(24);
     }

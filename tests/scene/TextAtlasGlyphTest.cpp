@@ -160,8 +160,8 @@ TEST_F(TextAtlasTest, DiamondPictureTakesTheFontsBoxFourRowsDown) {
     // A white 64 x 64 picture fills the whole box.
     const int picture = CreateSoftImageXRGB8(64, 64);
     FillSoftImageColor(picture, 0, 0, 64, 64, 0xFFFFFFFF);
-    gGameConfig[191] = 1;
-    gGameConfig[192] = picture;
+    gGameConfig[kCfgDiamondFromBitmap] = 1;
+    gGameConfig[kCfgDiamondBitmap] = picture;
     RenderGlyph(diamond, 0);
     const InkBox box = FindInk(FillPlane(diamond), gGlyphCell.width);
     EXPECT_EQ(box.top, 4);

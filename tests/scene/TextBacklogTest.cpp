@@ -60,11 +60,14 @@ TEST_F(TextPageTest, APageEndFilesItsEntry) {
     EXPECT_TRUE(gPageSpeaker.empty());
     EXPECT_TRUE(gPageVoices.empty());
 
-    // A zoomed background, the manual sprite layout, no speaker.
-    gVarS[BgZoom] = 1;
-    gVarS[BgZoom + 1] = 512;
-    gVarS[BgZoom + 7] = 320;
-    gVarS[BgZoom + 8] = -40;
+    // A zoomed background in the middle of a pan, the manual sprite layout, no speaker: the
+    // entry keeps where the pan is going, not where it stands now.
+    gVarS[BgZoomMode] = 1;
+    gVarS[BgZoomScale] = 512;
+    gVarS[BgZoomCentreX] = 100;
+    gVarS[BgZoomCentreY] = 200;
+    gVarS[BgZoomTargetX] = 320;
+    gVarS[BgZoomTargetY] = -40;
     gSpriteState[kSpriteCountIndex] = -1;
     Lay("二枚目");
     EndMessagePage();
@@ -106,7 +109,7 @@ TEST_F(TextPageTest, PagesThatAreNotFiled) {
         EXPECT_TRUE(gPageSpeaker.empty()) << c.what;
     }
     gVarS[PlayState] = 1;
-    gGameMode = 1;
+    gGameMode = kAdventureMode;
     EndMessagePage();
     EXPECT_EQ(gBacklogText.Count(), 0) << "a page with no characters";
 }
@@ -183,7 +186,7 @@ TEST_F(TextPageTest, TheNamePlateAtThePageEnd) {
         {0, 0, 0, 0, true}, {0, 0, 2, 2, true},  {1, 0, 2, 2, true},
     };
     for (const auto& c : cases) {
-        gGameConfig[41] = c.style;
+        gGameConfig[kCfgNamePlateStyle] = c.style;
         gVarS[PatchFlags] = c.patch;
         gNamePlateState = c.before;
         gSpeakerName = "N";
@@ -192,7 +195,7 @@ TEST_F(TextPageTest, TheNamePlateAtThePageEnd) {
         EXPECT_EQ(gSpeakerName.empty(), !c.nameKept) << c.style << c.patch << c.before;
     }
     // A plate to be cleared goes with the next text line.
-    gGameConfig[41] = 0;
+    gGameConfig[kCfgNamePlateStyle] = 0;
     gVarS[PatchFlags] = 0;
     gNamePlateState = 1;
     EndMessagePage();

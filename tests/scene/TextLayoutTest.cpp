@@ -55,8 +55,8 @@ TEST_F(TextPageTest, LineBreaking) {
     for (const BreakCase& c : kBreakCases) {
         SCOPED_TRACE(c.what);
         EndMessagePage();
-        gGameConfig[91] = c.indent;
-        gGameConfig[97] = c.preWrap;
+        gGameConfig[kCfgWrapIndent] = c.indent;
+        gGameConfig[kCfgPreWrap] = c.preWrap;
         std::string all;
         for (const std::string& record : c.records) {
             Lay(record);
@@ -179,7 +179,7 @@ TEST_F(TextPageTest, RubyStandsAboveTheTextThatFollows) {
 
     // With the indent option the ruby of a line's first character moves with it.
     EndMessagePage();
-    gGameConfig[91] = 1;
+    gGameConfig[kCfgWrapIndent] = 1;
     Lay("[~か]火");
     ASSERT_EQ(Glyphs().size(), 2u);
     EXPECT_EQ(Glyphs()[0]->x, kCharPitch);
@@ -190,15 +190,15 @@ TEST_F(TextPageTest, TheEndOfARecordSetsTheAutoWaitAndTheClickIcon) {
     gAutoMode = 1;
     Lay("あいう");
     EXPECT_EQ(gAutoCountdown, (7 / 15 + 5) * 2) << "the line's length + 1";
-    EXPECT_EQ(gVarS[182], 0);
-    EXPECT_EQ(gVarS[183], kLinePitch + 12);
+    EXPECT_EQ(gVarS[ClickIconX], 0);
+    EXPECT_EQ(gVarS[ClickIconY], kLinePitch + 12);
 
     gAutoCountdown = 0;
     Lay("えお[=]");
     EXPECT_EQ(gAutoCountdown, 0) << "no wait for a record that runs on";
-    EXPECT_EQ(gVarS[183], kLinePitch + 12);
+    EXPECT_EQ(gVarS[ClickIconY], kLinePitch + 12);
 
-    gGameConfig[93] = 1;
+    gGameConfig[kCfgPagingMode] = 1;
     gAutoCharCount = 5;
     Lay("かき");
     EXPECT_EQ(gAutoCountdown, 0);
@@ -207,11 +207,11 @@ TEST_F(TextPageTest, TheEndOfARecordSetsTheAutoWaitAndTheClickIcon) {
 
 TEST_F(TextPageTest, TakingALine) {
     // Nothing while an overlay is open.
-    gOverlayMode = 2;
+    gOverlayMode = kBacklogOverlay;
     Lay("あ");
     EXPECT_EQ(gPageLines.Count(), 0);
     EXPECT_FALSE(gPendingLine.empty());
-    gOverlayMode = 0;
+    gOverlayMode = kNoOverlay;
 
     gVarS[ForcedAutoSpeed] = 3;
     gNamePlateState = 2;
@@ -243,7 +243,7 @@ TEST_F(TextPageTest, TakingALine) {
 }
 
 TEST_F(TextPageTest, APageLaidOutAtOnce) {
-    gGameConfig[91] = 1;
+    gGameConfig[kCfgWrapIndent] = 1;
     TextLineList lines;
     for (const char* line : {"あいう[cv v01]え", "かきくけ「こさ」", "し"})
         lines.Add(Utf8ToSjis(line));

@@ -53,18 +53,18 @@ class TextPageTest : public ::testing::Test {
         std::fill(std::begin(gVarS), std::end(gVarS), 0);
         std::fill(std::begin(gGameConfig), std::end(gGameConfig), 0);
         std::fill(std::begin(gFace), std::end(gFace), 0);
-        gVarS[184] = 10; // window x, y
-        gVarS[185] = 20;
-        gVarS[186] = 6; // text offset x, y
-        gVarS[187] = 4;
-        gVarS[190] = kCharsPerLine;
-        gVarS[191] = kLinesPerPage;
-        gVarS[192] = kCharPitch;
-        gVarS[193] = kLinePitch;
+        gVarS[WindowX] = 10; // window x, y
+        gVarS[WindowY] = 20;
+        gVarS[TextOffsetX] = 6; // text offset x, y
+        gVarS[TextOffsetY] = 4;
+        gVarS[CharsPerLine] = kCharsPerLine;
+        gVarS[LinesPerPage] = kLinesPerPage;
+        gVarS[CharPitch] = kCharPitch;
+        gVarS[LinePitch] = kLinePitch;
         gVarS[WindowVisible] = 1;
         gVarS[PlayState] = 1;
-        gGameMode = 1;
-        gOverlayMode = 0;
+        gGameMode = kAdventureMode;
+        gOverlayMode = kNoOverlay;
         gSkipping = 0;
         gAutoMode = 0;
         gAutoCountdown = 0;

@@ -106,7 +106,7 @@ TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {
     StartReplay(std::move(actions));
     ASSERT_EQ(RunProcess(), 0);
 
-    EXPECT_EQ(gScriptName[0], "S02") << "the chapter ends with the jump to the next scene";
+    EXPECT_EQ(gScriptSlots[0].name, "S02") << "the chapter ends with the jump to the next scene";
     // The story plays (TITLEMODE 0), so every page read went to the backlog, the first one first.
     ASSERT_GE(gBacklogText.Count(), kFirstChapterPages - 1);
     EXPECT_NE(gBacklogText[0].find(Utf8ToSjis("古い灯台がある")), std::string::npos) << gBacklogText[0];

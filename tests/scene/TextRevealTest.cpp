@@ -230,7 +230,7 @@ TEST_F(TextPageDrawTest, APageMidRevealAndShown) {
     gRevealSpeed = 120;
     EndMessagePage();
     gFace[10] = 8;
-    gVarS[191] = 4;                // no squeeze
+    gVarS[LinesPerPage] = 4;       // no squeeze
     gVarS[TextColours] = 0x80C0FF; // the ruby's colour
     gRubySize = 12;
     Lay("[~ふりがな]漢字とかな、");
@@ -251,9 +251,9 @@ class TextEffectsDrawTest : public TextPageDrawTest {
 };
 
 TEST_F(TextEffectsDrawTest, DisplayEffectsHalfway) {
-    gVarS[190] = 4;
-    gVarS[192] = 110;
-    gVarS[193] = 100;
+    gVarS[CharsPerLine] = 4;
+    gVarS[CharPitch] = 110;
+    gVarS[LinePitch] = 100;
     Lay("[E 1]漢[E 2]漢[E 3]漢[E 4]漢");
     Lay("[E 5]漢[E 6]漢[E 7]漢[E 0]漢");
     gVarS[DefaultCharEffect] = 2;

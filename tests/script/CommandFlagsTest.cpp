@@ -173,7 +173,7 @@ TEST_F(CommandTest, StateRecordMarksItsSlotAndTakesTwoValues) {
     Install(a.Finish());
     StepInstalled();
     EXPECT_EQ(RunTimeMessages(), 1);
-    EXPECT_EQ(gScriptPos[0], 3 + gScriptCode[0][2]);
+    EXPECT_EQ(gScriptSlots[0].pos, 3 + gScriptSlots[0].code[2]);
 }
 
 } // namespace

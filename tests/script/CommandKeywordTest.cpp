@@ -139,7 +139,7 @@ TEST_F(CommandTest, EveryKeywordCallsItsOperationAndEndsAfterItsRecord) {
         EXPECT_EQ(result, (c.ending & Y) != 0 ? 1 : 0);
         EXPECT_EQ(gStepsToRunOn, (c.ending & StepOn) != 0 ? 1 : 0);
         EXPECT_EQ(gStopStepping, (c.ending & Stop) != 0 ? 1 : 0);
-        EXPECT_EQ(gScriptPos[0], 3 + length);
+        EXPECT_EQ(gScriptSlots[0].pos, 3 + length);
         EXPECT_FALSE(ScriptCodeFaulted());
     }
 }
@@ -156,7 +156,7 @@ TEST_F(CommandTest, OpcodesWithoutACommandArePassedOverWhole) {
         Install(a.Finish());
         EXPECT_EQ(StepInstalled(), 0);
         EXPECT_TRUE(gRecordedCalls.empty());
-        EXPECT_EQ(gScriptPos[0], 3 + gScriptCode[0][2]);
+        EXPECT_EQ(gScriptSlots[0].pos, 3 + gScriptSlots[0].code[2]);
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(CommandTest, UntilWaitsOnlyForWhatStillRuns) {
         SetUp();
         gRecordedResults["IsVoicePlaying"] = c.voice;
         gRecordedResults["IsOneShotSePlaying"] = c.soundEffect;
-        gVarS[BgZoom + 2] = c.zoomFrames;
+        gVarS[BgZoomFramesLeft] = c.zoomFrames;
         gSkipping = c.skipping;
         EXPECT_EQ(StepLine(c.line), c.skipping != 0 ? 0 : 1);
         EXPECT_EQ(gScriptWaitState, c.waitState);

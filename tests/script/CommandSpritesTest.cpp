@@ -50,7 +50,7 @@ TEST_F(CommandTest, SprWithMoreNamesThanTheLayoutHoldsIsRefused) {
     EXPECT_EQ(gSpriteState[kSpriteCountIndex], 2);
     EXPECT_EQ(gSpriteNames[0], "");
     EXPECT_EQ(RunTimeMessages(), 1);
-    EXPECT_EQ(gScriptPos[0], 3 + gScriptCode[0][2]);
+    EXPECT_EQ(gScriptSlots[0].pos, 3 + gScriptSlots[0].code[2]);
 }
 
 struct LayoutCase {
@@ -96,7 +96,7 @@ TEST_F(CommandTest, SetSprRefusesCountsAndKindsWithoutStandingPositions) {
         Install(a.Finish());
         EXPECT_EQ(StepInstalled(), 0);
         EXPECT_EQ(RunTimeMessages(), 1);
-        EXPECT_EQ(gScriptPos[0], 3 + gScriptCode[0][2]);
+        EXPECT_EQ(gScriptSlots[0].pos, 3 + gScriptSlots[0].code[2]);
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ(gVarS[i], 0) << "S" << i;
     }
@@ -131,7 +131,7 @@ TEST_F(CommandTest, ManualSlotOpacityAndZoomStayInsideTheFortySlots) {
         EXPECT_EQ(RunTimeMessages(), 1);
         EXPECT_EQ(gStepsToRunOn, 0);
         EXPECT_EQ(gSpriteState[40], 0);
-        EXPECT_EQ(gScriptPos[0], 3 + length);
+        EXPECT_EQ(gScriptSlots[0].pos, 3 + length);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(CommandTest, ALoadedGameResumesWhereTheLoadPutIt) {
     EXPECT_EQ(StepLine("@LOAD 4"), 1);
     EXPECT_EQ(gRecordedCalls, std::vector<std::string>{"LoadGame(4)"});
     // The recording load moved nothing, so slot 0 still stands on the LOAD record.
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
 }
 
 TEST_F(CommandTest, WebLeavesFullScreenAndReportsAnAddressItCannotOpen) {

@@ -8,7 +8,7 @@ using Bytes = std::vector<uint8_t>;
 
 CompileOutcome CompileWithPaging(int pagingMode, const std::vector<std::string>& lines) {
     CompileSourceFolder folder;
-    gGameConfig[93] = pagingMode;
+    gGameConfig[kCfgPagingMode] = pagingMode;
     return folder.Compile(lines);
 }
 
@@ -209,14 +209,14 @@ TEST(CompileLines, TextLinesShareStringsIgnoringCaseAndEndMarksDropTheWait) {
 TEST(CompileLines, NameLinesFollowTheGameDefinition) {
     const std::vector<std::string> source = {"【Taro】Hello"};
     CompileSourceFolder folder;
-    gGameConfig[51] = 1;
+    gGameConfig[kCfgNameLineMode] = 1;
     CompileOutcome nameOnly = folder.Compile(source);
     EXPECT_EQ(RecordAt(nameOnly.code, 0), (Bytes{0, 0, 3, 13, 0, 0}));
     EXPECT_EQ(nameOnly.strings, (std::vector<std::string>{"Taro"}));
 
-    gGameConfig[51] = 2;
+    gGameConfig[kCfgNameLineMode] = 2;
     EXPECT_EQ(folder.Compile(source).strings, (std::vector<std::string>{"【Taro】Hello"}));
-    gGameConfig[51] = 0;
+    gGameConfig[kCfgNameLineMode] = 0;
     EXPECT_EQ(RecordAt(folder.Compile(source).code, 0)[3], 1);
 }
 

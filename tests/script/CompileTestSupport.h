@@ -45,8 +45,8 @@ class CompileSourceFolder {
         gScriptSourceNames.Clear();
         gScriptSourcePaths.Clear();
         ResetCompilerState();
-        gGameConfig[93] = 0;
-        gGameConfig[51] = 0;
+        gGameConfig[kCfgPagingMode] = 0;
+        gGameConfig[kCfgNameLineMode] = 0;
         gCompileSourcesInUtf8 = false;
         std::filesystem::remove_all(folder_);
     }

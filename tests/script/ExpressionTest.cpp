@@ -19,8 +19,8 @@ Bytes Compile(const std::string& text) {
 
 // Puts `code` into slot 0 and runs it from position 0.
 int RunStream(const Bytes& code, int mode) {
-    gScriptCode[0] = code;
-    gScriptCodeSize[0] = static_cast<int>(code.size());
+    gScriptSlots[0].code = code;
+    gScriptSlots[0].codeSize = static_cast<int>(code.size());
     gScriptWorkPos = 0;
     ClearScriptCodeFault();
     return EvaluateExpression(mode, 0);
@@ -202,7 +202,7 @@ TEST_F(Expressions, AssignmentsTakeTheirDestinationFromTheFirstVariable) {
     EXPECT_EQ(Assign("V7<>3"), 0);
     EXPECT_EQ(gVarV[7], 0);
     Assign("S10=$7FFFFFFF+1");
-    EXPECT_EQ(gVarS[10], INT_MIN);
+    EXPECT_EQ(gVarS[CharacterVoiceVolume], INT_MIN);
     EXPECT_EQ(log_.Count(), 0);
 }
 

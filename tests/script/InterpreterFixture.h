@@ -20,8 +20,8 @@ class InterpreterTest : public ::testing::Test {
     void SetUp() override {
         ClearScriptVariables();
         ClearScriptCodeFault();
-        gGameMode = 1;
-        gScriptWaitState = 0;
+        gGameMode = kAdventureMode;
+        gScriptWaitState = kWaitNone;
         gTransitionCounter = 0;
         gManpuWaitMode = 0;
         gWindowFadeFrames = 0;
@@ -39,23 +39,23 @@ class InterpreterTest : public ::testing::Test {
         gSubScriptName.clear();
         gTimedEvents = {};
         for (int slot = 0; slot < kScriptSlotCount; ++slot) {
-            gScriptPos[slot] = 0;
-            gScriptCodeSize[slot] = 0;
-            gScriptName[slot].clear();
+            gScriptSlots[slot].pos = 0;
+            gScriptSlots[slot].codeSize = 0;
+            gScriptSlots[slot].name.clear();
         }
     }
 
     // Puts `image` into `slot` as the script `name`, positioned at its start.
     static void Install(const CompiledScript& image, int slot = 0, const std::string& name = "MAIN") {
         StoreScriptImageInSlot(image, slot);
-        gScriptPos[slot] = 0;
-        gScriptName[slot] = name;
+        gScriptSlots[slot].pos = 0;
+        gScriptSlots[slot].name = name;
     }
 
     // Steps slot 0 until the story stops or `maxSteps` steps have run; the steps run.
     static int Run(int maxSteps = 200) {
         int steps = 0;
-        while (gGameMode != 0 && steps < maxSteps) {
+        while (gGameMode != kScriptEndedMode && steps < maxSteps) {
             StepScript(0);
             ++steps;
         }

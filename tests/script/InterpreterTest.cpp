@@ -74,7 +74,7 @@ TEST_F(InterpreterTest, StepsEndThroughTheCommonExitUnlessStepModeIsOn) {
     Install(a.Finish());
     gJustLoaded = 1;
     EXPECT_EQ(StepScript(0), 0);
-    EXPECT_EQ(gScriptPos[0], second);
+    EXPECT_EQ(gScriptSlots[0].pos, second);
     EXPECT_EQ(gJustLoaded, 0);
     EXPECT_EQ(gVarS[ResumePosition], 0);
     gVarS[StepMode] = 1;
@@ -116,7 +116,7 @@ TEST_F(InterpreterTest, EffectsAndWaitsHoldTheScript) {
         gWindowFadeFrames = c.fade;
         int result = StepScript(0);
         EXPECT_EQ(gVarV[1], c.held ? 0 : 1);
-        EXPECT_EQ(gScriptPos[0] == 0, c.held);
+        EXPECT_EQ(gScriptSlots[0].pos == 0, c.held);
         if (c.held) {
             EXPECT_EQ(result, 1);
         }
@@ -143,16 +143,16 @@ TEST_F(InterpreterTest, SelectShowsTheChoicesWhoseConditionsHold) {
     EXPECT_EQ(gStopStepping, 1);
     EXPECT_EQ(gBlockDepth, 1);
     EXPECT_EQ(gVarS[BlockDepthState], 1);
-    EXPECT_EQ(gCaseChoiceCount[1], 1);
-    EXPECT_EQ(gChoiceText[1][0], "A");
-    EXPECT_EQ(gChoicePos[1][0], bodyA);
+    EXPECT_EQ(gChoiceSets[1].count, 1);
+    EXPECT_EQ(gChoiceSets[1].text[0], "A");
+    EXPECT_EQ(gChoiceSets[1].pos[0], bodyA);
     EXPECT_EQ(gChoiceEnabled[0], 1);
     EXPECT_EQ(gChoiceEnabled[1], 0);
     EXPECT_EQ(gChoiceEnabled[2], 0);
     EXPECT_EQ(gSelectCancelTarget, bodyCancel);
 
     // The choice screen continues at the body; the next choice record ends the case block.
-    gScriptPos[0] = gChoicePos[1][0];
+    gScriptSlots[0].pos = gChoiceSets[1].pos[0];
     Run();
     EXPECT_EQ(gVarV[1], 1);
     EXPECT_EQ(gBlockDepth, 0);
@@ -166,7 +166,7 @@ TEST_F(InterpreterTest, ASelectWithNoChoiceLeftStillStopsStepping) {
     a.End();
     Install(a.Finish());
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gCaseChoiceCount[1], 0);
+    EXPECT_EQ(gChoiceSets[1].count, 0);
     EXPECT_EQ(gStopStepping, 1);
 }
 
@@ -273,13 +273,13 @@ TEST_F(InterpreterTest, CaseTablesNeedADepthOfTheChoiceSets) {
     gBlockDepth = 8;
     StepScript(0);
     EXPECT_EQ(gBlockDepth, 9);
-    EXPECT_EQ(gGameMode, 1);
+    EXPECT_EQ(gGameMode, kAdventureMode);
 
     SetUp();
     Install(image);
     gBlockDepth = 9;
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ブロックネストエラー。停止します。"));
 }
 
@@ -292,7 +292,7 @@ TEST_F(InterpreterTest, ACaseTableOfMoreThanThirtyCasesStopsTheScript) {
     a.End();
     Install(a.Finish());
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "選択肢が30を超えた。"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(InterpreterTest, ABlockEndWithoutABlockStopsTheScript) {
     a.Assign("V1=1");
     Install(a.Finish());
     StepScript(0);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ブロックネストエラー。停止します。"));
 }
 
@@ -379,21 +379,21 @@ TEST_F(InterpreterTest, ATextLineIsHandedToTheLayoutAndMarkedRead) {
     Install(a.Finish());
     gScriptReadFlagBase = 100;
     gVarS[TextColours] = 0x111111;
-    gVarS[TextColours + 1] = 0x222222;
+    gVarS[ReadTextColour] = 0x222222;
     gPageLines.Clear();
     StepScript(0);
     StepScript(0);
     EXPECT_TRUE(gPendingLine.empty()) << "taken by the layout";
     ASSERT_EQ(gPageLines.Count(), 1);
     EXPECT_EQ(gPageLines[0], "Hello");
-    EXPECT_EQ(gScriptPos[0], after);
+    EXPECT_EQ(gScriptSlots[0].pos, after);
     EXPECT_EQ(gVarS[ResumePosition], after);
     EXPECT_EQ(gTextColour, 0x111111);
     EXPECT_EQ(TestReadFlag(101), 1);
     EXPECT_EQ(StepScript(0), 1); // the click wait
-    EXPECT_EQ(gScriptWaitState, 1);
+    EXPECT_EQ(gScriptWaitState, kWaitPageClick);
     EXPECT_EQ(StepScript(0), 1); // held by the wait
-    EXPECT_EQ(gScriptPos[0], after + 4);
+    EXPECT_EQ(gScriptSlots[0].pos, after + 4);
 }
 
 struct ReadCase {
@@ -423,8 +423,8 @@ TEST_F(InterpreterTest, MarkingALineReadSetsItsColourAndTheSkipState) {
         SCOPED_TRACE(c.what);
         SetUp();
         gVarS[TextColours] = 0x11;
-        gVarS[TextColours + 1] = 0x22;
-        gScriptLine[0] = 5;
+        gVarS[ReadTextColour] = 0x22;
+        gScriptSlots[0].line = 5;
         gScriptReadFlagBase = 10;
         if (c.alreadyRead) SetReadFlag(15);
         gVarG[SkipMode] = c.skipMode;
@@ -458,9 +458,9 @@ TEST_F(InterpreterTest, APositionPastTheCodeStopsTheScript) {
     ScriptAssembler a;
     a.Assign("V1=1");
     Install(a.Finish());
-    gScriptPos[0] = 5000;
+    gScriptSlots[0].pos = 5000;
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外"));
 }
 
@@ -477,7 +477,7 @@ TEST_F(InterpreterTest, RecordsCutShortStopTheScript) {
         log_.Clear();
         Install(RawCode(code));
         EXPECT_EQ(StepScript(0), 1);
-        EXPECT_EQ(gGameMode, 0);
+        EXPECT_EQ(gGameMode, kScriptEndedMode);
         EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外"));
         EXPECT_EQ(gVarV[1], 0);
     }
@@ -494,7 +494,7 @@ TEST_F(InterpreterTest, ASkippedRecordWhoseLengthPassesTheCodeStopsTheNextStep) 
     EXPECT_EQ(StepScript(0), 0);
     EXPECT_EQ(StepScript(0), 0);
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gGameMode, 0);
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
 }
 
 } // namespace

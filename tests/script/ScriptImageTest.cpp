@@ -55,11 +55,11 @@ TEST(ScriptImage, EmptyDefinitionListLoadsWithOneCodeByte) {
     EXPECT_EQ(bytes.size(), 17u);
     CompiledScript read;
     ASSERT_TRUE(ReadScriptImage(bytes.data(), bytes.size(), &read, &problem)) << problem;
-    gScriptStrings[1].Add("left over");
+    gScriptSlots[1].strings.Add("left over");
     StoreScriptImageInSlot(read, 1);
-    EXPECT_EQ(gScriptCodeSize[1], 1);
-    EXPECT_EQ(gScriptStrings[1].Count(), 0);
-    EXPECT_EQ(gScriptCode[1].size(), static_cast<size_t>(kScriptCodeCapacity));
+    EXPECT_EQ(gScriptSlots[1].codeSize, 1);
+    EXPECT_EQ(gScriptSlots[1].strings.Count(), 0);
+    EXPECT_EQ(gScriptSlots[1].code.size(), static_cast<size_t>(kScriptCodeCapacity));
 }
 
 TEST(ScriptImage, WriterRefusesWhatNoSlotHolds) {

@@ -55,7 +55,7 @@ TEST_F(ScriptJumpsTest, ACallReturnsAfterItselfWithTheCallersBlockDepth) {
     EXPECT_EQ(gVarV[4], 1);
     EXPECT_EQ(gBlockDepth, 0);
     EXPECT_EQ(gCallDepth, 0);
-    EXPECT_EQ(gScriptName[0], "MAIN");
+    EXPECT_EQ(gScriptSlots[0].name, "MAIN");
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ネストエラーでリターンできない"));
 }
 
@@ -88,8 +88,8 @@ TEST_F(ScriptJumpsTest, AJumpDropsTheCallStackAndTheBlockDepth) {
     EXPECT_EQ(gVarV[9], 0);
     EXPECT_EQ(gCallDepth, 0);
     EXPECT_EQ(gBlockDepth, 0);
-    EXPECT_EQ(gGameMode, 0); // END of D at call depth 0 ends the story
-    EXPECT_EQ(gScriptName[0], "D");
+    EXPECT_EQ(gGameMode, kScriptEndedMode); // END of D at call depth 0 ends the story
+    EXPECT_EQ(gScriptSlots[0].name, "D");
 }
 
 TEST_F(ScriptJumpsTest, TheEleventhNestedCallIsRefused) {
@@ -161,12 +161,12 @@ TEST_F(ScriptJumpsTest, JumpToLabelMovesTheMainScriptOnlyToALabelItHas) {
     int here = main.Here();
     main.End();
     Pack({{"MAIN", main.Finish()}});
-    gScriptPos[0] = 4;
+    gScriptSlots[0].pos = 4;
     EXPECT_EQ(JumpToLabel("nowhere"), 1);
-    EXPECT_EQ(gScriptPos[0], 4);
+    EXPECT_EQ(gScriptSlots[0].pos, 4);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ラベル:nowhere"));
     EXPECT_EQ(JumpToLabel("here"), 0);
-    EXPECT_EQ(gScriptPos[0], here);
+    EXPECT_EQ(gScriptSlots[0].pos, here);
 }
 
 TEST_F(ScriptJumpsTest, JumpToScriptStartsAtTheLabelOrAtTheTop) {
@@ -179,12 +179,12 @@ TEST_F(ScriptJumpsTest, JumpToScriptStartsAtTheLabelOrAtTheTop) {
     gVarS[Negative] = 1;
     gVarS[ColourTone] = 5;
     gVarS[ForcedAutoSpeed] = 3;
-    gScriptWaitState = 2;
+    gScriptWaitState = kWaitClick;
     EXPECT_EQ(JumpToScript("main:l", 0), 0);
-    EXPECT_EQ(gScriptPos[0], label);
+    EXPECT_EQ(gScriptSlots[0].pos, label);
     EXPECT_EQ(gVarS[Negative] + gVarS[ColourTone] + gVarS[ForcedAutoSpeed] + gScriptWaitState, 0);
     EXPECT_EQ(JumpToScript("MAIN:MISSING", 0), 0);
-    EXPECT_EQ(gScriptPos[0], 0);
+    EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "ラベル:MISSING"));
 }
 
@@ -211,8 +211,8 @@ TEST_F(ScriptJumpsTest, ASubScriptRunsInSlotOneFromItsLabelInTheSameFrame) {
     EXPECT_EQ(gVarV[2], 7);
     // A jump in the sub-script moves the main script; the sub-script runs on to its END.
     StepScript(0);
-    EXPECT_EQ(gScriptName[0], "OTHER");
-    EXPECT_EQ(gScriptName[1], "SUB");
+    EXPECT_EQ(gScriptSlots[0].name, "OTHER");
+    EXPECT_EQ(gScriptSlots[1].name, "SUB");
     Run();
     EXPECT_EQ(gVarV[3], 1);
     EXPECT_EQ(gVarV[1], 0);
@@ -243,7 +243,7 @@ TEST_F(ScriptJumpsTest, RecollectionsEndInsteadOfJumping) {
     Pack({{"MAIN", main.Finish()}});
     gVarS[PlayState] = 2;
     EXPECT_EQ(StepScript(0), 1);
-    EXPECT_EQ(gScriptPos[0], after);
+    EXPECT_EQ(gScriptSlots[0].pos, after);
 }
 
 TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
@@ -260,8 +260,8 @@ TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
     CompiledScript mainImage = main.Finish();
     Pack({{"MAIN", mainImage}, {"BIG", big.Finish()}});
     Run(3);
-    EXPECT_EQ(gScriptName[0], "MAIN");
-    EXPECT_EQ(gScriptCodeSize[0], static_cast<int>(mainImage.code.size()));
+    EXPECT_EQ(gScriptSlots[0].name, "MAIN");
+    EXPECT_EQ(gScriptSlots[0].codeSize, static_cast<int>(mainImage.code.size()));
     EXPECT_EQ(gVarV[1], 1);
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "選択肢が30を超えた。"));
 }
@@ -281,7 +281,7 @@ TEST_F(ScriptJumpsTest, SeekingALineFindsTheFirstRecordAtOrAfterIt) {
     for (auto [line, position] : cases) {
         SCOPED_TRACE(line);
         SeekScriptToLine(line);
-        EXPECT_EQ(gScriptPos[0], position);
+        EXPECT_EQ(gScriptSlots[0].pos, position);
     }
     EXPECT_EQ(log_.Count(), 0);
 }

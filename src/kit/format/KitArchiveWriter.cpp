@@ -1,4 +1,4 @@
-#include "core/KitArchiveWriter.h"
+#include "kit/format/KitArchiveWriter.h"
 
 #include "kit/Sjis.h"
 

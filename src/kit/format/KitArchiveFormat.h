@@ -10,6 +10,11 @@
 
 using KitArchiveKeyBytes = std::array<uint8_t, 12>;
 
+struct KitArchiveKeys {
+    std::string keyText;           // KitArchiveKey is derived from it
+    KitArchiveKeyBytes fallback{}; // KitArchiveFallbackKey, used as it is
+};
+
 constexpr uint32_t kArchiveDirectoryAttribute = 0x10;
 constexpr uint32_t kArchiveDefaultCodePage = 932;
 constexpr size_t kArchivePackedHeaderSize = 9;

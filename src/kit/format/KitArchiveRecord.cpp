@@ -1,4 +1,4 @@
-#include "core/KitArchiveRecord.h"
+#include "kit/format/KitArchiveRecord.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <numeric>
 #include <thread>
 
-#include "core/KitArchiveFixture.h"
-#include "core/KitArchiveFormat.h"
-#include "core/KitArchiveReader.h"
-#include "core/KitArchiveWriter.h"
+#include "kit/KitArchiveFixture.h"
+#include "kit/format/KitArchiveFormat.h"
+#include "kit/KitArchiveReader.h"
+#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"

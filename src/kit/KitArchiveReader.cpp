@@ -1,4 +1,4 @@
-#include "core/KitArchiveReader.h"
+#include "kit/KitArchiveReader.h"
 
 #include <cstdio>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "core/KitArchiveStream.h"
+#include "kit/format/KitArchiveStream.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"

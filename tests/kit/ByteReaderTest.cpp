@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ByteReader.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // of 4 to 8195 bytes reaching up to 16 MB back.
 #include <cstring>
 
-#include "core/ByteReader.h"
-#include "core/KitArchiveFormat.h"
+#include "kit/format/ByteReader.h"
+#include "kit/format/KitArchiveFormat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KitArchiveRecord.h"
+#include "kit/format/KitArchiveRecord.h"
 
 struct KitArchiveStream {
     KitArchiveRecord* archive = nullptr; // null for a plain file

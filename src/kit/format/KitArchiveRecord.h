@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KitArchiveFormat.h"
+#include "kit/format/KitArchiveFormat.h"
 
 struct KitArchiveRecord {
     std::string normalisedPath; // the key the table finds it by

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KitArchiveReader.h"
-#include "core/KitArchiveWriter.h"
+#include "kit/KitArchiveReader.h"
+#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 

@@ -1,4 +1,4 @@
-#include "core/KitArchiveFormat.h"
+#include "kit/format/KitArchiveFormat.h"
 
 #include <iconv.h>
 

@@ -11,18 +11,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/KitArchiveFormat.h"
+#include "kit/format/KitArchiveFormat.h"
 
 // Handles: 0xF0000000 | generation << 15 | slot; 0 is no file. A closed handle stays dead
 // even after its slot is reused.
 using DataFileHandle = uint32_t;
 constexpr int kMaxOpenDataFiles = 0x8000;
 constexpr int kMaxOpenKitArchives = 4096;
-
-struct KitArchiveKeys {
-    std::string keyText;           // KitArchiveKey is derived from it
-    KitArchiveKeyBytes fallback{}; // KitArchiveFallbackKey, used as it is
-};
 
 // The layer starts with the kit, or with the first open (then with the keys of the kit's
 // settings). Stopping closes every archive that no open file uses.

@@ -1,4 +1,4 @@
-#include "core/KitArchiveStream.h"
+#include "kit/format/KitArchiveStream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

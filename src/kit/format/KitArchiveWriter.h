@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KitArchiveReader.h"
+#include "kit/format/KitArchiveFormat.h"
 
 struct KitArchiveSourceFile {
     std::string path; // Shift-JIS, '\' between subfolders, as it will be asked for

@@ -50,6 +50,14 @@ enum ScriptWaitState : int {
     kWaitBoth = 5,
     kWaitBgZoom = 7,
 };
+// gTransitionCounter: the screen effect that holds the script.
+enum EffectCounter : int {
+    kNoEffect = 0,
+    // Transitions that may not be skipped, movies, picture sequences and shakes.
+    kEffectClickIgnored = 1,
+    kEffectClickCancels = 2,
+    kSpriteLayoutEffect = 3,
+};
 extern int gGameMode;
 extern int gOverlayMode;
 extern int gScriptWaitState;

@@ -313,11 +313,11 @@ int OnMouseDown(int pressed) {
     if (gClickWaitState == 1) gClickWaitState = 2;
     if (PressOverlay(pressed) != 0) return 1;
     if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == 3) return 0;
-    if (gTransitionCounter == 1) {
+    if (gTransitionCounter == kEffectClickIgnored) {
         StopFullScreenAnimation();
         return 0;
     }
-    if (gTransitionCounter == 2) {
+    if (gTransitionCounter == kEffectClickCancels) {
         CancelTransition();
         return 1;
     }

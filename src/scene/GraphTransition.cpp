@@ -146,13 +146,9 @@ int FadeStep(int type) {
     }
 }
 
-// gTransitionCounter while a transition runs.
-constexpr int kEffectClickCannotCancel = 1;
-constexpr int kEffectClickCancels = 2;
-
 int EffectCounter() {
     // Effects the script must not skip are not cancelled by a click either.
-    return gVarS[NoSkipEffects] != 0 ? kEffectClickCannotCancel : kEffectClickCancels;
+    return gVarS[NoSkipEffects] != 0 ? kEffectClickIgnored : kEffectClickCancels;
 }
 
 // The game area of the last composed frame, captured into a fresh screen-sized graph; one
@@ -178,7 +174,7 @@ void Begin(int type, int progress, int total) {
 
 void EndTransition() {
     gTransition[kType] = 0;
-    gTransitionCounter = 0;
+    gTransitionCounter = kNoEffect;
     DeleteGraphHandle(gTransitionSource);
     gTransitionSource = -1;
     gVarS[TransitionSpeed] = 0;
@@ -309,7 +305,7 @@ void CancelTransition() {
 }
 
 void WaitTransition() {
-    while (gTransitionCounter != 0) {
+    while (gTransitionCounter != kNoEffect) {
         // The window stays answerable; closing it ends the wait and then the game.
         if (ProcessWindowMessages() == -1) {
             EndTransition();

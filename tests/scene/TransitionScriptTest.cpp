@@ -46,7 +46,7 @@ class TransitionScript : public InterpreterTest {
         a.Assign("V1=1");
         a.End();
         Install(a.Finish());
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         gVarV[1] = 0;
         int frames = 0;
         while (gVarV[1] == 0 && frames < cap) {
@@ -69,7 +69,7 @@ TEST_F(TransitionScript, EveryTransitionNumberLetsTheScriptGoOn) {
             SCOPED_TRACE(testing::Message() << "UPDATE " << n << " speed " << speed);
             gVarS[TransitionSpeed] = speed;
             EXPECT_LT(FramesUntilTheScriptGoesOn(n, 1500), 1500);
-            EXPECT_EQ(gTransitionCounter, 0);
+            EXPECT_EQ(gTransitionCounter, kNoEffect);
         }
     }
 }

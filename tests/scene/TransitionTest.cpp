@@ -57,7 +57,7 @@ class Transitions : public SceneTest {
     // Composed frames until the transition has ended (at most `cap`), each `behind` frames late.
     static int FramesToEnd(int behind = 0, int cap = 5000) {
         int frames = 0;
-        while ((gTransitionCounter != 0 || gTransition[0] != 0) && frames < cap) {
+        while ((gTransitionCounter != kNoEffect || gTransition[0] != 0) && frames < cap) {
             gFramesBehind = behind;
             RenderFrame();
             ++frames;
@@ -100,7 +100,7 @@ TEST_F(Transitions, EachKindRunsItsLength) {
                      << "transition " << c.transition << " speed " << c.speed << " behind " << c.behind);
         gVarS[TransitionSpeed] = c.speed;
         StartTransition(c.transition);
-        EXPECT_EQ(gTransitionCounter, 2);
+        EXPECT_EQ(gTransitionCounter, kEffectClickCancels);
         EXPECT_EQ(gStopStepping, 1);
         EXPECT_EQ(FramesToEnd(c.behind), c.frames);
         EXPECT_EQ(gVarS[TransitionSpeed], 0) << "the speed lasts one transition";
@@ -124,7 +124,7 @@ TEST_F(Transitions, RulePictureFadesRunBySpeedAndEndOnReachingNothing) {
     for (const auto& [speed, frames] : {std::pair{1700, 100}, std::pair{34, 2}, std::pair{40, 3}}) {
         SCOPED_TRACE(speed);
         StartRuleTransition(speed, "RULE");
-        EXPECT_EQ(gTransitionCounter, 2);
+        EXPECT_EQ(gTransitionCounter, kEffectClickCancels);
         EXPECT_EQ(FramesToEnd(), frames);
         EXPECT_EQ(gRuleName, "RULE") << "the rule picture stays";
         EXPECT_NE(gRuleMaskGraph, -1);
@@ -132,7 +132,7 @@ TEST_F(Transitions, RulePictureFadesRunBySpeedAndEndOnReachingNothing) {
     // No speed is a change at once, never a division by it.
     for (int speed : {0, -5}) {
         StartRuleTransition(speed, "RULE");
-        EXPECT_EQ(gTransitionCounter, 0);
+        EXPECT_EQ(gTransitionCounter, kNoEffect);
         EXPECT_EQ(gTransition[0], 0);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(Transitions, NumbersWithoutAPatternAndTheInstantOnesStartNothing) {
     for (int n : {-1, -40, 25, 100, 125, 126, 127}) {
         SCOPED_TRACE(n);
         StartTransition(n);
-        EXPECT_EQ(gTransitionCounter, 0);
+        EXPECT_EQ(gTransitionCounter, kNoEffect);
         EXPECT_EQ(gTransition[0], 0);
         EXPECT_EQ(gStopStepping, 0);
         EXPECT_EQ(gTransitionSource, -1);
@@ -149,11 +149,11 @@ TEST_F(Transitions, NumbersWithoutAPatternAndTheInstantOnesStartNothing) {
     StartTransition(4);
     EXPECT_EQ(gStopStepping, 1);
     EXPECT_EQ(gStepsToRunOn, 0);
-    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(gTransitionCounter, kNoEffect);
     StartTransition(0);
     EXPECT_EQ(gStopStepping, 0);
     EXPECT_EQ(gStepsToRunOn, 1);
-    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(gTransitionCounter, kNoEffect);
 }
 
 TEST_F(Transitions, EveryNumberAtEverySpeedEnds) {
@@ -179,7 +179,8 @@ struct SkipCase {
 
 TEST_F(Transitions, SkippingAndFastEffectsShowTheChangeAtOnceUnlessEffectsMayNotBeSkipped) {
     const SkipCase cases[] = {
-        {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 1, 1}, {0, 0, 1, 1}, {0, 0, 0, 2},
+        {1, 0, 0, kNoEffect},           {0, 1, 0, kNoEffect},           {1, 1, 1, kEffectClickIgnored},
+        {0, 0, 1, kEffectClickIgnored}, {0, 0, 0, kEffectClickCancels},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skipping " << c.skipping << " fast " << c.fastEffects
@@ -189,13 +190,13 @@ TEST_F(Transitions, SkippingAndFastEffectsShowTheChangeAtOnceUnlessEffectsMayNot
         gVarS[NoSkipEffects] = c.noSkipEffects;
         StartTransition(2);
         EXPECT_EQ(gTransitionCounter, c.counter);
-        EXPECT_EQ(gTransition[0], c.counter == 0 ? 0 : 2);
+        EXPECT_EQ(gTransition[0], c.counter == kNoEffect ? 0 : 2);
         CancelTransition();
     }
 }
 
 TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
-    for (int counter : {0, 1, 2, 3}) {
+    for (int counter : {kNoEffect, kEffectClickIgnored, kEffectClickCancels, kSpriteLayoutEffect}) {
         SCOPED_TRACE(counter);
         gVarS[TransitionSpeed] = 2;
         gVarS[TransitionSkipped] = 0;
@@ -203,7 +204,7 @@ TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
         ASSERT_NE(gBuiltinMaskSoft, -1);
         gTransitionCounter = counter;
         const int consumed = OnMouseDown(kMouseLeft);
-        const bool cancelled = counter == 2;
+        const bool cancelled = counter == kEffectClickCancels;
         if (cancelled) {
             EXPECT_EQ(consumed, 1);
         }
@@ -219,7 +220,7 @@ TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
     // leaves it running.
     gVarS[NoSkipEffects] = 1;
     StartTransition(5);
-    EXPECT_EQ(gTransitionCounter, 1);
+    EXPECT_EQ(gTransitionCounter, kEffectClickIgnored);
     OnMouseDown(kMouseLeft);
     EXPECT_EQ(gTransition[0], 5);
     EXPECT_EQ(FramesToEnd(), 16);
@@ -331,14 +332,14 @@ TEST_F(Transitions, WaitingComposesFramesUntilTheEndOrTheWindowCloses) {
     const int frameCount = gFrameCount, presents = HeadlessPresentCount();
     StartTransition(1);
     WaitTransition();
-    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(gTransitionCounter, kNoEffect);
     EXPECT_EQ(gFrameCount - frameCount, 8);
     EXPECT_EQ(HeadlessPresentCount() - presents, 8);
 
     StartTransition(150);
     HeadlessCloseWindow();
     WaitTransition();
-    EXPECT_EQ(gTransitionCounter, 0);
+    EXPECT_EQ(gTransitionCounter, kNoEffect);
     EXPECT_EQ(gTransition[0], 0);
     EXPECT_EQ(gFrameCount - frameCount, 8);
 }

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "QvTool.h"
-#include "kit/format/ByteReader.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
+#include "kit/format/ByteWriter.h"
 
 namespace {
 
@@ -109,9 +109,9 @@ class ConfigImage {
         if (type == ConfigFieldType::kU8 || type == ConfigFieldType::kI8)
             bytes_[offset] = static_cast<uint8_t>(v);
         else if (type == ConfigFieldType::kU32)
-            StoreU32(bytes_, offset, v);
+            ByteWriter(&bytes_).PutU32(offset, v);
         else
-            StoreU16(bytes_, offset, v);
+            ByteWriter(&bytes_).PutU16(offset, static_cast<uint16_t>(v));
         return {};
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/FileArchives.h"
 #include "kit/KitFiles.h"
+#include "kit/format/ByteWriter.h"
 #include "script/ScriptImage.h"
 
 namespace {
@@ -37,8 +38,9 @@ bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
     out[1] = 'V';
     out[2] = static_cast<uint8_t>(kindLetter);
     out[3] = static_cast<uint8_t>(kindDigit);
-    StoreU16(out, 4, static_cast<uint32_t>(recordSize));
-    StoreU16(out, 6, static_cast<uint32_t>(entries.size()));
+    ByteWriter writer(&out);
+    writer.PutU16(4, static_cast<uint16_t>(recordSize));
+    writer.PutU16(6, static_cast<uint16_t>(entries.size()));
 
     uint64_t lineBase = 0;
     for (size_t j = 0; j < entries.size(); ++j) {
@@ -58,9 +60,9 @@ bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
         if (offset + bytes.size() > 0xFFFFFFFFu) return Fail(problem, "the archive passes 4 GiB");
         size_t at = kArchiveHeaderSize + recordSize * j;
         std::copy(e.name.begin(), e.name.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
-        StoreU32(out, at + nameWidth, entryLineBase);
-        StoreU32(out, at + nameWidth + 4, static_cast<uint32_t>(bytes.size()));
-        StoreU32(out, at + nameWidth + 8, static_cast<uint32_t>(offset));
+        writer.PutU32(at + nameWidth, entryLineBase);
+        writer.PutU32(at + nameWidth + 4, static_cast<uint32_t>(bytes.size()));
+        writer.PutU32(at + nameWidth + 8, static_cast<uint32_t>(offset));
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     if (!WriteFileAtomically(utf8Path, out.data(), out.size()))

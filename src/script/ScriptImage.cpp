@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/format/ByteReader.h"
 #include "core/Global.h"
+#include "kit/format/Serializer.h"
 
 namespace {
 
@@ -12,13 +12,48 @@ bool Fail(std::string* problem, const std::string& text) {
     return false;
 }
 
-bool ReadTexts(const ByteReader& in, uint64_t* offset, uint32_t count, const char* what,
-               std::vector<std::string>* texts, std::string* problem) {
-    texts->resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (!in.Text(*offset, &(*texts)[i], offset))
+bool SyncTexts(Serializer& s, std::vector<std::string>& texts, uint16_t count, const char* what,
+               std::string* problem) {
+    texts.resize(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        s.Text(texts[i]);
+        if (!s.Ok())
             return Fail(problem, std::string(what) + " " + std::to_string(i) + " of " +
                                      std::to_string(count) + " has no end before the end of the image");
+    }
+    return true;
+}
+
+// The image in both directions. The header's first word, the size of everything after the
+// header, is read by nobody; the writer puts it in at the end.
+bool SyncScriptImage(Serializer& s, CompiledScript& image, std::string* problem) {
+    uint32_t bodySize = 0;
+    int32_t codeSize = static_cast<int32_t>(image.code.size());
+    uint16_t stringCount = static_cast<uint16_t>(image.strings.size());
+    uint16_t labelCount = static_cast<uint16_t>(image.labelOffsets.size());
+    s.U32(bodySize);
+    s.I32(codeSize);
+    s.U16(stringCount);
+    s.U16(labelCount);
+    s.U16(image.sourceLineCount);
+    s.Reserved(2);
+    if (!s.Ok()) return Fail(problem, "the image is shorter than its header");
+    if (codeSize < 0 || codeSize > kScriptCodeCapacity)
+        return Fail(problem, "code of " + std::to_string(codeSize) + " bytes does not fit a script slot (" +
+                                 std::to_string(kScriptCodeCapacity) + ")");
+    if (labelCount > kScriptLabelCapacity)
+        return Fail(problem, std::to_string(labelCount) + " labels do not fit a script slot (" +
+                                 std::to_string(kScriptLabelCapacity) + ")");
+    s.Bytes(image.code, static_cast<uint64_t>(codeSize));
+    if (!s.Ok()) return Fail(problem, "the code passes the end of the image");
+    image.labelOffsets.resize(labelCount);
+    for (uint16_t& offset : image.labelOffsets)
+        s.U16(offset);
+    if (!s.Ok()) return Fail(problem, "the label offsets pass the end of the image");
+    if (!SyncTexts(s, image.strings, stringCount, "string", problem) ||
+        !SyncTexts(s, image.labelNames, labelCount, "label name", problem))
+        return false;
+    if (!s.IsLoading()) s.Writer().PutU32(0, static_cast<uint32_t>(s.Position() - kScriptImageHeaderSize));
     return true;
 }
 
@@ -31,33 +66,12 @@ bool HasNul(const std::vector<std::string>& texts) {
 
 bool ReadScriptImage(const uint8_t* data, size_t size, CompiledScript* image, std::string* problem) {
     ByteReader in(data, size);
-    int32_t codeSize = 0;
-    uint16_t stringCount = 0, labelCount = 0;
-    if (!in.I32(4, &codeSize) || !in.U16(8, &stringCount) || !in.U16(10, &labelCount) ||
-        !in.U16(kScriptImageLineCountOffset, &image->sourceLineCount))
-        return Fail(problem, "the image is shorter than its header");
-    if (codeSize < 0 || codeSize > kScriptCodeCapacity)
-        return Fail(problem, "code of " + std::to_string(codeSize) + " bytes does not fit a script slot (" +
-                                 std::to_string(kScriptCodeCapacity) + ")");
-    if (labelCount > kScriptLabelCapacity)
-        return Fail(problem, std::to_string(labelCount) + " labels do not fit a script slot (" +
-                                 std::to_string(kScriptLabelCapacity) + ")");
-    const uint8_t* code = nullptr;
-    if (!in.Bytes(kScriptImageHeaderSize, static_cast<uint64_t>(codeSize), &code))
-        return Fail(problem, "the code passes the end of the image");
-    image->code.assign(code, code + codeSize);
-
-    uint64_t offset = kScriptImageHeaderSize + static_cast<uint64_t>(codeSize);
-    image->labelOffsets.resize(labelCount);
-    for (uint16_t k = 0; k < labelCount; ++k)
-        if (!in.U16(offset + 2u * k, &image->labelOffsets[k]))
-            return Fail(problem, "the label offsets pass the end of the image");
-    offset += 2u * labelCount;
-    return ReadTexts(in, &offset, stringCount, "string", &image->strings, problem) &&
-           ReadTexts(in, &offset, labelCount, "label name", &image->labelNames, problem);
+    Serializer s(in);
+    return SyncScriptImage(s, *image, problem);
 }
 
 bool WriteScriptImage(const CompiledScript& image, std::vector<uint8_t>* bytes, std::string* problem) {
+    // What the sizes of the header cannot say, and what a reader would refuse.
     if (image.code.size() > static_cast<size_t>(kScriptCodeCapacity))
         return Fail(problem, "code of " + std::to_string(image.code.size()) +
                                  " bytes does not fit a script slot (" + std::to_string(kScriptCodeCapacity) +
@@ -71,24 +85,11 @@ bool WriteScriptImage(const CompiledScript& image, std::vector<uint8_t>* bytes, 
     if (image.strings.size() > 0xFFFF) return Fail(problem, "more than 65535 strings");
     if (HasNul(image.strings) || HasNul(image.labelNames)) return Fail(problem, "a text holds a NUL byte");
 
-    std::vector<uint8_t>& out = *bytes;
-    out.assign(kScriptImageHeaderSize, 0);
-    out.insert(out.end(), image.code.begin(), image.code.end());
-    for (uint16_t offset : image.labelOffsets) {
-        out.push_back(static_cast<uint8_t>(offset));
-        out.push_back(static_cast<uint8_t>(offset >> 8));
-    }
-    for (const auto* texts : {&image.strings, &image.labelNames})
-        for (const std::string& text : *texts) {
-            out.insert(out.end(), text.begin(), text.end());
-            out.push_back(0);
-        }
-    StoreU32(out, 0, static_cast<uint32_t>(out.size() - kScriptImageHeaderSize));
-    StoreU32(out, 4, static_cast<uint32_t>(image.code.size()));
-    StoreU16(out, 8, static_cast<uint32_t>(image.strings.size()));
-    StoreU16(out, 10, static_cast<uint32_t>(image.labelOffsets.size()));
-    StoreU16(out, kScriptImageLineCountOffset, image.sourceLineCount);
-    return true;
+    bytes->clear();
+    ByteWriter out(bytes);
+    Serializer s(out);
+    CompiledScript copy = image;
+    return SyncScriptImage(s, copy, problem);
 }
 
 void StoreScriptImageInSlot(const CompiledScript& image, int slot) {

@@ -1,6 +1,6 @@
-// Bounds-checked reads of outside bytes (archives, compiled scripts, pictures, saves), and
-// the little-endian stores of the writers that make those files. Every read names its offset
-// and fails instead of reading past the end. Offsets and counts are 64-bit, so a size taken
+// Bounds-checked reads of outside bytes (archives, compiled scripts, pictures, saves); their
+// writers go through ByteWriter. Every read names its offset and fails instead of reading
+// past the end. Offsets and counts are 64-bit, so a size taken
 // from a file added to an offset taken from a file cannot wrap around and pass a check.
 #pragma once
 
@@ -56,14 +56,3 @@ class ByteReader {
     const uint8_t* data_;
     uint64_t size_;
 };
-
-// Stores into bytes the caller has already sized.
-inline void StoreU16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out.at(at) = static_cast<uint8_t>(v);
-    out.at(at + 1) = static_cast<uint8_t>(v >> 8);
-}
-
-inline void StoreU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    StoreU16(out, at, v & 0xFFFF);
-    StoreU16(out, at + 2, v >> 16);
-}

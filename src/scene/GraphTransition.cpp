@@ -53,28 +53,19 @@ constexpr int kOpaqueStart = 255;
 constexpr int kSoftEdge = 64;
 constexpr int kHardEdge = 1;
 
-// Transition number -> built-in mask kind; -1 for a number that uses none.
+// The built-in mask that each of these transition numbers fades through.
+struct BuiltinMaskTransition {
+    int type;
+    int kind;
+};
+constexpr BuiltinMaskTransition kBuiltinMaskTransitions[] = {{15, 0}, {16, 1}, {19, 2}, {20, 3},
+                                                             {21, 5}, {22, 8}, {23, 9}, {24, 7}};
+
+// -1 for a transition number that uses no built-in mask.
 int BuiltinMaskKind(int type) {
-    switch (type) {
-    case 15:
-        return 0;
-    case 16:
-        return 1;
-    case 19:
-        return 2;
-    case 20:
-        return 3;
-    case 21:
-        return 5;
-    case 22:
-        return 8;
-    case 23:
-        return 9;
-    case 24:
-        return 7;
-    default:
-        return -1;
-    }
+    for (const BuiltinMaskTransition& t : kBuiltinMaskTransitions)
+        if (t.type == type) return t.kind;
+    return -1;
 }
 
 bool IsBlinds(int type) {

@@ -1,7 +1,6 @@
 #include "core/GameState.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/Global.h"
 #include "scene/Text.h"
@@ -11,8 +10,6 @@
 
 namespace {
 
-// B0 to B19999 belong to the game in progress; the system bytes after them stay.
-constexpr int kGameByteCount = 20000;
 constexpr int kTextColourCount = 8;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kBuiltInTextColours[kTextColourCount] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
@@ -40,19 +37,6 @@ constexpr WindowLayoutSource kWindowLayoutSources[] = {{WindowX, kCfgWindowX},
                                                        {NamePlateX, kCfgNamePlateX},
                                                        {NamePlateY, kCfgNamePlateY}};
 
-void ClearPlayThroughVariables() {
-    const int refreshRate = gVarS[RefreshRate];
-    std::memset(gVarV, 0, sizeof gVarV);
-    std::memset(gVarB, 0, kGameByteCount);
-    std::memset(gFlagF, 0, sizeof gFlagF);
-    std::memset(gVarS, 0, sizeof gVarS);
-    std::memset(gVarR, 0, sizeof gVarR);
-    std::memset(gVarD, 0, sizeof gVarD);
-    std::memset(gVarL, 0, sizeof gVarL);
-    // The display's rate is a fact about the machine, not about the play-through.
-    gVarS[RefreshRate] = refreshRate;
-}
-
 void LoadTextColours() {
     for (int i = 0; i < kTextColourCount; ++i)
         gVarS[TextColours + i] =
@@ -78,7 +62,7 @@ void LayOutBuiltInPositions() {
 } // namespace
 
 void ResetGameState() {
-    ClearPlayThroughVariables();
+    ResetPlayThroughVariables();
     gGameConfigText[kCfgChapterTitle].clear();
     gVarS[NamesChanged] = gNamesChanged;
     LoadTextColours();

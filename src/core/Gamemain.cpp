@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/Input.h"
 #include "core/Main.h"
+#include "core/ModeTable.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphBackground.h"
@@ -77,6 +78,25 @@ void AdvanceAutomatically() {
     gScriptWaitState = kWaitNone;
 }
 
+void RunFrameLogic() {
+    if (gTimedWaitMs != 0) {
+        int64_t left = int64_t{gTimedWaitMs} - 16 - 16 * int64_t{gFramesBehind};
+        gTimedWaitMs = static_cast<int>(std::max<int64_t>(left, 0));
+        return;
+    }
+    if (gTransitionCounter != 0 || gConfirmPanelType != 0) return;
+    if (gOverlayMode == kNoOverlay && gLastOverlayMode != kNoOverlay) UpdateQuickButtonHover();
+    gLastOverlayMode = gOverlayMode;
+    // An open overlay holds the game's own logic unless it leaves the frame to it.
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.step != nullptr) {
+        overlay.step();
+    } else if (const ModeHandlers& mode = GameModeHandlers(gGameMode); mode.step != nullptr) {
+        mode.step();
+    }
+}
+
+} // namespace
+
 void RunAdventureLogic() {
     // Skipping releases the click waits before the dispatch, so the script steps on in
     // the same frame.
@@ -115,116 +135,6 @@ void RunAdventureLogic() {
     StepManpu();
 }
 
-void RunGameModeLogic() {
-    switch (gGameMode) {
-    case kAdventureMode:
-        RunAdventureLogic();
-        break;
-    case kChoiceMode:
-        StepManpu();
-        break;
-    case kBattleMode:
-        StepManpu();
-        StepBattleLogic();
-        break;
-    case kViewerMode:
-        StepViewerScroll();
-        break;
-    case kRollingTextMode:
-        if (gRollStepScript != 0) StepScript(0);
-        StepRoll();
-        break;
-    default:
-        // The click map and the flowchart act on input only.
-        break;
-    }
-}
-
-void RunFrameLogic() {
-    if (gTimedWaitMs != 0) {
-        int64_t left = int64_t{gTimedWaitMs} - 16 - 16 * int64_t{gFramesBehind};
-        gTimedWaitMs = static_cast<int>(std::max<int64_t>(left, 0));
-        return;
-    }
-    if (gTransitionCounter != 0 || gConfirmPanelType != 0) return;
-    if (gOverlayMode == kNoOverlay && gLastOverlayMode != kNoOverlay) UpdateQuickButtonHover();
-    gLastOverlayMode = gOverlayMode;
-    switch (gOverlayMode) {
-    case kNoOverlay:
-    case kPanicOverlay:
-        RunGameModeLogic();
-        break;
-    case kBacklogOverlay:
-        RepeatBacklogArrowScroll();
-        break;
-    case kConfigOverlay:
-        TickConfigInputLock();
-        break;
-    case kCustomOverlay:
-        StepCustomOverlay();
-        break;
-    default:
-        break;
-    }
-}
-
-void CloseOverlay() {
-    switch (gOverlayMode) {
-    case kWindowHiddenOverlay:
-        gOverlayMode = kNoOverlay;
-        break;
-    case kBacklogOverlay:
-        CloseBacklog();
-        break;
-    case kReviewOverlay:
-        EndReviewMode();
-        break;
-    case kConfigOverlay:
-        CloseConfigScreen(1);
-        break;
-    case kSaveLoadOverlay:
-        CloseSaveLoadScreen();
-        break;
-    case kCustomOverlay:
-        CloseCustomOverlay();
-        break;
-    default:
-        // The panic picture stays up.
-        break;
-    }
-}
-
-void LeaveSpecialGameMode() {
-    switch (gGameMode) {
-    case kChoiceMode:
-        EndChoices();
-        gGameMode = kAdventureMode;
-        break;
-    case kClickMapMode:
-        EndClickMap();
-        gGameMode = kAdventureMode;
-        break;
-    case kBattleMode:
-        EndBattle();
-        gGameMode = kAdventureMode;
-        break;
-    case kViewerMode:
-        CloseViewer();
-        gGameMode = kAdventureMode;
-        break;
-    case kRollingTextMode:
-        AbortRollMode();
-        break;
-    case kFlowchartMode:
-        CloseFlowchart();
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
-
 void RunFrame() {
     UpdateSound();
     if (PollInput() == 0) RunFrameLogic();
@@ -246,7 +156,8 @@ int RunBlockingFrame() {
 void ResetScene() {
     CloseSystemMenu();
     SetMessageWindowType(0);
-    CloseOverlay();
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.close != nullptr)
+        overlay.close();
 
     // Ending zoom mode frees the zoom's bake as well.
     ClearBackgroundComposite();
@@ -275,9 +186,27 @@ void ResetScene() {
         CloseViewer();
         gVarS[PlayState] = 0;
     }
-    LeaveSpecialGameMode();
+    if (const ModeHandlers& mode = GameModeHandlers(gGameMode); mode.close != nullptr) mode.close();
     gScriptWaitState = kWaitNone;
     EndMessagePage();
+}
+
+void ResetModes() {
+    gGameMode = kScriptEndedMode;
+    gOverlayMode = kNoOverlay;
+    gScriptWaitState = kWaitNone;
+    gTransitionCounter = 0;
+    gConfirmPanelType = 0;
+    gSystemMenuType = 0;
+    gManpuWaitMode = 0;
+    gTitleMode = 0;
+    gSaveControlUsed = 0;
+    gTimedWaitMs = 0;
+    gStepsToRunOn = 0;
+    gStopStepping = 0;
+    gClickWaitState = 0;
+    gRollStepScript = 0;
+    gLastOverlayMode = kNoOverlay;
 }
 
 void ReleaseSceneResources(int /*mode*/) {

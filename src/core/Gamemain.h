@@ -9,6 +9,9 @@ void RunFrame();
 int RunBlockingFrame();
 // Closes every open screen and clears the scene to an empty adventure in wait state 0.
 void ResetScene();
+// Every mode and wait variable back to its start value: no story, no screen, nothing waited
+// for. Start-up and test fixtures begin from here.
+void ResetModes();
 // Flushes every picture cache and stops the loop voices; 0 is the only mode in use.
 void ReleaseSceneResources(int mode);
 

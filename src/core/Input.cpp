@@ -242,3 +242,14 @@ int PollInput() {
     if (gWheelDelta != 0 && OnMouseWheel() != 0) return 1;
     return PollKeys();
 }
+
+void ResetInputState() {
+    std::memset(gMouseRawPos, 0, sizeof gMouseRawPos);
+    std::memset(gMousePos, 0, sizeof gMousePos);
+    gMouseButtons = 0;
+    gWheelDelta = 0;
+    std::memset(gKeyStates, 0, sizeof gKeyStates);
+    gKeyBufferIndex = 0;
+    gCtrlHeld = 0;
+    gCtrlSkip = 0;
+}

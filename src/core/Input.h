@@ -30,6 +30,8 @@ constexpr int kMouseMiddle = 4;
 
 // 1 when an event was consumed (the frame's logic then stands still), else 0.
 int PollInput();
+// No button, key, wheel notch or Ctrl skip held; the pointer at the origin.
+void ResetInputState();
 // pressed: the button bits that went down this poll.
 int OnMouseDown(int pressed);
 // released: the button bits that went up.

@@ -3,6 +3,7 @@
 #include "core/Input.h"
 
 #include "core/Global.h"
+#include "core/ModeTable.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
@@ -61,12 +62,6 @@ void StopVoiceUnlessKept() {
     if (gVarG[KeepVoiceOnClick] == 0) StopVoice();
 }
 
-void ShowHiddenWindow() {
-    UpdateWindowMenuState(0);
-    StartWindowFadeIn(kWindowFadeInMs);
-    gOverlayMode = kNoOverlay;
-}
-
 // A page waiting after its text: a click shows what is still being revealed, or ends it.
 void AdvanceTextPage() {
     if (gTextBusy != 0) {
@@ -103,36 +98,6 @@ void StopFullScreenAnimation() {
     }
 }
 
-int PressOverlay(int pressed) {
-    switch (gOverlayMode) {
-    case kWindowHiddenOverlay:
-        ShowHiddenWindow();
-        return 1;
-    case kBacklogOverlay:
-        HandleBacklogClick(pressed);
-        return 1;
-    case kReviewOverlay:
-        HandleReviewClick(pressed);
-        return 1;
-    case kConfigOverlay:
-        HandleConfigPress(pressed);
-        return 1;
-    case kSaveLoadOverlay:
-        HandleSaveScreenClick(pressed);
-        return 1;
-    case kCustomOverlay:
-        HandleCustomOverlayPress(pressed);
-        return 1;
-    case kPanicOverlay:
-        gOverlayMode = kNoOverlay;
-        ApplySoundVolumes();
-        DeleteGraphAndForget(gPanicGraph);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // A left press moves the text on by the script's wait state.
 int AdvanceByClick(int pressed) {
     if ((pressed & kMouseLeft) == 0) return 0;
@@ -154,107 +119,6 @@ int AdvanceByClick(int pressed) {
     default:
         return 0;
     }
-}
-
-int PressAdventure(int pressed) {
-    FinishCurrentCommandWait();
-    if (PointerBeyondGameArea()) return 0;
-    if (gSkipping != 0) {
-        gSkipping = 0;
-        gSkipRequest = 0;
-        gVarS[Skipping] = 0;
-        UpdateQuickButtonHover();
-        return 1;
-    }
-    if (gAutoMode != 0) {
-        gAutoMode = 0;
-        UpdateQuickButtonHover();
-        return 1;
-    }
-    if (HandleQuickButtonClick(pressed) != 0) return 1;
-    return AdvanceByClick(pressed);
-}
-
-int PressGameMode(int pressed) {
-    switch (gGameMode) {
-    case kAdventureMode:
-        return PressAdventure(pressed);
-    case kChoiceMode:
-        if (HandleQuickButtonClick(pressed) != 0) return 1;
-        [[fallthrough]];
-    case kClickMapMode:
-        if (gMapHasNoBase != 0 && HandleQuickButtonClick(pressed) != 0) return 1;
-        HandleSelectionInput(pressed);
-        return 1;
-    case kBattleMode:
-        FinishCurrentCommandWait();
-        HandleBattlePress(pressed);
-        return 1;
-    case kViewerMode:
-        HandleViewerClick(pressed);
-        return 1;
-    case kRollingTextMode:
-        HandleRollClick(pressed);
-        return 1;
-    case kFlowchartMode:
-        HandleFlowchartClick(pressed);
-        return 1;
-    case kCustomGameMode:
-        HandleCustomModePress(pressed);
-        return 1;
-    default:
-        return AdvanceByClick(pressed);
-    }
-}
-
-void MoveOverGameMode() {
-    switch (gGameMode) {
-    case kAdventureMode:
-        UpdateQuickButtonHover();
-        break;
-    case kChoiceMode:
-        UpdateQuickButtonHover();
-        UpdateSelectionHover();
-        if (gMapHasNoBase != 0) UpdateQuickButtonHover();
-        break;
-    case kClickMapMode:
-        UpdateSelectionHover();
-        if (gMapHasNoBase != 0) UpdateQuickButtonHover();
-        break;
-    case kBattleMode:
-        HitTestBattleButtons();
-        break;
-    case kViewerMode:
-        UpdateViewerHover();
-        break;
-    case kFlowchartMode:
-        UpdateFlowchartHover();
-        break;
-    default:
-        break;
-    }
-}
-
-// The wheel over the story: towards the player it reads on, away from the player it looks
-// back.
-int WheelOverStory() {
-    if (PointerBeyondGameArea()) return 0;
-    if (gWheelDelta < 0) {
-        StopVoiceUnlessKept();
-        if (gScriptWaitState == kWaitPageClick) {
-            AdvanceTextPage();
-        } else if (gScriptWaitState == kWaitClick) {
-            gScriptWaitState = kWaitNone;
-        }
-        return 1;
-    }
-    if (gTextBusy != 0) return 0;
-    if (gVarG[WheelOpensBacklog] != 0) {
-        OpenBacklog();
-    } else {
-        StartReviewMode();
-    }
-    return 1;
 }
 
 int WheelKey(int delta) {
@@ -298,8 +162,61 @@ int QuickButtonKey(int action) {
 
 } // namespace
 
+void ShowHiddenWindow() {
+    UpdateWindowMenuState(0);
+    StartWindowFadeIn(kWindowFadeInMs);
+    gOverlayMode = kNoOverlay;
+}
+
+void ClosePanicPicture() {
+    gOverlayMode = kNoOverlay;
+    ApplySoundVolumes();
+    DeleteGraphAndForget(gPanicGraph);
+}
+
+int PressAdventure(int pressed) {
+    FinishCurrentCommandWait();
+    if (PointerBeyondGameArea()) return 0;
+    if (gSkipping != 0) {
+        gSkipping = 0;
+        gSkipRequest = 0;
+        gVarS[Skipping] = 0;
+        UpdateQuickButtonHover();
+        return 1;
+    }
+    if (gAutoMode != 0) {
+        gAutoMode = 0;
+        UpdateQuickButtonHover();
+        return 1;
+    }
+    if (HandleQuickButtonClick(pressed) != 0) return 1;
+    return AdvanceByClick(pressed);
+}
+
+// The wheel over the story: towards the player it reads on, away from the player it looks
+// back.
+int WheelOverStory(int delta) {
+    if (PointerBeyondGameArea()) return 0;
+    if (delta < 0) {
+        StopVoiceUnlessKept();
+        if (gScriptWaitState == kWaitPageClick) {
+            AdvanceTextPage();
+        } else if (gScriptWaitState == kWaitClick) {
+            gScriptWaitState = kWaitNone;
+        }
+        return 1;
+    }
+    if (gTextBusy != 0) return 0;
+    if (gVarG[WheelOpensBacklog] != 0) {
+        OpenBacklog();
+    } else {
+        StartReviewMode();
+    }
+    return 1;
+}
+
 int OnMouseDown(int pressed) {
-    if (gGameMode >= kAdventureMode && gGameMode <= kViewerMode && gSelectCancelTarget == 0 &&
+    if (GameModeHandlers(gGameMode).systemMenus && gSelectCancelTarget == 0 &&
         HandleSystemMenuPress(pressed) != 0)
         return 1;
     // Above the letterboxed game area only the system menus answer.
@@ -311,7 +228,9 @@ int OnMouseDown(int pressed) {
     if (gTimedWaitMs != 0 && gVarS[NoSkipEffects] == 0) gTimedWaitMs = 0;
     if ((pressed & kMouseLeft) != 0) StopVoiceUnlessKept();
     if (gClickWaitState == 1) gClickWaitState = 2;
-    if (PressOverlay(pressed) != 0) return 1;
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode);
+        overlay.press != nullptr && overlay.press(pressed) != 0)
+        return 1;
     if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == 3) return 0;
     if (gTransitionCounter == kEffectClickIgnored) {
         StopFullScreenAnimation();
@@ -325,35 +244,15 @@ int OnMouseDown(int pressed) {
         FinishManpuOnClick();
         return 1;
     }
-    return PressGameMode(pressed);
+    const ModeHandlers& mode = GameModeHandlers(gGameMode);
+    return mode.press != nullptr ? mode.press(pressed) : AdvanceByClick(pressed);
 }
 
 int OnMouseUp(int released) {
-    switch (gOverlayMode) {
-    case kBacklogOverlay:
-        EndBacklogDrag();
-        return 1;
-    case kConfigOverlay:
-        StopConfigDrag(released);
-        return 1;
-    case kCustomOverlay:
-        HandleCustomOverlayRelease(released);
-        return 1;
-    default:
-        break;
-    }
-    switch (gGameMode) {
-    case kBattleMode:
-        StopChargeAndGuard();
-        return 0;
-    case kViewerMode:
-        EndViewerScroll();
-        return 0;
-    case kFlowchartMode:
-        return 1;
-    default:
-        return 0;
-    }
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.release != nullptr)
+        return overlay.release(released);
+    const ModeHandlers& mode = GameModeHandlers(gGameMode);
+    return mode.release != nullptr ? mode.release(released) : 0;
 }
 
 void OnMouseMove() {
@@ -361,59 +260,28 @@ void OnMouseMove() {
         TrackConfirmPanelMouse();
         return;
     }
-    switch (gOverlayMode) {
-    case kBacklogOverlay:
-        UpdateBacklogHover();
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.hover != nullptr) {
+        overlay.hover();
         return;
-    case kConfigOverlay:
-        TrackSystemMenuMouse();
-        TrackConfigMouse();
-        return;
-    case kSaveLoadOverlay:
-        TrackSystemMenuMouse();
-        UpdateSaveScreenHover();
-        return;
-    case kCustomOverlay:
-        UpdateCustomOverlayHover();
-        return;
-    default:
-        break;
     }
-    if (gGameMode >= kAdventureMode && gGameMode <= kViewerMode) TrackSystemMenuMouse();
-    MoveOverGameMode();
+    const ModeHandlers& mode = GameModeHandlers(gGameMode);
+    if (mode.systemMenus) TrackSystemMenuMouse();
+    if (mode.hover != nullptr) mode.hover();
 }
 
 int OnMouseWheel() {
     if (gJpgSequenceFps != 0) return 0;
     if (gConfirmPanelType != 0) return 1;
+    // The viewer scrolls by the wheel even outside a game.
     if (gGameMode == kViewerMode) {
         HandleViewerWheel();
         return 1;
     }
     if (!InGame()) return 0;
-    switch (gOverlayMode) {
-    case kWindowHiddenOverlay:
-    case kConfigOverlay:
-    case kSaveLoadOverlay:
-        return 0;
-    case kBacklogOverlay:
-        HandleBacklogWheel();
-        return 1;
-    case kReviewOverlay:
-        HandleReviewWheel();
-        return 1;
-    case kCustomOverlay:
-        HandleCustomOverlayWheel();
-        return 1;
-    default:
-        break;
-    }
-    if (gGameMode >= kAdventureMode && gGameMode <= kClickMapMode) return WheelOverStory();
-    if (gGameMode == kBattleMode) {
-        HandleBattleWheel();
-        return 1;
-    }
-    return 0;
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.wheel != nullptr)
+        return overlay.wheel(gWheelDelta);
+    const ModeHandlers& mode = GameModeHandlers(gGameMode);
+    return mode.wheel != nullptr ? mode.wheel(gWheelDelta) : 0;
 }
 
 int OnKeyDown(int code) {

@@ -295,6 +295,11 @@ void CancelTransition() {
     EndTransition();
 }
 
+void ResetTransitionState() {
+    EndTransition();
+    LoadRuleMask("");
+}
+
 void WaitTransition() {
     while (gTransitionCounter != kNoEffect) {
         // The window stays answerable; closing it ends the wait and then the game.

@@ -31,5 +31,7 @@ void WaitTransition();
 void MakeTransitionMask(int kind);
 // The rule picture of the rule transitions, fitted to the game area; "" frees it.
 void LoadRuleMask(const std::string& name);
+// Back to the start: no transition runs, no rule picture or built-in mask is held.
+void ResetTransitionState();
 // After every graph was discarded: the captured picture is gone, the masks are made again.
 void RemakeTransitionGraphs();

@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/Main.h"
+#include "core/ModeTable.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
@@ -108,31 +109,14 @@ bool DrawFullScreenMedia() {
     return false;
 }
 
-// The game modes that draw a screen of their own instead of the adventure scene.
+// The game modes that draw a screen of their own instead of the adventure scene; a click map
+// without a base picture is drawn inside the scene.
 bool DrawSpecialScreen() {
-    switch (gGameMode) {
-    case kClickMapMode:
-        if (gMapHasNoBase != 0) return false;
-        DrawClickMap();
-        return true;
-    case kBattleMode:
-        DrawBattleFrame();
-        return true;
-    case kViewerMode:
-        DrawViewer();
-        return true;
-    case kRollingTextMode:
-        DrawRoll();
-        return true;
-    case kFlowchartMode:
-        DrawFlowchart();
-        return true;
-    case kCustomGameMode:
-        DrawCustomMode();
-        return true;
-    default:
-        return false;
-    }
+    if (gGameMode == kClickMapMode && gMapHasNoBase != 0) return false;
+    const ModeHandlers& mode = GameModeHandlers(gGameMode);
+    if (mode.draw == nullptr) return false;
+    mode.draw();
+    return true;
 }
 
 // The layered adventure scene; false when the frame ends after it (wheel-back review shows no
@@ -163,22 +147,7 @@ bool DrawAdventureScene() {
 }
 
 void DrawOverlayScreens() {
-    switch (gOverlayMode) {
-    case kBacklogOverlay:
-        DrawBacklog();
-        break;
-    case kConfigOverlay:
-        DrawConfigScreen();
-        break;
-    case kSaveLoadOverlay:
-        DrawSaveLoadScreen();
-        break;
-    case kCustomOverlay:
-        DrawCustomOverlay();
-        break;
-    default:
-        break;
-    }
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.draw != nullptr) overlay.draw();
     if (gConfirmPanelType != 0) DrawConfirmPanel();
     if (gSystemMenuType != 0) DrawSystemMenu();
 }

@@ -1,8 +1,16 @@
 #include "scene/Text.h"
 
+namespace {
+
+constexpr int kStartRevealSpeed = 180;
+constexpr int kStartRevealDelay = 255;
+constexpr int kStartVoiceGraceMs = 1000;
+
+} // namespace
+
 int gSkipping = 0;
 int gTextBusy = 0;
-int gRevealSpeed = 180;
+int gRevealSpeed = kStartRevealSpeed;
 int gAutoMode = 0;
 int gAutoCountdown = 0;
 int gSkipRequest = 0;
@@ -21,10 +29,26 @@ int gLayoutPos = 1;
 int gTextColumn = 0;
 int gTextLine = 0;
 int gTagRevealSpeed = 0;
-int gRevealDelay = 255;
+int gRevealDelay = kStartRevealDelay;
 int gRevealStep = 0;
 int gTextEffect = 0;
 int gSizedTextMode = 0;
 int gPageSqueezed = 0;
 
-int gVoiceGraceMs = 1000;
+int gVoiceGraceMs = kStartVoiceGraceMs;
+
+void ResetTextState() {
+    gSkipping = 0;
+    gTextBusy = 0;
+    gRevealSpeed = kStartRevealSpeed;
+    gAutoMode = 0;
+    gAutoCountdown = 0;
+    gSkipRequest = 0;
+    gAutoCharCount = 0;
+    gTagRevealSpeed = 0;
+    gRevealDelay = kStartRevealDelay;
+    gRevealStep = 0;
+    gTextEffect = 0;
+    gSizedTextMode = 0;
+    gVoiceGraceMs = kStartVoiceGraceMs;
+}

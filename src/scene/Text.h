@@ -24,6 +24,9 @@ extern int gAutoCountdown;
 
 // Closes the page and files its backlog entry.
 void EndMessagePage();
+// Skipping, auto mode and the reveal settings back to their start values; the page itself
+// goes with EndMessagePage.
+void ResetTextState();
 
 // The player asked for skipping (it resumes on read text in skip mode 1).
 extern int gSkipRequest;

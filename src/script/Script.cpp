@@ -161,3 +161,27 @@ int StepScript(int slot) {
     }
     return 0;
 }
+
+void ResetInterpreter() {
+    for (ScriptSlot& slot : gScriptSlots)
+        slot = ScriptSlot{};
+    gScriptWorkPos = 0;
+    gScriptReadFlagBase = 0;
+    ClearScriptCodeFault();
+    gSkipNextRecord = 0;
+    gBlockDepth = 0;
+    gJustLoaded = 0;
+    gLastLineReadState = 0;
+    gSubScriptName.clear();
+    gPendingLine.clear();
+    gTextColour = 0;
+    for (ChoiceSet& set : gChoiceSets)
+        set = ChoiceSet{};
+    for (int& enabled : gChoiceEnabled)
+        enabled = 0;
+    gSelectCancelTarget = 0;
+    for (CallFrame& frame : gCallStack)
+        frame = CallFrame{};
+    gCallDepth = 0;
+    gTimedEvents = {};
+}

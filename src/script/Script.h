@@ -9,6 +9,10 @@ int StepScript(int slot);
 // The colour of the current text line; sets its read flag and updates the skip state.
 int MarkTextLineRead(int slot);
 
+// The interpreter with nothing loaded: empty slots, no call, no block, no choice, no timed
+// event, no pending text.
+void ResetInterpreter();
+
 // 0 when loaded, 1 when no archive has the script or it is refused (reported; the slot
 // keeps what it had).
 int LoadScriptIntoSlot(const std::string& name, int slot);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "core/Global.h"
@@ -10,6 +11,9 @@
 #include "script/ScriptReporter.h"
 
 namespace {
+
+// B0 to B19999 belong to the game in progress; the system bytes after them stay.
+constexpr int kGameByteCount = 20000;
 
 int ReportOutOfRange() {
     ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("変数範囲外エラー"));
@@ -136,4 +140,28 @@ void ClearReadFlag(int index) {
 }
 int TestReadFlag(int index) {
     return TestBit(gReadFlags, index);
+}
+
+void ResetScriptVariables() {
+    ResetPlayThroughVariables();
+    gVarS[RefreshRate] = 0;
+    std::memset(gVarB + kGameByteCount, 0, sizeof gVarB - kGameByteCount);
+    std::memset(gFlagE, 0, sizeof gFlagE);
+    std::memset(gVarG, 0, sizeof gVarG);
+    std::memset(gReadFlags, 0, sizeof gReadFlags);
+    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
+    std::memset(gReservedFlags, 0, sizeof gReservedFlags);
+}
+
+void ResetPlayThroughVariables() {
+    const int refreshRate = gVarS[RefreshRate];
+    std::memset(gVarV, 0, sizeof gVarV);
+    std::memset(gVarB, 0, kGameByteCount);
+    std::memset(gFlagF, 0, sizeof gFlagF);
+    std::memset(gVarS, 0, sizeof gVarS);
+    std::memset(gVarR, 0, sizeof gVarR);
+    std::memset(gVarD, 0, sizeof gVarD);
+    std::memset(gVarL, 0, sizeof gVarL);
+    // The display's rate is a fact about the machine, not about the play-through.
+    gVarS[RefreshRate] = refreshRate;
 }

@@ -153,6 +153,13 @@ enum UserSetting : int {
     ClassicSoundOff = 95, // 4 settings: BGM, voice, sound effect, system sound
 };
 
+// Every variable, flag bit, engine-state slot and user setting back to 0.
+void ResetScriptVariables();
+// A new play-through: V, B0 to B19999, F, S, D, R and L back to 0. The system bytes, E, G
+// and the flag arrays of the system save stay, and so does RefreshRate, a fact about the
+// machine.
+void ResetPlayThroughVariables();
+
 // The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.
 // Out-of-range addresses are reported and read as 0.
 int GetVariableValue(int address);

@@ -12,20 +12,10 @@
 namespace {
 
 void ResetDispatcherState() {
+    ResetModes();
+    ResetTextState();
     gGameMode = kAdventureMode;
-    gOverlayMode = kNoOverlay;
-    gLastOverlayMode = kNoOverlay;
-    gScriptWaitState = kWaitNone;
-    gTransitionCounter = 0;
-    gConfirmPanelType = 0;
-    gTimedWaitMs = 0;
-    gStepsToRunOn = 0;
-    gStopStepping = 0;
     gFramesBehind = 0;
-    gSkipping = 0;
-    gTextBusy = 0;
-    gAutoMode = 0;
-    gAutoCountdown = 0;
     gVarS[PlayState] = 0;
     gVarS[BgZoomFramesLeft] = 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/Gamemain.h"
 #include "core/Input.h"
 #include "core/StartUpFixture.h"
 #include "scene/Movie.h"
@@ -36,19 +37,11 @@ class InputRouting : public StartUpFolder {
 
   private:
     static void Clear() {
-        gGameMode = kScriptEndedMode;
-        gOverlayMode = kNoOverlay;
-        gScriptWaitState = kWaitNone;
-        gConfirmPanelType = 0;
-        gTransitionCounter = 0;
-        gTimedWaitMs = 0;
-        gSkipping = 0;
-        gCtrlSkip = 0;
-        gAutoMode = 0;
+        ResetModes();
+        ResetTextState();
+        ResetInputState();
+        ResetScriptVariables();
         gJpgSequenceFps = 0;
-        gMouseButtons = 0;
-        std::memset(gKeyStates, 0, sizeof gKeyStates);
         std::memset(gShortcutDisabled, 0, sizeof gShortcutDisabled);
-        std::memset(gVarS, 0, sizeof gVarS);
     }
 };

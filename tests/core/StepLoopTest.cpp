@@ -15,11 +15,6 @@ class StepLoop : public InterpreterTest {
         InterpreterTest::SetUp();
         SelectKitBackend(KitBackendKind::Headless);
         ASSERT_EQ(InitializeKit(), 0);
-        gOverlayMode = kNoOverlay;
-        gLastOverlayMode = kNoOverlay;
-        gConfirmPanelType = 0;
-        gTimedWaitMs = 0;
-        gRollStepScript = 0;
         InstallCounter();
     }
     void TearDown() override { ShutdownKit(); }

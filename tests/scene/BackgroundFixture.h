@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FileArchives.h"
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
@@ -22,18 +23,16 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
 inline void ResetSceneGlobals() {
+    ResetModes();
+    ResetTransitionState();
     gGameMode = kAdventureMode;
-    gOverlayMode = kNoOverlay;
-    gScriptWaitState = kWaitNone;
-    gTransitionCounter = 0;
-    gConfirmPanelType = 0;
-    gSystemMenuType = 0;
     gScreenModeSetting = 0;
     gScreenOrigin = {0, 0};
     gLetterboxFlags = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitGlyph.h"
@@ -63,17 +64,11 @@ class TextPageTest : public ::testing::Test {
         gVarS[LinePitch] = kLinePitch;
         gVarS[WindowVisible] = 1;
         gVarS[PlayState] = 1;
+        ResetModes();
+        ResetTextState();
         gGameMode = kAdventureMode;
-        gOverlayMode = kNoOverlay;
-        gSkipping = 0;
-        gAutoMode = 0;
-        gAutoCountdown = 0;
-        gAutoCharCount = 0;
         gRevealSpeed = 255;
-        gSizedTextMode = 0;
         gTextColour = 0xFFFFFF;
-        gClickWaitState = 0;
-        gManpuWaitMode = 0;
         gVoiceGraceMs = 0;
         gRubySize = 20;
         gRubyRaise = 14;

@@ -31,8 +31,7 @@ class TransitionScript : public InterpreterTest {
         gRollStepScript = 0;
     }
     void TearDown() override {
-        CancelTransition();
-        gVarS[TransitionSpeed] = 0;
+        ResetTransitionState();
         ShutdownKit();
         gScreenSize = {640, 480};
         gDisplayMode = gScreenSize;

@@ -36,9 +36,6 @@ class Transitions : public SceneTest {
         RenderFrame();
     }
     void TearDown() override {
-        CancelTransition();
-        LoadRuleMask("");
-        FreeBuiltinMask();
         ResetSettings();
         SetScreenMode(0);
         ClearMenu();

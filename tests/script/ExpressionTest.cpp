@@ -33,7 +33,7 @@ int Assign(const std::string& text) {
 class Expressions : public ::testing::Test {
   protected:
     void SetUp() override {
-        ClearScriptVariables();
+        ResetScriptVariables();
         ClearScriptCodeFault();
     }
     ScriptMessageLog log_;

@@ -6,6 +6,7 @@
 
 #include "ScriptAssembler.h"
 #include "ScriptTestSupport.h"
+#include "core/Gamemain.h"
 #include "core/Input.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -18,31 +19,13 @@
 class InterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ClearScriptVariables();
-        ClearScriptCodeFault();
+        ResetScriptVariables();
+        ResetInterpreter();
+        ResetModes();
+        ResetTextState();
+        ResetInputState();
         gGameMode = kAdventureMode;
-        gScriptWaitState = kWaitNone;
-        gTransitionCounter = 0;
-        gManpuWaitMode = 0;
         gWindowFadeFrames = 0;
-        gStepsToRunOn = 0;
-        gStopStepping = 0;
-        gSkipNextRecord = 0;
-        gBlockDepth = 0;
-        gCallDepth = 0;
-        gJustLoaded = 0;
-        gSkipping = 0;
-        gSkipRequest = 0;
-        gCtrlSkip = 0;
-        gLastLineReadState = 0;
-        gScriptReadFlagBase = 0;
-        gSubScriptName.clear();
-        gTimedEvents = {};
-        for (int slot = 0; slot < kScriptSlotCount; ++slot) {
-            gScriptSlots[slot].pos = 0;
-            gScriptSlots[slot].codeSize = 0;
-            gScriptSlots[slot].name.clear();
-        }
     }
 
     // Puts `image` into `slot` as the script `name`, positioned at its start.

@@ -2,7 +2,6 @@
 // the variable space.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,17 +34,3 @@ class ScriptMessageLog {
   private:
     std::vector<std::pair<int, std::string>> messages_;
 };
-
-inline void ClearScriptVariables() {
-    std::memset(gVarV, 0, sizeof gVarV);
-    std::memset(gVarB, 0, sizeof gVarB);
-    std::memset(gFlagF, 0, sizeof gFlagF);
-    std::memset(gFlagE, 0, sizeof gFlagE);
-    std::memset(gVarD, 0, sizeof gVarD);
-    std::memset(gVarR, 0, sizeof gVarR);
-    std::memset(gVarS, 0, sizeof gVarS);
-    std::memset(gVarL, 0, sizeof gVarL);
-    std::memset(gVarG, 0, sizeof gVarG);
-    std::memset(gReadFlags, 0, sizeof gReadFlags);
-    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
-}

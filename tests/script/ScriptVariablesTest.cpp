@@ -10,7 +10,7 @@ namespace {
 
 class ScriptVariables : public ::testing::Test {
   protected:
-    void SetUp() override { ClearScriptVariables(); }
+    void SetUp() override { ResetScriptVariables(); }
     ScriptMessageLog log_;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxSteps = 400;
 
-void ResetInterpreter() {
+void PrepareInterpreterForOneInput() {
     gGameMode = 1;
     gSkipNextRecord = 0;
     gBlockDepth = 0;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.labelOffsets = {0};
     StoreScriptImageInSlot(image, 0);
     gScriptSlots[0].pos = 0;
-    ResetInterpreter();
+    PrepareInterpreterForOneInput();
     for (int i = 0; i < kMaxSteps && gGameMode != 0; ++i) {
         // Waits would hold the script for ever without a frame dispatcher to end them.
         gScriptWaitState = 0;

@@ -1,7 +1,26 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/Main.h"
 #include "core/Replay.h"
+#include "kit/KitWindow.h"
+
+namespace {
+
+// Headless, nothing but a replay presses a key or closes the window: without one the program
+// would run for ever, unseen.
+bool HeadlessWithoutReplay() {
+    const char* replay = std::getenv("TOLV_REPLAY");
+    return GetKitBackend() == KitBackendKind::Headless && !(replay && *replay);
+}
+
+} // namespace
 
 int main() {
+    if (HeadlessWithoutReplay()) {
+        std::fputs("tolv: TOLV_KIT=headless plays only a replay; name its file in TOLV_REPLAY\n", stderr);
+        return 1;
+    }
     if (StartReplayFromEnvironment() != 0) return 1;
     return RunProcess();
 }

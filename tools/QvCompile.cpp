@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kName[] = "compile";
-const char kUsage[] = "[--utf8] [--config _CONFIG.QVX] [--out DIR] SOURCE.S...   compile script sources";
 const char kDefinesName[] = "_DEF";
 
 struct Options {
@@ -30,23 +29,6 @@ struct Options {
     std::string outputFolder;
     std::vector<std::string> sources;
 };
-
-bool ParseOptions(const QvToolArgs& args, Options& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--utf8") {
-            options.utf8 = true;
-        } else if (args[i] == "--config" && i + 1 < args.size()) {
-            options.config = args[++i];
-        } else if (args[i] == "--out" && i + 1 < args.size()) {
-            options.outputFolder = args[++i];
-        } else if (args[i].starts_with("--")) {
-            return false;
-        } else {
-            options.sources.push_back(args[i]);
-        }
-    }
-    return !options.sources.empty();
-}
 
 bool IsSourceFile(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -129,8 +111,10 @@ int CompileOneSource(const Options& options, const std::string& source, ErrorPri
 
 int RunCompile(const QvToolArgs& args) {
     Options options;
-    if (!ParseOptions(args, options))
-        return QvToolFail(kName, std::string("usage: qvtool compile ") + kUsage);
+    options.utf8 = args.Has("--utf8");
+    options.config = args.Value("--config");
+    options.outputFolder = args.Value("--out");
+    options.sources = args.operands;
     ErrorPrinter printer;
     if (!options.config.empty() && !LoadCompilerConfig(options.config, printer))
         return QvToolFail(kName, options.config + " is not a game definition");
@@ -150,6 +134,10 @@ int RunCompile(const QvToolArgs& args) {
     return status;
 }
 
-const QvToolCommand kCommand(kName, kUsage, RunCompile);
+const QvToolCommand kCommand(kName, "SOURCE.S...", "compile script sources into compiled scripts (.CMP)",
+                             {{"--utf8", nullptr, "the sources are UTF-8 (else Shift-JIS)"},
+                              {"--config", "_CONFIG.QVX", "take the paging and name-line modes from this definition"},
+                              {"--out", "DIR", "write the .CMP files here (else beside each source)"}},
+                             1, -1, RunCompile);
 
 } // namespace

@@ -2,11 +2,14 @@
 // lines, one field a line, named as the engine names its targets ("cfg[17] = 24",
 // "gWindowTitle = ...", "ConfigButton[5] = x1, y1, x2, y2"). Texts are UTF-8 in the text file
 // and Shift-JIS in the definition; fields not given are 0; '#' starts a comment line.
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "QvConfigFieldMeanings.h"
 #include "QvTool.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
@@ -119,10 +122,50 @@ class ConfigImage {
     std::vector<bool> used_;
 };
 
+std::string TypeName(const GameConfigField& field) {
+    switch (field.type) {
+    case ConfigFieldType::kU8:
+        return "u8";
+    case ConfigFieldType::kI8:
+        return "i8";
+    case ConfigFieldType::kU16:
+        return "u16";
+    case ConfigFieldType::kI16:
+        return "i16";
+    case ConfigFieldType::kU32:
+        return "u32";
+    case ConfigFieldType::kText:
+        return "text" + std::to_string(field.width - 1);
+    default:
+        return "x1,y1,x2,y2";
+    }
+}
+
+// Every field the text file may name, in the order of the bytes.
+int ListFields() {
+    std::vector<const GameConfigField*> fields;
+    for (const GameConfigField& field : GameConfigFields())
+        fields.push_back(&field);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const GameConfigField* a, const GameConfigField* b) { return a->offset < b->offset; });
+    std::printf("%-6s %-12s %-28s %s\n", "offset", "type", "name", "meaning");
+    for (const GameConfigField* field : fields) {
+        std::printf("%-6d %-12s %-28s %s\n", field->offset, TypeName(*field).c_str(), field->name.c_str(),
+                    GameConfigFieldMeaning(field->offset));
+    }
+    return 0;
+}
+
 int RunConfig(const QvToolArgs& args) {
-    if (args.size() != 2) return QvToolFail(kName, "usage: qvtool config TEXT_FILE OUTPUT");
-    std::ifstream in(args[0]);
-    if (!in) return QvToolFail(kName, "cannot read " + args[0]);
+    if (args.Has("--list-fields")) {
+        if (!args.operands.empty()) return QvToolUsageError(kName, "--list-fields takes no files");
+        return ListFields();
+    }
+    if (args.operands.size() != 2) return QvToolUsageError(kName, "usage: qvtool config TEXT_FILE OUTPUT");
+    const std::string& source = args.operands[0];
+    const std::string& output = args.operands[1];
+    std::ifstream in(source);
+    if (!in) return QvToolFail(kName, "cannot read " + source);
     std::map<std::string, const GameConfigField*> fields;
     for (const GameConfigField& field : GameConfigFields())
         fields[field.name] = &field;
@@ -130,7 +173,7 @@ int RunConfig(const QvToolArgs& args) {
     ConfigImage image;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::string where = args[0] + ":" + std::to_string(number) + ": ";
+        std::string where = source + ":" + std::to_string(number) + ": ";
         line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
@@ -141,12 +184,14 @@ int RunConfig(const QvToolArgs& args) {
         std::string problem = image.Store(*field->second, Trim(line.substr(eq + 1)));
         if (!problem.empty()) return QvToolFail(kName, where + name + ": " + problem);
     }
-    if (!WriteFileAtomically(args[1], image.Bytes().data(), image.Bytes().size()))
-        return QvToolFail(kName, "cannot write " + args[1]);
+    if (!WriteFileAtomically(output, image.Bytes().data(), image.Bytes().size()))
+        return QvToolFail(kName, "cannot write " + output);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "TEXT_FILE OUTPUT   write _CONFIG.QVX from name = value lines",
+const QvToolCommand kCommand(kName, "TEXT_FILE OUTPUT",
+                             "write the game definition _CONFIG.QVX from \"name = value\" lines",
+                             {{"--list-fields", nullptr, "print every field with its offset, type and meaning"}}, 0, 2,
                              RunConfig);
 
 } // namespace

@@ -14,38 +14,35 @@ const char kName[] = "image";
 
 int RunImage(const QvToolArgs& args) {
     uint8_t flags = kPackedImageRunLength | kPackedImageDelta;
-    size_t at = 0;
-    if (args.size() == 4 && args[0] == "--stages") {
-        const std::string& stages = args[1];
-        if (stages == "lz")
-            flags = 0;
-        else if (stages == "rle")
-            flags = kPackedImageRunLength;
-        else if (stages == "delta")
-            flags = kPackedImageDelta;
-        else if (stages != "all")
-            return QvToolFail(kName, "stages are lz, rle, delta or all");
-        at = 2;
-    }
-    if (args.size() != at + 2)
-        return QvToolFail(kName, "usage: qvtool image [--stages lz|rle|delta|all] IN OUT");
-    std::ifstream in(args[at], std::ios::binary);
-    if (!in) return QvToolFail(kName, "cannot read " + args[at]);
+    const std::string stages = args.Value("--stages", "all");
+    if (stages == "lz")
+        flags = 0;
+    else if (stages == "rle")
+        flags = kPackedImageRunLength;
+    else if (stages == "delta")
+        flags = kPackedImageDelta;
+    else if (stages != "all")
+        return QvToolUsageError(kName, "stages are lz, rle, delta or all");
+    const std::string& input = args.operands[0];
+    const std::string& output = args.operands[1];
+    std::ifstream in(input, std::ios::binary);
+    if (!in) return QvToolFail(kName, "cannot read " + input);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DecodedPicture picture;
     std::string error;
     if (!DecodePictureBytes(bytes.data(), bytes.size(), &picture, &error))
-        return QvToolFail(kName, args[at] + ": " + error);
+        return QvToolFail(kName, input + ": " + error);
     if (picture.width > 0xFFFF || picture.height > 0xFFFF)
-        return QvToolFail(kName, args[at] + ": a packed picture is at most 65535 pixels on a side");
+        return QvToolFail(kName, input + ": a packed picture is at most 65535 pixels on a side");
     std::vector<uint8_t> packed =
         EncodePackedImage(picture.bgra.data(), picture.width, picture.height, flags);
-    if (!WriteFileAtomically(args[at + 1], packed.data(), packed.size()))
-        return QvToolFail(kName, "cannot write " + args[at + 1]);
+    if (!WriteFileAtomically(output, packed.data(), packed.size()))
+        return QvToolFail(kName, "cannot write " + output);
     return 0;
 }
 
-const QvToolCommand
-    kCommand(kName, "[--stages lz|rle|delta|all] IN OUT   pack a picture for a picture archive", RunImage);
+const QvToolCommand kCommand(kName, "IN OUT", "pack a PNG, JPEG or BMP picture for a picture archive",
+                             {{"--stages", "lz|rle|delta|all", "the packing stages to use (all unless given)"}}, 2, 2,
+                             RunImage);
 
 } // namespace

@@ -14,7 +14,6 @@
 namespace {
 
 const char kName[] = "kitpack";
-const char kUsage[] = "usage: qvtool kitpack [--version 1-6] [--store] [--utf8-names] FOLDER OUT";
 
 bool CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSourceFile>* files,
                    std::string* problem) {
@@ -44,32 +43,31 @@ bool CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSo
 
 int RunKitPack(const QvToolArgs& args) {
     KitArchiveWriteOptions options;
-    size_t at = 0;
-    for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
-        if (args[at] == "--store") {
-            options.pack = false;
-        } else if (args[at] == "--utf8-names") {
-            options.codePage = 65001;
-        } else if (args[at] == "--version" && at + 1 < args.size()) {
-            options.version = std::atoi(args[++at].c_str());
-        } else {
-            return QvToolFail(kName, kUsage);
-        }
+    options.pack = !args.Has("--store");
+    if (args.Has("--utf8-names")) options.codePage = 65001;
+    if (args.Has("--version")) {
+        const std::string version = args.Value("--version");
+        if (version.size() != 1 || version[0] < '1' || version[0] > '6')
+            return QvToolUsageError(kName, "the version is a number from 1 to 6");
+        options.version = version[0] - '0';
     }
-    if (args.size() != at + 2) return QvToolFail(kName, kUsage);
+    const std::string& folder = args.operands[0];
+    const std::string& output = args.operands[1];
     std::vector<KitArchiveSourceFile> files;
     std::vector<uint8_t> archive;
     std::string problem;
-    if (!CollectFolder(args[at], &files, &problem) ||
+    if (!CollectFolder(folder, &files, &problem) ||
         !BuildKitArchive(files, ReadKitArchiveKeySettings(), options, &archive, &problem))
         return QvToolFail(kName, problem);
-    if (!WriteFileAtomically(args[at + 1], archive.data(), archive.size()))
-        return QvToolFail(kName, "cannot write " + args[at + 1]);
+    if (!WriteFileAtomically(output, archive.data(), archive.size()))
+        return QvToolFail(kName, "cannot write " + output);
     return 0;
 }
 
-const QvToolCommand
-    kCommand(kName, "[--version 1-6] [--store] [--utf8-names] FOLDER OUT   write a kit-format archive",
-             RunKitPack);
+const QvToolCommand kCommand(kName, "FOLDER OUT", "write a kit-format archive of a folder and its subfolders",
+                             {{"--version", "1-6", "the archive format version"},
+                              {"--store", nullptr, "store the files unpacked"},
+                              {"--utf8-names", nullptr, "keep the file names in UTF-8 (else Shift-JIS)"}},
+                             2, 2, RunKitPack);
 
 } // namespace

@@ -10,9 +10,9 @@ namespace {
 const char kName[] = "list";
 
 int RunList(const QvToolArgs& args) {
-    if (args.size() != 1) return QvToolFail(kName, "usage: qvtool list ARCHIVE");
-    FILE* file = std::fopen(args[0].c_str(), "rb");
-    if (!file) return QvToolFail(kName, "cannot read " + args[0]);
+    const std::string& archive = args.operands[0];
+    FILE* file = std::fopen(archive.c_str(), "rb");
+    if (!file) return QvToolFail(kName, "cannot read " + archive);
     char kind[4] = {};
     size_t kindBytes = std::fread(kind, 1, sizeof kind, file);
     std::rewind(file);
@@ -28,9 +28,9 @@ int RunList(const QvToolArgs& args) {
         result = ReadArchiveIndex(file, test, &table, &problem);
     }
     std::fclose(file);
-    if (result != ArchiveIndexResult::kRead) return QvToolFail(kName, args[0] + ": " + problem);
+    if (result != ArchiveIndexResult::kRead) return QvToolFail(kName, archive + ": " + problem);
 
-    std::printf("%s: kind %c%c, %d records%s\n", args[0].c_str(), kind[2], kind[3], table.count,
+    std::printf("%s: kind %c%c, %d records%s\n", archive.c_str(), kind[2], kind[3], table.count,
                 table.scrambled ? ", scrambled" : "");
     for (int j = 0; j < table.count; ++j) {
         std::string lineBase = test == ArchiveHeaderTest::kScripts ? std::to_string(table.lineBases[j]) : "-";
@@ -40,6 +40,6 @@ int RunList(const QvToolArgs& args) {
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "ARCHIVE   print an engine archive's index", RunList);
+const QvToolCommand kCommand(kName, "ARCHIVE", "print an engine archive's index", {}, 1, 1, RunList);
 
 } // namespace

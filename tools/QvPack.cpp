@@ -29,28 +29,30 @@ bool ParseFamily(const std::string& text, ArchiveFamily* family) {
 
 int RunPack(const QvToolArgs& args) {
     ArchiveFamily family;
-    if (args.size() < 2 || !ParseFamily(args[0], &family))
-        return QvToolFail(kName, "usage: qvtool pack scripts|scripts-plain|pictures|music OUTPUT FILE...");
+    const std::vector<std::string>& operands = args.operands;
+    if (!ParseFamily(operands[0], &family))
+        return QvToolUsageError(kName, "the family is scripts, scripts-plain, pictures or music");
     const bool scripts = family == ArchiveFamily::kScripts || family == ArchiveFamily::kScrambledScripts;
     std::vector<ArchiveSourceEntry> entries;
-    for (size_t i = 2; i < args.size(); ++i) {
-        std::ifstream in(args[i], std::ios::binary);
-        if (!in) return QvToolFail(kName, "cannot read " + args[i]);
+    for (size_t i = 2; i < operands.size(); ++i) {
+        std::ifstream in(operands[i], std::ios::binary);
+        if (!in) return QvToolFail(kName, "cannot read " + operands[i]);
         ArchiveSourceEntry entry;
-        entry.name = Utf8ToSjis(std::filesystem::path(args[i]).stem().string());
+        entry.name = Utf8ToSjis(std::filesystem::path(operands[i]).stem().string());
         entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         CompiledScript image;
         std::string problem;
         if (scripts && !ReadScriptImage(entry.bytes.data(), entry.bytes.size(), &image, &problem))
-            return QvToolFail(kName, args[i] + ": not a compiled script: " + problem);
+            return QvToolFail(kName, operands[i] + ": not a compiled script: " + problem);
         entries.push_back(std::move(entry));
     }
     std::string problem;
-    if (!WriteArchiveFile(args[1], family, entries, &problem)) return QvToolFail(kName, problem);
+    if (!WriteArchiveFile(operands[1], family, entries, &problem)) return QvToolFail(kName, problem);
     return 0;
 }
 
-const QvToolCommand
-    kCommand(kName, "scripts|scripts-plain|pictures|music OUTPUT FILE...   write an engine archive", RunPack);
+const QvToolCommand kCommand(kName, "scripts|scripts-plain|pictures|music OUTPUT FILE...",
+                             "write an engine archive of one family; each entry is named by its file", {}, 2, -1,
+                             RunPack);
 
 } // namespace

@@ -1,6 +1,7 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
 // drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
-// with alpha, and a spiral rule picture for a fade. Every picture is made from a few shapes and gradients.
+// with alpha, and a spiral rule picture for a fade. Every picture is made from a few shapes
+// and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -149,21 +150,21 @@ void PaintMist(Canvas& c) {
 }
 
 int Run(const QvToolArgs& args) {
-    if (args.size() != 1) return QvToolFail(kName, "usage: qvtool sample-art OUTPUT_FOLDER");
+    const std::string& folder = args.operands[0];
     std::error_code error;
-    std::filesystem::create_directories(args[0], error);
+    std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
         {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist},
         {"RULE_SPIRAL", PaintSpiralRule}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);
-        const std::string path = args[0] + "/" + name + ".png";
+        const std::string path = folder + "/" + name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "OUTPUT_FOLDER   paint the sample game's pictures", Run);
+const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1, 1, Run);
 
 } // namespace

@@ -1,15 +1,41 @@
 // qvtool: the data tools, one subcommand per file. A file registers its subcommand with a
-// static QvToolCommand so that adding a tool touches no other file.
+// static QvToolCommand so that adding a tool touches no other file. The command line is read
+// here, the same way for every subcommand: options (--name VALUE or --name=VALUE) anywhere
+// before a "--", --help or -h for the subcommand's usage, everything else an operand; an
+// option a subcommand does not know is an error, never taken for a file name.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
-using QvToolArgs = std::vector<std::string>;
+struct QvToolOption {
+    const char* name;  // "--out"
+    const char* value; // what its value is ("DIR"), or nullptr for a switch
+    const char* help;
+};
+
+// What a subcommand was given.
+struct QvToolArgs {
+    std::map<std::string, std::string> options; // a switch maps to ""; the last value given wins
+    std::vector<std::string> operands;
+
+    bool Has(const std::string& option) const { return options.count(option) != 0; }
+    std::string Value(const std::string& option, const std::string& fallback = {}) const {
+        auto found = options.find(option);
+        return found == options.end() ? fallback : found->second;
+    }
+};
 
 struct QvToolCommand {
-    QvToolCommand(const char* name, const char* usage, int (*run)(const QvToolArgs& args));
+    // operands: how they are written in the usage ("SOURCE.S..."); minOperands and maxOperands
+    // (-1: any number) are checked before run is called.
+    QvToolCommand(const char* name, const char* operands, const char* summary, std::vector<QvToolOption> options,
+                  int minOperands, int maxOperands, int (*run)(const QvToolArgs& args));
 };
 
 // Prints a message to stderr as "qvtool NAME: message" and returns 1, the failure status.
 int QvToolFail(const std::string& command, const std::string& message);
+// A command line the subcommand cannot use: the message and where to find the usage go to
+// stderr; returns 2.
+int QvToolUsageError(const std::string& command, const std::string& message);

@@ -1,6 +1,7 @@
 #include "core/Main.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -51,6 +52,9 @@ void RunExtraFramesAndPresent(bool third) {
     PresentFrame();
 }
 
+// 1 once the start-up ended the program before it could play.
+int gExitStatus = 0;
+
 // Releases the single-instance lock however the process ends.
 struct InstanceLockHolder {
     ~InstanceLockHolder() { ReleaseInstanceLock(); }
@@ -100,7 +104,8 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
-    if (!AcquireInstanceLock("TOLV_EXEC")) return 0;
+    // A second copy, or no lock at all, has been reported by the lock.
+    if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;
     InstanceLockHolder lock;
     if (LoadGameConfig() != 0) {
         ReportMissingGameDefinition();
@@ -115,10 +120,16 @@ int RunGuardedProcess() {
         if (RunMainLoopIteration() != 0) break;
     }
     RunShutDown();
-    return 0;
+    return gExitStatus;
 }
 
 } // namespace
+
+void EndWithoutPlaying(const std::string& utf8Line) {
+    if (!utf8Line.empty()) std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
+    gQuitRequested = 1;
+    gExitStatus = 1;
+}
 
 int MillisecondsSince(int start) {
     return (GetMilliseconds(0) - start) & 0x7FFFFFFF;

@@ -1,9 +1,16 @@
 // The process: entry, kit settings, the paced main loop and the shut-down.
 #pragma once
 
-// Runs the whole program; the process's exit status: 0, or 1 when the game definition is
-// missing or an exception ended the program.
+#include <string>
+
+// Runs the whole program; the process's exit status: 0 when the game was played (or the
+// player asked for the end before it), 1 when it could not be (see EndWithoutPlaying) or an
+// exception ended it.
 int RunProcess();
+// The start-up cannot go on: the line goes to stderr after "tolv: ", the main loop does not
+// run, the shut-down does, and the process ends with status 1. An empty line adds nothing
+// to stderr, for a fault that was already reported there.
+void EndWithoutPlaying(const std::string& utf8Line);
 // Reads the display's refresh rate and chooses gPacingMode.
 void MeasureRefreshRate();
 // One iteration of the main loop: RunFrame once or more by the pacing mode, then the

@@ -13,6 +13,7 @@
 #include "kit/KitFiles.h"
 #include "kit/KitInput.h"
 #include "kit/KitInstalledFonts.h"
+#include "kit/KitUserFolders.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
@@ -40,7 +41,9 @@ class StartUpLog {
     void Write(const char* utf8Line) {
         if (!enabled_) return;
         lines_.Add(Utf8ToSjis(utf8Line));
-        lines_.SaveToFile(ResolveGamePath(Utf8ToSjis(kStartUpLogName)));
+        const std::string folder = GetUserFolders().logs;
+        MakeUserFolder(folder);
+        lines_.SaveToFile(folder + "/" + kStartUpLogName);
     }
 
   private:
@@ -53,9 +56,11 @@ unsigned SeedFromLocalTime() {
     return static_cast<unsigned>(now.day * 86400 + now.hour * 3600 + now.minute * 60 + now.second);
 }
 
-int EndWithMessage(const std::string& utf8Message) {
+// The player sees the message in the window; whoever started the program from a terminal or
+// a script sees the line on stderr and the failure status.
+int EndWithMessage(const std::string& utf8Message, const std::string& utf8StderrLine) {
+    EndWithoutPlaying(utf8StderrLine);
     ShowBlockingMessage(Utf8ToSjis(utf8Message));
-    gQuitRequested = 1;
     return 1;
 }
 
@@ -116,6 +121,9 @@ void LoadSetDefinitions(const char* name, int mode) {
 const char* const kStartUpLogName = "起動ログ.txt";
 
 int RunStartUpSequence() {
+    // What the engine writes goes to the player's folders for this game, never to the game's
+    // data folder, which may be read-only.
+    SetUserFoldersForGame(gRegistryVendor, gRegistrySection);
     SeedRandom(SeedFromLocalTime());
     const bool logging = ReadGameSetting("INIT_LOG", 0) != 0 || ReadEngineSetting("QV_LOG_INIT", 0) != 0;
     StartDebugLogs(ReadEngineSetting("QV_LOG_ERR", 0), ReadEngineSetting("QV_LOG_SEQ", 0));
@@ -126,8 +134,8 @@ int RunStartUpSequence() {
     SetKitLogEnabled(logging ? 1 : 0);
     SetDoubleStartAllowed(0);
     if (InitializeKit() == -1) {
-        // The kit has said why; nothing more can be shown, so the process ends in order.
-        gQuitRequested = 1;
+        // The kit has said why on stderr; nothing more can be shown, so the process ends in order.
+        EndWithoutPlaying("");
         return 1;
     }
     StartArchiveLayer(ReadKitArchiveKeySettings());
@@ -135,9 +143,8 @@ int RunStartUpSequence() {
     MeasureRefreshRate();
     SetGraphSamplingMode(1);
 
-    // Game paths are relative to the data folder, which is the current folder now.
-    gSaveDir = "save";
-    CreateGameFolder(gSaveDir);
+    gSaveDir = GetUserFolders().saves;
+    MakeUserFolder(gSaveDir);
 
     log.Write("共通データ読み込み開始");
     LoadUserSettings();
@@ -148,8 +155,11 @@ int RunStartUpSequence() {
     if (ShiftHeld()) {
         gScreenModeSetting = 0;
         WriteGameSetting("CFG_SCR", 0);
-        return EndWithMessage(
-            "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
+        // What the player asked for: the program ends in order, not as a failure.
+        ShowBlockingMessage(
+            Utf8ToSjis("全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。"));
+        gQuitRequested = 1;
+        return 1;
     }
 
     log.Write("スクリーンモード変更");
@@ -160,7 +170,11 @@ int RunStartUpSequence() {
     if (gDirectSoundReady == 0) log.Write("DXサウンド初期化失敗");
 
     log.Write("FAT読み込み開始");
-    if (OpenArchives() != 0) return EndWithMessage("ゲームのデータ（qv_scr.qvx）がみつかりません。");
+    if (OpenArchives() != 0) {
+        return EndWithMessage("ゲームのデータ（qv_scr.qvx）がみつかりません。",
+                              "the script archive \"qv_scr.qvx\" is missing from the folder \"" +
+                                  GetDataFolder() + "\"");
+    }
     log.Write("FAT読み込み終了");
     SeedRandom(SeedFromLocalTime());
 
@@ -169,7 +183,11 @@ int RunStartUpSequence() {
     TakeDefaultSpeedsFromDefinitions();
 
     log.Write("初期スクリプト");
-    if (LoadScriptIntoSlot("_start", 0) != 0) return EndWithMessage("起動に必要なファイルがみつかりません。");
+    if (LoadScriptIntoSlot("_start", 0) != 0) {
+        return EndWithMessage("起動に必要なファイルがみつかりません。",
+                              "the start script \"_start\" is not in the script archives of the folder \"" +
+                                  GetDataFolder() + "\"");
+    }
 
     log.Write("フォント1");
     log.Write("ウィンドウ関係");

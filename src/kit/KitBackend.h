@@ -39,11 +39,28 @@ struct KitInputState {
     bool active = true;
     // Sticky: once the window was closed every later pump reports it.
     bool closed = false;
+
+    // A button or key changes at most once per pump, so that a press and its release that
+    // arrive together (a touchpad tap, a tool) are both seen: the press in this frame, the
+    // release in the next. Later changes wait here, in order.
+    struct InputChange {
+        bool key;
+        int code; // a button bit or a key code
+        bool down;
+    };
+    std::deque<InputChange> heldBack;
+    int buttonsChangedThisPump = 0;
+    uint8_t keysChangedThisPump[256] = {};
 };
 
 KitWindowState& GetKitWindowState();
 KitInputState& GetKitInputState();
 void ResetKitInputState();
+// A backend's pump starts with BeginInputPump (which delivers changes held back from the last
+// pump) and reports each button and key event through these, in the order they happened.
+void BeginInputPump();
+void NoteButtonChange(int bit, bool down);
+void NoteKeyChange(int code, bool down);
 // A resize the player made: the scale at which the picture now shows becomes the window
 // scale (the engine notices it by comparing GetWindowScale with the value it set).
 void NoteUserWindowResize(int windowWidth, int windowHeight);

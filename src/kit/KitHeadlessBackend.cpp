@@ -2,7 +2,6 @@
 // when the engine presents or sleeps (or a test advances it), so a run is the same on every
 // machine; input comes from the test and takes effect at the next pump.
 #include <algorithm>
-#include <cstring>
 
 #include "kit/KitBackend.h"
 #include "kit/KitHeadless.h"
@@ -24,9 +23,9 @@ struct HeadlessConfig {
 struct HeadlessPendingInput {
     int mouseX = 0;
     int mouseY = 0;
-    int buttons = 0;
+    // Button and key changes in the order the test made them, as a window system reports them.
+    std::deque<KitInputState::InputChange> changes;
     int wheelSteps = 0;
-    uint8_t keys[256] = {};
     std::deque<std::string> droppedFiles;
     std::string typedText;
     bool active = true;
@@ -76,10 +75,17 @@ void PumpEvents() {
     KitInputState& input = GetKitInputState();
     input.mouseX = pending.mouseX;
     input.mouseY = pending.mouseY;
-    input.buttons = pending.buttons;
+    BeginInputPump();
+    for (const KitInputState::InputChange& change : pending.changes) {
+        if (change.key) {
+            NoteKeyChange(change.code, change.down);
+        } else {
+            NoteButtonChange(change.code, change.down);
+        }
+    }
+    pending.changes.clear();
     input.wheelSteps += pending.wheelSteps;
     pending.wheelSteps = 0;
-    std::memcpy(input.keys, pending.keys, sizeof input.keys);
     for (std::string& path : pending.droppedFiles)
         input.droppedFiles.push_back(std::move(path));
     pending.droppedFiles.clear();
@@ -190,8 +196,7 @@ void HeadlessMoveMouse(int x, int y) {
 
 void HeadlessSetMouseButton(int bit, bool down) {
     if (bit < 0 || bit > 2) return;
-    int& buttons = Run().pending.buttons;
-    buttons = down ? buttons | (1 << bit) : buttons & ~(1 << bit);
+    Run().pending.changes.push_back({false, 1 << bit, down});
 }
 
 void HeadlessWheel(int steps) {
@@ -199,7 +204,7 @@ void HeadlessWheel(int steps) {
 }
 
 void HeadlessSetKey(int code, bool down) {
-    if (code >= 0 && code < 256) Run().pending.keys[code] = down ? 1 : 0;
+    if (code >= 0 && code < 256) Run().pending.changes.push_back({true, code, down});
 }
 
 void HeadlessDropFile(const std::string& sjisPath) {

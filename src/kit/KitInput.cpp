@@ -27,7 +27,52 @@ bool WaitUntilHeldIs(bool held) {
     return false;
 }
 
+bool ChangedThisPump(const KitInputState& input, bool key, int code) {
+    return key ? input.keysChangedThisPump[code] != 0 : (input.buttonsChangedThisPump & code) != 0;
+}
+
+bool IsDown(const KitInputState& input, bool key, int code) {
+    return key ? input.keys[code] != 0 : (input.buttons & code) != 0;
+}
+
+void Apply(KitInputState& input, bool key, int code, bool down) {
+    if (key) {
+        input.keys[code] = down ? 1 : 0;
+        input.keysChangedThisPump[code] = 1;
+    } else {
+        input.buttons = down ? input.buttons | code : input.buttons & ~code;
+        input.buttonsChangedThisPump |= code;
+    }
+}
+
+// Once a change waits, every later change of the same button or key waits behind it.
+void NoteChange(KitInputState& input, bool key, int code, bool down) {
+    if (ChangedThisPump(input, key, code)) {
+        input.heldBack.push_back({key, code, down});
+    } else if (IsDown(input, key, code) != down) {
+        Apply(input, key, code, down);
+    }
+}
+
 } // namespace
+
+void BeginInputPump() {
+    KitInputState& input = GetKitInputState();
+    input.buttonsChangedThisPump = 0;
+    std::fill(std::begin(input.keysChangedThisPump), std::end(input.keysChangedThisPump), 0);
+    std::deque<KitInputState::InputChange> waiting;
+    waiting.swap(input.heldBack);
+    for (const KitInputState::InputChange& change : waiting)
+        NoteChange(input, change.key, change.code, change.down);
+}
+
+void NoteButtonChange(int bit, bool down) {
+    if (bit != 0) NoteChange(GetKitInputState(), false, bit, down);
+}
+
+void NoteKeyChange(int code, bool down) {
+    if (code > 0 && code < 256) NoteChange(GetKitInputState(), true, code, down);
+}
 
 KitInputState& GetKitInputState() {
     static KitInputState input;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/KitBackend.h"
 #include "kit/KitMenuStrip.h"
@@ -48,11 +49,36 @@ void ReportSdlError(const char* what) {
     std::fputs(message.c_str(), stderr);
 }
 
+// Without a display SDL quietly picks a driver that shows nothing, and the game would run for
+// ever unseen. Such a driver is used only when the player named it in SDL_VIDEODRIVER.
+bool IsUnaskedInvisibleDriver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Once SDL found no display it is not asked again: each attempt would probe every driver anew.
+bool gNoDisplay = false;
+
+void ReportNoDisplay() {
+    gNoDisplay = true;
+    std::fputs("tolv: no display to show the game on; run it inside a desktop session, or use "
+               "TOLV_KIT=headless with a replay (TOLV_REPLAY)\n",
+               stderr);
+}
+
 bool StartVideo() {
     SdlWindow& sdl = Sdl();
     if (sdl.videoStarted) return true;
+    if (gNoDisplay) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportSdlError("cannot start the video system");
+        return false;
+    }
+    if (IsUnaskedInvisibleDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReportNoDisplay();
         return false;
     }
     sdl.videoStarted = true;
@@ -275,10 +301,8 @@ void HandleEvent(SDL_Event& event) {
         if (event.type == SDL_MOUSEBUTTONDOWN && sdl.pointerY < MenuStripHeight()) {
             // The menu strip takes a press over it; the game never sees it.
             if (event.button.button == SDL_BUTTON_LEFT) PressMenuStrip(sdl.pointerX);
-        } else if (event.type == SDL_MOUSEBUTTONDOWN) {
-            input.buttons |= MouseButtonBit(event.button.button);
         } else {
-            input.buttons &= ~MouseButtonBit(event.button.button);
+            NoteButtonChange(MouseButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -286,9 +310,7 @@ void HandleEvent(SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const int code = KeyCodeFromSdlScancode(event.key.keysym.scancode)) {
-            input.keys[code] = event.type == SDL_KEYDOWN ? 1 : 0;
-        }
+        NoteKeyChange(KeyCodeFromSdlScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT:
         input.typedText += Utf8ToSjis(event.text.text);
@@ -309,6 +331,7 @@ void HandleEvent(SDL_Event& event) {
 }
 
 void PumpEvents() {
+    BeginInputPump();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);

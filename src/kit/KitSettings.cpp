@@ -1,34 +1,20 @@
 #include "kit/KitSettings.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "kit/KitFiles.h"
 #include "kit/Sjis.h"
+#include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
 
 namespace {
 
-std::string ConfigHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config";
-}
+// Every key of the registry that this stands in for lies below "Software".
+const char kRegistryRoot[] = "Software\\";
 
-void MakeFolders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-}
-
-// Registry paths become folders: "Software\Vendor\Title" -> <config>/Software/Vendor/Title.ini.
+// Registry paths become folders below the settings folder:
+// "Software\\Vendor" -> <settings>/Vendor.ini.
 std::string KeyFilePath(const std::string& key) {
     std::string relative;
-    for (size_t i = 0; i < key.size();) {
+    const size_t start = key.starts_with(kRegistryRoot) ? sizeof kRegistryRoot - 1 : 0;
+    for (size_t i = start; i < key.size();) {
         int n = SjisCharLength(key, i);
         if (n == 1 && (key[i] == '\\' || key[i] == '/')) {
             if (!relative.empty() && relative.back() != '/') relative.push_back('/');
@@ -40,7 +26,7 @@ std::string KeyFilePath(const std::string& key) {
         i += static_cast<size_t>(n);
     }
     while (!relative.empty() && relative.back() == '/') relative.pop_back();
-    return ConfigHome() + "/" + SjisToUtf8(relative) + ".ini";
+    return UserSettingsFolder(ReadUserFolderEnvironment()) + "/" + SjisToUtf8(relative) + ".ini";
 }
 
 bool ParseDecimal(const std::string& text, int* value) {
@@ -66,7 +52,9 @@ SettingsKey::SettingsKey(const std::string& key) : path_(KeyFilePath(key)) {
     TextLineList lines;
     if (!lines.LoadFromFile(path_)) return;
     std::string section;
-    for (const std::string& line : lines.Lines()) {
+    for (const std::string& utf8Line : lines.Lines()) {
+        // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
+        const std::string line = Utf8ToSjis(utf8Line);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
             continue;
@@ -103,12 +91,12 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
 }
 
 bool SettingsKey::Save() const {
-    size_t slash = path_.rfind('/');
-    if (slash != std::string::npos) MakeFolders(path_.substr(0, slash));
+    const size_t slash = path_.rfind('/');
+    if (slash != std::string::npos) MakeUserFolder(path_.substr(0, slash));
     TextLineList lines;
     for (const auto& [section, values] : sections_) {
-        lines.Add("[" + section + "]");
-        for (const auto& [name, value] : values) lines.Add(name + "=" + value);
+        lines.Add(SjisToUtf8("[" + section + "]"));
+        for (const auto& [name, value] : values) lines.Add(SjisToUtf8(name + "=" + value));
     }
     return lines.SaveToFile(path_);
 }

@@ -1,5 +1,6 @@
-// Settings in place of the registry: one INI-style text file per key under
-// $XDG_CONFIG_HOME (default ~/.config), values as text, every write atomic.
+// Settings in place of the registry: one INI-style UTF-8 text file per key in the settings
+// folder ($XDG_CONFIG_HOME/tolv), values as text, every write atomic. Names and values are
+// Shift-JIS on this side, as all of the engine's text.
 #pragma once
 
 #include <map>
@@ -7,7 +8,8 @@
 
 class SettingsKey {
   public:
-    // key is the registry path below the user's hive, e.g. "Software\\Vendor\\Title".
+    // key is the registry path below the user's hive, e.g. "Software\\Vendor": the file
+    // <settings folder>/Vendor.ini.
     explicit SettingsKey(const std::string& key);
 
     // The default when the value is absent or not a number (optional "-" and decimal digits).

@@ -66,7 +66,8 @@ int InitializeKit() {
     KitProcess& process = Process();
     if (process.running) return 0;
     if (!process.doubleStartAllowed) {
-        process.kitLock = LockInstanceFile(kKitLockName);
+        InstanceLockResult result = InstanceLockResult::kUnavailable;
+        process.kitLock = LockInstanceFile(kKitLockName, &result);
         if (process.kitLock < 0) return -1;
     }
     ResetKitInputState();

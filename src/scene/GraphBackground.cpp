@@ -261,11 +261,13 @@ void ForgetBackgroundGraphs() {
 }
 
 void RebuildBackgroundLayers(int gameMode) {
-    if (gameMode < 1 || gameMode > 4) return;
+    // A story that stopped or ended still shows the adventure scene as it was left: its layers
+    // come back like those of a story in play, or a screen-mode change would leave it black.
+    if (gameMode < kScriptEndedMode || gameMode > kBattleMode) return;
     // Loading the background stops a running sequence and forgets its name.
     const std::string sequence = gBgAnimName;
     gBgSoft = -1;
     LoadBackground(gBgName, -1);
-    if (gameMode <= 2) LoadOverlayPicture(gOverlayName, -1);
-    if (gameMode == 1 && !sequence.empty()) StartBackgroundAnimation(sequence);
+    if (gameMode <= kChoiceMode) LoadOverlayPicture(gOverlayName, -1);
+    if (gameMode <= kAdventureMode && !sequence.empty()) StartBackgroundAnimation(sequence);
 }

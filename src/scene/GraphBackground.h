@@ -43,6 +43,6 @@ void DrawOverlay(int layer);
 // After every graph was thrown away: the background's graphs are none and its part cache is
 // empty (graph rebuild step for every mode).
 void ForgetBackgroundGraphs();
-// Then, by game mode, the background (modes 1 to 4), the overlay (1, 2) and the picture
-// sequence (1) are made again from their names, without a transition.
+// Then, by game mode, the background (modes 0 to 4), the overlay (0 to 2) and the picture
+// sequence (0, 1) are made again from their names, without a transition.
 void RebuildBackgroundLayers(int gameMode);

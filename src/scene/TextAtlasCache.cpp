@@ -12,6 +12,7 @@
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
+#include "kit/KitUserFolders.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
 
@@ -25,6 +26,11 @@ constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
 uint64_t FontAtlasBytes() {
     return kFontAtlasHeaderSize +
            uint64_t{kGlyphAtlasCells} * static_cast<uint64_t>(gGlyphCell.bytesPerGlyph);
+}
+
+// In the player's cache folder for this game: the cache depends on the fonts of this machine.
+std::string CachePath() {
+    return GetUserFolders().glyphCache + "/" + kCacheName;
 }
 
 void ReportCache(const std::string& text) {
@@ -92,7 +98,7 @@ void RenderAllGlyphs() {
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell.
 bool LoadFontAtlasCache() {
-    FILE* file = OpenGameFileForReading(kCacheName);
+    FILE* file = std::fopen(CachePath().c_str(), "rb");
     if (!file) return false;
     uint8_t header[kFontAtlasHeaderSize];
     bool ok = std::fread(header, 1, sizeof header, file) == sizeof header && HeaderMatches(header);
@@ -127,9 +133,11 @@ void BuildFontAtlas() {
     SetGlyphFont(gFontName, gFontSize, gFontBold);
     RenderAllGlyphs();
     WriteHeader(gFontAtlas.data());
-    if (!WriteGameFileAtomically(kCacheName, gFontAtlas.data(), gFontAtlas.size())) {
+    const std::string path = CachePath();
+    MakeUserFolder(GetUserFolders().glyphCache);
+    if (!WriteFileAtomically(path, gFontAtlas.data(), gFontAtlas.size())) {
         // An older cache of the same face and size must not come back at the next start.
-        DeleteGameFile(kCacheName);
+        std::remove(path.c_str());
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
     }
 }

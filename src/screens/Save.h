@@ -20,7 +20,7 @@ void CheckAnySaveExists();
 void SaveSystemData();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
-// The folder of the save files, a game path.
+// The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
 void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();

@@ -1,6 +1,7 @@
 // The built program, started as a separate process against a temporary working folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -38,16 +39,14 @@ class ProgramRun : public ::testing::Test {
     fs::path DataFolder() const { return Work() / "ソルヴェナA"; }
 
     // replay: a TOLV_REPLAY file for the run, or none; folder: the working folder, Work() when
-    // empty.
+    // empty. The environment is the one below and kitEnvironment_, nothing else: no display.
     pid_t Start(const std::string& stderrName, const std::string& replay = "", const fs::path& folder = {}) {
         const std::string program = std::string(TOLV_BINARY_DIR) + "/tolv";
         const std::string errPath = (root_ / stderrName).string();
-        std::vector<std::string> env = {
-            "TOLV_KIT=headless",
-            "HOME=" + (root_ / "home").string(),
-            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-        };
+        std::vector<std::string> env = kitEnvironment_;
+        env.push_back("HOME=" + (root_ / "home").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         if (!replay.empty()) env.push_back("TOLV_REPLAY=" + replay);
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
             env.push_back(std::string("ASAN_OPTIONS=") + asan);
@@ -100,13 +99,27 @@ class ProgramRun : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // A replay that closes the window at once, for runs that must end by themselves.
+    std::string QuitReplay() const {
+        const fs::path path = root_ / "quit.txt";
+        std::ofstream(path) << "0 quit\n";
+        return path.string();
+    }
+
+    void CopySampleGame() const {
+        const fs::path sample = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
+        ASSERT_TRUE(fs::exists(sample / "qv_scr.qvx")) << "the build makes the sample game";
+        fs::copy(sample, DataFolder(), fs::copy_options::recursive);
+    }
+
     fs::path root_;
+    std::vector<std::string> kitEnvironment_ = {"TOLV_KIT=headless"};
     std::vector<pid_t> running_;
 };
 
 TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
     // Without the data folder the working folder is searched.
-    pid_t pid = Start("no-folder.txt");
+    pid_t pid = Start("no-folder.txt", QuitReplay());
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid), 1);
     std::string message = ReadText("no-folder.txt");
@@ -114,7 +127,7 @@ TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
     EXPECT_NE(message.find(fs::canonical(Work()).string() + "\""), std::string::npos) << message;
 
     fs::create_directory(DataFolder());
-    pid = Start("empty-folder.txt");
+    pid = Start("empty-folder.txt", QuitReplay());
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid), 1);
     message = ReadText("empty-folder.txt");
@@ -122,12 +135,43 @@ TEST_F(ProgramRun, MissingGameDefinitionNamesTheFileAndFolder) {
     EXPECT_NE(message.find(fs::canonical(DataFolder()).string()), std::string::npos) << message;
 }
 
+// Ways of ending without playing that nobody would see in a window: each says why in one line
+// on stderr and fails, instead of running for ever unseen or ending as if all was well.
+TEST_F(ProgramRun, EndingWithoutPlayingSaysWhyAndFails) {
+    CopySampleGame();
+    struct Case {
+        const char* name;
+        std::vector<std::string> kit;
+        bool replay;
+        const char* removedFile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // SDL would fall back to a driver that shows nothing.
+        {"no-display", {}, false, nullptr, "no display"},
+        {"headless-without-replay", {"TOLV_KIT=headless"}, false, nullptr, "TOLV_REPLAY"},
+        {"no-script-archive", {"TOLV_KIT=headless"}, true, "qv_scr.qvx", "\"qv_scr.qvx\" is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // With a graphics device SDL can show a picture on the console itself: that is a display.
+        if (c.kit.empty() && fs::exists("/dev/dri")) continue;
+        if (c.removedFile) fs::remove(DataFolder() / c.removedFile);
+        kitEnvironment_ = c.kit;
+        const std::string output = std::string(c.name) + ".txt";
+        const pid_t pid = Start(output, c.replay ? QuitReplay() : "");
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitForExit(pid), 1);
+        const std::string message = ReadText(output);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+}
+
 // A first copy plays the sample game on a replay that never ends; a second copy started
-// meanwhile ends at once, silently and with status 0, before it even looks for the game.
-TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
-    const fs::path sample = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
-    ASSERT_TRUE(fs::exists(sample / "qv_scr.qvx")) << "the build makes the sample game";
-    fs::copy(sample, DataFolder(), fs::copy_options::recursive);
+// meanwhile ends at once with one line and a failure, before it even looks for the game.
+TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
+    CopySampleGame();
     std::ofstream(root_ / "idle.txt") << "# nothing to do: the game waits on its first page\n";
 
     pid_t first = Start("first.txt", (root_ / "idle.txt").string());
@@ -137,18 +181,18 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceAndSilently) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(InstanceLockHeld()) << ReadText("first.txt");
 
-    // Started where there is no game: only the lock can make it end with status 0.
+    // Started where there is no game: only the lock can make it end this way.
     fs::create_directory(root_ / "elsewhere");
-    pid_t second = Start("second.txt", "", root_ / "elsewhere");
+    pid_t second = Start("second.txt", QuitReplay(), root_ / "elsewhere");
     ASSERT_GT(second, 0);
-    EXPECT_EQ(WaitForExit(second), 0);
-    EXPECT_EQ(ReadText("second.txt"), "");
+    EXPECT_EQ(WaitForExit(second), 1);
+    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: another copy of the game is open\n");
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 
     kill(first, SIGKILL);
     EXPECT_EQ(WaitForExit(first), 128 + SIGKILL);
-    pid_t alone = Start("alone.txt", "", root_ / "elsewhere");
+    pid_t alone = Start("alone.txt", QuitReplay(), root_ / "elsewhere");
     ASSERT_GT(alone, 0);
     EXPECT_EQ(WaitForExit(alone), 1);
     EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);

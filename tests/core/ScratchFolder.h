@@ -1,5 +1,5 @@
-// A temporary folder that serves one test as its data folder and its settings home, and that
-// collects the reporter's messages. Everything is put back when it goes.
+// A temporary folder that serves one test as its data folder and its home (settings, data,
+// cache and state folders below it), and that collects the reporter's messages. Everything is put back when it goes.
 #pragma once
 
 #include <unistd.h>
@@ -20,6 +20,9 @@ class ScratchFolder {
         path_ = mkdtemp(pattern);
         previousFolder_ = std::filesystem::current_path().string();
         setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (path_ + "/cache").c_str(), 1);
+        setenv("XDG_STATE_HOME", (path_ + "/state").c_str(), 1);
         setenv("HOME", path_.c_str(), 1);
         SetDataFolder(path_);
         SetScriptMessageSink([this](int, const std::string& text) { messages.push_back(text); });

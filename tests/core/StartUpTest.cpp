@@ -10,17 +10,20 @@
 #include "core/StartUpFixture.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
+#include "screens/Save.h"
 #include "script/ScriptVariables.h"
 
 namespace {
 
 class StartUp : public StartUpFolder {
   protected:
+    // The log goes to the player's state folder for the game.
+    std::string LogPath() const { return folder_.Path("state/tolv/tolv-test/start-up/") + kStartUpLogName; }
     std::string LogBytes() const {
-        std::ifstream in(folder_.Path(kStartUpLogName), std::ios::binary);
+        std::ifstream in(LogPath(), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    bool LogExists() const { return std::filesystem::exists(folder_.Path(kStartUpLogName)); }
+    bool LogExists() const { return std::filesystem::exists(LogPath()); }
 
     static std::string Lines(const std::vector<std::string>& utf8Lines) {
         std::string bytes;
@@ -49,7 +52,10 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     EXPECT_EQ(gGameMode, kAdventureMode);
     EXPECT_EQ(gScriptSlots[0].name, "_START");
     EXPECT_EQ(gScriptSlots[0].pos, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("save")));
+    EXPECT_EQ(gSaveDir, folder_.Path("data/tolv/tolv-test/start-up/save"));
+    EXPECT_TRUE(std::filesystem::is_directory(gSaveDir));
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path("cache/tolv/tolv-test/start-up/_FONTSET.QVX")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("save")));
     // No system save: the definitions give the speeds.
     EXPECT_EQ(gVarG[69], 3);
     EXPECT_EQ(gVarG[58], 120);

@@ -3,12 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -34,11 +36,13 @@ class SampleGame : public ::testing::Test {
     // Runs the program on the replay text; its exit status.
     int Play(const std::string& replay) {
         std::ofstream(root_ / "replay.txt") << replay;
-        const std::string command = "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-                                    (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
-                                    (root_ / "config").string() + "' XDG_RUNTIME_DIR='" +
-                                    (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" +
-                                    TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
+        const std::string command =
+            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
+            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
+            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
+            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
+            (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -59,10 +63,12 @@ class SampleGame : public ::testing::Test {
         return found == values.end() ? 0 : found->second;
     }
 
-    std::string Stderr() const {
-        std::ifstream in(root_ / "stderr.txt");
+    std::string ReadBytes(const std::string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+
+    std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
     fs::path root_;
 };
@@ -76,9 +82,12 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     // cuts the transition short instead of turning the page).
     for (int page = 0; page < 34; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    // After the end, W switches to the full-screen window: the last picture stays.
     replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
            << "1060 capture " << (root_ / "end.png").string() << "\n"
-           << "1061 quit\n";
+           << "1070 keydown 17\n1071 keyup 17\n"
+           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1121 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -100,8 +109,30 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
-    // Closing the window ends the program in order: the system save goes to "save".
-    EXPECT_TRUE(fs::is_directory(root_ / "work" / "ソルヴェナA" / "save"));
+    EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
+}
+
+// Everything a run writes goes to the player's folders for the game, named after the
+// definition's vendor and section; the game's own folder is only read, so it may be read-only.
+TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
+    const fs::path game = root_ / "work" / "ソルヴェナA";
+    auto listing = [&] {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(game))
+            entries.push_back(entry.path().string() + " " +
+                              std::to_string(entry.is_regular_file() ? fs::file_size(entry) : 0));
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = listing();
+    fs::permissions(game, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_EQ(Play("30 press left 640 360\n31 release left 640 360\n60 quit\n"), 0) << Stderr();
+    fs::permissions(game, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(fs::is_directory(root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save"));
+    EXPECT_TRUE(fs::exists(root_ / "cache" / "tolv" / "Vantorel" / "tolv sample" / "_FONTSET.QVX"));
+    EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
@@ -110,6 +141,19 @@ TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
     EXPECT_EQ(Get(waiting, "V2"), 3);
     EXPECT_EQ(Get(waiting, "V1"), 0);
     EXPECT_EQ(Get(waiting, "V99"), 0);
+}
+
+// A tap whose press and release reach the program in the same frame turns the page as a
+// slower click does: the counting windows after the first page are clicked through.
+TEST_F(SampleGame, QuickClicksInOneFrameTurnPages) {
+    std::ostringstream replay;
+    for (int frame : {30, 60, 90, 120})
+        replay << frame << " press left 640 360\n" << frame << " release left 640 360\n";
+    replay << "150 variables " << (root_ / "clicked.txt").string() << "\n151 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto clicked = Variables("clicked.txt");
+    EXPECT_EQ(Get(clicked, "V1"), 3);
+    EXPECT_EQ(Get(clicked, "V3"), 6);
 }
 
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <string>
+#include <vector>
 
 #include "HeadlessKitFixture.h"
 #include "kit/KitClock.h"
@@ -51,6 +53,42 @@ TEST_F(HeadlessInput, InjectedInputArrivesWithTheNextPump) {
     ProcessWindowMessages();
     EXPECT_EQ(GetMouseButtons(), 0b100);
     EXPECT_FALSE(IsKeyDown(KEY_RCONTROL));
+}
+
+// Changes that arrive in one pump (a touchpad tap, a tool) come out one per pump and in
+// order, so that no press goes unseen; changes that change nothing are dropped.
+TEST_F(HeadlessInput, EachButtonAndKeyChangesAtMostOncePerPump) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<bool>> changesPerPump; // what the test makes before each pump
+        std::vector<bool> heldAfterEachPump;
+    };
+    const Case cases[] = {
+        {"a click", {{true, false}, {}, {}}, {true, false, false}},
+        {"a double click", {{true, false, true, false}, {}, {}, {}, {}}, {true, false, true, false, false}},
+        {"a press again before the release came out", {{true, false}, {true}, {false}, {}},
+         {true, false, true, false}},
+        {"a press that was already held", {{true, true}, {false, false}}, {true, false}},
+    };
+    for (const Case& c : cases) {
+        for (bool key : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (key ? " of a key" : " of the right button"));
+            for (size_t pump = 0; pump < c.heldAfterEachPump.size(); ++pump) {
+                if (pump < c.changesPerPump.size()) {
+                    for (bool down : c.changesPerPump[pump]) {
+                        if (key) {
+                            HeadlessSetKey(KEY_SPACE, down);
+                        } else {
+                            HeadlessSetMouseButton(1, down);
+                        }
+                    }
+                }
+                ProcessWindowMessages();
+                const bool held = key ? IsKeyDown(KEY_SPACE) : GetMouseButtons() == 2;
+                EXPECT_EQ(held, c.heldAfterEachPump[pump]) << "after pump " << pump;
+            }
+        }
+    }
 }
 
 TEST_F(HeadlessInput, FocusFollowsTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,48 +12,115 @@
 
 namespace {
 
-// Lock files go to a folder of the test's own, so that nothing else on the machine interferes.
+void SetOrUnset(const char* variable, const std::string& value) {
+    if (value.empty()) {
+        unsetenv(variable);
+    } else {
+        setenv(variable, value.c_str(), 1);
+    }
+}
+
+// Lock files go to folders of the test's own, so that nothing else on the machine interferes:
+// path is the runtime folder, temp the temporary folder.
 struct ScopedLockFolder {
     ScopedLockFolder() {
-        if (const char* value = std::getenv("XDG_RUNTIME_DIR")) saved = value;
-        path = std::filesystem::temp_directory_path() / ("tolv-lock-test-" + std::to_string(getpid()));
+        for (int i = 0; i < 2; ++i)
+            if (const char* value = std::getenv(kVariables[i])) saved[i] = value;
+        root = std::filesystem::temp_directory_path() / ("tolv-lock-test-" + std::to_string(getpid()));
+        path = root / "runtime";
+        temp = root / "tmp";
         std::filesystem::create_directories(path);
+        std::filesystem::create_directories(temp);
         setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        setenv("TMPDIR", temp.c_str(), 1);
     }
     ~ScopedLockFolder() {
-        std::filesystem::remove_all(path);
-        if (saved.empty()) {
-            unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-        }
+        std::filesystem::remove_all(root);
+        for (int i = 0; i < 2; ++i)
+            SetOrUnset(kVariables[i], saved[i]);
     }
-    std::filesystem::path path;
-    std::string saved;
+    std::filesystem::path TempLockFile(const std::string& name) const {
+        return temp / (name + "-" + std::to_string(geteuid()) + ".lock");
+    }
+    static constexpr const char* kVariables[2] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+    std::filesystem::path root, path, temp;
+    std::string saved[2];
 };
 
 // Whether a second process could take the lock now. The child opens the lock file afresh as
 // a second copy of the program would (the descriptor it inherits is the parent's lock).
 bool AnotherProcessCanAcquire(const std::string& name) {
     const pid_t child = fork();
-    if (child == 0) _exit(LockInstanceFile(name) >= 0 ? 0 : 1);
+    if (child == 0) {
+        InstanceLockResult result;
+        _exit(LockInstanceFile(name, &result) >= 0 ? 0 : result == InstanceLockResult::kHeldElsewhere ? 1 : 2);
+    }
     int status = 0;
     waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the lock must be held, not unavailable";
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(InstanceLock, OnlyOneProcessHoldsItAtATime) {
     const ScopedLockFolder folder;
     const std::string name = "TOLV_EXEC";
-    ASSERT_TRUE(AcquireInstanceLock(name));
+    ASSERT_EQ(AcquireInstanceLock(name), InstanceLockResult::kTaken);
+    EXPECT_TRUE(std::filesystem::exists(folder.path / "TOLV_EXEC.lock"));
     EXPECT_FALSE(AnotherProcessCanAcquire(name));
     ReleaseInstanceLock();
     EXPECT_TRUE(AnotherProcessCanAcquire(name));
 }
 
+// A runtime folder that is unset or gone, or a lock file there that is not this user's own
+// (a start with sudo leaves one behind), does not keep the player out: the lock moves to a
+// per-user file in the temporary folder, where it still keeps a second copy out.
+TEST(InstanceLock, FallsBackToAPerUserFileInTheTemporaryFolder) {
+    const ScopedLockFolder folder;
+    const std::string name = "TOLV_EXEC";
+    enum class Runtime { kUnset, kMissing, kForeignFile, kLinkElsewhere };
+    for (Runtime runtime : {Runtime::kUnset, Runtime::kMissing, Runtime::kForeignFile, Runtime::kLinkElsewhere}) {
+        SCOPED_TRACE(static_cast<int>(runtime));
+        setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+        const std::filesystem::path runtimeLock = folder.path / "TOLV_EXEC.lock";
+        std::filesystem::remove(runtimeLock);
+        switch (runtime) {
+        case Runtime::kUnset:
+            unsetenv("XDG_RUNTIME_DIR");
+            break;
+        case Runtime::kMissing:
+            setenv("XDG_RUNTIME_DIR", (folder.root / "gone").c_str(), 1);
+            break;
+        case Runtime::kForeignFile:
+            if (geteuid() != 0) continue; // only root can give a file away
+            std::ofstream(runtimeLock).put('x');
+            ASSERT_EQ(chown(runtimeLock.c_str(), 65534, 65534), 0);
+            break;
+        case Runtime::kLinkElsewhere:
+            std::filesystem::create_symlink(folder.root / "planted", runtimeLock);
+            break;
+        }
+        ASSERT_EQ(AcquireInstanceLock(name), InstanceLockResult::kTaken);
+        EXPECT_TRUE(std::filesystem::exists(folder.TempLockFile(name)));
+        EXPECT_FALSE(std::filesystem::exists(folder.root / "planted")) << "a link is never followed";
+        EXPECT_FALSE(AnotherProcessCanAcquire(name));
+        ReleaseInstanceLock();
+        std::filesystem::remove(folder.TempLockFile(name));
+    }
+}
+
+TEST(InstanceLock, NoFolderAtAllIsReportedAsUnavailable) {
+    const ScopedLockFolder folder;
+    setenv("XDG_RUNTIME_DIR", (folder.root / "gone").c_str(), 1);
+    setenv("TMPDIR", (folder.root / "gone too").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AcquireInstanceLock("TOLV_EXEC"), InstanceLockResult::kUnavailable);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("gone too/TOLV_EXEC-"), std::string::npos) << message;
+}
+
 TEST(InstanceLock, NameCannotLeaveTheLockFolder) {
     const ScopedLockFolder folder;
-    ASSERT_TRUE(AcquireInstanceLock("../escape"));
+    ASSERT_EQ(AcquireInstanceLock("../escape"), InstanceLockResult::kTaken);
     ReleaseInstanceLock();
     EXPECT_TRUE(std::filesystem::exists(folder.path / ".._escape.lock"));
     EXPECT_FALSE(std::filesystem::exists(folder.path.parent_path() / "escape.lock"));

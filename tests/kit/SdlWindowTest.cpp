@@ -199,4 +199,30 @@ TEST_F(SdlWindow, QuitEndsEveryLaterPump) {
     EXPECT_EQ(PresentFrame(), 0) << "the window stays until the kit is shut down";
 }
 
+// A tap: the press and its release arrive in one pump, below the menu strip.
+TEST_F(SdlWindow, APressAndReleaseInOnePumpAreBothSeen) {
+    ProcessWindowMessages();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.windowID = SDL_GetWindowID(GetSdlKitWindow());
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 100;
+        click.button.y = 100;
+        ASSERT_EQ(SDL_PushEvent(&click), 1);
+    }
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    key.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ProcessWindowMessages();
+    EXPECT_EQ(GetMouseButtons(), 1);
+    EXPECT_TRUE(IsKeyDown(KEY_SPACE));
+    ProcessWindowMessages();
+    EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_FALSE(IsKeyDown(KEY_SPACE));
+}
+
 } // namespace

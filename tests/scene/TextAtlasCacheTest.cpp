@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
 
@@ -13,19 +16,32 @@ namespace {
 
 const std::string kCache = "_FONTSET.QVX";
 
+// The cache lives in the player's cache folder for the game, not in the data folder.
+std::filesystem::path CacheFolder() {
+    return GetUserFolders().glyphCache;
+}
+std::string CachePath() {
+    return (CacheFolder() / kCache).string();
+}
+
+void WriteCache(const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(CacheFolder());
+    std::ofstream(CachePath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 size_t CacheBytes() {
     return kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph);
 }
 
 std::vector<uint8_t> ReadCache() {
-    std::vector<uint8_t> bytes;
-    ReadGameFile(kCache, bytes);
-    return bytes;
+    std::ifstream in(CachePath(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> FolderEntries(const ScratchFolder& folder) {
+std::vector<std::string> CacheFolderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    for (const auto& entry : std::filesystem::directory_iterator(CacheFolder()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -70,7 +86,7 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     ASSERT_EQ(marked.size(), CacheBytes());
     marked[kFontAtlasHeaderSize + 5] = 0xAB;
     auto loadsMarked = [&](const std::vector<uint8_t>& bytes) {
-        folder.Write(kCache, bytes);
+        WriteCache(bytes);
         gFontAtlas.clear();
         LoadOrBuildFontAtlas();
         EXPECT_EQ(gFontAtlas.size(), CacheBytes());
@@ -102,7 +118,7 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     EXPECT_FALSE(loadsMarked(marked)) << "only the header's width fits the new cell";
     UseFontSize(1);
 
-    std::filesystem::remove(folder.Path(kCache));
+    std::filesystem::remove(CachePath());
     gFontAtlas.clear();
     LoadOrBuildFontAtlas();
     EXPECT_EQ(ReadCache().size(), CacheBytes());
@@ -116,7 +132,7 @@ TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
     EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 122), gFontName.substr(0, 120));
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 122, file.begin() + 128), std::vector<uint8_t>(6, 0));
     file[kFontAtlasHeaderSize + 5] = 0xAB;
-    folder.Write(kCache, file);
+    WriteCache(file);
     gFontName.back() = 'y';
     LoadOrBuildFontAtlas();
     EXPECT_EQ(gFontAtlas[kFontAtlasHeaderSize + 5], 0xAB);
@@ -126,7 +142,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     UseFontSize(1);
     BuildFontAtlas();
     // The old file, still open, keeps its bytes: the new cache replaced it by a rename.
-    FILE* old = std::fopen(folder.Path(kCache).c_str(), "rb");
+    FILE* old = std::fopen(CachePath().c_str(), "rb");
     ASSERT_NE(old, nullptr);
     gFontName = "IPAMincho";
     BuildFontAtlas();
@@ -136,15 +152,15 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     std::fclose(old);
     EXPECT_STREQ(face, "IPAGothic");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+    EXPECT_EQ(CacheFolderEntries(), std::vector<std::string>{kCache});
 
     // A cache that cannot be written is reported; the atlas in memory stays in use.
-    std::filesystem::remove(folder.Path(kCache));
-    std::filesystem::create_directories(folder.Path(kCache + "/blocked"));
+    std::filesystem::remove(CachePath());
+    std::filesystem::create_directories(CachePath() + "/blocked");
     BuildFontAtlas();
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{kCache, "config"}));
+    EXPECT_EQ(CacheFolderEntries(), std::vector<std::string>{kCache});
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {
@@ -153,7 +169,7 @@ TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {
     EXPECT_TRUE(gFontAtlas.empty());
     EXPECT_TRUE(folder.Reported("no text is drawn"));
     EXPECT_EQ(FindGlyphCell('A'), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path(kCache)));
+    EXPECT_FALSE(std::filesystem::exists(CachePath()));
     const int image = CreateSoftImageARGB8(8, 8);
     DrawGlyphToImage('A', -1, 0, 0, image);
     BuildHiraganaCells(0);

@@ -86,7 +86,7 @@ TEST(CompileTool, RefusesWithoutDefinesOrSources) {
     EXPECT_EQ(folder.Run("compile " + folder.Path("src/A.S")), 1);
     EXPECT_NE(folder.Read("stderr.txt").find("_DEF.S"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.Path("src/A.CMP")));
-    EXPECT_EQ(folder.Run("compile"), 1);
+    EXPECT_EQ(folder.Run("compile"), 2) << "a usage error";
     folder.Write("src/_DEF.S", "_DEF\n");
     EXPECT_EQ(folder.Run("compile --config " + folder.Path("src/A.S") + " " + folder.Path("src/A.S")), 1);
 }

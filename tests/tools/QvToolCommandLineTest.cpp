@@ -1,0 +1,114 @@
+// qvtool's command line as an author meets it: help on stdout, a bad command line refused with
+// status 2 before anything is made.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QvToolCommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tolv-qvtool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs qvtool in the test's folder; its exit status, with stdout and stderr kept.
+    int Run(const std::string& arguments) {
+        const std::string command = "cd '" + root_.string() + "' && '" + TOLV_BINARY_DIR + "/qvtool' " + arguments +
+                                    " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        out_ = Read("out.txt");
+        err_ = Read("err.txt");
+        fs::remove(root_ / "out.txt");
+        fs::remove(root_ / "err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    bool FolderIsEmpty() const { return fs::is_empty(root_); }
+
+    fs::path root_;
+    std::string out_, err_;
+};
+
+TEST_F(QvToolCommandLine, HelpGoesToStdoutForTheToolAndEveryCommand) {
+    const char* commands[] = {"compile", "config", "image", "kitpack", "list", "pack", "sample-art"};
+    for (const char* help : {"--help", "-h", "help"}) {
+        EXPECT_EQ(Run(help), 0) << help;
+        EXPECT_EQ(err_, "") << help;
+        for (const char* command : commands)
+            EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << help << ": " << command;
+    }
+    for (const char* command : commands) {
+        for (const std::string& arguments :
+             {std::string(command) + " --help", std::string(command) + " -h x y", "help " + std::string(command)}) {
+            EXPECT_EQ(Run(arguments), 0) << arguments;
+            EXPECT_EQ(out_.rfind(std::string("usage: qvtool ") + command, 0), 0u) << arguments << ": " << out_;
+            EXPECT_EQ(err_, "") << arguments;
+        }
+    }
+    EXPECT_TRUE(FolderIsEmpty()) << "help makes nothing";
+}
+
+// None of these may make a file or a folder, whatever its arguments name.
+TEST_F(QvToolCommandLine, ABadCommandLineIsRefusedWithStatus2) {
+    const struct {
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        {"", "usage: qvtool COMMAND"},
+        {"frobnicate", "unknown command \"frobnicate\""},
+        {"--verbose", "unknown option \"--verbose\""},
+        {"sample-art --bogus", "unknown option \"--bogus\""},
+        {"sample-art -x out", "unknown option \"-x\""},
+        {"sample-art", "usage: qvtool sample-art OUTPUT_FOLDER"},
+        {"sample-art one two", "usage: qvtool sample-art OUTPUT_FOLDER"},
+        {"compile --out", "--out needs a value"},
+        {"compile --utf8=yes a.S", "--utf8 takes no value"},
+        {"image --stages huffman in.png out.pic", "stages are lz, rle, delta or all"},
+        {"kitpack --version 9 folder out.qvx", "a number from 1 to 6"},
+        {"pack sounds out.qvx a", "scripts, scripts-plain, pictures or music"},
+        {"config --list-fields extra", "takes no files"},
+        {"config only-one", "usage: qvtool config"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
+        EXPECT_NE(err_.find(c.said), std::string::npos) << c.arguments << ": " << err_;
+        EXPECT_EQ(out_, "") << c.arguments;
+    }
+    EXPECT_TRUE(FolderIsEmpty());
+    // After "--" a name that looks like an option is a name.
+    EXPECT_EQ(Run("sample-art -- --help"), 0) << err_;
+    EXPECT_TRUE(fs::is_directory(root_ / "--help"));
+}
+
+TEST_F(QvToolCommandLine, ConfigListsEveryFieldWithOffsetAndMeaning) {
+    ASSERT_EQ(Run("config --list-fields"), 0) << err_;
+    for (const char* line : {"518    u8           cfg[16]                      message font size",
+                             "128    text31       gRegistryVendor ", "1824   u32          cfg[183] ",
+                             "760    x1,y1,x2,y2  ConfigButton[0] "})
+        EXPECT_NE(out_.find(line), std::string::npos) << line;
+    // Each line after the heading names a field the text file accepts, with a meaning.
+    size_t lines = 0;
+    for (size_t start = out_.find('\n') + 1; start < out_.size(); start = out_.find('\n', start) + 1) {
+        const std::string line = out_.substr(start, out_.find('\n', start) - start);
+        EXPECT_GT(line.size(), 49u) << "no meaning: " << line;
+        ++lines;
+    }
+    EXPECT_GT(lines, 400u);
+}
+
+} // namespace

@@ -48,7 +48,7 @@ constexpr int kShortcutWheelKeys = 4;
 constexpr int kShortcutReviewKeys = 5;
 
 bool InGame() {
-    return gVarS[PlayState] != 0;
+    return gVarS[PlayState] != kOutsideGame;
 }
 bool ShortcutEnabled(int entry) {
     return gShortcutDisabled[entry] == 0;
@@ -178,9 +178,8 @@ int PressAdventure(int pressed) {
     FinishCurrentCommandWait();
     if (PointerBeyondGameArea()) return 0;
     if (gSkipping != 0) {
-        gSkipping = 0;
+        SetSkipping(0);
         gSkipRequest = 0;
-        gVarS[Skipping] = 0;
         UpdateQuickButtonHover();
         return 1;
     }
@@ -227,20 +226,20 @@ int OnMouseDown(int pressed) {
     }
     if (gTimedWaitMs != 0 && gVarS[NoSkipEffects] == 0) gTimedWaitMs = 0;
     if ((pressed & kMouseLeft) != 0) StopVoiceUnlessKept();
-    if (gClickWaitState == 1) gClickWaitState = 2;
+    if (gClickWaitState == kClickWaitWaiting) gClickWaitState = kClickWaitClicked;
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode);
         overlay.press != nullptr && overlay.press(pressed) != 0)
         return 1;
-    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == 3) return 0;
-    if (gTransitionCounter == kEffectClickIgnored) {
+    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == kLockedTitle) return 0;
+    if (gTransitionCounter == kUncancellableEffect) {
         StopFullScreenAnimation();
         return 0;
     }
-    if (gTransitionCounter == kEffectClickCancels) {
+    if (gTransitionCounter == kCancellableTransition) {
         CancelTransition();
         return 1;
     }
-    if (gManpuWaitMode == 2 && (pressed & kMouseLeft) != 0) {
+    if (gManpuWaitMode == kManpuWaitForClick && (pressed & kMouseLeft) != 0) {
         FinishManpuOnClick();
         return 1;
     }
@@ -286,7 +285,7 @@ int OnMouseWheel() {
 
 int OnKeyDown(int code) {
     // The name entry takes every key for itself.
-    if (gConfirmPanelType == 1) return 1;
+    if (gConfirmPanelType == kNameEntryPanel) return 1;
     switch (code) {
     case 1:
         OnMouseDown(kMouseRight);
@@ -298,9 +297,8 @@ int OnKeyDown(int code) {
     case 29:
     case 157:
         StopVoice();
-        gSkipping = 1;
+        SetSkipping(1);
         gCtrlSkip = 1;
-        gVarS[Skipping] = 1;
         return 1;
     case 17:
         if (!ShortcutEnabled(kShortcutScreenMode)) return 0;
@@ -313,7 +311,7 @@ int OnKeyDown(int code) {
     case 30:
         return ShortcutEnabled(kShortcutAuto) && InGame() ? QuickButtonKey(kActionAuto) : 0;
     case 31:
-        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == 1
+        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == kPlaying
                    ? QuickButtonKey(kActionQuickSave)
                    : 0;
     case 38:
@@ -336,8 +334,7 @@ int OnKeyDown(int code) {
 
 int OnKeyUp(int code) {
     if (code != 29 && code != 157) return 0;
-    gSkipping = 0;
+    SetSkipping(0);
     gCtrlSkip = 0;
-    gVarS[Skipping] = 0;
     return 1;
 }

@@ -139,7 +139,7 @@ int FadeStep(int type) {
 
 int EffectCounter() {
     // Effects the script must not skip are not cancelled by a click either.
-    return gVarS[NoSkipEffects] != 0 ? kEffectClickIgnored : kEffectClickCancels;
+    return gVarS[NoSkipEffects] != 0 ? kUncancellableEffect : kCancellableTransition;
 }
 
 // The game area of the last composed frame, captured into a fresh screen-sized graph; one

@@ -12,8 +12,10 @@
 #include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
+#include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/Roll.h"
@@ -45,6 +47,8 @@ CommandOperations DefaultCommandOperations() {
         .MakeTransitionMask = MakeTransitionMask,
         .LoadRuleMask = LoadRuleMask,
         .StartManpu = StartManpu,
+        .BeginChoices = BeginChoices,
+        .BeginClickMap = BeginClickMap,
 
         .DeleteGraphHandle = DeleteGraphHandle,
         .RecreateAllGraphs = RecreateAllGraphs,
@@ -53,6 +57,9 @@ CommandOperations DefaultCommandOperations() {
         .ResetGameState = ResetGameState,
         .ResetStandingPositions = ResetStandingPositions,
 
+        .LayoutMessageLine = LayoutMessageLine,
+        .SetSpeakerName = SetSpeakerName,
+        .UpdateQuickButtonHover = UpdateQuickButtonHover,
         .ComputeAutoWait = ComputeAutoWait,
         .EndMessagePage = EndMessagePage,
         .StartWindowFadeIn = StartWindowFadeIn,
@@ -92,6 +99,8 @@ CommandOperations DefaultCommandOperations() {
         .EndRollMode = EndRollMode,
         .ChangeRollBackground = ChangeRollBackground,
         .PauseRoll = PauseRoll,
+        .AddRollLine = AddRollLine,
+        .ReturnToViewer = ReturnToViewer,
         .PlayFullScreenAnimation = PlayFullScreenAnimation,
         .StartBattle = StartBattle,
         .ExecuteSpecialCommand = ExecuteSpecialCommand,

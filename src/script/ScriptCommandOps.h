@@ -27,6 +27,8 @@ struct CommandOperations {
     void (*MakeTransitionMask)(int kind);
     void (*LoadRuleMask)(const std::string& name);
     void (*StartManpu)(const std::string& name, int slot, int mode);
+    void (*BeginChoices)();
+    void (*BeginClickMap)(const std::string& name);
 
     // Pictures, graphs and scene resets.
     int (*DeleteGraphHandle)(int graph);
@@ -37,6 +39,9 @@ struct CommandOperations {
     void (*ResetStandingPositions)();
 
     // Message text and window.
+    void (*LayoutMessageLine)();
+    void (*SetSpeakerName)(const std::string& name, int colour);
+    void (*UpdateQuickButtonHover)();
     void (*ComputeAutoWait)(int characters);
     void (*EndMessagePage)();
     void (*StartWindowFadeIn)(int milliseconds);
@@ -78,6 +83,8 @@ struct CommandOperations {
     void (*EndRollMode)();
     void (*ChangeRollBackground)(const std::string& name);
     void (*PauseRoll)();
+    void (*AddRollLine)(const std::string& text);
+    void (*ReturnToViewer)();
     void (*PlayFullScreenAnimation)(const std::string& name);
     void (*StartBattle)(const std::string& name);
     void (*ExecuteSpecialCommand)(int n);

@@ -97,7 +97,7 @@ TEST_F(Transitions, EachKindRunsItsLength) {
                      << "transition " << c.transition << " speed " << c.speed << " behind " << c.behind);
         gVarS[TransitionSpeed] = c.speed;
         StartTransition(c.transition);
-        EXPECT_EQ(gTransitionCounter, kEffectClickCancels);
+        EXPECT_EQ(gTransitionCounter, kCancellableTransition);
         EXPECT_EQ(gStopStepping, 1);
         EXPECT_EQ(FramesToEnd(c.behind), c.frames);
         EXPECT_EQ(gVarS[TransitionSpeed], 0) << "the speed lasts one transition";
@@ -121,7 +121,7 @@ TEST_F(Transitions, RulePictureFadesRunBySpeedAndEndOnReachingNothing) {
     for (const auto& [speed, frames] : {std::pair{1700, 100}, std::pair{34, 2}, std::pair{40, 3}}) {
         SCOPED_TRACE(speed);
         StartRuleTransition(speed, "RULE");
-        EXPECT_EQ(gTransitionCounter, kEffectClickCancels);
+        EXPECT_EQ(gTransitionCounter, kCancellableTransition);
         EXPECT_EQ(FramesToEnd(), frames);
         EXPECT_EQ(gRuleName, "RULE") << "the rule picture stays";
         EXPECT_NE(gRuleMaskGraph, -1);
@@ -176,8 +176,8 @@ struct SkipCase {
 
 TEST_F(Transitions, SkippingAndFastEffectsShowTheChangeAtOnceUnlessEffectsMayNotBeSkipped) {
     const SkipCase cases[] = {
-        {1, 0, 0, kNoEffect},           {0, 1, 0, kNoEffect},           {1, 1, 1, kEffectClickIgnored},
-        {0, 0, 1, kEffectClickIgnored}, {0, 0, 0, kEffectClickCancels},
+        {1, 0, 0, kNoEffect},           {0, 1, 0, kNoEffect},           {1, 1, 1, kUncancellableEffect},
+        {0, 0, 1, kUncancellableEffect}, {0, 0, 0, kCancellableTransition},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skipping " << c.skipping << " fast " << c.fastEffects
@@ -193,7 +193,7 @@ TEST_F(Transitions, SkippingAndFastEffectsShowTheChangeAtOnceUnlessEffectsMayNot
 }
 
 TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
-    for (int counter : {kNoEffect, kEffectClickIgnored, kEffectClickCancels, kSpriteLayoutEffect}) {
+    for (int counter : {kNoEffect, kUncancellableEffect, kCancellableTransition, kSpriteLayoutTransition}) {
         SCOPED_TRACE(counter);
         gVarS[TransitionSpeed] = 2;
         gVarS[TransitionSkipped] = 0;
@@ -201,7 +201,7 @@ TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
         ASSERT_NE(gBuiltinMaskSoft, -1);
         gTransitionCounter = counter;
         const int consumed = OnMouseDown(kMouseLeft);
-        const bool cancelled = counter == kEffectClickCancels;
+        const bool cancelled = counter == kCancellableTransition;
         if (cancelled) {
             EXPECT_EQ(consumed, 1);
         }
@@ -217,7 +217,7 @@ TEST_F(Transitions, OnlyACancellableTransitionEndsOnAClick) {
     // leaves it running.
     gVarS[NoSkipEffects] = 1;
     StartTransition(5);
-    EXPECT_EQ(gTransitionCounter, kEffectClickIgnored);
+    EXPECT_EQ(gTransitionCounter, kUncancellableEffect);
     OnMouseDown(kMouseLeft);
     EXPECT_EQ(gTransition[0], 5);
     EXPECT_EQ(FramesToEnd(), 16);

@@ -43,7 +43,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 70 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 77 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -65,12 +65,17 @@ inline CommandOperations RecordingOperations() {
         .MakeTransitionMask = RecordCall<"MakeTransitionMask">,
         .LoadRuleMask = RecordCall<"LoadRuleMask">,
         .StartManpu = RecordCall<"StartManpu">,
+        .BeginChoices = RecordCall<"BeginChoices">,
+        .BeginClickMap = RecordCall<"BeginClickMap">,
         .DeleteGraphHandle = RecordCall<"DeleteGraphHandle">,
         .RecreateAllGraphs = RecordCall<"RecreateAllGraphs">,
         .ResetScene = RecordCall<"ResetScene">,
         .ReleaseSceneResources = RecordCall<"ReleaseSceneResources">,
         .ResetGameState = RecordCall<"ResetGameState">,
         .ResetStandingPositions = RecordCall<"ResetStandingPositions">,
+        .LayoutMessageLine = RecordCall<"LayoutMessageLine">,
+        .SetSpeakerName = RecordCall<"SetSpeakerName">,
+        .UpdateQuickButtonHover = RecordCall<"UpdateQuickButtonHover">,
         .ComputeAutoWait = RecordCall<"ComputeAutoWait">,
         .EndMessagePage = RecordCall<"EndMessagePage">,
         .StartWindowFadeIn = RecordCall<"StartWindowFadeIn">,
@@ -108,6 +113,8 @@ inline CommandOperations RecordingOperations() {
         .EndRollMode = RecordCall<"EndRollMode">,
         .ChangeRollBackground = RecordCall<"ChangeRollBackground">,
         .PauseRoll = RecordCall<"PauseRoll">,
+        .AddRollLine = RecordCall<"AddRollLine">,
+        .ReturnToViewer = RecordCall<"ReturnToViewer">,
         .PlayFullScreenAnimation = RecordCall<"PlayFullScreenAnimation">,
         .StartBattle = RecordCall<"StartBattle">,
         .ExecuteSpecialCommand = RecordCall<"ExecuteSpecialCommand">,

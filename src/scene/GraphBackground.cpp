@@ -8,6 +8,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphTransition.h"
@@ -127,6 +128,7 @@ void ShowPlainPicture(const std::string& work, int* width, int* height) {
 } // namespace
 
 void ReplaceGraph(int* graph, int next) {
+    MarkFrameChanged();
     DeleteGraphHandle(*graph);
     *graph = next;
 }
@@ -161,6 +163,7 @@ BgPartElement ParsePartElement(const std::string& element) {
 }
 
 void LoadBackground(const std::string& name, int transition) {
+    MarkFrameChanged();
     const std::string work = MapImageName(name, 1);
     gBgName = name;
     if (work.empty()) return;
@@ -222,6 +225,7 @@ int FindOrLoadBackgroundPart(const std::string& name) {
 }
 
 void LoadOverlayPicture(const std::string& name, int transition) {
+    MarkFrameChanged();
     gOverlayName = name;
     if (name.empty() || name == "OFF") {
         ReplaceGraph(&gOverlayGraph, -1);
@@ -244,6 +248,7 @@ void LoadOverlayPicture(const std::string& name, int transition) {
 }
 
 void ClearOverlayPicture() {
+    MarkFrameChanged();
     ReplaceGraph(&gOverlayGraph, -1);
     gOverlayName.clear();
 }
@@ -256,6 +261,7 @@ std::string SequenceFramePath(const std::string& name, int digits, int frame) {
 }
 
 void ForgetBackgroundGraphs() {
+    MarkFrameChanged();
     gBgGraph = -1;
     FindOrLoadBackgroundPart("");
 }

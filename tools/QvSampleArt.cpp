@@ -1,6 +1,7 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
-// drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, and a mist
-// overlay with alpha. Every picture is made from a few shapes and gradients.
+// drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
+// with alpha, and a spiral rule picture for a fade. Every picture is made from a few shapes
+// and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -125,6 +126,18 @@ void PaintLampRoom(Canvas& c) {
     c.Glow(640, 260, 40, 20, {255, 255, 230});
 }
 
+// The rule picture of the lamp's fade: a grey spiral about the lamp, so that the old scene
+// gives way along its arms, the darkest parts first.
+void PaintSpiralRule(Canvas& c) {
+    c.Paint([](int x, int y, Colour* out) {
+        const double turn = std::atan2(y - 260.0, x - 640.0) / (2 * M_PI) + 0.5;
+        const double arm = turn + std::hypot(x - 640.0, y - 260.0) / 420.0;
+        const double grey = (arm - std::floor(arm)) * 255.0;
+        *out = {grey, grey, grey};
+        return true;
+    });
+}
+
 // Mist in slow horizontal bands; mostly transparent so the scene shows through.
 void PaintMist(Canvas& c) {
     c.Paint([](int x, int y, Colour* out) {
@@ -141,7 +154,8 @@ int Run(const QvToolArgs& args) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
-        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist}};
+        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist},
+        {"RULE_SPIRAL", PaintSpiralRule}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);

@@ -11,6 +11,7 @@
 #include "kit/KitMovie.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
@@ -98,14 +99,6 @@ void StopFullScreenAnimation() {
         DeleteGraphAndForget(gFullMovieGraph);
         Sleep(100);
     }
-}
-
-void CancelTransition() {
-    gVarS[TransitionSkipped] = 1;
-    gTransition[0] = 0;
-    gTransitionCounter = 0;
-    DeleteGraphAndForget(gTransitionSource);
-    gVarS[TransitionSpeed] = 0;
 }
 
 // A left press moves the text on by the script's wait state.

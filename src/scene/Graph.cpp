@@ -1,12 +1,11 @@
 #include "scene/Graph.h"
 
-// The sprite, object and transition areas fill these in.
+// The sprite and object areas fill these in.
 std::string ApplyNameVariation(const std::string& name) {
     return name;
 }
 void DrawCharacters() {}
 void DrawObjectsOfLayer(int /*layer*/) {}
-void DrawTransition() {}
 void LayoutSprites(int /*transition*/) {}
 void ClearAllSprites(int /*transition*/) {}
 void PlaceSprite(int /*slot*/, const std::string& /*name*/, int /*x*/, int /*y*/) {}
@@ -17,12 +16,7 @@ void SetObjectSlot(int /*slot*/, const std::string& /*name*/, int /*x*/, int /*y
 void DeleteObjectSlot(int /*slot*/) {}
 void MoveObjectSlot(int /*mode*/, int /*slot*/, int /*time*/, int /*x*/, int /*y*/) {}
 void LoadFace(const std::string& /*name*/, int /*transition*/) {}
-void StartTransition(int /*transition*/) {}
-void StartRuleTransition(int /*speed*/, const std::string& /*name*/) {}
-void MakeTransitionMask(int /*kind*/) {}
-// The sprite-set and transition areas fill these in.
+// The sprite-set area fills these in.
 TextLineList gSpriteDefs;
 TextLineList gBgDefs;
-int gTransition[3] = {};
-int gTransitionSource = -1;
 void ExpandSetDefinitions(const TextLineList& /*lines*/, int /*mode*/) {}

@@ -1,5 +1,5 @@
 // Picture layers: the background with its overlay, zoom, scroll and animation; the sprites;
-// the objects and the face; and the transitions between scenes.
+// the objects and the face. The transitions between scenes are in GraphTransition.h.
 #pragma once
 
 #include <string>
@@ -45,20 +45,8 @@ void LoadFace(const std::string& name, int transition);
 void DrawCharacters();
 void DrawObjectsOfLayer(int layer);
 
-// Steps the running transition and draws the captured old scene over the new one.
-void DrawTransition();
-// Transition 0 to 126, or a timed cross-fade for 128 and above; 0 and 4 change at once.
-void StartTransition(int transition);
-// A fade through the rule picture `name` over about speed / 17 frames.
-void StartRuleTransition(int speed, const std::string& name);
-// Builds the built-in transition mask of `kind` (0 to 9).
-void MakeTransitionMask(int kind);
-
 // The expanded sprite and background set definitions (one "#NAME" line, then its elements).
 extern TextLineList gSpriteDefs;
 extern TextLineList gBgDefs;
 // mode 0 expands "_sprset" into gSpriteDefs, 1 "_bgset" into gBgDefs.
 void ExpandSetDefinitions(const TextLineList& lines, int mode);
-// The running transition: type (0 none), progress, total; and the captured game area.
-extern int gTransition[3];
-extern int gTransitionSource;

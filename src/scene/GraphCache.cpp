@@ -8,6 +8,7 @@
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
+#include "scene/GraphTransition.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
@@ -156,6 +157,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RecreateCharQueueGraphs();
     BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
+    RemakeTransitionGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
 }

@@ -1,16 +1,15 @@
 #include "script/ScriptCommandOps.h"
 
-#include "core/FilePictures.h"
 #include "core/GameState.h"
 #include "core/Gamemain.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
-#include "kit/KitSoftImage.h"
 #include "kit/KitUrl.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
@@ -46,13 +45,11 @@ CommandOperations DefaultCommandOperations() {
         .StartTransition = StartTransition,
         .StartRuleTransition = StartRuleTransition,
         .MakeTransitionMask = MakeTransitionMask,
+        .LoadRuleMask = LoadRuleMask,
         .StartManpu = StartManpu,
         .BeginChoices = BeginChoices,
         .BeginClickMap = BeginClickMap,
 
-        .LoadImageFromArchives = LoadImageFromArchives,
-        .MakeMaskGraphFromSoftImage = MakeMaskGraphFromSoftImage,
-        .DeleteSoftImageHandle = DeleteSoftImageHandle,
         .DeleteGraphHandle = DeleteGraphHandle,
         .RecreateAllGraphs = RecreateAllGraphs,
         .ResetScene = ResetScene,

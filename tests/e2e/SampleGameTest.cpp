@@ -105,8 +105,9 @@ class SampleGame : public ::testing::Test {
 std::string StoryClicks() {
     std::ostringstream replay;
     // Clicks come slower than the pages need: each page is revealed before its click, and the
-    // shake and the zoom hold a few of them.
-    for (int page = 0; page < 20; ++page)
+    // shake, the zoom and the scene changes hold a few of them (a click during a transition
+    // cuts the transition short instead of turning the page).
+    for (int page = 0; page < 34; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
     return replay.str();
 }
@@ -116,11 +117,11 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "640 variables " << (root_ / "end.txt").string() << "\n"
-           << "640 capture " << (root_ / "end.png").string() << "\n"
-           << "650 keydown 17\n651 keyup 17\n"
-           << "700 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "701 quit\n";
+    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
+           << "1060 capture " << (root_ / "end.png").string() << "\n"
+           << "1070 keydown 17\n1071 keyup 17\n"
+           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1121 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.

@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 // The pages of "_start", "s01" and the oil scene it calls, up to the jump to the next scene.
 constexpr int kFirstChapterPages = 7;
-// Frames between two clicks: enough for the longest page to be revealed at the sample's speed.
-constexpr int kFramesPerPage = 40;
+// Frames between two clicks: enough for the longest page to be revealed at the sample's speed,
+// after the scene change before it.
+constexpr int kFramesPerPage = 60;
 
 bool LoadPng(const fs::path& path, std::vector<uint8_t>& bgra, int& width, int& height) {
     png_image image;

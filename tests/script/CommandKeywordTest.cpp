@@ -54,7 +54,7 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"@BRING FAST,1,2", {}, C},
     {"@TITLE Chapter 1", {"ReleaseSceneResources(0)"}, C},
     {"@SAVECTRL 2", {"UpdateWindowMenuState(0)"}, C},
-    {"@MASK rule1", {"LoadImageFromArchives(\"RULE1\")", "MakeMaskGraphFromSoftImage(0)"}, C},
+    {"@MASK rule1", {"LoadRuleMask(\"RULE1\")"}, C},
     {"@MAP battle1", {R"(StartBattle("BATTLE1"))"}, Y},
     {"@DBG_MODE 1", {}, C},
     {"@GAMECLR", {"SaveGame(0)", "ResetScene()", "ReleaseSceneResources(0)", "RecreateAllGraphs(1)"}, Y},

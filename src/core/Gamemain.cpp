@@ -9,6 +9,7 @@
 #include "core/ModeTable.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -164,7 +165,10 @@ void ResetScene() {
     ClearOverlayPicture();
 
     StopManpu(-1);
+    ClearSprite(-1);
     gStepsToRunOn = 0;
+    DeleteObjectSlot(-1);
+    LoadFace("", 0);
 
     StopVoice();
     StopOneShotSe();

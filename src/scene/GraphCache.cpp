@@ -6,7 +6,9 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
@@ -103,7 +105,9 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         cache.lastNegative = negative;
         Flush(cache);
         // The layers' own caches hold pictures of the old tone too.
+        FindOrLoadSpritePart("");
         FindOrLoadBackgroundPart("");
+        FindOrLoadSpriteBase("");
     }
     if (name.empty()) {
         Flush(cache);
@@ -154,8 +158,10 @@ void RecreateAllGraphs(int rebuildScreens) {
     RecreateCharQueueGraphs();
     BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
+    ForgetSceneLayerGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
+    RebuildSceneLayers(gGameMode);
 }
 
 void OnRestoreGraphics() {

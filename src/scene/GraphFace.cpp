@@ -1,5 +1,6 @@
 // The face: the speaker's portrait inside the message window, placed by the anchors of the
 // game definition, optionally taking its width from the text lines.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,11 @@ void LoadFace(const std::string& name, int transition) {
     gFace[kFaceBaseGraph] = gFace[kFacePartGraph] = -1;
     if (gFaceName.empty()) {
         gFace[kFaceShown] = 0;
+        // The text no longer runs beside a face that is gone.
+        if (gFace[kFaceTextWidth] != 0) {
+            gFace[kFaceTextWidth] = 0;
+            NarrowTextLines(0);
+        }
         return;
     }
     if (gFaceName[0] == '#') {

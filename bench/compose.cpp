@@ -50,7 +50,7 @@ struct ComposedScene {
         SetScreenResolution(kWidth, kHeight, 32, 60);
         InitializeKit();
         RecreateAllGraphs(0);
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         gBgGraph = MakePicture(false);
         gOverlayGraph = MakePicture(true);
         gVarS[OverlayLayer] = 0;

@@ -50,9 +50,9 @@ void BM_StepLoop(benchmark::State& state) {
         gScriptSlots[0].pos = 0;
         gVarV[1] = 0;
         gVarV[2] = 1000;
-        gGameMode = 1;
+        gGameMode = kAdventureMode;
         gBlockDepth = 0;
-        while (gGameMode != 0) {
+        while (gGameMode != kScriptEndedMode) {
             StepScript(0);
             ++steps;
         }

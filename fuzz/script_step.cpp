@@ -1,5 +1,6 @@
 // The interpreter on outside code: whatever the records say, a step reads only inside the
 // code and either runs or stops the script with a report.
+#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "script/Script.h"
 #include "script/ScriptImage.h"
@@ -9,31 +10,23 @@ namespace {
 
 constexpr int kMaxSteps = 400;
 
-void PrepareInterpreterForOneInput() {
-    gGameMode = 1;
-    gSkipNextRecord = 0;
-    gBlockDepth = 0;
-    gCallDepth = 0;
-    gVarS[SubScriptRunning] = 0;
-    gVarS[StepMode] = 0;
-    gTimedEvents = {};
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(kScriptCodeCapacity)) return 0;
+    ResetInterpreter();
+    ResetScriptVariables();
+    ResetModes();
+    gGameMode = kAdventureMode;
     CompiledScript image;
     image.code.assign(data, data + size);
     image.strings = {"A", "CANCEL", "MAIN:L", "L"};
     image.labelNames = {"L"};
     image.labelOffsets = {0};
     StoreScriptImageInSlot(image, 0);
-    gScriptSlots[0].pos = 0;
-    PrepareInterpreterForOneInput();
-    for (int i = 0; i < kMaxSteps && gGameMode != 0; ++i) {
+    for (int i = 0; i < kMaxSteps && gGameMode != kScriptEndedMode; ++i) {
         // Waits would hold the script for ever without a frame dispatcher to end them.
-        gScriptWaitState = 0;
+        gScriptWaitState = kWaitNone;
         gTransitionCounter = 0;
         StepScript(0);
     }

@@ -186,9 +186,9 @@ void ResetScene() {
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(0);
 
-    if (gVarS[PlayState] == 2) {
+    if (gVarS[PlayState] == kRecollection) {
         CloseViewer();
-        gVarS[PlayState] = 0;
+        gVarS[PlayState] = kOutsideGame;
     }
     if (const ModeHandlers& mode = GameModeHandlers(gGameMode); mode.close != nullptr) mode.close();
     gScriptWaitState = kWaitNone;
@@ -199,16 +199,16 @@ void ResetModes() {
     gGameMode = kScriptEndedMode;
     gOverlayMode = kNoOverlay;
     gScriptWaitState = kWaitNone;
-    gTransitionCounter = 0;
-    gConfirmPanelType = 0;
-    gSystemMenuType = 0;
-    gManpuWaitMode = 0;
-    gTitleMode = 0;
+    gTransitionCounter = kNoEffect;
+    gConfirmPanelType = kNoPanel;
+    gSystemMenuType = kNoSystemMenu;
+    gManpuWaitMode = kNoManpuWait;
+    gTitleMode = kIntoGame;
     gSaveControlUsed = 0;
     gTimedWaitMs = 0;
     gStepsToRunOn = 0;
     gStopStepping = 0;
-    gClickWaitState = 0;
+    gClickWaitState = kClickWaitIdle;
     gRollStepScript = 0;
     gLastOverlayMode = kNoOverlay;
 }

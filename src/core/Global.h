@@ -50,6 +50,30 @@ enum ScriptWaitState : int {
     kWaitBoth = 5,
     kWaitBgZoom = 7,
 };
+enum TransitionCounterState : int {
+    kNoEffect = 0,
+    kUncancellableEffect = 1, // a click does not cancel it as a transition
+    kCancellableTransition = 2,
+    kSpriteLayoutTransition = 3,
+};
+enum ConfirmPanelType : int {
+    kNoPanel = 0,
+    kNameEntryPanel = 1,
+    kExitPanel = 2,
+    kReturnToTitlePanel = 3,
+    kOverwriteSavePanel = 4,
+    kDeleteSavePanel = 5,
+    kFadingNoticePanel = 6,
+    kLoadPanel = 7,
+    kEndRecollectionPanel = 8,
+    kOverwriteCopyPanel = 9,
+    kOneButtonNoticePanel = 10,
+};
+enum SystemMenuType : int { kNoSystemMenu = 0, kRightClickPopup = 1, kTopMenuBar = 2 };
+enum ManpuWaitMode : int { kNoManpuWait = 0, kManpuWaitForAnimation = 1, kManpuWaitForClick = 2 };
+// The argument of the last TITLEMODE command.
+enum TitleMode : int { kIntoGame = 0, kTitle = 1, kTitleWithoutReset = 2, kLockedTitle = 3 };
+enum ClickWaitState : int { kClickWaitIdle = 0, kClickWaitWaiting = 1, kClickWaitClicked = 2 };
 extern int gGameMode;
 extern int gOverlayMode;
 extern int gScriptWaitState;

@@ -100,22 +100,22 @@ int PollWindowMenu() {
         return 1;
     }
     if (TakeMenuItemSelection(MenuLabelEndGame)) {
-        OpenConfirmPanel(gConfirmTexts[1], 2);
+        OpenConfirmPanel(gConfirmTexts[1], kExitPanel);
         return 1;
     }
     if (TakeMenuItemSelection(MenuLabelEndRecollection)) {
-        OpenConfirmPanel(gConfirmTexts[2], 8);
+        OpenConfirmPanel(gConfirmTexts[2], kEndRecollectionPanel);
         return 1;
     }
     if (TakeMenuItemSelection(MenuLabelReturnToTitle)) {
         if (gGameMode == kRollingTextMode) {
             // The credits roll has no panel to ask in.
             ResetScene();
-            gVarS[PlayState] = 0;
+            gVarS[PlayState] = kOutsideGame;
             LoadBackground("S000", 1);
             JumpToScript("stitle", 0);
         } else {
-            OpenConfirmPanel(gConfirmTexts[3], 3);
+            OpenConfirmPanel(gConfirmTexts[3], kReturnToTitlePanel);
         }
         return 1;
     }

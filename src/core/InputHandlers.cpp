@@ -47,7 +47,7 @@ constexpr int kShortcutWheelKeys = 4;
 constexpr int kShortcutReviewKeys = 5;
 
 bool InGame() {
-    return gVarS[PlayState] != 0;
+    return gVarS[PlayState] != kOutsideGame;
 }
 bool ShortcutEnabled(int entry) {
     return gShortcutDisabled[entry] == 0;
@@ -185,9 +185,8 @@ int PressAdventure(int pressed) {
     FinishCurrentCommandWait();
     if (PointerBeyondGameArea()) return 0;
     if (gSkipping != 0) {
-        gSkipping = 0;
+        SetSkipping(0);
         gSkipRequest = 0;
-        gVarS[Skipping] = 0;
         UpdateQuickButtonHover();
         return 1;
     }
@@ -234,20 +233,20 @@ int OnMouseDown(int pressed) {
     }
     if (gTimedWaitMs != 0 && gVarS[NoSkipEffects] == 0) gTimedWaitMs = 0;
     if ((pressed & kMouseLeft) != 0) StopVoiceUnlessKept();
-    if (gClickWaitState == 1) gClickWaitState = 2;
+    if (gClickWaitState == kClickWaitWaiting) gClickWaitState = kClickWaitClicked;
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode);
         overlay.press != nullptr && overlay.press(pressed) != 0)
         return 1;
-    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == 3) return 0;
-    if (gTransitionCounter == 1) {
+    if (gVarS[ForcedAutoSpeed] != 0 || gTitleMode == kLockedTitle) return 0;
+    if (gTransitionCounter == kUncancellableEffect) {
         StopFullScreenAnimation();
         return 0;
     }
-    if (gTransitionCounter == 2) {
+    if (gTransitionCounter == kCancellableTransition) {
         CancelTransition();
         return 1;
     }
-    if (gManpuWaitMode == 2 && (pressed & kMouseLeft) != 0) {
+    if (gManpuWaitMode == kManpuWaitForClick && (pressed & kMouseLeft) != 0) {
         FinishManpuOnClick();
         return 1;
     }
@@ -293,7 +292,7 @@ int OnMouseWheel() {
 
 int OnKeyDown(int code) {
     // The name entry takes every key for itself.
-    if (gConfirmPanelType == 1) return 1;
+    if (gConfirmPanelType == kNameEntryPanel) return 1;
     switch (code) {
     case 1:
         OnMouseDown(kMouseRight);
@@ -305,9 +304,8 @@ int OnKeyDown(int code) {
     case 29:
     case 157:
         StopVoice();
-        gSkipping = 1;
+        SetSkipping(1);
         gCtrlSkip = 1;
-        gVarS[Skipping] = 1;
         return 1;
     case 17:
         if (!ShortcutEnabled(kShortcutScreenMode)) return 0;
@@ -320,7 +318,7 @@ int OnKeyDown(int code) {
     case 30:
         return ShortcutEnabled(kShortcutAuto) && InGame() ? QuickButtonKey(kActionAuto) : 0;
     case 31:
-        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == 1
+        return ShortcutEnabled(kShortcutQuickSaveLoad) && gVarS[PlayState] == kPlaying
                    ? QuickButtonKey(kActionQuickSave)
                    : 0;
     case 38:
@@ -343,8 +341,7 @@ int OnKeyDown(int code) {
 
 int OnKeyUp(int code) {
     if (code != 29 && code != 157) return 0;
-    gSkipping = 0;
+    SetSkipping(0);
     gCtrlSkip = 0;
-    gVarS[Skipping] = 0;
     return 1;
 }

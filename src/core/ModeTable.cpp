@@ -37,6 +37,7 @@ template <auto Handler> int NotConsumed(int value) {
     return 0;
 }
 void Nothing() {}
+// Not consumed, and not left to the game mode either.
 int Ignored(int) {
     return 0;
 }

@@ -43,7 +43,7 @@ void GreyInitialItems() {
         return;
     }
     const int saveControl = gVarS[SaveControl];
-    if (gVarS[PlayState] == 1) {
+    if (gVarS[PlayState] == kPlaying) {
         if (saveControl >= 1 && saveControl <= 3) Grey(MenuLabelSave);
         if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
         if (saveControl == 3) {
@@ -54,7 +54,7 @@ void GreyInitialItems() {
         if (saveControl == 2 || saveControl == 3) Grey(MenuLabelLoad);
         Grey(MenuLabelSave);
     }
-    if (gTitleMode == 1) Grey(MenuLabelReturnToTitle);
+    if (gTitleMode == kTitle) Grey(MenuLabelReturnToTitle);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ void BuildWindowMenu(int addItems) {
                                   MenuLabelSettings, MenuLabelFullScreen})
             AddMenuItemByName("", label);
         if (gWindowScale != 1.0) AddMenuItemByName("", MenuLabelStandardSize);
-        if (gVarS[PlayState] == 2) AddMenuItemByName("", MenuLabelEndRecollection);
+        if (gVarS[PlayState] == kRecollection) AddMenuItemByName("", MenuLabelEndRecollection);
     }
     GreyInitialItems();
 }
@@ -87,7 +87,7 @@ int UpdateWindowMenuState(int kind) {
         title = settings = save = load = 0;
         if (gOverlayMode == kSaveLoadOverlay) title = 1;
     }
-    if (gTitleMode == 1) title = 0;
+    if (gTitleMode == kTitle) title = 0;
     EnableMenuItemByName(MenuLabelEndGame, endGame);
     EnableMenuItemByName(MenuLabelSave, save);
     EnableMenuItemByName(MenuLabelLoad, load);

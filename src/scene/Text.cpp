@@ -1,5 +1,8 @@
 #include "scene/Text.h"
 
+#include "core/Global.h"
+#include "script/ScriptVariables.h"
+
 namespace {
 
 constexpr int kStartRevealSpeed = 180;
@@ -51,4 +54,9 @@ void ResetTextState() {
     gTextEffect = 0;
     gSizedTextMode = 0;
     gVoiceGraceMs = kStartVoiceGraceMs;
+}
+
+void SetSkipping(int on) {
+    gSkipping = on;
+    gVarS[Skipping] = on;
 }

@@ -24,6 +24,8 @@ extern int gAutoCountdown;
 
 // Closes the page and files its backlog entry.
 void EndMessagePage();
+// Skipping on or off, mirrored into the Skipping slot for scripts.
+void SetSkipping(int on);
 // Skipping, auto mode and the reveal settings back to their start values; the page itself
 // goes with EndMessagePage.
 void ResetTextState();

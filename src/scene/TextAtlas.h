@@ -104,3 +104,7 @@ extern std::string gSpeakerName;
 extern int gNamePlateState;
 // Draws the name on the plate, or hides the plate (keeping its graph) for an empty name.
 void SetSpeakerName(const std::string& name, int colour);
+// The plate goes and the speaker is forgotten.
+void HideNamePlate();
+// The same for a plate that waits to be cleared at the next message line.
+void HideNamePlateIfDue();

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitUserFolders.h"
+#include "kit/format/Serializer.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
 
@@ -37,30 +39,51 @@ void ReportCache(const std::string& text) {
     ReportScriptMessage(kRunTimeMessage, std::string(kCacheName) + ": " + text);
 }
 
-// The byte of the face name at i as a bounded C-string copy of 120 bytes sees it: the name,
-// then NULs.
-uint8_t FaceNameByte(size_t i) {
-    const size_t end = std::min(gFontName.find('\0'), gFontName.size());
-    return i < end ? static_cast<uint8_t>(gFontName[i]) : 0;
+// The header: the cell sizes by their low bytes (the file size tells the rest), the face as a
+// bounded C-string copy of 120 bytes (the name, then NULs), and bytes that carry nothing.
+struct FontAtlasHeader {
+    uint8_t cellWidth = 0;
+    uint8_t cellHeight = 0;
+    std::vector<uint8_t> face;
+};
+
+void SyncHeader(Serializer& s, FontAtlasHeader& header) {
+    s.U8(header.cellWidth);
+    s.U8(header.cellHeight);
+    s.Bytes(header.face, kFaceNameBytes);
+    s.Reserved(kFontAtlasHeaderSize - 2 - kFaceNameBytes);
 }
 
-void WriteHeader(uint8_t* header) {
-    std::memset(header, 0, kFontAtlasHeaderSize);
-    header[0] = static_cast<uint8_t>(gGlyphCell.width);
-    header[1] = static_cast<uint8_t>(gGlyphCell.height);
-    for (size_t i = 0; i < kFaceNameBytes; ++i)
-        header[2 + i] = FaceNameByte(i);
+FontAtlasHeader CurrentHeader() {
+    FontAtlasHeader header;
+    header.cellWidth = static_cast<uint8_t>(gGlyphCell.width);
+    header.cellHeight = static_cast<uint8_t>(gGlyphCell.height);
+    const size_t end = std::min({gFontName.find('\0'), gFontName.size(), kFaceNameBytes});
+    header.face.assign(kFaceNameBytes, 0);
+    std::copy_n(gFontName.begin(), end, header.face.begin());
+    return header;
 }
 
-// Cell sizes by their low bytes (the file size tells the rest) and the face under a bounded
-// comparison of 120 bytes.
-bool HeaderMatches(const uint8_t* header) {
-    if (header[0] != static_cast<uint8_t>(gGlyphCell.width) ||
-        header[1] != static_cast<uint8_t>(gGlyphCell.height))
-        return false;
+void WriteHeader(uint8_t* bytes) {
+    FontAtlasHeader header = CurrentHeader();
+    std::vector<uint8_t> written;
+    ByteWriter out(&written);
+    Serializer s(out);
+    SyncHeader(s, header);
+    std::copy(written.begin(), written.end(), bytes);
+}
+
+// The same cell sizes, and the same face under a bounded comparison of 120 bytes.
+bool HeaderMatches(const uint8_t* bytes) {
+    ByteReader in(bytes, kFontAtlasHeaderSize);
+    Serializer s(in);
+    FontAtlasHeader read;
+    SyncHeader(s, read);
+    const FontAtlasHeader current = CurrentHeader();
+    if (!s.Ok() || read.cellWidth != current.cellWidth || read.cellHeight != current.cellHeight) return false;
     for (size_t i = 0; i < kFaceNameBytes; ++i) {
-        if (header[2 + i] != FaceNameByte(i)) return false;
-        if (header[2 + i] == 0) break;
+        if (read.face[i] != current.face[i]) return false;
+        if (read.face[i] == 0) break;
     }
     return true;
 }

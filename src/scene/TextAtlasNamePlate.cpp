@@ -12,6 +12,12 @@ int gNameGraph = -1;
 std::string gSpeakerName;
 int gNamePlateState = 0;
 
+namespace {
+
+constexpr int kNamePlateDue = 2;
+
+} // namespace
+
 void SetSpeakerName(const std::string& name, int colour) {
     if (name.empty()) {
         gSpeakerName.clear();
@@ -32,4 +38,13 @@ void SetSpeakerName(const std::string& name, int colour) {
     gSpeakerName = name;
     DeleteGraphHandle(gNameGraph);
     gNameGraph = MakeGraphFromSoftImage(gNameImage);
+}
+
+void HideNamePlate() {
+    gNamePlateState = 0;
+    gSpeakerName.clear();
+}
+
+void HideNamePlateIfDue() {
+    if (gNamePlateState == kNamePlateDue) HideNamePlate();
 }

@@ -87,11 +87,6 @@ void TrimBacklog() {
             list->Delete(0);
 }
 
-void HideNamePlate() {
-    gNamePlateState = 0;
-    gSpeakerName.clear();
-}
-
 } // namespace
 
 std::string BuildPageText(const TextLineList& lines) {
@@ -128,7 +123,7 @@ void EndMessagePage() {
     gTextEffect = 0;
     gClickWaitState = 0;
     gPageSqueezed = 0;
-    if (gVarS[PlayState] != 0 && gGameMode != kBattleMode) {
+    if (gVarS[PlayState] != kOutsideGame && gGameMode != kBattleMode) {
         const std::string text = BuildPageText(gPageLines);
         if (!text.empty())
             AppendBacklogEntry({text, SceneText(), CharsText(), gPageSpeaker + "," + gPageVoices});

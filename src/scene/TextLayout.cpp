@@ -226,10 +226,7 @@ void LayoutMessageLine() {
         gPendingLine.clear();
         gLayoutPos = 1;
         gTextBusy = 1;
-        if (gNamePlateState == 2) {
-            gNamePlateState = 0;
-            gSpeakerName.clear();
-        }
+        HideNamePlateIfDue();
         if (gRevealSpeed == 255) gVarS[WindowVisible] = 1;
         if (gVarS[WindowVisible] == 0) StartWindowFadeIn(0);
     }

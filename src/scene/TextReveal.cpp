@@ -88,11 +88,11 @@ CommandResult RunTextCommand(int index) {
         gNamePlateState = 0;
         break;
     case kTagClickWait:
-        if (gClickWaitState == 2) {
+        if (gClickWaitState == kClickWaitClicked) {
             gClickWaitState = 0;
             break;
         }
-        gClickWaitState = 1;
+        gClickWaitState = kClickWaitWaiting;
         return CommandResult::kWait;
     case kTagWaitManpu:
         return gManpuWaitMode != 0 ? CommandResult::kWait : CommandResult::kDone;

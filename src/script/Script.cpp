@@ -89,7 +89,9 @@ bool StepRefused() {
     if (gScriptWaitState != kWaitNone && gGameMode != kRollingTextMode) return true;
     int effectWait = gVarS[EffectWaitMode];
     if (effectWait == 0 && gTransitionCounter != 0) return true;
-    if (effectWait == 1 && (gTransitionCounter == 1 || gTransitionCounter == 2)) return true;
+    if (effectWait == 1 &&
+        (gTransitionCounter == kUncancellableEffect || gTransitionCounter == kCancellableTransition))
+        return true;
     return gWindowFadeFrames != 0;
 }
 

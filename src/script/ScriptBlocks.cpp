@@ -2,17 +2,16 @@
 // SELECT, CLICKMAP, SWITCH and CJMP, and the ends of case bodies.
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/Select.h"
 #include "scene/TextAtlas.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
+#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 #include "script/ScriptVariables.h"
 
 namespace {
 
 constexpr int kLoopBlock = 2;
-constexpr int kNamePlateToClear = 2;
 constexpr int kChoiceRecordOperands = 4;
 
 enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
@@ -143,10 +142,7 @@ StepEnding RunCaseBodyEnd(const ScriptRecordStep&) {
 
 StepEnding RunCaseTable(const ScriptRecordStep& step) {
     const int slot = step.slot;
-    if (gNamePlateState == kNamePlateToClear) {
-        gNamePlateState = 0;
-        gSpeakerName.clear();
-    }
+    HideNamePlateIfDue();
     if (gBlockDepth < 0 || gBlockDepth + 1 >= kChoiceDepthCount) {
         StopScriptWithMessage(kBlockNestingError);
         return kYield;
@@ -192,9 +188,9 @@ StepEnding RunCaseTable(const ScriptRecordStep& step) {
 
     gScriptSlots[slot].pos = table.after;
     if (step.opcode == kSelect)
-        BeginChoices();
+        gCommandOps.BeginChoices();
     else
-        BeginClickMap(clickMapName);
+        gCommandOps.BeginClickMap(clickMapName);
     gStepsToRunOn = 0;
     gStopStepping = 1;
     return kYieldKeepPosition;

@@ -16,8 +16,6 @@ std::string ReadStringOperand(int slot);
 StepEnding RefuseOutOfRange(const ScriptRecordStep& step, const char* command, int value);
 // Ends a step whose command forces the next step to run whatever the frame's budget says.
 StepEnding CommonExitAndStepOn();
-// Skipping off (gSkipping and its mirror S[8]).
-void StopSkipping();
 
 // Backgrounds, overlay, face, transitions, shake and comic symbols (ScriptCommandsScene.cpp).
 StepEnding RunBackground(const ScriptRecordStep& step);

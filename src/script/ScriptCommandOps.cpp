@@ -13,8 +13,10 @@
 #include "scene/GraphCache.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
+#include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/Roll.h"
@@ -45,6 +47,8 @@ CommandOperations DefaultCommandOperations() {
         .StartRuleTransition = StartRuleTransition,
         .MakeTransitionMask = MakeTransitionMask,
         .StartManpu = StartManpu,
+        .BeginChoices = BeginChoices,
+        .BeginClickMap = BeginClickMap,
 
         .LoadImageFromArchives = LoadImageFromArchives,
         .MakeMaskGraphFromSoftImage = MakeMaskGraphFromSoftImage,
@@ -56,6 +60,9 @@ CommandOperations DefaultCommandOperations() {
         .ResetGameState = ResetGameState,
         .ResetStandingPositions = ResetStandingPositions,
 
+        .LayoutMessageLine = LayoutMessageLine,
+        .SetSpeakerName = SetSpeakerName,
+        .UpdateQuickButtonHover = UpdateQuickButtonHover,
         .ComputeAutoWait = ComputeAutoWait,
         .EndMessagePage = EndMessagePage,
         .StartWindowFadeIn = StartWindowFadeIn,
@@ -95,6 +102,8 @@ CommandOperations DefaultCommandOperations() {
         .EndRollMode = EndRollMode,
         .ChangeRollBackground = ChangeRollBackground,
         .PauseRoll = PauseRoll,
+        .AddRollLine = AddRollLine,
+        .ReturnToViewer = ReturnToViewer,
         .PlayFullScreenAnimation = PlayFullScreenAnimation,
         .StartBattle = StartBattle,
         .ExecuteSpecialCommand = ExecuteSpecialCommand,

@@ -26,6 +26,8 @@ struct CommandOperations {
     void (*StartRuleTransition)(int speed, const std::string& name);
     void (*MakeTransitionMask)(int kind);
     void (*StartManpu)(const std::string& name, int slot, int mode);
+    void (*BeginChoices)();
+    void (*BeginClickMap)(const std::string& name);
 
     // Pictures, graphs and scene resets.
     int (*LoadImageFromArchives)(const std::string& name);
@@ -39,6 +41,9 @@ struct CommandOperations {
     void (*ResetStandingPositions)();
 
     // Message text and window.
+    void (*LayoutMessageLine)();
+    void (*SetSpeakerName)(const std::string& name, int colour);
+    void (*UpdateQuickButtonHover)();
     void (*ComputeAutoWait)(int characters);
     void (*EndMessagePage)();
     void (*StartWindowFadeIn)(int milliseconds);
@@ -80,6 +85,8 @@ struct CommandOperations {
     void (*EndRollMode)();
     void (*ChangeRollBackground)(const std::string& name);
     void (*PauseRoll)();
+    void (*AddRollLine)(const std::string& text);
+    void (*ReturnToViewer)();
     void (*PlayFullScreenAnimation)(const std::string& name);
     void (*StartBattle)(const std::string& name);
     void (*ExecuteSpecialCommand)(int n);

@@ -126,8 +126,3 @@ StepEnding CommonExitAndStepOn() {
     gStepsToRunOn = 1;
     return kCommonExit;
 }
-
-void StopSkipping() {
-    gSkipping = 0;
-    gVarS[Skipping] = 0;
-}

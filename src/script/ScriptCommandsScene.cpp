@@ -38,8 +38,7 @@ StepEnding RunBackground(const ScriptRecordStep& step) {
         gCommandOps.ChangeRollBackground(name);
         return kYield;
     }
-    gNamePlateState = 0;
-    gSpeakerName.clear();
+    HideNamePlate();
     if (gVarG[FastEffects] != 0 && transition != 0 && gVarS[NoSkipEffects] == 0)
         transition = kInstantTransition;
     // BGKEEP leaves the characters standing.
@@ -67,7 +66,7 @@ StepEnding RunShake(const ScriptRecordStep& step) {
     gShake[2] = frames;
     gShake[4] = frames;
     // A click does not cut the shake short.
-    gTransitionCounter = 1;
+    gTransitionCounter = kUncancellableEffect;
     return kCommonExit;
 }
 

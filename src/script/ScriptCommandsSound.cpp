@@ -24,7 +24,7 @@ StepEnding RunVoice(const ScriptRecordStep& step) {
         gCommandOps.PlayVoice(name);
     }
     gLastVoiceName = name;
-    if (gVarS[PlayState] != 0) gPageVoices = name;
+    if (gVarS[PlayState] != kOutsideGame) gPageVoices = name;
     return kCommonExit;
 }
 

@@ -40,8 +40,7 @@ StepEnding RunSprites(const ScriptRecordStep& step) {
         names.push_back(ReadStringOperand(step.slot));
     if (ScriptCodeFaulted()) return kYield;
     gLastSpriteParam = gScriptSlots[step.slot].line;
-    gNamePlateState = 0;
-    gSpeakerName.clear();
+    HideNamePlate();
     gSpriteState[kSpriteCountIndex] = count;
     for (int i = 0; i < count; ++i)
         if (names[static_cast<size_t>(i)] != kKeepSpriteName) gSpriteNames[i] = names[static_cast<size_t>(i)];

@@ -1,6 +1,7 @@
 // The game's own state, the system screens, saves, the special modes and the title mode.
 #include "core/Global.h"
 #include "kit/Sjis.h"
+#include "scene/Text.h"
 #include "screens/Save.h"
 #include "screens/System.h"
 #include "script/ScriptCodeReader.h"
@@ -12,20 +13,17 @@
 namespace {
 
 constexpr int kGameClearedFlag = 999;
-constexpr int kRightClickPopup = 1;
 constexpr int kPlayerNameCount = 4;
 constexpr int kWindowMode = 0;
 constexpr int kWatchOn = 255;
 constexpr int kWatchOff = 254;
 
-enum ConfirmPanelType { kNameEntryPanel = 1, kExitPanel = 2 };
-enum TitleMode { kIntoGame = 0, kTitle = 1, kTitleWithoutReset = 2, kLockedTitle = 3 };
 enum SaveControlLevel { kSavingAllowed = 0, kTitleSaveControl = 1, kLockedSaveControl = 3 };
 
 // The title screen: no play-through, no skipping, no window.
 void LeavePlayThrough(int saveControl) {
-    gVarS[PlayState] = 0;
-    StopSkipping();
+    gVarS[PlayState] = kOutsideGame;
+    SetSkipping(0);
     gVarS[WindowVisible] = 0;
     gVarS[SaveControl] = saveControl;
 }
@@ -228,9 +226,9 @@ StepEnding RunTitleMode(const ScriptRecordStep& step) {
     switch (mode) {
     case kIntoGame:
         gCommandOps.ResetGameState();
-        gVarS[PlayState] = 1;
+        gVarS[PlayState] = kPlaying;
         gVarS[SaveControl] = kSavingAllowed;
-        StopSkipping();
+        SetSkipping(0);
         gVarS[WindowVisible] = 0;
         gCommandOps.UpdateWindowMenuState(0);
         break;

@@ -24,7 +24,7 @@ constexpr int kCustomWindowSlots[] = {WindowX,        WindowY,    TextOffsetX, T
 
 // STOP (32).
 StepEnding RunStop(const ScriptRecordStep&) {
-    StopSkipping();
+    SetSkipping(0);
     return kYield;
 }
 

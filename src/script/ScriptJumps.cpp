@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "core/FileArchives.h"
-#include "core/GameState.h"
-#include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/GraphCache.h"
 #include "scene/TimedEvents.h"
 #include "screens/Save.h"
-#include "screens/View.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
+#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -21,7 +18,6 @@ namespace {
 
 constexpr int kMainSlot = 0;
 constexpr int kSubScriptSlot = 1;
-constexpr int kRecollection = 2;
 constexpr int kSequencePane = 4;
 constexpr int kRecordHeaderSize = 4;
 
@@ -187,16 +183,16 @@ StepEnding RunJump(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
     if (!chain) {
-        ReleaseSceneResources(0);
-        RecreateAllGraphs(1);
+        gCommandOps.ReleaseSceneResources(0);
+        gCommandOps.RecreateAllGraphs(1);
     }
     if (gVarS[PlayState] == kRecollection) {
-        ReturnToViewer();
+        gCommandOps.ReturnToViewer();
         return kYield;
     }
     // A sub-script that jumps moves the main script and runs on itself.
     if (JumpToScript(target, 0) == 0 && step.slot == kMainSlot) gScriptWorkPos = gScriptSlots[kMainSlot].pos;
-    ResetStandingPositions();
+    gCommandOps.ResetStandingPositions();
     return kCommonExit;
 }
 
@@ -205,7 +201,7 @@ StepEnding RunCall(const ScriptRecordStep& step) {
     if (ScriptCodeFaulted()) return kYield;
     gScriptSlots[step.slot].pos = gScriptWorkPos;
     if (JumpToScript(target, 1) == 0) gScriptWorkPos = gScriptSlots[step.slot].pos;
-    ResetStandingPositions();
+    gCommandOps.ResetStandingPositions();
     return kCommonExit;
 }
 
@@ -230,7 +226,7 @@ StepEnding RunEnd(const ScriptRecordStep& step) {
         return kContinue;
     }
     if (gCallDepth == 1 && gVarS[PlayState] == kRecollection) {
-        ReturnToViewer();
+        gCommandOps.ReturnToViewer();
         return kYield;
     }
     gThumbnailName.clear();
@@ -275,6 +271,6 @@ StepEnding RunSubScript(const ScriptRecordStep& step) {
 
 StepEnding RunExitRecollection(const ScriptRecordStep&) {
     if (gVarS[PlayState] != kRecollection) return kCommonExit;
-    ReturnToViewer();
+    gCommandOps.ReturnToViewer();
     return kYield;
 }

@@ -4,11 +4,10 @@
 #include "core/Input.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "scene/Win.h"
-#include "screens/Roll.h"
 #include "script/Expression.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
+#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 #include "script/ScriptVariables.h"
 
@@ -16,11 +15,6 @@ namespace {
 
 constexpr int kPlayerNameCount = 4;
 constexpr int kFixedAutoWaitCharacters = 20;
-
-void SetSkipping(int on) {
-    gSkipping = on;
-    gVarS[Skipping] = on;
-}
 
 void InsertTimedEvent(const TimedEvent& event) {
     TimedEventQueue& queue = gTimedEvents;
@@ -62,7 +56,7 @@ int MarkTextLineRead(int slot) {
         if (gVarG[SkipMode] < 2) SetSkipping(0);
     }
     if (gVarS[LineAlreadyRead] != gLastLineReadState) {
-        UpdateQuickButtonHover();
+        gCommandOps.UpdateQuickButtonHover();
         gLastLineReadState = gVarS[LineAlreadyRead];
     }
     SetReadFlag(flag);
@@ -73,7 +67,7 @@ StepEnding RunTextLine(const ScriptRecordStep& step) {
     std::string text = SubstituteNames(ScriptStringOperand(step.slot, ReadCodeU16(step.slot)));
     if (ScriptCodeFaulted()) return kYield;
     if (gGameMode == kRollingTextMode) {
-        AddRollLine(text);
+        gCommandOps.AddRollLine(text);
         return kYield;
     }
     gPendingLine = text;
@@ -81,7 +75,7 @@ StepEnding RunTextLine(const ScriptRecordStep& step) {
     gVarS[ResumePosition] = gScriptWorkPos;
     gTextColour = MarkTextLineRead(step.slot);
     if (gSkipping != 0) gStepsToRunOn = 1;
-    LayoutMessageLine();
+    gCommandOps.LayoutMessageLine();
     return kCommonExit;
 }
 
@@ -92,12 +86,12 @@ StepEnding RunRemarkLine(const ScriptRecordStep& step) {
 }
 
 StepEnding RunBlankLine(const ScriptRecordStep&) {
-    if (gGameMode == kRollingTextMode) AddRollLine(std::string());
+    if (gGameMode == kRollingTextMode) gCommandOps.AddRollLine(std::string());
     return kCommonExit;
 }
 
 StepEnding RunTextClickWait(const ScriptRecordStep&) {
-    if (gGameConfig[kCfgPagingMode] != 0) ComputeAutoWait(gAutoCharCount);
+    if (gGameConfig[kCfgPagingMode] != 0) gCommandOps.ComputeAutoWait(gAutoCharCount);
     gAutoCharCount = 0;
     gScriptWaitState = kWaitPageClick;
     return kYield;
@@ -105,7 +99,7 @@ StepEnding RunTextClickWait(const ScriptRecordStep&) {
 
 StepEnding RunClickWait(const ScriptRecordStep&) {
     gScriptWaitState = kWaitClick;
-    ComputeAutoWait(kFixedAutoWaitCharacters);
+    gCommandOps.ComputeAutoWait(kFixedAutoWaitCharacters);
     gAutoCharCount = 0;
     return kYield;
 }
@@ -125,7 +119,7 @@ StepEnding RunSpeakerByNumber(const ScriptRecordStep& step) {
     if (ScriptCodeFaulted()) return kYield;
     std::string name = n < kPlayerNameCount ? gGameConfigText[n] : std::string();
     int colour = MarkTextLineRead(step.slot);
-    SetSpeakerName(name, colour);
+    gCommandOps.SetSpeakerName(name, colour);
     gPageSpeaker = name;
     return kCommonExit;
 }
@@ -134,7 +128,7 @@ StepEnding RunSpeakerByText(const ScriptRecordStep& step) {
     std::string name = SubstituteNames(ScriptStringOperand(step.slot, ReadCodeI16(step.slot)));
     if (ScriptCodeFaulted()) return kYield;
     int colour = MarkTextLineRead(step.slot);
-    SetSpeakerName(name, colour);
+    gCommandOps.SetSpeakerName(name, colour);
     gPageSpeaker = name;
     return kCommonExit;
 }

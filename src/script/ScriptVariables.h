@@ -116,6 +116,9 @@ enum EngineStateSlot : int {
     SubScriptRunning = 852,
 };
 
+// The values of PlayState.
+enum PlayStateValue : int { kOutsideGame = 0, kPlaying = 1, kRecollection = 2 };
+
 // The user settings G[n]; G[0..9] are free for scripts.
 enum UserSetting : int {
     CharacterVoiceVolume = 10, // 32 settings, one per FLTnn entry

@@ -100,12 +100,11 @@ TEST_F(FrameDispatcher, SoundAndZoomWaitsEndWhenNothingRuns) {
         RunFrame();
         EXPECT_EQ(gScriptWaitState, kWaitNone) << state;
     }
-    constexpr int kZoomFramesLeft = BgZoom + 2;
     gScriptWaitState = kWaitBgZoom;
-    gVarS[kZoomFramesLeft] = 3;
+    gVarS[BgZoomFramesLeft] = 3;
     RunFrame();
     EXPECT_EQ(gScriptWaitState, kWaitBgZoom);
-    gVarS[kZoomFramesLeft] = 0;
+    gVarS[BgZoomFramesLeft] = 0;
     RunFrame();
     EXPECT_EQ(gScriptWaitState, kWaitNone);
 }

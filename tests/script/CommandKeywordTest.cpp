@@ -30,9 +30,11 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"@XFADE 1", {}, C},
     {"@MUSIC 3", {"PlayBgm(3)"}, C},
     {"@MUSIC -30", {"StartBgmFadeOut(30)"}, C},
-    {"@JMP NOWHERE", {}, C},
-    {"@CHAIN NOWHERE:THERE", {}, C},
-    {"@CALL NOWHERE", {}, C},
+    // JMP lets the scene's pictures go and makes its graphs again before it jumps; CHAIN
+    // keeps them. Both stand the characters back in their places, even for a missing script.
+    {"@JMP NOWHERE", {"ReleaseSceneResources(0)", "RecreateAllGraphs(1)", "ResetStandingPositions()"}, C},
+    {"@CHAIN NOWHERE:THERE", {"ResetStandingPositions()"}, C},
+    {"@CALL NOWHERE", {"ResetStandingPositions()"}, C},
     {"@GO NOLABEL", {}, C},
     {"@IF V1=1", {}, C},
     {"@ELSE", {}, C},

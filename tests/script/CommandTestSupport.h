@@ -43,7 +43,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 72 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 79 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -64,6 +64,8 @@ inline CommandOperations RecordingOperations() {
         .StartRuleTransition = RecordCall<"StartRuleTransition">,
         .MakeTransitionMask = RecordCall<"MakeTransitionMask">,
         .StartManpu = RecordCall<"StartManpu">,
+        .BeginChoices = RecordCall<"BeginChoices">,
+        .BeginClickMap = RecordCall<"BeginClickMap">,
         .LoadImageFromArchives = RecordCall<"LoadImageFromArchives">,
         .MakeMaskGraphFromSoftImage = RecordCall<"MakeMaskGraphFromSoftImage">,
         .DeleteSoftImageHandle = RecordCall<"DeleteSoftImageHandle">,
@@ -73,6 +75,9 @@ inline CommandOperations RecordingOperations() {
         .ReleaseSceneResources = RecordCall<"ReleaseSceneResources">,
         .ResetGameState = RecordCall<"ResetGameState">,
         .ResetStandingPositions = RecordCall<"ResetStandingPositions">,
+        .LayoutMessageLine = RecordCall<"LayoutMessageLine">,
+        .SetSpeakerName = RecordCall<"SetSpeakerName">,
+        .UpdateQuickButtonHover = RecordCall<"UpdateQuickButtonHover">,
         .ComputeAutoWait = RecordCall<"ComputeAutoWait">,
         .EndMessagePage = RecordCall<"EndMessagePage">,
         .StartWindowFadeIn = RecordCall<"StartWindowFadeIn">,
@@ -110,6 +115,8 @@ inline CommandOperations RecordingOperations() {
         .EndRollMode = RecordCall<"EndRollMode">,
         .ChangeRollBackground = RecordCall<"ChangeRollBackground">,
         .PauseRoll = RecordCall<"PauseRoll">,
+        .AddRollLine = RecordCall<"AddRollLine">,
+        .ReturnToViewer = RecordCall<"ReturnToViewer">,
         .PlayFullScreenAnimation = RecordCall<"PlayFullScreenAnimation">,
         .StartBattle = RecordCall<"StartBattle">,
         .ExecuteSpecialCommand = RecordCall<"ExecuteSpecialCommand">,

@@ -28,7 +28,6 @@ namespace {
 constexpr int kSpriteNameKind = 2;
 // Lines after a composite's name: its base and up to six parts.
 constexpr int kCompositeLines = 1 + kSpritePartLimit;
-constexpr int kSpriteLayoutTransition = 3;
 // Manual slots keep their place in the standing-position tables, which have this many entries.
 constexpr int kStandingPositionCount = 15;
 // A load keeps the sprite settings and moves, S[50] to S[149], across the layout.

@@ -260,6 +260,32 @@ TEST_F(Sprites, TheFaceStandsOnTheWindowBottomAtItsAnchor) {
     gFace[kFaceBaseX] = gFace[kFaceBaseY] = 0;
 }
 
+TEST_F(Sprites, SpritesObjectsAndTheFaceComeBackAfterEveryGraphWasLost) {
+    gVarS[SpriteLayoutX] = 42;
+    Show({"RED"});
+    SetObjectSlot(0, "BLUE", 2, 2);
+    LoadFace("FACE", -1);
+    RecreateAllGraphs(1);
+    RenderFrame();
+    EXPECT_EQ(Rgb(42, 60), Colour(kRed));
+    EXPECT_EQ(Rgb(8, 30), Colour(kBlue));
+    EXPECT_NE(gFace[kFaceBaseGraph], -1);
+}
+
+TEST_F(Sprites, ARestoredCountOutsideTheLayoutsShowsNoSprites) {
+    gSpriteNames[0] = "RED";
+    for (int count : {6, -2}) {
+        gSpriteState[kSpriteCountIndex] = count;
+        gVarS[SpriteMoveX] = 5 << 8;
+        RestoreSprites();
+        EXPECT_EQ(gSpriteState[kSpriteCountIndex], 0) << count;
+    }
+    gSpriteState[kSpriteCountIndex] = 1;
+    RestoreSprites();
+    EXPECT_EQ(gVarS[SpriteMoveX], 5 << 8) << "the load's move values stay";
+    EXPECT_EQ(gSpriteSlots[0].partCount, 1);
+}
+
 TEST_F(Sprites, TheSceneResetClearsSpritesObjectsAndTheFace) {
     Show({"RED"});
     SetObjectSlot(0, "LANTERN", 1, 1);

@@ -2,18 +2,16 @@
 // sprite layer, beside a plain copy of one frame's bytes and beside SDL2's own software
 // blitter doing the same draws (SDL_BlitSurface with blending). Run: build with -DTOLV_BENCH=ON
 // in Release, then build/bench_sprites; it prints each time in microseconds and the layer's
-// time as a ratio of each baseline.
+// time as a ratio of each.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "RatioReport.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -127,41 +125,13 @@ void SdlBlitFrame(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 
-void MemcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
-}
-
-// Keeps each benchmark's time per iteration so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> microseconds;
-};
-
 } // namespace
 
+// The layer against the frame copy, and against SDL's blitter doing the same draws.
 BENCHMARK(SpriteLayerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpriteLayerFrame)->Name("SpriteLayerFrame/vs_SdlBlitFrame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SdlBlitFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double layer = reporter.microseconds["SpriteLayerFrame"];
-    const double sdl = reporter.microseconds["SdlBlitFrame"];
-    const double copy = reporter.microseconds["MemcpyFrame"];
-    if (layer > 0 && sdl > 0 && copy > 0)
-        std::printf("sprite layer frame: %.2f x SDL_BlitSurface, %.2f x memcpy of the frame\n", layer / sdl,
-                    layer / copy);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv);
 }

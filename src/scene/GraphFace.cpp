@@ -8,6 +8,7 @@
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "script/ScriptReporter.h"
@@ -145,6 +146,7 @@ void ShowPlainFace(const std::string& name) {
 } // namespace
 
 void LoadFace(const std::string& name, int transition) {
+    MarkFrameChanged();
     gFaceName = MapImageName(name, kFaceNameKind);
     DeleteGraphHandle(gFace[kFaceBaseGraph]);
     DeleteGraphHandle(gFace[kFacePartGraph]);

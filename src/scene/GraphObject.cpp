@@ -6,6 +6,7 @@
 #include "core/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
@@ -31,12 +32,14 @@ void EmptyObjectSlot(int slot) {
     gObjectGraphs[slot] = -1;
     ObjectWord(slot, kObjectLayer) = 0;
     gObjectNames[slot].clear();
+    MarkFrameChanged();
 }
 
 void LoadObjectGraph(int slot) {
     int width = 0, height = 0;
     DeleteGraphHandle(gObjectGraphs[slot]);
     gObjectGraphs[slot] = MakeGraphFromSoftImage(LoadCachedPicture(gObjectNames[slot], &width, &height));
+    MarkFrameChanged();
 }
 
 } // namespace
@@ -108,12 +111,15 @@ void MoveObjectSlot(int mode, int slot, int time, int x, int y) {
             objectX = startX + t * stepX;
             objectY = startY + t * stepY;
             opacity = mode == 0 ? (t + 1) * 255 / frames : mode == 1 ? (frames - t) * 255 / frames : 255;
+            // The move runs on its own: each of its frames is new.
+            MarkFrameChanged();
             t += 1 + RunBlockingFrame();
         }
     }
     objectX = targetX;
     objectY = targetY;
     opacity = mode == 1 ? 0 : 255;
+    MarkFrameChanged();
 }
 
 void DrawObjectsOfLayer(int layer) {

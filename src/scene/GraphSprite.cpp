@@ -9,6 +9,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
@@ -248,6 +249,7 @@ void LayoutSprites(int transition) {
     }
     for (int slot = 0; slot < count; ++slot)
         LayOutSlot(slot, count);
+    MarkFrameChanged();
     if (transition >= 0) {
         StartTransition(transition);
         if (gTransitionCounter != 0) gTransitionCounter = kSpriteLayoutTransition;
@@ -284,6 +286,7 @@ void PlaceSprite(int slot, const std::string& name, int x, int y) {
     gSpriteState[slot] = 255;
     gSpriteZoom[slot] = 0;
     SpriteCount() = -1;
+    MarkFrameChanged();
 }
 
 void SetSpritePosition(int slot, int centreX, int baseY) {
@@ -294,6 +297,7 @@ void SetSpritePosition(int slot, int centreX, int baseY) {
     SpriteSlot& sprite = gSpriteSlots[slot];
     sprite.x = centreX - sprite.halfWidth;
     sprite.y = baseY + sprite.yBase;
+    MarkFrameChanged();
 }
 
 void RepositionAllSprites() {
@@ -340,6 +344,7 @@ void ClearSprite(int slot) {
     gSpriteSlots[slot].baseCacheSlot = -1;
     gSpriteSlots[slot].partCount = 0;
     gSpriteNames[slot].clear();
+    MarkFrameChanged();
 }
 
 void ClearAllSprites(int transition) {
@@ -348,6 +353,7 @@ void ClearAllSprites(int transition) {
     FindOrLoadSpriteBase("");
     FindOrLoadSpritePart("");
     SpriteCount() = 0;
+    MarkFrameChanged();
     StartTransition(transition);
 }
 
@@ -387,6 +393,8 @@ void MoveSprite(int mode, int slot, int time, int x, int y) {
             } else {
                 moveAlpha = kFullMoveAlpha;
             }
+            // The fade runs on its own: each of its frames is new.
+            MarkFrameChanged();
             t += 1 + RunBlockingFrame();
         }
         ReleaseBake();
@@ -394,4 +402,5 @@ void MoveSprite(int mode, int slot, int time, int x, int y) {
     moveX = targetX * kFixedOne;
     moveY = targetY * kFixedOne;
     moveAlpha = mode == kMoveOut ? 0 : kFullMoveAlpha;
+    MarkFrameChanged();
 }

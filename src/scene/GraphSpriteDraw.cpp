@@ -2,6 +2,7 @@
 // manually placed ones in slot order.
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
@@ -40,6 +41,7 @@ void RepairAndDrawPart(SpriteCacheEntry& part, int x, int y) {
     DeleteGraphHandle(part.graph);
     part.graph = MakeGraphFromSoftImage(soft);
     part.age = kRepairedPartAge;
+    MarkFrameChanged();
     DrawGraphAt(x, y, part.graph, 1);
 }
 

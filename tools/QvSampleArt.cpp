@@ -29,18 +29,20 @@ Colour Mix(const Colour& x, const Colour& y, double t) {
 
 class Canvas {
   public:
-    Canvas() : soft_(CreateSoftImageARGB8(kWidth, kHeight)), pixels_(GetSoftImagePixels(soft_)) {}
+    explicit Canvas(int width = kWidth, int height = kHeight)
+        : width_(width), height_(height), soft_(CreateSoftImageARGB8(width, height)),
+          pixels_(GetSoftImagePixels(soft_)) {}
     ~Canvas() { DeleteSoftImageHandle(soft_); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     // Paints every pixel for which `shade` gives a colour, blending by its alpha.
     void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) {
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
                 Colour c;
                 if (!shade(x, y, &c)) continue;
-                uint8_t* p = pixels_ + (static_cast<size_t>(y) * kWidth + x) * 4;
+                uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
                 double a = c.a / 255.0;
                 double under = p[3] / 255.0;
                 double out = a + under * (1 - a);
@@ -89,7 +91,18 @@ class Canvas {
     }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
 
+    // A filled ellipse: heads, eyes, the lantern's glass.
+    void Ellipse(double cx, double cy, double rx, double ry, const Colour& colour) {
+        Paint([&](int x, int y, Colour* c) {
+            *c = colour;
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            return dx * dx + dy * dy <= 1.0;
+        });
+    }
+
   private:
+    int width_;
+    int height_;
     int soft_;
     uint8_t* pixels_;
 };
@@ -149,6 +162,78 @@ void PaintMist(Canvas& c) {
     });
 }
 
+// The two characters of the sample, as sets: a body each and two faces each, which the set
+// definitions place on the head. Bodies stand 300 x 560 on a transparent ground.
+struct CharacterLook {
+    Colour hair, coat, skin;
+};
+constexpr int kBodyWidth = 300;
+constexpr int kBodyHeight = 560;
+constexpr int kFaceSize = 120;
+const CharacterLook kHaru{{60, 44, 36}, {52, 82, 130}, {240, 206, 178}};
+const CharacterLook kMio{{150, 70, 52}, {196, 120, 60}, {246, 214, 190}};
+
+void PaintBody(Canvas& c, const CharacterLook& look, bool longHair) {
+    if (longHair) c.Tower(150, 300, 70, 100, 80, look.hair);
+    c.Tower(150, 560, 200, 130, 70, look.coat);
+    c.Rect(136, 170, 164, 210, look.skin);
+    c.Ellipse(150, 120, 68, 80, look.skin);
+    c.Ellipse(150, 66, 74, 36, look.hair);
+}
+
+// Eyes and a mouth on a transparent square that the definitions put on the head.
+void PaintFace(Canvas& c, bool smiling) {
+    const Colour eye{40, 30, 30};
+    c.Ellipse(34, 44, 8, smiling ? 5 : 9, eye);
+    c.Ellipse(86, 44, 8, smiling ? 5 : 9, eye);
+    if (smiling) {
+        c.Paint([&](int x, int y, Colour* out) {
+            const double d = std::hypot(x - 60.0, y - 70.0);
+            *out = {170, 60, 60};
+            return y > 76 && d > 14 && d < 19;
+        });
+    } else {
+        c.Rect(46, 88, 74, 92, {150, 70, 70});
+    }
+}
+
+void PaintHaru(Canvas& c) { PaintBody(c, kHaru, false); }
+void PaintMio(Canvas& c) { PaintBody(c, kMio, true); }
+void PaintSmile(Canvas& c) { PaintFace(c, true); }
+void PaintFrown(Canvas& c) { PaintFace(c, false); }
+
+// The lantern object: a frame with warm glass and a glow.
+void PaintLantern(Canvas& c) {
+    c.Glow(60, 90, 20, 40, {255, 200, 120, 110});
+    c.Rect(40, 50, 80, 130, {60, 50, 40});
+    c.Ellipse(60, 90, 16, 34, {255, 226, 150});
+    c.Rect(36, 40, 84, 50, {60, 50, 40});
+    c.Rect(56, 20, 64, 40, {60, 50, 40});
+}
+
+// Mio's portrait for the message window: her head and shoulders on a dark card.
+void PaintPortrait(Canvas& c) {
+    c.Rect(0, 0, 160, 180, {30, 30, 44, 230});
+    c.Tower(80, 180, 130, 70, 40, kMio.coat);
+    c.Tower(80, 110, 40, 56, 44, kMio.hair);
+    c.Ellipse(80, 80, 40, 48, kMio.skin);
+    c.Ellipse(80, 46, 44, 22, kMio.hair);
+    c.Ellipse(66, 82, 5, 3, {40, 30, 30});
+    c.Ellipse(94, 82, 5, 3, {40, 30, 30});
+}
+
+struct SizedPicture {
+    const char* name;
+    int width;
+    int height;
+    void (*paint)(Canvas&);
+};
+const SizedPicture kCharacterPictures[] = {
+    {"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},  {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
+    {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},   {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
+    {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},    {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
+    {"OBJ_LANTERN", 120, 160, PaintLantern},                {"FACE_MIO", 160, 180, PaintPortrait}};
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
@@ -160,6 +245,12 @@ int Run(const QvToolArgs& args) {
         Canvas canvas;
         paint(canvas);
         const std::string path = folder + "/" + name + ".png";
+        if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
+    }
+    for (const SizedPicture& picture : kCharacterPictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        const std::string path = folder + "/" + picture.name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
     return 0;

@@ -27,6 +27,11 @@ void ClearAllSprites(int transition);
 // Manual placement of one of the 40 sprite slots.
 void PlaceSprite(int slot, const std::string& name, int x, int y);
 void SetSpritePosition(int slot, int centreX, int baseY);
+// Places every named slot again at its kept place (manual layout after a load).
+void RepositionAllSprites();
+// After a load restored the names, the count and the layout tables: the sprites are shown as
+// they were saved, their moves kept; the comic-symbol marks are left to the load.
+void RestoreSprites();
 // 255 or -1 clears every slot.
 void ClearSprite(int slot);
 // mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
@@ -37,8 +42,22 @@ void SetObjectSlot(int slot, const std::string& name, int x, int y);
 void DeleteObjectSlot(int slot);
 // mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
 void MoveObjectSlot(int mode, int slot, int time, int x, int y);
-// The speaker's face in the message window; -1 starts no transition.
+// Makes the graphs of all shown objects again from their names (after a load).
+void ReloadObjectSlotPictures();
+// The speaker's face in the message window; -1 starts no transition. gFaceName is the name
+// after the naming hook, from which the face is made again.
 void LoadFace(const std::string& name, int transition);
+extern std::string gFaceName;
+// The message window draws the face inside itself, at the text's opacity.
+void DrawFace(int alpha);
+
+// Sprites, objects and the face back to nothing shown, their caches empty.
+void ResetSceneLayers();
+// After every graph was thrown away: the sprite caches are empty and the objects are made
+// again; then, by game mode, the sprites (adventure, choices, battle) and the face
+// (adventure) are shown again without a transition.
+void ForgetSceneLayerGraphs();
+void RebuildSceneLayers(int gameMode);
 
 // Per-frame drawing, from the compositor: the character sprites, and the objects of one
 // layer (1 behind the characters, 2 in front of them, 3 above the message window).

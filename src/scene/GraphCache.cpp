@@ -7,8 +7,10 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphTransition.h"
+#include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
@@ -105,7 +107,9 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         cache.lastNegative = negative;
         Flush(cache);
         // The layers' own caches hold pictures of the old tone too.
+        FindOrLoadSpritePart("");
         FindOrLoadBackgroundPart("");
+        FindOrLoadSpriteBase("");
     }
     if (name.empty()) {
         Flush(cache);
@@ -158,8 +162,10 @@ void RecreateAllGraphs(int rebuildScreens) {
     BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
     RemakeTransitionGraphs();
+    ForgetSceneLayerGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
+    RebuildSceneLayers(gGameMode);
 }
 
 void OnRestoreGraphics() {

@@ -1,5 +1,6 @@
 #include "scene/Win.h"
 
+#include "scene/Graph.h"
 #include "scene/Text.h"
 
 int gWindowFadeFrames = 0;
@@ -25,4 +26,5 @@ int HandleQuickButtonClick(int /*pressed*/) {
 // quick buttons around the text.
 void DrawMessageWindow() {
     DrawMessageText(255);
+    DrawFace(255);
 }

@@ -51,3 +51,5 @@ class MappedFile {
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// A rename of file-system paths that is on disk when it returns (the folder is synced).
+bool RenameFileDurably(const std::string& from, const std::string& to);

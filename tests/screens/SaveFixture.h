@@ -57,7 +57,11 @@ class SaveTest : public ::testing::Test {
         gSaveDir.clear();
     }
 
-    std::vector<uint8_t> ReadSave(const std::string& name) const { return folder_.Read("save/" + name); }
+    std::vector<uint8_t> ReadSave(const std::string& name) const {
+        std::vector<uint8_t> bytes;
+        ReadSaveFile(folder_.Path("save/" + name), &bytes);
+        return bytes;
+    }
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const {
         folder_.Write("save/" + name, bytes);
     }

@@ -24,6 +24,9 @@ extern int gLoadInProgress;
 extern int gPreviewSoft;
 extern int gPreviewGraph;
 
+// The slot bookkeeping back to a program start's: no latest save, page 0, nothing listed.
+void ResetSaveState();
+
 // 0 writes the system save only (its flag areas merged with the file's); 1 to 200 a slot
 // save as well. 0 when saved, 1 when refused or not written (the old files stay as they were).
 int SaveGame(int slot);

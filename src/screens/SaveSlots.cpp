@@ -107,6 +107,14 @@ int64_t ThumbnailByteCount() {
     return int64_t{width} * height * 4;
 }
 
+void ResetSaveState() {
+    gLatestSave = 0;
+    gSavePage = 0;
+    for (std::string& text : gSlotHeaderTexts) text.clear();
+    std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
+    gLoadInProgress = 0;
+}
+
 int FirstSlotOfPage(int page) {
     return (page - 1) * gSlotsPerPage + 1;
 }

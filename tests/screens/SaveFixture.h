@@ -46,6 +46,8 @@ class SaveTest : public ::testing::Test {
         gVarS[PlayState] = kPlaying;
         gGameMode = kAdventureMode;
         gSaveFileWriter = WriteFileAtomically;
+        ResetSaveState();
+        gJustLoaded = 0;
     }
     void TearDown() override {
         gSaveFileWriter = WriteFileAtomically;

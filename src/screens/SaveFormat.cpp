@@ -126,9 +126,3 @@ bool SerializeSlotSave(Serializer& s, SlotSave& save, uint64_t thumbnailBytes) {
     Values(s, save.s);
     return headerOk && s.Ok();
 }
-
-bool ReadSlotDateLine(const std::vector<uint8_t>& headerStart, std::string* dateLine) {
-    ByteReader reader(headerStart);
-    uint64_t next = 0;
-    return reader.Text(2, dateLine, &next);
-}

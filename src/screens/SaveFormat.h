@@ -15,7 +15,8 @@ constexpr int kSystemByteCount = 10000;
 constexpr int kSlotHeaderSize = 32768;
 // A slot file is this plus its thumbnail's bytes.
 constexpr int kSlotFixedSize = 100018;
-constexpr int kSlotCount = 200;
+// Slots 1 to 200 may exist.
+constexpr int kSaveSlotCapacity = 200;
 
 struct SystemSave {
     uint32_t carried = 0; // kept from the file it replaces; nothing reads it
@@ -68,5 +69,3 @@ struct SlotSave {
 // thumbnailBytes is the game definition's thumbnail size in bytes. Saving cuts the backlog
 // to what fits the header. False when a block or a header text does not fit.
 bool SerializeSlotSave(Serializer& s, SlotSave& save, uint64_t thumbnailBytes);
-// Only the date line at the start of a header (what the save screen lists).
-bool ReadSlotDateLine(const std::vector<uint8_t>& headerStart, std::string* dateLine);

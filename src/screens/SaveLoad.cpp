@@ -185,7 +185,7 @@ void RestoreRuleMask() {
 } // namespace
 
 int LoadSlot(int slot) {
-    if (slot < 1 || slot > kSlotCount || !SaveFileExists(SlotSavePath(slot))) return 1;
+    if (slot < 1 || slot > kSaveSlotCapacity || !SaveFileExists(SlotSavePath(slot))) return 1;
     SlotSave save;
     if (!ReadSlotFile(slot, &save)) return 1;
     TearSceneDown();

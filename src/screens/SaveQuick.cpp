@@ -14,7 +14,7 @@ constexpr int kRotationLength = 10;
 bool RotateAndSave(int page) {
     DeriveSlotLayout();
     int first = FirstSlotOfPage(page);
-    if (first < 1 || first + kRotationLength - 1 > kSlotCount) return false;
+    if (first < 1 || first + kRotationLength - 1 > kSaveSlotCapacity) return false;
     if (!RotateTenSlots(first)) return false;
     return SaveGame(first) == 0;
 }
@@ -69,6 +69,6 @@ void QuickLoad() {
 
 void CheckAnySaveExists() {
     int found = 0;
-    for (int slot = 1; slot <= kSlotCount && !found; ++slot) found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
+    for (int slot = 1; slot <= kSaveSlotCapacity && !found; ++slot) found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
     gVarS[NoSaveExists] = found ? 0 : 1;
 }

@@ -18,8 +18,8 @@ int gSlotsPerPage = 1;
 int gSlotCount = 10;
 int gLatestSave = 0;
 int gSavePage = 0;
-std::string gSlotHeaderTexts[kSlotCount];
-int gSlotExists[kSlotCount] = {};
+std::string gSlotHeaderTexts[kSaveSlotCapacity];
+int gSlotExists[kSaveSlotCapacity] = {};
 int gLoadInProgress = 0;
 
 namespace {
@@ -96,8 +96,8 @@ void DeriveSlotLayout() {
     if (gGameConfig[kCfgSavePageCount] == 0) gGameConfig[kCfgSavePageCount] = 10;
     int columns = std::max(1, gGameConfig[kCfgSlotColumns]);
     int rows = std::max(1, gGameConfig[kCfgSlotRows]);
-    gSlotsPerPage = std::min(kSlotCount, columns * rows);
-    gSlotCount = std::min(kSlotCount, gSlotsPerPage * std::clamp(gGameConfig[kCfgSavePageCount], 1, 20));
+    gSlotsPerPage = std::min(kSaveSlotCapacity, columns * rows);
+    gSlotCount = std::min(kSaveSlotCapacity, gSlotsPerPage * std::clamp(gGameConfig[kCfgSavePageCount], 1, 20));
 }
 
 int64_t ThumbnailByteCount() {
@@ -151,7 +151,7 @@ bool SaveSlot(int slot) {
 }
 
 int SaveGame(int slot) {
-    if (gManpuWaitMode != 0 || slot < 0 || slot > kSlotCount) return 1;
+    if (gManpuWaitMode != 0 || slot < 0 || slot > kSaveSlotCapacity) return 1;
     if (slot > 0 && gVarS[PlayState] != kPlaying) return 1;
     DeriveSlotLayout();
     if (!WriteSystemSave(true)) return 1;

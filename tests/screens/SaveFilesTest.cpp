@@ -2,6 +2,8 @@
 
 #include "SaveFixture.h"
 #include "core/Init.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
 #include "core/Sub.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
@@ -366,4 +368,25 @@ TEST_F(SaveTest, DamagedSystemSaveIsKeptAsideAndTheGameStartsFromDefaults) {
     // The next save writes a sound file again.
     ASSERT_EQ(SaveGame(0), 0);
     EXPECT_EQ(ReadSave("save00.sav").size(), size_t(kSystemSaveSize));
+}
+
+TEST_F(SaveTest, SlotThumbnailGoesIntoThePreviewOpaque) {
+    gPreviewSoft = CreateSoftImageARGB8(kThumbWidth, kThumbHeight);
+    std::vector<uint8_t> file(kSlotFileSize, 0);
+    for (int i = 0; i < kThumbBytes; ++i) file[kSlotHeaderSize + i] = uint8_t(i % 4 == 3 ? 0 : i);
+    WriteSave("save09.sav", file);
+    ASSERT_EQ(LoadSlotThumbnail(9), 1);
+    const uint8_t* pixels = GetSoftImagePixels(gPreviewSoft);
+    for (int i = 0; i < kThumbBytes; ++i) ASSERT_EQ(pixels[i], i % 4 == 3 ? 255 : uint8_t(i)) << i;
+    EXPECT_NE(gPreviewGraph, -1);
+    // An empty slot clears the preview; slot 0 leaves it alone.
+    EXPECT_EQ(LoadSlotThumbnail(10), 0);
+    EXPECT_EQ(pixels[4], 0);
+    EXPECT_EQ(pixels[7], 0);
+    FillSoftImageColor(gPreviewSoft, 0, 0, kThumbWidth, kThumbHeight, 0xFF102030);
+    EXPECT_EQ(LoadSlotThumbnail(0), 0);
+    EXPECT_EQ(pixels[0], 0x30);
+    DeleteGraphHandle(gPreviewGraph);
+    DeleteSoftImageHandle(gPreviewSoft);
+    gPreviewGraph = gPreviewSoft = -1;
 }

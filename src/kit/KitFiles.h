@@ -53,3 +53,5 @@ class MappedFile {
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// Whether a file-system path is a folder this process may write in.
+bool IsFolderWritable(const std::string& utf8Path);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "kit/KitPictureLoad.h"
+#include "kit/KitSoundDecode.h"
+#include "support/SoundFixtures.h"
 
 namespace {
 
@@ -35,15 +38,16 @@ class SampleGame : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the program on the replay text; its exit status.
-    int Play(const std::string& replay) {
+    // Runs the program on the replay text; its exit status. extraEnvironment: "NAME='value' ".
+    int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
-            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
-            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
-            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
+            "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
+            "TOLV_KIT=headless TOLV_REPLAY='" + (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
+            (root_ / "config").string() + "' XDG_DATA_HOME='" + (root_ / "data").string() +
+            "' XDG_CACHE_HOME='" + (root_ / "cache").string() + "' XDG_STATE_HOME='" +
+            (root_ / "state").string() + "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" +
+            root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
             (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -55,7 +59,8 @@ class SampleGame : public ::testing::Test {
         std::string line;
         while (std::getline(in, line)) {
             size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
         }
         return values;
     }
@@ -72,17 +77,44 @@ class SampleGame : public ::testing::Test {
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
+    fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
+
+    // The bytes of the copy's script archive and where the entry `name` starts in them.
+    std::vector<uint8_t> ScriptArchive(const std::string& name, size_t* entryOffset) const {
+        std::ifstream in(DataFolder() / "qv_scr.qvx", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u16 = [&](size_t at) { return size_t{bytes.at(at)} | size_t{bytes.at(at + 1)} << 8; };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        const size_t recordSize = u16(4), count = u16(6);
+        for (size_t j = 0; j < count; ++j) {
+            const size_t at = 16 + recordSize * j;
+            if (std::string(reinterpret_cast<const char*>(&bytes.at(at))) == name)
+                *entryOffset = u32(at + recordSize - 4);
+        }
+        return bytes;
+    }
+
+    void WriteScriptArchive(const std::vector<uint8_t>& bytes) const {
+        std::ofstream(DataFolder() / "qv_scr.qvx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
     fs::path root_;
 };
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
-TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+std::string StoryClicks() {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake and the zoom hold a few of them.
     for (int page = 0; page < 20; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    return replay.str();
+}
+
+// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+    std::ostringstream replay;
+    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
     replay << "640 variables " << (root_ / "end.txt").string() << "\n"
            << "640 capture " << (root_ / "end.png").string() << "\n"
@@ -109,6 +141,9 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V11"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
+    // The streamed track 1 plays from the start to the end.
+    EXPECT_EQ(Get(end, "S808"), 1);
+    EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
 }
@@ -134,6 +169,29 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
     EXPECT_TRUE(fs::is_directory(root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save"));
     EXPECT_TRUE(fs::exists(root_ / "cache" / "tolv" / "Vantorel" / "tolv sample" / "_FONTSET.QVX"));
     EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
+}
+
+// What the player hears, as the headless device mixed it: the streamed music never breaks off
+// while the ring is refilled, the voice, the effects and the sea sound join it without
+// clipping.
+TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
+    const std::string mixFile = (root_ / "mix.wav").string();
+    ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    std::ifstream in(mixFile, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedSound mix;
+    std::string problem;
+    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
+    ASSERT_EQ(mix.rate, 48000);
+    const size_t frames = mix.samples.size() / 2;
+    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
+    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+    for (float& sample : heard)
+        sample /= 32768.0f;
+    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
+        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
+    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
+    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
@@ -183,6 +241,91 @@ TEST_F(SampleGame, QuickClicksInOneFrameTurnPages) {
     const auto clicked = Variables("clicked.txt");
     EXPECT_EQ(Get(clicked, "V1"), 3);
     EXPECT_EQ(Get(clicked, "V3"), 6);
+}
+
+// Found by playing damaged copies: one flipped bit that makes the first script's code size
+// smaller than its code froze the game for ever. The script stops with a report instead, and
+// the replay still reaches its end.
+TEST_F(SampleGame, AFirstScriptCutShortStopsWithAReportAndTheGameGoesOn) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    ASSERT_GT(entry, 0u);
+    // The highest set bit of the code size (its low byte is stored plain, in the entry header).
+    uint8_t& codeSize = archive.at(entry + 4);
+    ASSERT_NE(codeSize, 0);
+    codeSize = static_cast<uint8_t>(codeSize & ~(0x80 >> std::countl_zero(codeSize)));
+    WriteScriptArchive(archive);
+
+    ASSERT_EQ(Play("60 variables " + (root_ / "stopped.txt").string() + "\n61 quit\n"), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(root_ / "stopped.txt")) << "frames went on after the fault";
+    EXPECT_NE(Stderr().find("コード範囲外 _START"), std::string::npos) << Stderr();
+}
+
+TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    // A record count far past the end of the file.
+    archive.at(7) = 0xFF;
+    WriteScriptArchive(archive);
+
+    // The message waits for a key.
+    EXPECT_EQ(Play("5 keydown enter\n6 keyup enter\n"), 1);
+    const std::string messages = Stderr();
+    EXPECT_NE(messages.find("tolv: a file the start needs is damaged: qv_scr.qvx: "), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("pass the end of the file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("not in the script archives"), std::string::npos) << messages;
+}
+
+// The first script replaced by a loop without a wait. Headless, where the clock stands still
+// while the script steps, each frame runs a fixed number of steps: the replay reaches its end,
+// and plays the same each time.
+TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
+    fs::create_directories(root_ / "src");
+    fs::copy_file(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts" / "_DEF.S", root_ / "src" / "_DEF.S");
+    std::ofstream(root_ / "src" / "_start.S") << ":TOP\n!V1=V1+1\n@GO TOP\n";
+    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+    const std::string build =
+        "'" + qvtool + "' compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
+        (root_ / "out").string() + "' '" + (root_ / "src" / "_DEF.S").string() + "' '" +
+        (root_ / "src" / "_start.S").string() + "' && '" + qvtool + "' pack scripts '" +
+        (DataFolder() / "qv_scr.qvx").string() + "' '" + (root_ / "out" / "_start.CMP").string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    int counted[2] = {};
+    for (int& count : counted) {
+        ASSERT_EQ(Play("30 variables " + (root_ / "loop.txt").string() + "\n31 quit\n"), 0) << Stderr();
+        count = Get(Variables("loop.txt"), "V1");
+    }
+    EXPECT_GE(counted[0], 1000) << "the loop went on over many frames";
+    EXPECT_EQ(counted[0], counted[1]);
+}
+
+TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
+    fs::remove(DataFolder() / "qv_gra.qvx");
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    std::istringstream lines(Stderr());
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("qv_gra.qvx") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << Stderr();
+}
+
+// Neither the settings nor the saves can be written: a file stands where each folder should be.
+TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
+    for (const char* home : {"config", "data"}) {
+        fs::remove_all(root_ / home);
+        std::ofstream(root_ / home) << "not a folder";
+    }
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    int settings = 0, saves = 0;
+    std::istringstream lines(Stderr());
+    for (std::string line; std::getline(lines, line);) {
+        settings += line.find("the settings cannot be written") != std::string::npos;
+        saves += line.find("cannot be written: the game plays, but saves are not kept") != std::string::npos;
+    }
+    EXPECT_EQ(settings, 1) << Stderr();
+    EXPECT_EQ(saves, 1) << Stderr();
 }
 
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {

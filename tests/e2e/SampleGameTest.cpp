@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "kit/KitPictureLoad.h"
+#include "kit/KitSoundDecode.h"
+#include "support/SoundFixtures.h"
 
 namespace {
 
@@ -36,16 +38,17 @@ class SampleGame : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the program on the replay text; its exit status.
-    int Play(const std::string& replay) {
+    // Runs the program on the replay text; its exit status. extraEnvironment: "NAME='value' ".
+    int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
-            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
-            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
-            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR +
-            "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
+            "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
+            "TOLV_KIT=headless TOLV_REPLAY='" + (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
+            (root_ / "config").string() + "' XDG_DATA_HOME='" + (root_ / "data").string() +
+            "' XDG_CACHE_HOME='" + (root_ / "cache").string() + "' XDG_STATE_HOME='" +
+            (root_ / "state").string() + "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" +
+            root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
+            (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -56,7 +59,8 @@ class SampleGame : public ::testing::Test {
         std::string line;
         while (std::getline(in, line)) {
             size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
         }
         return values;
     }
@@ -98,14 +102,19 @@ class SampleGame : public ::testing::Test {
     fs::path root_;
 };
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
-TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+std::string StoryClicks() {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake and the zoom hold a few of them.
     for (int page = 0; page < 20; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    return replay.str();
+}
+
+// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+    std::ostringstream replay;
+    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
     replay << "640 variables " << (root_ / "end.txt").string() << "\n"
            << "640 capture " << (root_ / "end.png").string() << "\n"
@@ -132,6 +141,9 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V11"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
+    // The streamed track 1 plays from the start to the end.
+    EXPECT_EQ(Get(end, "S808"), 1);
+    EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
 }
@@ -157,6 +169,29 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
     EXPECT_TRUE(fs::is_directory(root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save"));
     EXPECT_TRUE(fs::exists(root_ / "cache" / "tolv" / "Vantorel" / "tolv sample" / "_FONTSET.QVX"));
     EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
+}
+
+// What the player hears, as the headless device mixed it: the streamed music never breaks off
+// while the ring is refilled, the voice, the effects and the sea sound join it without
+// clipping.
+TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
+    const std::string mixFile = (root_ / "mix.wav").string();
+    ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    std::ifstream in(mixFile, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedSound mix;
+    std::string problem;
+    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
+    ASSERT_EQ(mix.rate, 48000);
+    const size_t frames = mix.samples.size() / 2;
+    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
+    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+    for (float& sample : heard)
+        sample /= 32768.0f;
+    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
+        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
+    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
+    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {

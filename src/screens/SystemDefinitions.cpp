@@ -20,11 +20,7 @@ int gAutoSpeedOptionCount = 0;
 int gAutoSpeedValues[kSpeedOptionCapacity] = {};
 int gVolumeKnobStep = 0;
 int gWindowSampleType = 0;
-std::string gVoiceFilterNames[kVoiceFilterCount];
-int gVoiceFilterX[kVoiceFilterCount] = {};
 int gVoiceFilterLink[kVoiceFilterCount] = {};
-int gMixerChannelOf[kMixerRoleCount] = {};
-int gMixerDefaultVolume[kMixerChannelCount] = {};
 MixerLayout gMixerLayout;
 
 namespace {
@@ -41,7 +37,6 @@ constexpr int kMixerMuteButton = 250;
 constexpr int kMixerTestButton = 270;
 constexpr int kMixerPlusButton = 280;
 constexpr int kMixerMinusButton = 290;
-constexpr int kMixerStyle = 101;
 
 const char* const kConfirmKeys[kConfirmTextCount] = {
     "CONFIRM_SAVED",       "CONFIRM_EXIT",     "CONFIRM_KAISO",    "CONFIRM_TITLE",
@@ -180,8 +175,8 @@ void ApplyMixerTest(const std::string& line, int i) {
 
 // Keys that match when the key begins with them, in the order that lets VOL_SET win over VOL_SE.
 bool ApplyPrefixKey(const std::string& key, const std::string& line) {
-    static const char* const kRoles[kMixerRoleCount] = {"VOL_MASTER", "VOL_BGM", "VOL_CV",  "VOL_SE",
-                                                        "VOL_LPSE",   "VOL_SYS", "VOL_BGCV"};
+    static const char* const kRoles[kSoundCategoryCount] = {"VOL_MASTER", "VOL_BGM", "VOL_CV",  "VOL_SE",
+                                                            "VOL_LPSE",   "VOL_SYS", "VOL_BGCV"};
     static const char* const kTests[kMixerTestCount] = {"VOL_TEST_CV", "VOL_TEST_SE", "VOL_TEST_LPSE",
                                                         "VOL_TEST_SYS", "VOL_TEST_BGCV"};
     auto startsWith = [&key](const char* prefix) { return key.rfind(prefix, 0) == 0; };
@@ -192,7 +187,7 @@ bool ApplyPrefixKey(const std::string& key, const std::string& line) {
     if (startsWith("VOL_BTN+")) return ApplyPoint(line, m.plusOffset), true;
     if (startsWith("VOL_BTN-")) return ApplyPoint(line, m.minusOffset), true;
     if (startsWith("VOL_SET")) return ApplyMixerChannel(line), true;
-    for (int i = 0; i < kMixerRoleCount; ++i) {
+    for (int i = 0; i < kSoundCategoryCount; ++i) {
         if (startsWith(kRoles[i])) {
             gMixerChannelOf[i] = std::clamp(GetArgInt(line, 1), 0, kMixerChannelCount - 1);
             return true;
@@ -306,8 +301,9 @@ void ResetSystemDefinitions() {
     std::fill_n(gVoiceFilterNames, kVoiceFilterCount, std::string());
     std::fill_n(gVoiceFilterX, kVoiceFilterCount, 0);
     std::fill_n(gVoiceFilterLink, kVoiceFilterCount, 0);
-    std::fill_n(gMixerChannelOf, kMixerRoleCount, 0);
-    std::fill_n(gMixerDefaultVolume, kMixerChannelCount, 0);
+    for (int category = 0; category < kSoundCategoryCount; ++category)
+        gMixerChannelOf[category] = category;
+    std::fill_n(gMixerDefaultVolume, kMixerChannelCount, 255);
     gMixerLayout = MixerLayout{};
     for (int i = 0; i < kMixerTestCount; ++i)
         gMixerLayout.testNames[i] = kMixerTestDefaultNames[i];
@@ -334,7 +330,7 @@ void ApplySystemLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (!line.empty()) ApplySystemLine(SjisUpper(line));
     }
-    if (gSystemLayout[kMixerStyle] != 0) LayOutMixer();
+    if (gSystemLayout[kLayoutMixerStyle] != 0) LayOutMixer();
 }
 
 void LoadSystemDefinitions() {

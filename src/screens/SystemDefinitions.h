@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Sound.h"
 #include "screens/System.h"
 
 // CONFIRM_GRA: x offset, y offset and a switch for the panel's picture texts.
@@ -15,17 +16,8 @@ extern int gWindowSampleType;
 extern int gAutoSpeedOptionCount;
 extern int gAutoSpeedValues[kSpeedOptionCapacity];
 
-constexpr int kVoiceFilterCount = 32;
-extern std::string gVoiceFilterNames[kVoiceFilterCount];
-extern int gVoiceFilterX[kVoiceFilterCount];
 // The entry whose volume and mute a linked entry follows; 0 when not linked.
 extern int gVoiceFilterLink[kVoiceFilterCount];
-
-constexpr int kMixerChannelCount = 10;
-// Master, BGM, voice, SE, loop SE, system sound, loop voice: the mixer channel that serves each.
-constexpr int kMixerRoleCount = 7;
-extern int gMixerChannelOf[kMixerRoleCount];
-extern int gMixerDefaultVolume[kMixerChannelCount];
 
 struct MixerChannelLayout {
     int x, y;             // the bar

@@ -18,7 +18,7 @@
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
-#include "scene/TimedEvents.h"
+#include "scene/Debug.h"
 #include "screens/Save.h"
 #include "script/ScriptVariables.h"
 

@@ -9,6 +9,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/Win.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -152,6 +153,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     DeleteAllGraphs();
     gProbeGraph = CreateGraph(1, 1);
     RecreateCharQueueGraphs();
+    RecreateWindowGraphs();
     BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
     if (rebuildScreens == 0) return;

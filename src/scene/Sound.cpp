@@ -27,6 +27,7 @@ void CrossFadeSe(const std::string& /*name*/, int /*time*/) {}
 void PlayMultiSound(const std::string& /*name*/) {}
 void StopMultiSounds() {}
 void StopLoopVoices() {}
+void PlaySystemSound(int /*number*/) {}
 // The sound-device area fills these in.
 int gDirectSoundReady = 0;
 void ResetSoundState() {}

@@ -34,6 +34,8 @@ void CrossFadeSe(const std::string& name, int time);
 void PlayMultiSound(const std::string& name);
 void StopMultiSounds();
 void StopLoopVoices();
+// System sound n ("SSE%02d"): 4 the pointer moves onto a control, 9 a quick button ...
+void PlaySystemSound(int number);
 // 1 once the engine's own sound device was made; without it nothing plays at all.
 extern int gDirectSoundReady;
 // Resets the sound state and makes the engine's sound device (start-up).

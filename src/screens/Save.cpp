@@ -17,3 +17,7 @@ void SaveSystemData() {}
 void DrawSaveLoadScreen() {}
 void HandleSaveScreenClick(int /*pressed*/) {}
 void UpdateSaveScreenHover() {}
+int QuickSave() {
+    return 1;
+}
+void QuickLoad() {}

@@ -24,3 +24,6 @@ void DrawSaveLoadScreen();
 extern std::string gSaveDir;
 void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();
+// The quick save and load of the quick buttons and keys; QuickSave gives 0 when it saved.
+int QuickSave();
+void QuickLoad();

@@ -5,6 +5,7 @@
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 #include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -335,5 +336,11 @@ int LoadGameConfig() {
     gFontSize = gGameConfig[kCfgFontSize] + gFontAdjust;
     if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
     if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
+    // The user settings start from the definition's defaults; a system save replaces them.
+    gVarG[WindowOpacity] = gGameConfig[kCfgDefaultWindowOpacity];
+    gVarG[WindowTintRed] = gGameConfig[kCfgDefaultTintRed];
+    gVarG[WindowTintGreen] = gGameConfig[kCfgDefaultTintGreen];
+    gVarG[WindowTintBlue] = gGameConfig[kCfgDefaultTintBlue];
+    gVarG[SkipMode] = gGameConfig[kCfgDefaultSkipMode];
     return 0;
 }

@@ -1,16 +1,21 @@
 // The frame compositor at 1280 x 720: RenderFrame over a background with an overlay, plain and
-// zoomed, beside a plain copy of one frame's bytes. Run: build with -DTOLV_BENCH=ON in
-// Release, then build/bench_compose (times in microseconds per frame).
+// zoomed, and a whole main-loop iteration over a page where nothing changes, beside a plain
+// copy of one frame's bytes. Run: build with -DTOLV_BENCH=ON in Release, then
+// build-bench/bench_compose (times in microseconds per frame, then each as a multiple of the
+// copy).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "RatioReport.h"
 #include "core/Global.h"
+#include "core/Main.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphBackground.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
 #include "script/ScriptVariables.h"
@@ -69,6 +74,7 @@ struct ComposedScene {
 void ComposeBackgroundAndOverlay(benchmark::State& state) {
     ComposedScene scene;
     for (auto _ : state) {
+        MarkFrameChanged();
         RenderFrame();
         benchmark::ClobberMemory();
     }
@@ -87,6 +93,7 @@ void ComposeZoomedBackgroundAndOverlay(benchmark::State& state) {
     gVarS[kBgZoomWidth] = kWidth;
     gVarS[kBgZoomHeight] = kHeight;
     for (auto _ : state) {
+        MarkFrameChanged();
         RenderFrame();
         benchmark::ClobberMemory();
     }
@@ -94,16 +101,22 @@ void ComposeZoomedBackgroundAndOverlay(benchmark::State& state) {
 }
 BENCHMARK(ComposeZoomedBackgroundAndOverlay)->Unit(benchmark::kMicrosecond);
 
-// The floor: copying one frame's bytes.
-void CopyFrame(benchmark::State& state) {
-    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 1), to(from.size());
+// A page that waits for its click and nothing moving: input, logic, the compositor's look at
+// what changed, and the present that only keeps the pace (the headless clock's, so no sleep).
+void IdlePageIteration(benchmark::State& state) {
+    ComposedScene scene;
+    gScriptWaitState = 1;
+    RunMainLoopIteration();
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
+        RunMainLoopIteration();
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    gScriptWaitState = 0;
 }
-BENCHMARK(CopyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdlePageIteration)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarksWithRatios(argc, argv);
+}

@@ -75,7 +75,7 @@ struct PageSetting {
     }
     ~PageSetting() {
         EndMessagePage();
-        std::vector<uint8_t>().swap(gFontAtlas);
+        gFontAtlas.clear();
         ShutdownKit();
     }
 };

@@ -9,6 +9,7 @@
 #include "core/ModeTable.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -45,6 +46,8 @@ void ComposeFrame() {
 // Ordinary steps run back to back within the budget; forced steps run regardless of what
 // the step returned and of the clock.
 void RunScriptSteps() {
+    // A script step may change anything on screen.
+    MarkFrameChanged();
     for (;;) {
         int result = StepScript(0);
         if (gStepsToRunOn > 0) {
@@ -137,7 +140,11 @@ void RunAdventureLogic() {
 
 void RunFrame() {
     UpdateSound();
-    if (PollInput() == 0) RunFrameLogic();
+    if (PollInput() == 0) {
+        RunFrameLogic();
+    } else {
+        MarkFrameChanged();
+    }
     ComposeFrame();
 }
 
@@ -145,6 +152,8 @@ int RunBlockingFrame() {
     gFrameStartTime = GetMilliseconds(0);
     PollInput();
     UpdateSound();
+    // The effects that block move something in each of their frames.
+    MarkFrameChanged();
     ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
     gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;

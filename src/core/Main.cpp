@@ -19,6 +19,7 @@
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
 #include "scene/Debug.h"
+#include "scene/TextAtlas.h"
 #include "screens/Save.h"
 #include "script/ScriptVariables.h"
 
@@ -92,6 +93,7 @@ void ApplyKitSettings() {
 
 void RunShutDown() {
     SaveDebugLogs();
+    CompleteFontAtlas();
     // Leaving a display-mode change behind would leave the desktop at the game's resolution;
     // the stored mode stays full screen so that the next start returns to it.
     if (gScreenModeSetting == 1) {

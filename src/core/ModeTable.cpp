@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/Global.h"
+#include "scene/FrameChange.h"
 #include "scene/Manpu.h"
 #include "scene/Select.h"
 #include "scene/Text.h"
@@ -65,9 +66,11 @@ void HoverChoices() {
     UpdateQuickButtonHover();
     HoverClickMap();
 }
+// The battle and the credits roll move in every frame.
 void StepBattle() {
     StepManpu();
     StepBattleLogic();
+    MarkFrameChanged();
 }
 int PressBattle(int pressed) {
     FinishCurrentCommandWait();
@@ -77,6 +80,7 @@ int PressBattle(int pressed) {
 void StepRollingText() {
     if (gRollStepScript != 0) StepScript(0);
     StepRoll();
+    MarkFrameChanged();
 }
 void CloseConfigKeepingSettings() {
     CloseConfigScreen(1);

@@ -1,27 +1,51 @@
 #include "kit/KitBackBuffer.h"
 
 #include "kit/KitDraw.h"
+#include "kit/KitDrawInternal.h"
 #include "kit/KitWindow.h"
 
-BackBuffer& GetBackBuffer() {
+BackBuffer& PeekBackBuffer() {
     static BackBuffer buffer;
     return buffer;
 }
 
+BackBuffer& GetBackBuffer() {
+    BackBuffer& buffer = PeekBackBuffer();
+    if (buffer.clearPending) {
+        FillPixels(buffer.pixels.data(), buffer.pixels.size() / 4, kOpaqueBlack);
+        buffer.clearPending = false;
+    }
+    return buffer;
+}
+
+BackBuffer& GetBackBufferToDraw(bool replacesAll) {
+    BackBuffer& buffer = replacesAll ? PeekBackBuffer() : GetBackBuffer();
+    buffer.clearPending = false;
+    buffer.shown = false;
+    return buffer;
+}
+
+int ClearDrawTarget() {
+    BackBuffer& buffer = PeekBackBuffer();
+    buffer.clearPending = true;
+    buffer.shown = false;
+    return 0;
+}
+
 int SetScreenResolution(int width, int height, int /*bits*/, int /*rate*/) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
-    BackBuffer& buffer = GetBackBuffer();
+    BackBuffer& buffer = GetBackBufferToDraw(true);
     buffer.width = width;
     buffer.height = height;
     // Opaque black, as a cleared frame is.
-    buffer.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    for (size_t i = 3; i < buffer.pixels.size(); i += 4) buffer.pixels[i] = 255;
+    buffer.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    FillPixels(buffer.pixels.data(), buffer.pixels.size() / 4, kOpaqueBlack);
     return 0;
 }
 
 void GetScreenResolution(int* width, int* height) {
-    *width = GetBackBuffer().width;
-    *height = GetBackBuffer().height;
+    *width = PeekBackBuffer().width;
+    *height = PeekBackBuffer().height;
 }
 
 int SetDrawTarget(int /*target*/) { return 0; }

@@ -9,6 +9,18 @@ struct BackBuffer {
     int height = 480;
     // B, G, R, A rows of width x 4 bytes.
     std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 4, 0);
+    // The window shows exactly these pixels: nothing was drawn since the last present and
+    // the window neither lost nor resized its picture. Such a present only keeps the pace.
+    bool shown = false;
+    // Cleared to opaque black as soon as anything reads the pixels or draws onto them; a
+    // frame whose first layer covers it opaquely never pays for the clear.
+    bool clearPending = false;
 };
 
+// The back buffer, its pixels cleared when a clear was pending.
 BackBuffer& GetBackBuffer();
+// Its size and flags only: the pixels may still wait for their clear.
+BackBuffer& PeekBackBuffer();
+// For drawing into: the pixels will differ from what the window shows. replacesAll: the
+// draw sets every pixel without looking at it, so a pending clear is dropped.
+BackBuffer& GetBackBufferToDraw(bool replacesAll = false);

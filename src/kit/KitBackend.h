@@ -73,6 +73,8 @@ struct KitBackend {
     void (*shutdown)();
     // Moves what happened since the last pump into GetKitInputState().
     void (*pumpEvents)();
+    // Shows the buffer, or where buffer.shown says the window already shows it, only waits
+    // as long as a present would.
     int (*present)(const BackBuffer& buffer);
     // A monotonic millisecond count; the caller masks it.
     uint64_t (*milliseconds)();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
@@ -41,7 +42,8 @@ inline uint8_t Mix(uint16_t d, uint16_t s, uint16_t a) {
 constexpr int kChunk = 64;
 
 template <bool kUseAlpha>
-void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int count, const PixelRule& rule) {
+inline __attribute__((always_inline)) void BlendRunBody(uint8_t* __restrict dst, const uint8_t* __restrict texels,
+                                                        int count, const PixelRule& rule) {
     const uint16_t n = rule.opacity;
     const bool bright = rule.bright[0] != 255 || rule.bright[1] != 255 || rule.bright[2] != 255;
     const uint16_t b0 = rule.bright[0], b1 = rule.bright[1], b2 = rule.bright[2];
@@ -80,6 +82,35 @@ void BlendRun(uint8_t* __restrict dst, const uint8_t* __restrict texels, int cou
     }
 }
 
+// The same loops built for the baseline x86-64 (SSE2) and for AVX2.
+void BlendRunBaseline(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
+    if (rule.useAlpha) {
+        BlendRunBody<true>(dst, texels, count, rule);
+    } else {
+        BlendRunBody<false>(dst, texels, count, rule);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void BlendRunAvx2(uint8_t* dst, const uint8_t* texels, int count,
+                                                  const PixelRule& rule) {
+    if (rule.useAlpha) {
+        BlendRunBody<true>(dst, texels, count, rule);
+    } else {
+        BlendRunBody<false>(dst, texels, count, rule);
+    }
+}
+#endif
+
+std::vector<BlendVariant> FindBlendVariants() {
+    std::vector<BlendVariant> variants;
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) variants.push_back({"avx2", BlendRunAvx2});
+#endif
+    variants.push_back({"baseline", BlendRunBaseline});
+    return variants;
+}
+
 // An opaque draw of texels whose alpha bytes may be anything: the frame keeps alpha 255.
 void CopyOpaque(uint8_t* __restrict dst, const uint8_t* __restrict texels, int count) {
     for (int i = 0; i < count; ++i) {
@@ -94,28 +125,61 @@ bool IsPlain(const PixelRule& rule) {
     return rule.opacity == 255 && rule.bright[0] == 255 && rule.bright[1] == 255 && rule.bright[2] == 255;
 }
 
-// Alpha pictures are mostly fully transparent or fully opaque: runs of alpha 0 are skipped,
-// runs of alpha 255 under a plain rule are copied, and only the rest is blended.
-void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
+// The end of the run from `i` of texels whose alpha is all `alpha` (0 or 255), looked at
+// eight pixels, 32 bytes, a step.
+int AlphaRunEnd(const uint8_t* texels, int i, int count, uint8_t alpha) {
+    constexpr uint64_t kAlphaBytes = 0xFF000000FF000000ull;
+    const uint64_t wanted = alpha == 0 ? 0 : kAlphaBytes;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t words[4];
+        std::memcpy(words, texels + static_cast<size_t>(i) * 4, sizeof words);
+        uint64_t differ = 0;
+        for (uint64_t word : words)
+            differ |= (word & kAlphaBytes) ^ wanted;
+        if (differ != 0) break;
+    }
+    while (i < count && texels[static_cast<size_t>(i) * 4 + 3] == alpha)
+        ++i;
+    return i;
+}
+
+// Runs shorter than this inside a stretch being blended are blended with it: a blend leaves
+// a transparent pixel as it is and copies an opaque one, and one call costs less than many.
+constexpr int kLongRun = 16;
+
+// Alpha pictures are mostly fully transparent or fully opaque: long runs of alpha 0 are
+// skipped, long runs of alpha 255 under a plain rule are copied, and the rest of the span is
+// blended in as few calls as possible.
+void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule, BlendRun blend) {
     const bool plain = IsPlain(rule);
-    auto alpha = [texels](int i) { return texels[i * 4 + 3]; };
+    int start = 0;
+    auto flush = [&](int end) {
+        if (end > start) blend(dst + start * 4, texels + start * 4, end - start, rule);
+    };
+    auto alpha = [texels](int k) { return texels[static_cast<size_t>(k) * 4 + 3]; };
     int i = 0;
     while (i < count) {
-        int j = i + 1;
         if (alpha(i) == 0) {
-            while (j < count && alpha(j) == 0)
-                ++j;
+            const int end = AlphaRunEnd(texels, i, count, 0);
+            if (i == start || end == count || end - i >= kLongRun) {
+                flush(i);
+                start = end;
+            }
+            i = end;
         } else if (plain && alpha(i) == 255) {
-            while (j < count && alpha(j) == 255)
-                ++j;
-            std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(j - i) * 4);
+            const int end = AlphaRunEnd(texels, i, count, 255);
+            if (i == start || end - i >= kLongRun) {
+                flush(i);
+                std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(end - i) * 4);
+                start = end;
+            }
+            i = end;
         } else {
-            while (j < count && alpha(j) != 0 && !(plain && alpha(j) == 255))
-                ++j;
-            BlendRun<true>(dst + i * 4, texels + i * 4, j - i, rule);
+            while (i < count && alpha(i) != 0 && !(plain && alpha(i) == 255))
+                ++i;
         }
-        i = j;
     }
+    flush(count);
 }
 
 } // namespace
@@ -144,6 +208,15 @@ int GetGraphSamplingMode() {
     return gDrawState.samplingMode;
 }
 
+void FillPixels(uint8_t* dst, size_t count, uint32_t pixel) {
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(dst + i * 4, &pixel, 4);
+}
+
+bool ReplacesPixels(const PixelRule& rule) {
+    return !rule.useAlpha && rule.opacity == 255;
+}
+
 PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque) {
     PixelRule rule;
     rule.useAlpha = useAlpha && !texelsOpaque;
@@ -153,12 +226,22 @@ PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque) {
     return rule;
 }
 
+const std::vector<BlendVariant>& BlendVariants() {
+    static const std::vector<BlendVariant> variants = FindBlendVariants();
+    return variants;
+}
+
 void BlendSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
+    BlendSpanWith(BlendVariants().front(), dst, texels, count, rule);
+}
+
+void BlendSpanWith(const BlendVariant& variant, uint8_t* dst, const uint8_t* texels, int count,
+                   const PixelRule& rule) {
     if (count <= 0) return;
     if (rule.useAlpha) {
-        BlendAlphaSpan(dst, texels, count, rule);
+        BlendAlphaSpan(dst, texels, count, rule, variant.blend);
     } else if (!IsPlain(rule)) {
-        BlendRun<false>(dst, texels, count, rule);
+        variant.blend(dst, texels, count, rule);
     } else if (rule.texelsOpaque) {
         std::memcpy(dst, texels, static_cast<size_t>(count) * 4);
     } else {

@@ -7,14 +7,18 @@
 int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int transparent) {
     Graph* g = FindGraph(graph);
     if (!g || g->isMask) return -1;
-    BackBuffer& target = GetBackBuffer();
+    const BackBuffer& size = PeekBackBuffer();
     int64_t gx = sx, gy = sy, dx = x, dy = y, cw = w, ch = h;
     ClipSpan(gx, dx, cw, g->width);
-    ClipSpan(dx, gx, cw, target.width);
+    ClipSpan(dx, gx, cw, size.width);
     ClipSpan(gy, dy, ch, g->height);
-    ClipSpan(dy, gy, ch, target.height);
+    ClipSpan(dy, gy, ch, size.height);
     if (cw <= 0 || ch <= 0) return 0;
     PixelRule rule = CurrentPixelRule(g->hasAlpha && transparent != 0, g->opaquePixels);
+    // Opacity 0 changes no pixel.
+    if (rule.opacity == 0) return 0;
+    BackBuffer& target =
+        GetBackBufferToDraw(ReplacesPixels(rule) && cw == size.width && ch == size.height);
     const size_t graphPitch = static_cast<size_t>(g->width) * 4;
     const size_t targetPitch = static_cast<size_t>(target.width) * 4;
     const uint8_t* from =

@@ -2,6 +2,7 @@
 // outside src/kit includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +40,28 @@ PixelRule CurrentPixelRule(bool useAlpha, bool texelsOpaque);
 // 1 when stretched draws sample bilinearly.
 int GetGraphSamplingMode();
 
+// B, G, R, A bytes of a pixel as one little-endian word.
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+// Sets count pixels to the same value, a word at a time.
+void FillPixels(uint8_t* dst, size_t count, uint32_t pixel);
+
+// True when a draw under the rule sets each pixel to the texel's colour whatever was there.
+bool ReplacesPixels(const PixelRule& rule);
+
 // Draws count texels (B, G, R, A) over count back-buffer pixels by the one pixel rule:
 // a = 255 unless rule.useAlpha, else the texel's alpha; rgb = texel rgb x bright / 255;
 // a = a x n / 255; d += (rgb - d) x a / 255, the quotient truncated toward zero. The back
 // buffer's own alpha byte moves toward 255 by the same a, so it stays opaque.
 void BlendSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule);
+
+// The blend loop of BlendSpan, built once for each instruction set; every one gives the same
+// bytes, and BlendSpan runs the first one this processor has.
+using BlendRun = void (*)(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule);
+struct BlendVariant {
+    const char* name;
+    BlendRun blend;
+};
+// The fastest first; the baseline is always there.
+const std::vector<BlendVariant>& BlendVariants();
+void BlendSpanWith(const BlendVariant& variant, uint8_t* dst, const uint8_t* texels, int count,
+                   const PixelRule& rule);

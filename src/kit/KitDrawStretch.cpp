@@ -147,13 +147,13 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     const int64_t width = int64_t{x2} - x1, height = int64_t{y2} - y1;
     if (width == g->width && height == g->height) return DrawGraphAt(x1, y1, graph, transparent);
     if (width == 0 || height == 0) return 0;
-    BackBuffer& target = GetBackBuffer();
+    const BackBuffer& size = PeekBackBuffer();
     const int64_t left = std::min<int64_t>(x1, x2), top = std::min<int64_t>(y1, y2);
     const int64_t absWidth = width < 0 ? -width : width, absHeight = height < 0 ? -height : height;
     const int64_t firstX = std::max<int64_t>(left, 0),
-                  lastX = std::min<int64_t>(left + absWidth, target.width);
+                  lastX = std::min<int64_t>(left + absWidth, size.width);
     const int64_t firstY = std::max<int64_t>(top, 0),
-                  lastY = std::min<int64_t>(top + absHeight, target.height);
+                  lastY = std::min<int64_t>(top + absHeight, size.height);
     if (firstX >= lastX || firstY >= lastY) return 0;
 
     const bool bilinear = GetGraphSamplingMode() == 1;
@@ -161,6 +161,10 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     std::vector<AxisSample> ys = MapAxis(top, absHeight, height < 0, firstY, lastY, g->height, bilinear);
     // Bilinear texels between opaque texels are opaque too.
     PixelRule rule = CurrentPixelRule(g->hasAlpha && transparent != 0, g->opaquePixels);
+    // Opacity 0 changes no pixel.
+    if (rule.opacity == 0) return 0;
+    BackBuffer& target = GetBackBufferToDraw(ReplacesPixels(rule) && firstX == 0 && firstY == 0 &&
+                                             lastX == size.width && lastY == size.height);
     const int count = static_cast<int>(lastX - firstX);
     std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
     RowSampler sampler(*g, xs, bilinear);

@@ -14,7 +14,7 @@ namespace {
 // Draws the colour over the back buffer's rectangle [x1, x2) x [y1, y2) by the pixel rule;
 // the rectangle is clipped to the back buffer.
 void FillRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const std::vector<uint8_t>& colourRow) {
-    BackBuffer& target = GetBackBuffer();
+    BackBuffer& target = GetBackBufferToDraw();
     x1 = std::max<int64_t>(x1, 0);
     y1 = std::max<int64_t>(y1, 0);
     x2 = std::min<int64_t>(x2, target.width);
@@ -48,15 +48,6 @@ void CopyScreenRect(int x1, int y1, int x2, int y2, int width, int height, CopyR
 }
 
 } // namespace
-
-int ClearDrawTarget() {
-    std::vector<uint8_t>& pixels = GetBackBuffer().pixels;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
-        pixels[i + 3] = 255;
-    }
-    return 0;
-}
 
 int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
     int64_t left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2),

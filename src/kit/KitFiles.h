@@ -29,5 +29,25 @@ bool DeleteGameFile(const std::string& gamePath);
 bool CopyGameFile(const std::string& from, const std::string& to);
 bool RenameGameFile(const std::string& from, const std::string& to);
 
+// The first `bytes` of an open file mapped copy-on-write: a page is read when it is first
+// touched, and writes stay in memory; without a file, `bytes` of zeros whose pages take memory
+// only once written. Empty when the system refuses.
+class MappedFile {
+  public:
+    MappedFile() = default;
+    MappedFile(FILE* file, size_t bytes);
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+    uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);

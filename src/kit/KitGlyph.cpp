@@ -32,6 +32,7 @@ struct GlyphFont {
     int index = 0;
     bool embolden = false;
     bool sized = false;
+    int pointSize = 0;
 };
 
 GlyphFont gGlyphFont;
@@ -202,8 +203,26 @@ int SetGlyphFont(const std::string& face, int pointSize, int bold) {
     return SetGlyphFontSize(pointSize);
 }
 
+std::string FindGlyphFontFile(const std::string& face) {
+    FaceFile file;
+    bool embolden = false;
+    if (!ChooseFace(face, false, file, embolden)) return "";
+    return file.path + "#" + std::to_string(file.index);
+}
+
+GlyphFontChoice GetGlyphFontChoice() {
+    return {gGlyphFont.face ? gGlyphFont.path : "", gGlyphFont.index, gGlyphFont.embolden, gGlyphFont.pointSize};
+}
+
+void RestoreGlyphFontChoice(const GlyphFontChoice& choice) {
+    if (choice.path.empty() || !OpenFace({choice.path, choice.index, FC_WEIGHT_REGULAR})) return;
+    gGlyphFont.embolden = choice.embolden;
+    SetGlyphFontSize(choice.pointSize);
+}
+
 int SetGlyphFontSize(int pointSize) {
     if (!gGlyphFont.face) return -1;
+    gGlyphFont.pointSize = pointSize;
     const int64_t pixels = int64_t{pointSize} * 96 / 72;
     gGlyphFont.sized = pixels >= 1 && pixels <= kMaxPixelSize &&
                        FT_Set_Pixel_Sizes(gGlyphFont.face, 0, static_cast<FT_UInt>(pixels)) == 0;

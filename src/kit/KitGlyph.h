@@ -13,6 +13,18 @@
 // pixels. Bold takes the family's bold face when it has one, else emboldens the outlines.
 // 0 when a face is open, -1 when no font could be opened (glyph operations then give nothing).
 int SetGlyphFont(const std::string& face, int pointSize, int bold);
+// The file and face index that the regular style of `face` (Shift-JIS) is found in, as
+// "path#index"; empty when there is no font at all.
+std::string FindGlyphFontFile(const std::string& face);
+// The current font, to be put back after glyphs of another were made.
+struct GlyphFontChoice {
+    std::string path; // empty without a font
+    int index = 0;
+    bool embolden = false;
+    int pointSize = 0;
+};
+GlyphFontChoice GetGlyphFontChoice();
+void RestoreGlyphFontChoice(const GlyphFontChoice& choice);
 // Changes the size of the current font only; face and style stay. 0, or -1 without a font or
 // for a size FreeType refuses.
 int SetGlyphFontSize(int pointSize);

@@ -25,7 +25,11 @@ void HeadlessResizeWindow(int width, int height);
 void HeadlessCloseWindow();
 // Moves the virtual clock as if the engine had worked this long.
 void HeadlessAdvanceClock(int milliseconds);
+// Every PresentFrame, the pacing point of a frame.
 int HeadlessPresentCount();
+// The presents that showed new pixels: something was drawn, or the window was resized, since
+// the present before.
+int HeadlessShownFrameCount();
 int HeadlessSleepTotal();
 int HeadlessPumpCount();
 // The last presented frame, B, G, R, A rows.

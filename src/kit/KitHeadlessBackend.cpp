@@ -38,6 +38,7 @@ struct HeadlessPendingInput {
 struct HeadlessRun {
     uint64_t clock = 0;
     int presentCount = 0;
+    int shownCount = 0;
     int sleepTotal = 0;
     int pumpCount = 0;
     int frameWidth = 0;
@@ -58,6 +59,7 @@ HeadlessRun& Run() {
 
 int Initialize() {
     Run() = HeadlessRun{};
+    GetBackBuffer().shown = false;
     return 0;
 }
 
@@ -96,16 +98,19 @@ void PumpEvents() {
     if (pending.resizeWidth > 0) {
         NoteUserWindowResize(pending.resizeWidth, pending.resizeHeight);
         pending.resizeWidth = 0;
+        GetBackBuffer().shown = false;
     }
 }
 
 int Present(const BackBuffer& buffer) {
     HeadlessRun& run = Run();
+    run.presentCount++;
+    run.clock += kPresentMilliseconds;
+    if (buffer.shown) return 0;
+    run.shownCount++;
     run.frameWidth = buffer.width;
     run.frameHeight = buffer.height;
     run.frame = buffer.pixels;
-    run.presentCount++;
-    run.clock += kPresentMilliseconds;
     return 0;
 }
 
@@ -234,6 +239,10 @@ void HeadlessAdvanceClock(int milliseconds) {
 
 int HeadlessPresentCount() {
     return Run().presentCount;
+}
+
+int HeadlessShownFrameCount() {
+    return Run().shownCount;
 }
 
 int HeadlessSleepTotal() {

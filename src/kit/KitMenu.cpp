@@ -174,7 +174,7 @@ int MenuStripHeight() {
     return GetKitWindowState().windowed && !TheMenu().items.empty() ? kMenuStripHeight : 0;
 }
 
-const BackBuffer& GetMenuStripPicture(int width) {
+BackBuffer& GetMenuStripPicture(int width) {
     Menu& menu = TheMenu();
     width = std::max(width, 1);
     if (menu.stale || menu.strip.width != width) {
@@ -186,6 +186,7 @@ const BackBuffer& GetMenuStripPicture(int width) {
             DrawStrip(menu);
         });
         menu.stale = false;
+        menu.strip.shown = false;
     }
     return menu.strip;
 }

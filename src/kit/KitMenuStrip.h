@@ -10,8 +10,8 @@ constexpr int kMenuStripHeight = 22;
 // kMenuStripHeight while the window shows a menu (window mode with at least one item), else 0.
 int MenuStripHeight();
 // The strip's picture at this width, drawn again only when the items, their states, the
-// highlighted item or the width changed.
-const BackBuffer& GetMenuStripPicture(int width);
+// highlighted item or the width changed; a backend sets its `shown` once the window has it.
+BackBuffer& GetMenuStripPicture(int width);
 // The pointer at (x, y): the enabled item under it is highlighted; off the strip nothing is.
 void TrackMenuStripPointer(int x, int y);
 // A press at x on the strip chooses the enabled item there, if any.

@@ -1,10 +1,12 @@
 // The SDL backend: the real window. The back buffer is uploaded to a streaming texture and
 // scaled into the window with its aspect kept (black bars where the shapes differ).
 #include <SDL.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/KitBackend.h"
 #include "kit/KitMenuStrip.h"
@@ -15,6 +17,8 @@ namespace {
 
 // The pacing used when the display does not say its rate.
 const int kAssumedRefreshRate = 60;
+// Presents of an unchanged picture after the window changed.
+const int kSettlingPresents = 3;
 
 struct SdlWindow {
     bool videoStarted = false;
@@ -36,7 +40,21 @@ struct SdlWindow {
     // The pointer in window coordinates.
     int pointerX = 0;
     int pointerY = 0;
+    // The renderer's output and the window in their own pixels, read again only when the
+    // window changed size: each query may be a round trip to the display server.
+    int outputWidth = 1;
+    int outputHeight = 1;
+    int windowWidth = 1;
+    int windowHeight = 1;
+    // The display's refresh rate as it reports it (0 unknown), read again when the window
+    // moves to another display.
+    int refreshRate = 0;
+    // The interval between presents as measured where the display does not say its rate.
+    double measuredIntervalMs = 0.0;
     double lastPresentMs = 0.0;
+    // Presents still to make of an unchanged picture after the window changed: the display
+    // server may follow a change a frame or two after it reported it.
+    int settlingPresents = 0;
 };
 
 SdlWindow& Sdl() {
@@ -104,10 +122,13 @@ void RequestWindowSize() {
     sdl.requestedHeight += sdl.sizedStripHeight;
 }
 
+void ReadOutputSize();
+
 void ResizeWindowToScale() {
     SdlWindow& sdl = Sdl();
     RequestWindowSize();
     SDL_SetWindowSize(sdl.window, sdl.requestedWidth, sdl.requestedHeight);
+    ReadOutputSize();
 }
 
 // Full screen in a display mode of the back buffer's size when the display offers one,
@@ -119,20 +140,36 @@ int EnterFullScreen(const BackBuffer& buffer) {
     if (SDL_GetClosestDisplayMode(DisplayIndex(), &wanted, &closest) && closest.w == buffer.width &&
         closest.h == buffer.height && SDL_SetWindowDisplayMode(sdl.window, &closest) == 0 &&
         SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN) == 0) {
+        ReadOutputSize();
         return 0;
     }
-    if (SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return 0;
+    if (SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        ReadOutputSize();
+        return 0;
+    }
     ReportSdlError("cannot enter full screen");
     return -1;
 }
 
+// The window must show the picture again.
+void WindowChanged() {
+    GetBackBuffer().shown = false;
+    Sdl().settlingPresents = kSettlingPresents;
+}
+
+// After the window changed size, by the player or by the kit, and after the renderer was made.
+void ReadOutputSize() {
+    SdlWindow& sdl = Sdl();
+    SDL_GetRendererOutputSize(sdl.renderer, &sdl.outputWidth, &sdl.outputHeight);
+    SDL_GetWindowSize(sdl.window, &sdl.windowWidth, &sdl.windowHeight);
+    WindowChanged();
+}
+
 // Output pixels per window coordinate (above 1 on high-density displays).
 void OutputDensity(double* x, double* y) {
-    int outputWidth = 1, outputHeight = 1, windowWidth = 1, windowHeight = 1;
-    SDL_GetRendererOutputSize(Sdl().renderer, &outputWidth, &outputHeight);
-    SDL_GetWindowSize(Sdl().window, &windowWidth, &windowHeight);
-    *x = static_cast<double>(outputWidth) / std::max(windowWidth, 1);
-    *y = static_cast<double>(outputHeight) / std::max(windowHeight, 1);
+    const SdlWindow& sdl = Sdl();
+    *x = static_cast<double>(sdl.outputWidth) / std::max(sdl.windowWidth, 1);
+    *y = static_cast<double>(sdl.outputHeight) / std::max(sdl.windowHeight, 1);
 }
 
 // The output rows the menu strip takes at the top of the window.
@@ -147,8 +184,8 @@ int StripBand() {
 SDL_Rect PictureRect(const BackBuffer& buffer) {
     SdlWindow& sdl = Sdl();
     const KitWindowState& state = GetKitWindowState();
-    int outputWidth = 1, outputHeight = 1;
-    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+    const int outputWidth = std::max(sdl.outputWidth, 1);
+    int outputHeight = std::max(sdl.outputHeight, 1);
     const int band = StripBand();
     outputHeight = std::max(outputHeight - band, 1);
     if (state.fit || !state.windowed) {
@@ -178,6 +215,47 @@ void MapPointerToBackBuffer() {
         std::floor((sdl.pointerY * densityY - picture.y) * buffer.height / std::max(picture.h, 1)));
 }
 
+int RefreshRate();
+
+// A GL driver that rasterises on the CPU costs more for each upload and scale than SDL's own
+// software renderer, which blits straight to the window surface.
+bool IsSoftwareGlRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (text.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Without a device node of a graphics card (the kernel's DRM nodes, or the NVIDIA driver's),
+// any GL driver rasterises on the CPU: it is not even loaded, which saves its memory too.
+bool HasGraphicsDevice() {
+    struct stat node;
+    return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        HasGraphicsDevice() ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                            : nullptr;
+    if (renderer && IsSoftwareGlRenderer(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (renderer) return renderer;
+    // The software renderer's window surface goes to the display server as it is, not through
+    // a GL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 int Initialize() {
     if (!StartVideo()) return -1;
     SdlWindow& sdl = Sdl();
@@ -195,8 +273,7 @@ int Initialize() {
         ReportSdlError("cannot make the window");
         return -1;
     }
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    sdl.renderer = CreateRenderer(sdl.window);
     if (!sdl.renderer) {
         ReportSdlError("cannot make the renderer");
         SDL_DestroyWindow(sdl.window);
@@ -205,6 +282,8 @@ int Initialize() {
     }
     sdl.fittedWidth = buffer.width;
     sdl.fittedHeight = buffer.height;
+    ReadOutputSize();
+    sdl.refreshRate = RefreshRate();
     SDL_ShowCursor(state.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     if (!state.windowed && EnterFullScreen(buffer) != 0) GetKitWindowState().windowed = true;
     return 0;
@@ -264,6 +343,17 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (IsPlayerResize(event.data1, event.data2))
             NoteUserWindowResize(event.data1, event.data2 - Sdl().sizedStripHeight);
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ReadOutputSize();
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        Sdl().refreshRate = RefreshRate();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+        WindowChanged();
+        break;
     default:
         break;
     }
@@ -276,6 +366,7 @@ void ForgetTextureAfterReset() {
     sdl.texture = nullptr;
     if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
     sdl.stripTexture = nullptr;
+    WindowChanged();
     RunGraphRestoreCallback();
 }
 
@@ -360,13 +451,11 @@ void FitWindowToBackBuffer(const BackBuffer& buffer) {
     }
 }
 
-// The menu strip at the window's width, scaled into the output rows above the picture.
+// The menu strip at the window's width, scaled into the output rows above the picture; it is
+// uploaded again only when it was drawn again.
 void DrawMenuStrip(int band) {
     SdlWindow& sdl = Sdl();
-    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
-    SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
-    const BackBuffer& strip = GetMenuStripPicture(windowWidth);
+    BackBuffer& strip = GetMenuStripPicture(sdl.windowWidth);
     if (!sdl.stripTexture || sdl.stripTextureWidth != strip.width) {
         if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
         sdl.stripTexture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32,
@@ -374,15 +463,20 @@ void DrawMenuStrip(int band) {
         sdl.stripTextureWidth = strip.width;
         if (!sdl.stripTexture) return;
         SDL_SetTextureBlendMode(sdl.stripTexture, SDL_BLENDMODE_NONE);
+        strip.shown = false;
     }
-    SDL_UpdateTexture(sdl.stripTexture, nullptr, strip.pixels.data(), strip.width * 4);
-    const SDL_Rect where = {0, 0, outputWidth, band};
+    if (!strip.shown) SDL_UpdateTexture(sdl.stripTexture, nullptr, strip.pixels.data(), strip.width * 4);
+    strip.shown = true;
+    const SDL_Rect where = {0, 0, sdl.outputWidth, band};
     SDL_RenderCopy(sdl.renderer, sdl.stripTexture, nullptr, &where);
 }
 
-bool PrepareTexture(const BackBuffer& buffer) {
+// False when the texture could not be made; *fresh when it was made anew (and holds nothing).
+bool PrepareTexture(const BackBuffer& buffer, bool* fresh) {
     SdlWindow& sdl = Sdl();
+    *fresh = false;
     if (sdl.texture && sdl.textureWidth == buffer.width && sdl.textureHeight == buffer.height) return true;
+    *fresh = true;
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     // BGRA32 names the byte order, B, G, R, A, on every machine, as the back buffer has it.
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
@@ -404,24 +498,50 @@ double NowMs() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// The main loop relies on the present to pace it. Where vsync does not hold the present
-// (no support, a hidden window, a virtual display) a present that comes back before one
-// refresh interval since the last one sleeps for the rest of it.
-void WaitForRefreshInterval() {
+// Where the display does not say its rate, the interval is what the presents that vsync held
+// took; presents that come back at once (no vsync) leave the assumed rate in force.
+double RefreshIntervalMs() {
+    const SdlWindow& sdl = Sdl();
+    if (sdl.refreshRate > 0) return 1000.0 / sdl.refreshRate;
+    return sdl.measuredIntervalMs > 0.0 ? sdl.measuredIntervalMs : 1000.0 / kAssumedRefreshRate;
+}
+
+// An interval from 4 ms to 100 ms is a refresh that held the present; a running average
+// keeps one late frame from moving it much.
+void MeasurePresentInterval(double sinceLastMs) {
     SdlWindow& sdl = Sdl();
-    const int rate = RefreshRate();
-    const double interval = 1000.0 / (rate > 0 ? rate : kAssumedRefreshRate);
-    const double earliest = sdl.lastPresentMs + interval;
-    const double now = NowMs();
-    if (now + 1.0 < earliest) SDL_Delay(static_cast<Uint32>(earliest - now + 0.5));
+    if (sdl.refreshRate > 0 || sinceLastMs < 4.0 || sinceLastMs > 100.0) return;
+    sdl.measuredIntervalMs =
+        sdl.measuredIntervalMs > 0.0 ? sdl.measuredIntervalMs * 0.9 + sinceLastMs * 0.1 : sinceLastMs;
+}
+
+// The main loop relies on the present to pace it. Where vsync does not hold the present
+// (no support, a software renderer, a hidden window, a virtual display, or no present at all
+// because nothing changed) the frame sleeps out the rest of one refresh interval.
+void WaitForRefreshInterval(bool presented) {
+    SdlWindow& sdl = Sdl();
+    const double before = NowMs();
+    if (presented) MeasurePresentInterval(before - sdl.lastPresentMs);
+    const double earliest = sdl.lastPresentMs + RefreshIntervalMs();
+    if (before + 1.0 < earliest) SDL_Delay(static_cast<Uint32>(earliest - before + 0.5));
     sdl.lastPresentMs = NowMs();
 }
 
 int Present(const BackBuffer& buffer) {
     SdlWindow& sdl = Sdl();
     FitWindowToBackBuffer(buffer);
-    if (!PrepareTexture(buffer)) return -1;
-    if (SDL_UpdateTexture(sdl.texture, nullptr, buffer.pixels.data(), buffer.width * 4) != 0) {
+    bool fresh = false;
+    if (!PrepareTexture(buffer, &fresh)) return -1;
+    const int band = StripBand();
+    const bool stripChanged = band > 0 && !GetMenuStripPicture(sdl.windowWidth).shown;
+    const bool settling = sdl.settlingPresents > 0;
+    if (settling) --sdl.settlingPresents;
+    if (buffer.shown && !fresh && !stripChanged && !settling) {
+        WaitForRefreshInterval(false);
+        return 0;
+    }
+    if ((!buffer.shown || fresh) &&
+        SDL_UpdateTexture(sdl.texture, nullptr, buffer.pixels.data(), buffer.width * 4) != 0) {
         ReportSdlError("cannot upload the frame");
         return -1;
     }
@@ -429,9 +549,9 @@ int Present(const BackBuffer& buffer) {
     SDL_RenderClear(sdl.renderer);
     const SDL_Rect picture = PictureRect(buffer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
-    if (const int band = StripBand()) DrawMenuStrip(band);
+    if (band > 0) DrawMenuStrip(band);
     SDL_RenderPresent(sdl.renderer);
-    WaitForRefreshInterval();
+    WaitForRefreshInterval(true);
     return 0;
 }
 

@@ -225,7 +225,10 @@ int ProcessWindowMessages() {
 
 int PresentFrame() {
     if (!IsKitRunning()) return -1;
-    return GetActiveKitBackend().present(GetBackBuffer());
+    BackBuffer& buffer = GetBackBuffer();
+    const int result = GetActiveKitBackend().present(buffer);
+    if (result == 0) buffer.shown = true;
+    return result;
 }
 
 void SetGraphRestoreCallback(void (*callback)()) {

@@ -8,6 +8,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
@@ -126,6 +127,7 @@ void ShowPlainPicture(const std::string& work, int* width, int* height) {
 } // namespace
 
 void ReplaceGraph(int* graph, int next) {
+    MarkFrameChanged();
     DeleteGraphHandle(*graph);
     *graph = next;
 }
@@ -160,6 +162,7 @@ BgPartElement ParsePartElement(const std::string& element) {
 }
 
 void LoadBackground(const std::string& name, int transition) {
+    MarkFrameChanged();
     const std::string work = MapImageName(name, 1);
     gBgName = name;
     if (work.empty()) return;
@@ -221,6 +224,7 @@ int FindOrLoadBackgroundPart(const std::string& name) {
 }
 
 void LoadOverlayPicture(const std::string& name, int transition) {
+    MarkFrameChanged();
     gOverlayName = name;
     if (name.empty() || name == "OFF") {
         ReplaceGraph(&gOverlayGraph, -1);
@@ -243,6 +247,7 @@ void LoadOverlayPicture(const std::string& name, int transition) {
 }
 
 void ClearOverlayPicture() {
+    MarkFrameChanged();
     ReplaceGraph(&gOverlayGraph, -1);
     gOverlayName.clear();
 }
@@ -255,6 +260,7 @@ std::string SequenceFramePath(const std::string& name, int digits, int frame) {
 }
 
 void ForgetBackgroundGraphs() {
+    MarkFrameChanged();
     gBgGraph = -1;
     FindOrLoadBackgroundPart("");
 }

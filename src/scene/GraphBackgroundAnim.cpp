@@ -8,6 +8,7 @@
 #include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
@@ -48,6 +49,7 @@ int LastViewGraph(int picture, int direction, int pictureWidth, int pictureHeigh
 } // namespace
 
 void StartBackgroundAnimation(const std::string& name) {
+    MarkFrameChanged();
     ReplaceGraph(&gBgAnimGraph, -1);
     if (name.empty()) {
         // The name goes too, so that a graph rebuild or a load does not start it again.
@@ -79,12 +81,14 @@ void StartBackgroundAnimation(const std::string& name) {
 }
 
 void StartMovieBackground(const std::string& /*name*/) {
+    MarkFrameChanged();
     ReplaceGraph(&gBgAnimGraph, -1);
     gBgAnimName.clear();
     gVarS[BgZoomMode] = kBgZoomOff;
 }
 
 void ScrollPicture(const std::string& name, int direction, int speed) {
+    MarkFrameChanged();
     // The step and the distance exist only for these.
     if (direction < 0 || direction >= kScrollDirections || speed < 0 || speed >= kScrollSpeeds) return;
     MarkCgSeen(name);

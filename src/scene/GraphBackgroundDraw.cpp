@@ -7,6 +7,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
@@ -57,6 +58,7 @@ void DrawPlainBackground() {
 void DrawZoomedBackground() {
     int* s = gVarS;
     if (s[BgZoomFramesLeft] != 0) {
+        MarkFrameChanged();
         s[BgZoomCentreX] = WrappingAdd(s[BgZoomCentreX], s[BgZoomStepX]);
         s[BgZoomCentreY] = WrappingAdd(s[BgZoomCentreY], s[BgZoomStepY]);
         s[BgZoomScale] = WrappingAdd(s[BgZoomScale], s[BgZoomStepScale]);
@@ -80,6 +82,7 @@ void DrawZoomedBackground() {
 
 // The sequence moves by the clock; past its last frame it starts again from frame 1.
 void DrawBackgroundSequence() {
+    MarkFrameChanged();
     const int frame = MillisecondsSince(gBgAnimStart) / kSequenceFrameMs;
     if (frame != gBgAnimFrame) {
         gBgAnimFrame = frame;

@@ -9,6 +9,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
@@ -151,6 +152,7 @@ void FollowUpBackgroundZoom(const std::string& baseName, int width, int height) 
 }
 
 void SetBackgroundZoom(int zoom, int time, int x, int y) {
+    MarkFrameChanged();
     int& mode = Slot(BgZoomMode);
     if (zoom == 0) {
         // The bake stays on screen until the next background ends zoom mode.
@@ -190,6 +192,7 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
 }
 
 void ClearBackgroundComposite() {
+    MarkFrameChanged();
     FreeSoft(&gBgZoomSoft);
     ReplaceGraph(&gBgZoomGraph, -1);
     FreeZoomBaseCache();

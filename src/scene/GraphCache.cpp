@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -148,6 +149,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 }
 
 void RecreateAllGraphs(int rebuildScreens) {
+    MarkFrameChanged();
     // The layers and screens re-make their own graphs here as they come: interface pictures
     // from the soft images they keep, scene layers by name through the cache.
     DeleteAllGraphs();

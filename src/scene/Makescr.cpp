@@ -12,6 +12,7 @@
 #include "kit/KitMovie.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
@@ -51,6 +52,8 @@ constexpr int kMovieReleasePauseMs = 100;
 struct ClickIconAnimation {
     int index = 0;
     int delay = 0;
+    // Stepped already in this frame, before it was known to be composed.
+    bool stepped = false;
 };
 ClickIconAnimation gClickIcon;
 
@@ -62,6 +65,7 @@ void DrawToGameArea(int graph) {
 // The probe failed: every graph is gone. A switch to the window re-makes them; a window
 // already in force re-makes them at once.
 void RecoverLostGraphs() {
+    MarkFrameChanged();
     if (gScreenModeSetting == 0) {
         RecreateAllGraphs(1);
     } else {
@@ -99,9 +103,14 @@ void DrawFullScreenMovie() {
 }
 
 // Full-screen media in place of everything else; false when the frame goes on with the scene.
+// Media move by the clock, so every frame that shows them is followed by another.
 bool DrawFullScreenMedia() {
-    if (gFullMovieMode == 0 && gJpgSequenceFps != 0) return DrawPictureSequence();
+    if (gFullMovieMode == 0 && gJpgSequenceFps != 0) {
+        MarkFrameChanged();
+        return DrawPictureSequence();
+    }
     if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
+        MarkFrameChanged();
         DrawFullScreenMovie();
         return true;
     }
@@ -152,12 +161,50 @@ void DrawOverlayScreens() {
 }
 
 void ReleaseEndedMovie() {
+    MarkFrameChanged();
     gMovieEnded = 0;
     gJpgSequenceFps = 0;
     Sleep(kMovieReleasePauseMs);
     DeleteGraphHandle(gFullMovieGraph);
     gFullMovieGraph = -1;
     Sleep(kMovieReleasePauseMs);
+}
+
+// The click-wait icon is shown in this frame (the compositor reaches it and it is wanted).
+bool ClickWaitIconShown() {
+    return gOverlayMode == kNoOverlay && gGameMode == kAdventureMode && gScriptWaitState == kWaitPageClick &&
+           gSkipping == 0 && gTextBusy == 0;
+}
+
+int ClickIconCells() {
+    return gGameConfig[kCfgClickIconCells] > 0 ? gGameConfig[kCfgClickIconCells] : 1;
+}
+
+// The cell of the strip on screen.
+int ShownClickIconCell() {
+    const int cells = ClickIconCells();
+    const bool pingPong = gGameConfig[kCfgClickIconPingPong] != 0;
+    return !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
+}
+
+// One frame of the icon's animation; true when another cell shows.
+bool StepClickWaitIcon() {
+    const int before = ShownClickIconCell();
+    if (++gClickIcon.delay >= gGameConfig[kCfgClickIconDelay]) {
+        gClickIcon.delay = 0;
+        const int cells = ClickIconCells();
+        const int cycle = gGameConfig[kCfgClickIconPingPong] != 0 ? 2 * cells - 2 : cells;
+        if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
+    }
+    return ShownClickIconCell() != before;
+}
+
+// In a frame that nothing else changed the icon still counts its frames; only a new cell
+// makes the frame worth composing.
+bool StepClickWaitIconOfUnchangedFrame() {
+    if (!ClickWaitIconShown() || !StepClickWaitIcon()) return false;
+    gClickIcon.stepped = true;
+    return true;
 }
 
 // A random offset from -amplitude to amplitude - 1.
@@ -168,6 +215,10 @@ int RandomOffset(int amplitude) {
 } // namespace
 
 void RenderFrame() {
+    if (!FrameNeedsComposing() && !StepClickWaitIconOfUnchangedFrame()) {
+        gFramesBehind = 0;
+        return;
+    }
     ClearDrawTarget();
     SetBlendMode(1, 0);
     if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
@@ -178,12 +229,17 @@ void RenderFrame() {
             DrawGraphAt(gScreenOrigin.x, gScreenOrigin.y, gPanicGraph, 0);
         } else if (DrawSpecialScreen() || DrawAdventureScene()) {
             DrawOverlayScreens();
-            if (gTransition[0] != 0) DrawTransition();
+            // A running transition changes the picture in each of its frames.
+            if (gTransition[0] != 0) {
+                DrawTransition();
+                MarkFrameChanged();
+            }
             SetBlendMode(1, 255);
             if (gMovieEnded != 0) ReleaseEndedMovie();
         }
     }
     DrawLetterbox();
+    NoteFrameComposed();
     gFramesBehind = 0;
 }
 
@@ -215,6 +271,7 @@ void UpdateScreenShake() {
             break;
         }
     }
+    if ((amplitude > 0 && gShake[kShakeMode] != 0) || count > 0) MarkFrameChanged();
     if (count > 0) {
         int& frame = gShake[kShakeFrame];
         if (frame++ >= kShakeFramesPerStep - 1) {
@@ -229,18 +286,10 @@ void UpdateScreenShake() {
 
 void DrawClickWaitIcon() {
     SetBlendMode(1, 255);
-    if (gOverlayMode != kNoOverlay || gGameMode != kAdventureMode || gScriptWaitState != kWaitPageClick ||
-        gSkipping != 0 || gTextBusy != 0)
-        return;
-    const int cells = gGameConfig[kCfgClickIconCells] > 0 ? gGameConfig[kCfgClickIconCells] : 1;
-    const bool pingPong = gGameConfig[kCfgClickIconPingPong] != 0;
-    if (++gClickIcon.delay >= gGameConfig[kCfgClickIconDelay]) {
-        gClickIcon.delay = 0;
-        const int cycle = pingPong ? 2 * cells - 2 : cells;
-        if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
-    }
-    const int cell =
-        !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
+    if (!ClickWaitIconShown()) return;
+    if (!gClickIcon.stepped) StepClickWaitIcon();
+    gClickIcon.stepped = false;
+    const int cell = ShownClickIconCell();
     int x = gScreenOrigin.x + gVarS[WindowX];
     int y = gScreenOrigin.y + gVarS[WindowY];
     switch (gVarS[SavedWindowType]) {

@@ -5,14 +5,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/Global.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/TextInternal.h"
 
 GlyphCellGeometry gGlyphCell = {0, 0, 0};
-std::vector<uint8_t> gFontAtlas;
+FontAtlasMemory gFontAtlas;
+
+void FontAtlasMemory::assign(size_t bytes, uint8_t value) {
+    memory_ = MappedFile();
+    memory_ = MappedFile(nullptr, bytes);
+    if (value != 0) std::memset(memory_.data(), value, memory_.size());
+}
 std::vector<uint8_t> gGlyphWork[3];
 std::string gGaijiChars;
 int gGaijiImages[kGaijiCapacity] = {};
@@ -211,6 +219,7 @@ void SetGlyphCellGeometry(int fontSize) {
 }
 
 const uint8_t* FindGlyphCell(int code) {
+    MakePendingGlyphCell(code);
     return AtlasCell(code);
 }
 

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "kit/KitFiles.h"
 
 // Cells allocated and stored in the cache file: the codes GlyphCellIndex maps fit in 9075 of
 // them; the format keeps room for 192 + 0x6000.
@@ -35,8 +38,24 @@ extern GlyphCellGeometry gGlyphCell;
 void SetGlyphCellGeometry(int fontSize);
 
 // The atlas as "_FONTSET.QVX" lays it out, so that the cache is written without a second copy:
-// the 128-byte header, then the cells in cell-index order. Empty while there is none.
-extern std::vector<uint8_t> gFontAtlas;
+// the 128-byte header, then the cells in cell-index order. Mapped memory: the cache file, or
+// zeros for a build, so that only the pages of the glyphs in use take memory. Empty while
+// there is none.
+class FontAtlasMemory {
+  public:
+    uint8_t* data() { return memory_.data(); }
+    size_t size() const { return memory_.size(); }
+    bool empty() const { return size() == 0; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    // Memory of `bytes` set to `value`, for a build; empty when the system has none to give.
+    void assign(size_t bytes, uint8_t value);
+    void Map(MappedFile file) { memory_ = std::move(file); }
+    void clear() { memory_ = MappedFile(); }
+
+  private:
+    MappedFile memory_;
+};
+extern FontAtlasMemory gFontAtlas;
 // The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each);
 // nullptr when the code has no cell or there is no atlas.
 const uint8_t* FindGlyphCell(int code);
@@ -49,9 +68,12 @@ extern std::vector<uint8_t> gGlyphWork[3];
 // Stores the font settings, renders every character of the message font (gFontName at
 // gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
 void BuildFontAtlas();
-// Start-up: reads the cache when its header matches the cell size and face and it holds every
-// cell, else builds the atlas.
+// Start-up: maps the cache when its header matches the cell size and face, it holds every cell
+// and it came from the font file the face finds now; else stores the font settings and starts
+// an atlas whose cells are made when text first needs them.
 void LoadOrBuildFontAtlas();
+// At the end of the game: makes the cells still missing and writes the cache.
+void CompleteFontAtlas();
 // Size 0 renders the code into its atlas cell; a size s from 1 to kMaxGlyphSize renders it
 // into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font
 // cannot give leaves an atlas cell as it was and a sized glyph empty.

@@ -1,11 +1,15 @@
 // Building the atlas, and "_FONTSET.QVX", which keeps it between runs: a 128-byte header (cell
 // width and height as their low bytes, the face in 120 bytes, 6 reserved) and then every cell.
 // Bold and the vertical adjustment are not recorded: only a new face or cell size rebuilds.
+// Beside it "_FONTSET.SRC" names the font file the cells came from, so that a face installed
+// after the cache was built (and stood in for by another) is picked up.
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 namespace {
 
 const char kCacheName[] = "_FONTSET.QVX";
+const char kSourceName[] = "_FONTSET.SRC";
 constexpr size_t kFaceNameBytes = 120;
 // Far beyond any message font; a larger atlas is refused rather than exhausting memory.
 constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
@@ -33,6 +38,10 @@ uint64_t FontAtlasBytes() {
 // In the player's cache folder for this game: the cache depends on the fonts of this machine.
 std::string CachePath() {
     return GetUserFolders().glyphCache + "/" + kCacheName;
+}
+
+std::string SourcePath() {
+    return GetUserFolders().glyphCache + "/" + kSourceName;
 }
 
 void ReportCache(const std::string& text) {
@@ -91,36 +100,76 @@ bool HeaderMatches(const uint8_t* bytes) {
 // A zeroed atlas for the current cell geometry; false, reported, when it would be too large.
 bool AllocateFontAtlas() {
     const uint64_t bytes = FontAtlasBytes();
-    // The old atlas goes first unless the new one takes its very place.
-    if (gFontAtlas.size() != bytes) std::vector<uint8_t>().swap(gFontAtlas);
+    gFontAtlas.clear();
     if (gGlyphCell.bytesPerGlyph <= 0 || bytes > kMaxFontAtlasBytes) {
         ReportCache("a font of size " + std::to_string(gFontSize) + " needs " + std::to_string(bytes) +
                     " bytes of glyph cells; no text is drawn");
         return false;
     }
     gFontAtlas.assign(static_cast<size_t>(bytes), 0);
-    return true;
+    if (gFontAtlas.empty()) ReportCache("no memory for the glyph cells; no text is drawn");
+    return !gFontAtlas.empty();
 }
 
-void RenderDoubleByteRow(int lead) {
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail != 0x7F) RenderGlyph(lead << 8 | trail, 0);
+// The cache was made from the font file the face finds now; without any font now, a cache is
+// better than blank text.
+bool CacheSourceMatches(const std::string& fontFile) {
+    if (fontFile.empty()) return true;
+    std::ifstream in(SourcePath(), std::ios::binary);
+    if (!in) return false;
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return source == fontFile;
+}
+
+// Every code the atlas holds a glyph of, in the order a build renders them.
+template <typename Visit> void ForEachRenderedCode(Visit visit) {
+    for (int code = 0x20; code <= 0x7E; ++code)
+        visit(code);
+    for (int code = 0xA1; code <= 0xDF; ++code)
+        visit(code);
+    for (int lead : {0x81, 0xE0}) {
+        for (int last = lead == 0x81 ? 0x9F : 0xEF; lead <= last; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail != 0x7F) visit(lead << 8 | trail);
+            }
+        }
     }
 }
 
-void RenderAllGlyphs() {
-    for (int code = 0x20; code <= 0x7E; ++code)
-        RenderGlyph(code, 0);
-    for (int code = 0xA1; code <= 0xDF; ++code)
-        RenderGlyph(code, 0);
-    for (int lead = 0x81; lead <= 0x9F; ++lead)
-        RenderDoubleByteRow(lead);
-    for (int lead = 0xE0; lead <= 0xEF; ++lead)
-        RenderDoubleByteRow(lead);
+// Cells not made yet while the atlas is made as text needs it (a start without a usable
+// cache), one flag a cell; empty once every cell is there. The message font they are made in.
+std::vector<uint8_t> gPendingCells;
+GlyphFontChoice gMessageFont;
+
+void WriteFontSettings() {
+    WriteGameSettingText("FONT_NAME", gFontName);
+    WriteGameSetting("FONT_BOLD", gFontBold);
+    WriteGameSetting("FONT_ADJ", gFontAdjust);
+    WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
+}
+
+// The complete atlas into the cache, beside it the font file it came from. Blank cells must not
+// outlive a missing font: then nothing is kept and the next start tries again.
+void SaveFontAtlasCache(bool fontLoaded) {
+    const std::string fontFile = FindGlyphFontFile(gFontName);
+    const std::string path = CachePath();
+    if (!fontLoaded || fontFile.empty()) {
+        std::remove(path.c_str());
+        ReportCache("no font could be loaded; the glyph atlas is not kept");
+        return;
+    }
+    MakeUserFolder(GetUserFolders().glyphCache);
+    if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) ||
+        !WriteFileAtomically(path, gFontAtlas.data(), gFontAtlas.size())) {
+        // An older cache of the same face and size must not come back at the next start.
+        std::remove(path.c_str());
+        ReportCache("cannot be written; the glyph atlas is built again at the next start");
+    }
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell.
-bool LoadFontAtlasCache() {
+bool LoadFontAtlasCache(const std::string& fontFile) {
+    if (!CacheSourceMatches(fontFile)) return false;
     FILE* file = std::fopen(CachePath().c_str(), "rb");
     if (!file) return false;
     uint8_t header[kFontAtlasHeaderSize];
@@ -133,13 +182,15 @@ bool LoadFontAtlasCache() {
                         "; the glyph atlas is built again");
         }
     }
-    ok = ok && FontAtlasBytes() <= kMaxFontAtlasBytes && fseeko(file, kFontAtlasHeaderSize, SEEK_SET) == 0 &&
-         AllocateFontAtlas();
-    if (ok) {
-        std::memcpy(gFontAtlas.data(), header, sizeof header);
-        const size_t cells = gFontAtlas.size() - kFontAtlasHeaderSize;
-        ok = std::fread(gFontAtlas.data() + kFontAtlasHeaderSize, 1, cells, file) == cells;
-        if (!ok) ReportCache("cannot be read; the glyph atlas is built again");
+    if (ok && FontAtlasBytes() <= kMaxFontAtlasBytes) {
+        // Mapped, not read: a start touches only the pages of the glyphs it draws.
+        MappedFile mapped(file, static_cast<size_t>(FontAtlasBytes()));
+        ok = mapped.data() != nullptr;
+        if (ok) {
+            gFontAtlas.Map(std::move(mapped));
+        } else {
+            ReportCache("cannot be read; the glyph atlas is built again");
+        }
     }
     std::fclose(file);
     return ok;
@@ -148,28 +199,48 @@ bool LoadFontAtlasCache() {
 } // namespace
 
 void BuildFontAtlas() {
-    WriteGameSettingText("FONT_NAME", gFontName);
-    WriteGameSetting("FONT_BOLD", gFontBold);
-    WriteGameSetting("FONT_ADJ", gFontAdjust);
-    WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
+    WriteFontSettings();
+    gPendingCells.clear();
     if (!AllocateFontAtlas()) return;
-    SetGlyphFont(gFontName, gFontSize, gFontBold);
-    RenderAllGlyphs();
+    const bool fontLoaded = SetGlyphFont(gFontName, gFontSize, gFontBold) == 0;
+    ForEachRenderedCode([](int code) { RenderGlyph(code, 0); });
     WriteHeader(gFontAtlas.data());
-    const std::string path = CachePath();
-    MakeUserFolder(GetUserFolders().glyphCache);
-    if (!WriteFileAtomically(path, gFontAtlas.data(), gFontAtlas.size())) {
-        // An older cache of the same face and size must not come back at the next start.
-        std::remove(path.c_str());
-        ReportCache("cannot be written; the glyph atlas is built again at the next start");
-    }
+    SaveFontAtlasCache(fontLoaded);
 }
 
 void LoadOrBuildFontAtlas() {
-    if (!LoadFontAtlasCache()) {
-        BuildFontAtlas();
-        return;
-    }
     // Sized glyphs draw in the message face until another font is chosen, as after a build.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
+    gPendingCells.clear();
+    if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) return;
+    // Nine thousand glyphs would hold the start for half a second: each cell is made when text
+    // first needs it, and the complete atlas is saved when the game ends.
+    WriteFontSettings();
+    if (!AllocateFontAtlas()) return;
+    WriteHeader(gFontAtlas.data());
+    gMessageFont = GetGlyphFontChoice();
+    gPendingCells.assign(kGlyphAtlasCells, 0);
+    ForEachRenderedCode([](int code) { gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] = 1; });
+}
+
+void MakePendingGlyphCell(int code) {
+    const int index = GlyphCellIndex(code);
+    if (index < 0 || gPendingCells.empty() || gPendingCells[static_cast<size_t>(index)] == 0) return;
+    gPendingCells[static_cast<size_t>(index)] = 0;
+    const GlyphFontChoice current = GetGlyphFontChoice();
+    RestoreGlyphFontChoice(gMessageFont);
+    RenderGlyph(code, 0);
+    RestoreGlyphFontChoice(current);
+}
+
+void CompleteFontAtlas() {
+    if (gPendingCells.empty()) return;
+    const GlyphFontChoice current = GetGlyphFontChoice();
+    RestoreGlyphFontChoice(gMessageFont);
+    ForEachRenderedCode([](int code) {
+        if (gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] != 0) RenderGlyph(code, 0);
+    });
+    gPendingCells.clear();
+    SaveFontAtlasCache(!gMessageFont.path.empty());
+    RestoreGlyphFontChoice(current);
 }

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/TextAtlas.h"
 
 int gNameImage = -1;
@@ -19,6 +20,7 @@ constexpr int kNamePlateDue = 2;
 } // namespace
 
 void SetSpeakerName(const std::string& name, int colour) {
+    MarkFrameChanged();
     if (name.empty()) {
         gSpeakerName.clear();
         gNamePlateState = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -114,6 +115,7 @@ void AppendBacklogEntry(const BacklogEntry& entry) {
 }
 
 void EndMessagePage() {
+    MarkFrameChanged();
     ReleaseCharQueue();
     gRevealDelay = gRevealSpeed > 254 || gSkipping != 0 ? 0 : 255;
     gInlineCommandCount = 0;

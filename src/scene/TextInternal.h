@@ -16,6 +16,10 @@ constexpr int kIndentUnits = 2;
 
 constexpr int kFullWidthSpace = 0x8140;
 
+// Makes the atlas cell of the code when the atlas is made as text needs it and the cell is
+// not there yet.
+void MakePendingGlyphCell(int code);
+
 // One character of Shift-JIS text: its code (a byte, or lead × 256 + trail) and its bytes.
 struct TextChar {
     int code;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "scene/FrameChange.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
@@ -219,6 +220,7 @@ void NewTextLine() {
 }
 
 void LayoutMessageLine() {
+    MarkFrameChanged();
     if (gOverlayMode != kNoOverlay) return;
     if (gVarS[ForcedAutoSpeed] != 0 && gAutoMode == 0) gAutoMode = gAutoCountdown = gVarS[ForcedAutoSpeed];
     if (!gPendingLine.empty()) {
@@ -256,6 +258,7 @@ void LayoutMessageLine() {
 }
 
 void LayoutPageImmediately(int colour, const TextLineList& lines) {
+    MarkFrameChanged();
     ReleaseCharQueue();
     gInlineCommandCount = 0;
     gTextLine = 0;

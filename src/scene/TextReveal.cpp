@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/Manpu.h"
 #include "scene/Sound.h"
@@ -196,10 +197,15 @@ void DrawMessageText(int opacity) {
         DrawCharEntry(entry, opacity);
     }
     SetDrawBright(255, 255, 255);
-    if (!fading && !commandPending) gTextBusy = 0;
+    if (fading || commandPending) {
+        MarkFrameChanged();
+    } else {
+        gTextBusy = 0;
+    }
 }
 
 void FinishCurrentCommandWait() {
+    MarkFrameChanged();
     for (int i = gCharFirst; i < gCharCount; ++i) {
         CharEntry& entry = gCharQueue[i];
         if (entry.kind == kCharCommand && entry.countdown > 0) {
@@ -210,6 +216,7 @@ void FinishCurrentCommandWait() {
 }
 
 void RevealAllCharacters() {
+    MarkFrameChanged();
     if (gTextBusy == 0) return;
     for (int i = 0; i < gCharCount; ++i)
         gCharQueue[i].countdown = 0;

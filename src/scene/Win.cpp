@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/WinInternal.h"
@@ -184,6 +185,7 @@ struct FadeLevels {
 FadeLevels StepWindowFade() {
     const int opacity = gVarG[WindowOpacity];
     if (gWindowFadeFrames == 0) return {opacity, 255};
+    MarkFrameChanged();
     gWindowAlpha += gWindowFadeStep;
     if (--gWindowFadeFrames == 0) {
         gWindowAlpha = gWindowFadeTarget;
@@ -211,6 +213,7 @@ void LoadMessageWindowImage(int remakeGraph) {
     ReplaceSoft(p.window, LoadOptionalImage("sys_tw"));
     if (gVarG[WindowTint] != 0) TintImage(p.window);
     if (remakeGraph != 0) RemakeGraph(p.windowGraph, p.window);
+    MarkFrameChanged();
 }
 
 int BuildFramedWindowImage(int W, int H) {
@@ -267,6 +270,7 @@ void SetMessageWindowType(int type) {
         ReplaceSoft(p.window, LoadOptionalImage(gCustomWindowImageName));
     }
     if (type != kFullScreenTextWindow) RemakeGraph(p.windowGraph, p.window);
+    MarkFrameChanged();
 }
 
 void RecreateWindowGraphs() {
@@ -304,12 +308,14 @@ void ResetMessageWindow() {
 void StartWindowFadeIn(int milliseconds) {
     if (gVarS[WindowVisible] == 1) return;
     const int frames = milliseconds / kFadeMsPerFrame;
+    MarkFrameChanged();
     if (frames < 2 || gSkipping != 0) {
         gVarS[WindowVisible] = 1;
         gWindowAlpha = kWindowAlphaFull;
         gWindowFadeFrames = 0;
         return;
     }
+    MarkFrameChanged();
     gWindowFadeStep = (kWindowAlphaFull - gWindowAlpha) / frames;
     gWindowFadeTarget = kWindowAlphaFull;
     gWindowFadeFrames = frames;
@@ -318,6 +324,7 @@ void StartWindowFadeIn(int milliseconds) {
 void StartWindowFadeOut(int milliseconds) {
     if (gVarS[WindowVisible] == 0 && gWindowFadeFrames == 0) return;
     const int frames = milliseconds / kFadeMsPerFrame;
+    MarkFrameChanged();
     gVarS[WindowVisible] = 0;
     if (frames < 2 || gSkipping != 0) {
         gWindowAlpha = 0;

@@ -10,6 +10,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
+#include "scene/FrameChange.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Sound.h"
@@ -134,11 +135,14 @@ bool ButtonHidden(int number) {
     return number == kActionExit && gVarS[PlayState] == kPlaying;
 }
 
+// A zoom on its way to its end draws a new frame each frame.
 void StepZoom(QuickButton& button, int number) {
+    const int zoom = button.zoom;
     if (number == gQuickButtonHover)
         button.zoom = std::min(button.zoom + kZoomGrowth, gQuickButtonZoomMax);
     else
         button.zoom = std::max(button.zoom - kZoomShrink, 0);
+    if (button.zoom != zoom) MarkFrameChanged();
 }
 
 void DrawButton(const QuickButton& button, ScreenPoint at) {
@@ -351,6 +355,8 @@ void ResetQuickButtons() {
 
 void UpdateQuickButtonHover() {
     if (gOverlayMode >= kReviewOverlay || gVarS[WindowVisible] == 0) return;
+    // Whatever the buttons show may change below; a frame drawn for nothing costs little.
+    MarkFrameChanged();
     for (int number = 1; number <= kQuickButtonCount; ++number) {
         QuickButton& button = Button(number);
         if (button.state > kButtonNormal) button.state = kButtonNormal;
@@ -398,6 +404,7 @@ int HandleQuickButtonClick(int /*pressed*/) {
     const int number = gQuickButtonHover;
     if (number == 0) return 0;
     if (Button(number).images[kOnPicture] != -1) Button(number).state = kButtonOn;
+    MarkFrameChanged();
     ExecuteQuickButton(number);
     return 1;
 }

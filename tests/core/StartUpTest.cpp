@@ -10,6 +10,7 @@
 #include "core/StartUpFixture.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
+#include "scene/TextAtlas.h"
 #include "screens/Save.h"
 #include "script/ScriptVariables.h"
 
@@ -54,6 +55,9 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     EXPECT_EQ(gScriptSlots[0].pos, 0);
     EXPECT_EQ(gSaveDir, folder_.Path("data/tolv/tolv-test/start-up/save"));
     EXPECT_TRUE(std::filesystem::is_directory(gSaveDir));
+    // The glyph cache is completed and written when the game ends.
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("cache/tolv/tolv-test/start-up/_FONTSET.QVX")));
+    CompleteFontAtlas();
     EXPECT_TRUE(std::filesystem::exists(folder_.Path("cache/tolv/tolv-test/start-up/_FONTSET.QVX")));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("save")));
     // No system save: the definitions give the speeds.

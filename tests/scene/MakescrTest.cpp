@@ -4,6 +4,7 @@
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
+#include "kit/KitHeadless.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/Text.h"
@@ -140,8 +141,13 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     gScriptWaitState = kWaitPageClick;
     const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
     for (int frame = 0; frame < 14; ++frame) {
+        const int shownFrames = HeadlessShownFrameCount();
         RenderFrame();
+        PresentFrame();
         EXPECT_EQ(Rgb(16, 27)[0], cells[shown[frame]] >> 16) << "frame " << frame;
+        // Nothing else moves, so only a new cell is composed and shown.
+        const bool newCell = frame == 0 || shown[frame] != shown[frame - 1];
+        EXPECT_EQ(HeadlessShownFrameCount() - shownFrames, newCell ? 1 : 0) << "frame " << frame;
     }
     // The full-screen and custom windows place the icon by the layout slots instead.
     gVarS[SavedWindowType] = 1;

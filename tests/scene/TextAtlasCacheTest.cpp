@@ -62,7 +62,7 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
     std::vector<uint8_t> face(128 - 2, 0);
     std::copy(gFontName.begin(), gFontName.end(), face.begin());
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 2, file.begin() + 128), face);
-    EXPECT_EQ(file, gFontAtlas);
+    EXPECT_EQ(file, std::vector<uint8_t>(gFontAtlas.data(), gFontAtlas.data() + gFontAtlas.size()));
 
     EXPECT_EQ(ReadGameSettingText("FONT_NAME", ""), gFontName);
     EXPECT_EQ(ReadGameSetting("FONT_BOLD", 0), 1);
@@ -90,8 +90,10 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
         gFontAtlas.clear();
         LoadOrBuildFontAtlas();
         EXPECT_EQ(gFontAtlas.size(), CacheBytes());
-        EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache";
-        return gFontAtlas.size() > kFontAtlasHeaderSize + 5 && gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+        const bool loaded = gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+        CompleteFontAtlas();
+        EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache at the end";
+        return loaded;
     };
     EXPECT_TRUE(loadsMarked(marked));
 
@@ -112,6 +114,19 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     EXPECT_FALSE(loadsMarked(marked));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
     gFontName = "IPAGothic";
+    ASSERT_FALSE(loadsMarked(marked)) << "the cache is the Mincho one";
+
+    // The face's own font was installed after the cache was made from a stand-in: the font
+    // file recorded beside the cache differs, so the cells are made again.
+    const std::filesystem::path source = CacheFolder() / "_FONTSET.SRC";
+    std::ifstream in(source);
+    const std::string named((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(named.find(".ttf"), std::string::npos) << named;
+    std::ofstream(source) << "other.ttf#0";
+    EXPECT_FALSE(loadsMarked(marked));
+    std::filesystem::remove(source);
+    EXPECT_FALSE(loadsMarked(marked));
+    EXPECT_TRUE(loadsMarked(marked)) << "each rebuild records its font file";
 
     UseFontSize(2);
     marked[0] = static_cast<uint8_t>(gGlyphCell.width);
@@ -121,7 +136,38 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     std::filesystem::remove(CachePath());
     gFontAtlas.clear();
     LoadOrBuildFontAtlas();
+    EXPECT_FALSE(std::filesystem::exists(CachePath())) << "written when the game ends";
+    CompleteFontAtlas();
     EXPECT_EQ(ReadCache().size(), CacheBytes());
+}
+
+TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABuildMakes) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    const std::vector<uint8_t> built = ReadCache();
+    std::filesystem::remove(CachePath());
+    gFontAtlas.clear();
+    LoadOrBuildFontAtlas();
+    // Sized glyphs leave the glyph font at their size; a cell made meanwhile must not change it.
+    RenderGlyph(0x82A0, 30);
+    auto cell = [&](const std::vector<uint8_t>& atlas, int code) {
+        const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+        const auto first = atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize +
+                                                                        GlyphCellIndex(code) * bytes);
+        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(bytes));
+    };
+    for (int code : {0x41, 0x82A0, 0x889F, 0xEAA4}) {
+        const uint8_t* made = FindGlyphCell(code);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(made, made + gGlyphCell.bytesPerGlyph), cell(built, code)) << std::hex << code;
+    }
+    EXPECT_EQ(GetGlyphFontChoice().pointSize, 30) << "the sized glyphs' font is put back";
+    // Cells nobody asked for are made when the game ends, and the cache is the built one.
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    const uint8_t* untouched = gFontAtlas.data() + kFontAtlasHeaderSize + GlyphCellIndex(0x8151) * bytes;
+    EXPECT_EQ(static_cast<size_t>(std::count(untouched, untouched + bytes, 0)), bytes) << "not made yet";
+    CompleteFontAtlas();
+    EXPECT_EQ(ReadCache(), built);
 }
 
 TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
@@ -152,7 +198,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     std::fclose(old);
     EXPECT_STREQ(face, "IPAGothic");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ReadCache()[2])), "IPAMincho");
-    EXPECT_EQ(CacheFolderEntries(), std::vector<std::string>{kCache});
+    EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));
 
     // A cache that cannot be written is reported; the atlas in memory stays in use.
     std::filesystem::remove(CachePath());
@@ -160,7 +206,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     BuildFontAtlas();
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
-    EXPECT_EQ(CacheFolderEntries(), std::vector<std::string>{kCache});
+    EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {

@@ -41,7 +41,7 @@ class TextPageTest : public ::testing::Test {
         SetGlyphFont(gFontName, kFontSize, 0);
     }
     static void TearDownTestSuite() {
-        std::vector<uint8_t>().swap(gFontAtlas);
+        gFontAtlas.clear();
         BuildHiraganaCells(2);
         gFontSize = savedFontSize_;
         gFontName = savedFontName_;

@@ -7,16 +7,15 @@
 #include "scene/Text.h"
 #include <png.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "core/Global.h"
 #include "core/Main.h"
 #include "core/Replay.h"
 #include "kit/KitWindow.h"
 #include "support/Golden.h"
+#include "support/SampleInProcess.h"
 
 namespace {
 
@@ -26,18 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kFirstChapterPages = 7;
 // Frames between two clicks: enough for the longest page to be revealed at the sample's speed.
 constexpr int kFramesPerPage = 40;
-
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
 
 bool LoadPng(const fs::path& path, std::vector<uint8_t>& bgra, int& width, int& height) {
     png_image image;
@@ -51,43 +38,11 @@ bool LoadPng(const fs::path& path, std::vector<uint8_t>& bgra, int& width, int& 
     return png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr) != 0;
 }
 
-// A copy of the built sample in a temporary folder as the working folder of an in-process run,
-// with its own settings home and lock folder.
-class SampleStory : public ::testing::Test {
+class SampleStory : public SampleInProcess {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-story-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* folder : {"work", "config", "runtime", "frames"})
-            fs::create_directories(root_ / folder);
-        const fs::path data = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
-        ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
-        fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
-        previousFolder_ = fs::current_path();
-        fs::current_path(root_ / "work");
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        setenv("HOME", root_.c_str(), 1);
-        SelectKitBackend(KitBackendKind::Headless);
+    std::filesystem::path Frame(int page) const {
+        return root_ / "frames" / ("page" + std::to_string(page) + ".png");
     }
-    void TearDown() override {
-        fs::current_path(previousFolder_);
-        Restore("XDG_CONFIG_HOME", config_);
-        Restore("XDG_RUNTIME_DIR", runtime_);
-        Restore("HOME", home_);
-        fs::remove_all(root_);
-    }
-
-    fs::path Frame(int page) const { return root_ / "frames" / ("page" + std::to_string(page) + ".png"); }
-
-    fs::path root_;
-
-  private:
-    fs::path previousFolder_;
-    std::optional<std::string> config_ = Environment("XDG_CONFIG_HOME");
-    std::optional<std::string> runtime_ = Environment("XDG_RUNTIME_DIR");
-    std::optional<std::string> home_ = Environment("HOME");
 };
 
 TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {

@@ -1,0 +1,75 @@
+// Every build of the blend loop gives the same bytes as the pixel rule worked out one pixel at
+// a time, on random spans whose alpha comes in runs as pictures have it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "kit/KitDrawInternal.h"
+
+namespace {
+
+// The rule as written: d += (s - d) x a / 255, truncated toward zero.
+uint8_t RuleByte(int d, int s, int a) {
+    return static_cast<uint8_t>(d + (s - d) * a / 255);
+}
+
+void BlendByRule(std::vector<uint8_t>& dst, const std::vector<uint8_t>& texels, const PixelRule& rule) {
+    for (size_t p = 0; p < dst.size(); p += 4) {
+        const int alpha = rule.useAlpha ? texels[p + 3] : 255;
+        const int a = alpha * rule.opacity / 255;
+        for (int c = 0; c < 3; ++c)
+            dst[p + c] = RuleByte(dst[p + c], texels[p + c] * rule.bright[c] / 255, a);
+        dst[p + 3] = RuleByte(dst[p + 3], 255, a);
+    }
+}
+
+// Alpha in runs of 0, 255 and anything, of random lengths from 1 to 40 pixels.
+std::vector<uint8_t> RandomTexels(std::mt19937& random, int count) {
+    std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
+    for (uint8_t& byte : texels)
+        byte = static_cast<uint8_t>(random());
+    for (int i = 0; i < count;) {
+        const int run = 1 + static_cast<int>(random() % 40);
+        const int kind = static_cast<int>(random() % 3);
+        for (int k = i; k < std::min(count, i + run); ++k) {
+            if (kind < 2) texels[static_cast<size_t>(k) * 4 + 3] = kind == 0 ? 0 : 255;
+        }
+        i += run;
+    }
+    return texels;
+}
+
+PixelRule RandomRule(std::mt19937& random) {
+    PixelRule rule;
+    rule.useAlpha = random() % 4 != 0;
+    const bool plain = random() % 2 == 0;
+    rule.opacity = plain ? 255 : static_cast<uint8_t>(random());
+    for (uint8_t& b : rule.bright)
+        b = plain ? 255 : static_cast<uint8_t>(random());
+    return rule;
+}
+
+TEST(DrawVariants, EveryVariantFollowsTheRuleBitForBit) {
+    const std::vector<BlendVariant>& variants = BlendVariants();
+    ASSERT_FALSE(variants.empty());
+    EXPECT_STREQ(variants.back().name, "baseline");
+    std::mt19937 random(1234);
+    for (int round = 0; round < 400; ++round) {
+        const int count = 1 + static_cast<int>(random() % 700);
+        const std::vector<uint8_t> texels = RandomTexels(random, count);
+        std::vector<uint8_t> frame(texels.size());
+        for (uint8_t& byte : frame)
+            byte = static_cast<uint8_t>(random());
+        const PixelRule rule = RandomRule(random);
+        std::vector<uint8_t> expected = frame;
+        BlendByRule(expected, texels, rule);
+        for (const BlendVariant& variant : variants) {
+            std::vector<uint8_t> out = frame;
+            BlendSpanWith(variant, out.data(), texels.data(), count, rule);
+            ASSERT_EQ(out, expected) << variant.name << ", round " << round << ", " << count << " pixels";
+        }
+    }
+}
+
+} // namespace

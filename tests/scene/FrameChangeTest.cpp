@@ -1,0 +1,117 @@
+// The sample game in the headless kit: a page that waits for its click is neither composed nor
+// presented anew but when its click icon shows its next cell, while a resize, a click and the reveal of the next page are; the pace of the
+// frames stays the same either way.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/Gamemain.h"
+#include "core/Main.h"
+#include "core/Replay.h"
+#include "kit/KitBackBuffer.h"
+#include "kit/KitClock.h"
+#include "kit/KitHeadless.h"
+#include "support/SampleInProcess.h"
+
+namespace {
+
+// By this frame the first page is shown whole and waits for its click.
+constexpr int kIdleFrom = 60;
+constexpr int kResizeAt = 80;
+constexpr int kClickAt = 100;
+constexpr int kQuitAt = 140;
+// The sample's click icon shows each cell for this many frames.
+constexpr int kClickIconDelay = 8;
+
+// What each main-loop iteration did, by iteration.
+struct FrameRecord {
+    bool composed = false;
+    int shownBefore = 0;
+    int presentsBefore = 0;
+    int clock = 0;
+};
+std::vector<FrameRecord> gRecords;
+
+void RecordFrame() {
+    const int iteration = HeadlessPumpCount();
+    if (iteration >= static_cast<int>(gRecords.size())) gRecords.resize(static_cast<size_t>(iteration) + 1);
+    FrameRecord& record = gRecords[static_cast<size_t>(iteration)];
+    record.composed = !PeekBackBuffer().shown;
+    record.shownBefore = HeadlessShownFrameCount();
+    record.presentsBefore = HeadlessPresentCount();
+    record.clock = GetMilliseconds(0);
+    // The player drags the window smaller; the kit sees it at this iteration's pump.
+    if (iteration == kResizeAt) HeadlessResizeWindow(960, 540);
+}
+
+class IdleFrames : public SampleInProcess {
+  protected:
+    void TearDown() override {
+        SetFrameWorkHook(nullptr);
+        SampleInProcess::TearDown();
+    }
+
+    // Frames first..last-1 that were composed, and the presents among them that showed anything.
+    static int Composed(int first, int last) {
+        int count = 0;
+        for (int i = first; i < last; ++i)
+            count += gRecords[static_cast<size_t>(i)].composed ? 1 : 0;
+        return count;
+    }
+    static int Shown(int first, int last) {
+        return gRecords[static_cast<size_t>(last)].shownBefore - gRecords[static_cast<size_t>(first)].shownBefore;
+    }
+    // On a waiting page only the click icon's next cell is composed and shown: a run of at
+    // most two frames (the page's pending click-wait entry asks for one more after each
+    // composed frame) no sooner than the icon's delay after the last, as many shown as composed.
+    static void ExpectOnlyTheClickIconMoves(int first, int last) {
+        int runStart = -kClickIconDelay;
+        for (int i = first; i < last; ++i) {
+            if (!gRecords[static_cast<size_t>(i)].composed) continue;
+            if (i == runStart + 1) continue;
+            EXPECT_GE(i - runStart, kClickIconDelay) << "frame " << i;
+            runStart = i;
+        }
+        EXPECT_LE(Composed(first, last), 2 * ((last - first) / kClickIconDelay + 1));
+        EXPECT_EQ(Shown(first, last), Composed(first, last));
+    }
+};
+
+TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
+    gRecords.clear();
+    SetFrameWorkHook(RecordFrame);
+    const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
+                               " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
+    std::vector<ReplayAction> actions;
+    std::string problem;
+    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
+    StartReplay(std::move(actions));
+    ASSERT_EQ(RunProcess(), 0);
+    ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
+
+    EXPECT_GT(Composed(0, kIdleFrom), 0) << "the first page is revealed";
+    ExpectOnlyTheClickIconMoves(kIdleFrom, kResizeAt);
+
+    // The kit shows the picture again at the new size; the engine composes once for the new scale.
+    EXPECT_GE(Shown(kResizeAt, kResizeAt + 1), 1);
+    EXPECT_TRUE(gRecords[kResizeAt].composed || gRecords[kResizeAt + 1].composed);
+    ExpectOnlyTheClickIconMoves(kResizeAt + 4, kClickAt);
+
+    // The press reaches the engine in the iteration after its pump: it ends the page, and the
+    // next one is revealed frame by frame.
+    EXPECT_FALSE(gRecords[kClickAt].composed);
+    EXPECT_TRUE(gRecords[kClickAt + 1].composed);
+    EXPECT_EQ(Composed(kClickAt + 2, kClickAt + 8), 6);
+    EXPECT_EQ(Shown(kClickAt + 2, kClickAt + 8), 6);
+
+    // Idle or not, every iteration is one paced frame of 16 ms.
+    for (int i = kIdleFrom; i < kQuitAt - 1; ++i) {
+        SCOPED_TRACE(i);
+        const FrameRecord& now = gRecords[static_cast<size_t>(i)];
+        const FrameRecord& next = gRecords[static_cast<size_t>(i) + 1];
+        EXPECT_EQ(next.presentsBefore - now.presentsBefore, 1);
+        EXPECT_EQ(next.clock - now.clock, 16);
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// A copy of the built sample game in a temporary folder as the working folder of an in-process
+// run of the headless kit, with its own settings home and lock folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kit/KitWindow.h"
+
+class SampleInProcess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "tolv-story-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        for (const char* folder : {"work", "config", "runtime", "frames"})
+            fs::create_directories(root_ / folder);
+        const fs::path data = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
+        ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
+        fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
+        previousFolder_ = fs::current_path();
+        fs::current_path(root_ / "work");
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+        setenv("HOME", root_.c_str(), 1);
+        SelectKitBackend(KitBackendKind::Headless);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previousFolder_);
+        Restore("XDG_CONFIG_HOME", config_);
+        Restore("XDG_RUNTIME_DIR", runtime_);
+        Restore("HOME", home_);
+        std::filesystem::remove_all(root_);
+    }
+
+    std::filesystem::path root_;
+
+  private:
+    static std::optional<std::string> Environment(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::filesystem::path previousFolder_;
+    std::optional<std::string> config_ = Environment("XDG_CONFIG_HOME");
+    std::optional<std::string> runtime_ = Environment("XDG_RUNTIME_DIR");
+    std::optional<std::string> home_ = Environment("HOME");
+};

@@ -80,3 +80,21 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_pg.qvx
   DEPENDS qvtool ${TOLV_SAMPLE_ART_FILES}
   VERBATIM)
 add_custom_target(sample_pictures ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_gra.qvx ${TOLV_SAMPLE_DATA}/qv_pg.qvx)
+
+# The opening: a two-second movie painted by "qvtool movie", as Ogg Theora in the kit-format
+# archive "qv_anim" for players who chose movies, and as a JPEG picture sequence OP01..OP60 in
+# "qv_jpg" for those who chose pictures (the default).
+set(TOLV_SAMPLE_MOVIES ${TOLV_SAMPLE_DIR}/movies)
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_anim.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_MOVIES}/qv_anim
+  COMMAND qvtool movie 2 640 360 ${TOLV_SAMPLE_MOVIES}/qv_anim/OP.OGV
+  COMMAND qvtool kitpack ${TOLV_SAMPLE_MOVIES}/qv_anim ${TOLV_SAMPLE_DATA}/qv_anim.qvx
+  DEPENDS qvtool
+  VERBATIM)
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_jpg.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_MOVIES}/qv_jpg
+  COMMAND qvtool movie --jpeg 2 640 360 ${TOLV_SAMPLE_MOVIES}/qv_jpg/OP
+  COMMAND qvtool kitpack ${TOLV_SAMPLE_MOVIES}/qv_jpg ${TOLV_SAMPLE_DATA}/qv_jpg.qvx
+  DEPENDS qvtool
+  VERBATIM)
+add_custom_target(sample_movies ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_anim.qvx ${TOLV_SAMPLE_DATA}/qv_jpg.qvx)

@@ -9,6 +9,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
+#include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
@@ -72,13 +73,15 @@ void DeleteGraphAndForget(int& graph) {
 void StopFullScreenAnimation() {
     if (gVarS[MovieNoSkip] == 1) return;
     if (gFullMovieMode == 0 && gJpgSequenceFps != 0) {
+        MarkFrameChanged();
         DeleteGraphAndForget(gJpgSequenceGraph);
         FadeOutOneShotSe();
         gJpgSequenceFps = 0;
         gTransitionCounter = 0;
         UpdateWindowMenuState(0);
     } else if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
-        PauseMovieGraph(gFullMovieGraph, 0);
+        MarkFrameChanged();
+        PauseMovieGraph(gFullMovieGraph);
         gMovieEnded = 0;
         gJpgSequenceFps = 0;
         gTransitionCounter = 0;

@@ -69,9 +69,8 @@ int EndWithMessage(const std::string& utf8Message, const std::string& utf8Stderr
 void LoadUserSettings() {
     gVarG[AutoSpeed] = -1;
     gVarG[TextSpeed] = -1;
-    const int movieType = gVarG[MovieType];
     LoadGame(0);
-    gVarG[MovieType] = movieType;
+    gVarG[MovieType] = gMovieTypeSetting;
 }
 
 bool ShiftHeld() {

@@ -4,6 +4,7 @@
 #include "kit/HandleTable.h"
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
+#include "kit/KitMoviePlayback.h"
 #include "kit/KitSoftImage.h"
 
 namespace {
@@ -48,7 +49,9 @@ int MakeGraph(int soft, bool mask) {
 } // namespace
 
 Graph* FindGraph(int graph) {
-    return Graphs().Get(graph);
+    Graph* found = Graphs().Get(graph);
+    if (found != nullptr && found->movie) AdvanceMovieGraph(*found);
+    return found;
 }
 
 int AddGraph(Graph graph) {

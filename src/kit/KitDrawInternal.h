@@ -4,7 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// A movie playing into a graph (KitMovie.cpp).
+struct MoviePlayback;
+struct MoviePlaybackDeleter {
+    void operator()(MoviePlayback* movie) const;
+};
 
 struct Graph {
     int width = 0;
@@ -17,9 +24,11 @@ struct Graph {
     // Every alpha byte is known to be 255, so an unchanged draw is a plain copy.
     bool opaquePixels = true;
     std::vector<uint8_t> pixels;
+    // A movie graph's pixels show the movie's picture of the moment.
+    std::unique_ptr<MoviePlayback, MoviePlaybackDeleter> movie;
 };
 
-// nullptr for -1 or a dead handle.
+// nullptr for -1 or a dead handle. A movie graph is brought up to the clock first.
 Graph* FindGraph(int graph);
 // The new graph's handle, -1 when none can be made.
 int AddGraph(Graph graph);

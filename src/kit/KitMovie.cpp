@@ -1,9 +1,146 @@
 #include "kit/KitMovie.h"
 
-// The kit's movie player fills these in; until it does no graph is a movie.
-int GetMovieGraphState(int /*graph*/) {
-    return -1;
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "kit/KitClock.h"
+#include "kit/KitDraw.h"
+#include "kit/KitDrawInternal.h"
+#include "kit/KitMovieDecoder.h"
+#include "kit/KitMoviePlayback.h"
+#include "kit/Sjis.h"
+
+constexpr int kMaxMovieVolume = 10000;
+
+struct MoviePlayback {
+    std::unique_ptr<MovieDecoder> decoder;
+    // The next picture, decoded but not yet due.
+    MoviePicture pending;
+    bool hasPending = false;
+    bool picturesEnded = false;
+    // The end of the time of the picture on show.
+    int64_t shownUntilMs = 0;
+    bool playing = false;
+    // While halted: the movie's time. While playing: the clock at the movie's time 0.
+    int64_t positionMs = 0;
+    int startClock = 0;
+    int volume = kMaxMovieVolume;
+};
+
+void MoviePlaybackDeleter::operator()(MoviePlayback* movie) const {
+    delete movie;
 }
-int PauseMovieGraph(int /*graph*/, int /*pause*/) {
-    return -1;
+
+namespace {
+
+// The movie's time by the 31-bit clock, which wraps.
+int64_t MovieTime(const MoviePlayback& movie) {
+    return (GetMilliseconds(0) - movie.startClock) & 0x7FFFFFFF;
+}
+
+void ShowPicturesUpTo(Graph& graph, int64_t timeMs) {
+    MoviePlayback& movie = *graph.movie;
+    for (;;) {
+        if (!movie.hasPending) {
+            if (movie.picturesEnded || !movie.decoder->NextPicture(movie.pending)) {
+                movie.picturesEnded = true;
+                return;
+            }
+            movie.hasPending = true;
+        }
+        if (movie.pending.timeMs > timeMs) return;
+        ConvertYuvToBgra(movie.pending, graph.pixels.data());
+        movie.shownUntilMs = movie.pending.timeMs + movie.pending.durationMs;
+        movie.hasPending = false;
+    }
+}
+
+// The kit's mixer takes a movie's sound from here. Until it offers a stream for it, the sound
+// is decoded and let go, and movies play silent.
+void PassMovieSoundOn(MoviePlayback& movie) {
+    movie.decoder->sound.samples.clear();
+}
+
+MoviePlayback* FindMovie(int graph) {
+    Graph* found = FindGraph(graph);
+    return found != nullptr ? found->movie.get() : nullptr;
+}
+
+} // namespace
+
+void AdvanceMovieGraph(Graph& graph) {
+    MoviePlayback& movie = *graph.movie;
+    if (!movie.playing) return;
+    const int64_t now = MovieTime(movie);
+    ShowPicturesUpTo(graph, now);
+    PassMovieSoundOn(movie);
+    if (movie.picturesEnded && now >= movie.shownUntilMs) {
+        movie.positionMs = now;
+        movie.playing = false;
+    }
+}
+
+bool IsMovieFile(const std::string& path) {
+    const DataFileHandle file = OpenDataFileHook(path);
+    if (file == 0) return false;
+    uint8_t head[4] = {};
+    const int64_t read = ReadDataFileHook(head, 1, sizeof head, file);
+    CloseDataFileHook(file);
+    return read > 0 && LooksLikeMovie(head, static_cast<size_t>(read));
+}
+
+int LoadMovieGraph(const std::string& path) {
+    const DataFileHandle file = OpenDataFileHook(path);
+    if (file == 0) return -1;
+    std::string error;
+    std::unique_ptr<MovieDecoder> decoder = OpenMovieDecoder(MovieInput::FromFile(file), &error);
+    if (!decoder) {
+        std::fprintf(stderr, "movie %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+        return -1;
+    }
+    const int graph = CreateGraph(decoder->width, decoder->height);
+    Graph* found = FindGraph(graph);
+    if (found == nullptr) return -1;
+    found->movie.reset(new (std::nothrow) MoviePlayback{});
+    if (!found->movie) {
+        DeleteGraphHandle(graph);
+        return -1;
+    }
+    found->movie->decoder = std::move(decoder);
+    ShowPicturesUpTo(*found, 0);
+    return graph;
+}
+
+int PlayMovieGraph(int graph) {
+    MoviePlayback* movie = FindMovie(graph);
+    if (movie == nullptr) return -1;
+    if (!movie->playing && !(movie->picturesEnded && movie->positionMs >= movie->shownUntilMs)) {
+        movie->startClock = static_cast<int>((GetMilliseconds(0) - movie->positionMs) & 0x7FFFFFFF);
+        movie->playing = true;
+    }
+    return 0;
+}
+
+int PauseMovieGraph(int graph) {
+    MoviePlayback* movie = FindMovie(graph);
+    if (movie == nullptr) return -1;
+    if (movie->playing) {
+        movie->positionMs = MovieTime(*movie);
+        movie->playing = false;
+    }
+    return 0;
+}
+
+int SetMovieGraphVolume(int volume, int graph) {
+    MoviePlayback* movie = FindMovie(graph);
+    if (movie == nullptr) return -1;
+    movie->volume = std::clamp(volume, 0, kMaxMovieVolume);
+    return 0;
+}
+
+int GetMovieGraphState(int graph) {
+    MoviePlayback* movie = FindMovie(graph);
+    if (movie == nullptr) return -1;
+    return movie->playing ? 1 : 0;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/KitDraw.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -60,12 +59,4 @@ int LoadSoftImageFile(const std::string& path) {
 
 int LoadArgbSoftImageFile(const std::string& path) {
     return LoadIntoSoftImage(path, true);
-}
-
-int LoadGraphFile(const std::string& path) {
-    int soft = LoadSoftImageFile(path);
-    if (soft < 0) return -1;
-    int graph = MakeGraphFromSoftImage(soft);
-    DeleteSoftImageHandle(soft);
-    return graph;
 }

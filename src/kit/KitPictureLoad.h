@@ -36,5 +36,6 @@ int LoadSoftImageFile(const std::string& path);
 // The same as an ARGB8 image whatever the file's format: what LoadSoftImageFile and a
 // transfer into a new ARGB8 image give, without the second image.
 int LoadArgbSoftImageFile(const std::string& path);
-// A graph of a picture file (JPEG or BMP; PNG too); -1 when missing or damaged.
+// A graph of a picture file (JPEG or BMP; PNG too), or of a movie file (KitMovie.h); -1 when
+// missing or damaged.
 int LoadGraphFile(const std::string& path);

@@ -32,6 +32,7 @@ int gBgPartSlots[kBgPartLimit] = {};
 BgPartCacheEntry gBgPartCache[kBgPartCacheSize];
 BgZoomBaseEntry gBgZoomBaseCache[kBgZoomBaseCacheSize];
 int gBgAnimGraph = -1;
+int gBgAnimDigits = 0;
 int gBgAnimStart = 0;
 int gBgAnimFrame = 0;
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kMaxSequenceDigits = 5;
 constexpr int kScrollDirections = 4;
 constexpr int kScrollSpeeds = 6;
 
@@ -57,23 +56,14 @@ void StartBackgroundAnimation(const std::string& name) {
         gVarS[BgZoomMode] = kBgZoomOff;
         return;
     }
-    const std::string upper = SjisUpper(name);
-    int digits = 0;
-    std::string probe = "1";
-    for (int d = 1; d <= kMaxSequenceDigits && digits == 0; ++d, probe += '0') {
-        const int graph = LoadGraphFile("qv_jpg\\" + upper + probe + ".JPG");
-        if (graph != -1) {
-            digits = d;
-            DeleteGraphHandle(graph);
-        }
-    }
+    int first = -1;
+    const int digits = FindSequenceDigits(SjisUpper(name), &first);
     if (digits == 0) {
         ReportScriptMessage(kRunTimeMessage, "ANIM:" + name + kBgMissingSuffix);
         return;
     }
-    gAnimDigits = digits;
-    gBgAnimGraph = LoadGraphFile(SequenceFramePath(name, digits, 1));
-    if (gBgAnimGraph == -1) return;
+    gBgAnimDigits = digits;
+    gBgAnimGraph = first;
     gBgAnimName = name;
     gBgAnimStart = gFrameStartTime;
     gBgAnimFrame = 0;

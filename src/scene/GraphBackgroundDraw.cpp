@@ -12,7 +12,6 @@
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
-#include "scene/Movie.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -86,11 +85,11 @@ void DrawBackgroundSequence() {
     const int frame = MillisecondsSince(gBgAnimStart) / kSequenceFrameMs;
     if (frame != gBgAnimFrame) {
         gBgAnimFrame = frame;
-        int graph = LoadGraphFile(SequenceFramePath(gBgAnimName, gAnimDigits, frame + 1));
+        int graph = LoadGraphFile(SequenceFramePath(gBgAnimName, gBgAnimDigits, frame + 1));
         if (graph == -1) {
             gBgAnimStart = GetMilliseconds(0);
             gBgAnimFrame = 0;
-            graph = LoadGraphFile(SequenceFramePath(gBgAnimName, gAnimDigits, 1));
+            graph = LoadGraphFile(SequenceFramePath(gBgAnimName, gBgAnimDigits, 1));
         }
         ReplaceGraph(&gBgAnimGraph, graph);
     }

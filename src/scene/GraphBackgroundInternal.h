@@ -38,6 +38,8 @@ extern BgPartCacheEntry gBgPartCache[kBgPartCacheSize];
 // Most recent first.
 extern BgZoomBaseEntry gBgZoomBaseCache[kBgZoomBaseCacheSize];
 extern int gBgAnimGraph;
+// The digits of the sequence's frame numbers, apart from those of ANIM's sequence.
+extern int gBgAnimDigits;
 extern int gBgAnimStart;
 extern int gBgAnimFrame;
 

@@ -95,7 +95,7 @@ bool DrawPictureSequence() {
 // A movie that stopped playing shows its last frame once more; it is released one frame later.
 void DrawFullScreenMovie() {
     if (GetMovieGraphState(gFullMovieGraph) != 1) {
-        PauseMovieGraph(gFullMovieGraph, 1);
+        PauseMovieGraph(gFullMovieGraph);
         gMovieEnded = 1;
         gTransitionCounter = 0;
     }

@@ -41,7 +41,7 @@ class InputRouting : public StartUpFolder {
         ResetTextState();
         ResetInputState();
         ResetScriptVariables();
-        gJpgSequenceFps = 0;
+        ResetMovieState();
         std::memset(gShortcutDisabled, 0, sizeof gShortcutDisabled);
     }
 };

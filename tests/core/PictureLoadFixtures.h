@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+#include "kit/KitJpegWrite.h"
 
 // B, G, R, A pixels whose every channel changes across the picture.
 inline std::vector<uint8_t> GradientPicture(int width, int height) {
@@ -22,29 +22,7 @@ inline std::vector<uint8_t> GradientPicture(int width, int height) {
 }
 
 inline std::vector<uint8_t> EncodeTestJpeg(const std::vector<uint8_t>& bgra, int width, int height) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&bgra[size_t(cinfo.next_scanline) * width * 4]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> jpeg(out, out + size);
-    free(out);
-    return jpeg;
+    return EncodeJpeg(bgra.data(), width, height, 95);
 }
 
 // A BMP of 0xRRGGBB pixels given from the top row: 8 bits (one palette entry per pixel),

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "kit/KitPictureLoad.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,6 +142,34 @@ TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
     EXPECT_EQ(Get(waiting, "V2"), 3);
     EXPECT_EQ(Get(waiting, "V1"), 0);
     EXPECT_EQ(Get(waiting, "V99"), 0);
+}
+
+// The opening before the first page: the picture sequence (the default), the movie, or
+// nothing, by the player's movie setting; a click skips it. At frame 40 the opening is at
+// dusk, warm at the bottom of the screen, where the scene has its dark message window.
+TEST_F(SampleGame, TheOpeningPlaysAsTheMovieSettingSaysAndAClickSkipsIt) {
+    struct Case {
+        int movieType;
+        bool click;
+        bool openingShown;
+    } cases[] = {{0, false, true}, {2, false, true}, {1, false, false}, {2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("movie type " + std::to_string(c.movieType) + (c.click ? " with a click" : ""));
+        fs::create_directories(root_ / "config" / "tolv");
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini")
+            << "[tolv sample]\nMOVIE_TYPE=" << c.movieType << "\n";
+        const fs::path capture = root_ / "opening.png";
+        std::string replay = c.click ? "20 press left 640 360\n21 release left 640 360\n" : "";
+        replay += "40 capture " + capture.string() + "\n41 quit\n";
+        ASSERT_EQ(Play(replay), 0) << Stderr();
+        std::ifstream in(capture, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DecodedPicture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << error;
+        const uint8_t* bottom = &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
+        EXPECT_EQ(bottom[2] > 55, c.openingShown) << "red " << int(bottom[2]);
+    }
 }
 
 // A tap whose press and release reach the program in the same frame turns the page as a

@@ -35,11 +35,7 @@ inline void ResetSceneGlobals() {
     gScreenOrigin = {0, 0};
     gLetterboxFlags = 0;
     gFramesBehind = 0;
-    gFullMovieMode = 0;
-    gFullMovieGraph = -1;
-    gMovieEnded = 0;
-    gJpgSequenceFps = 0;
-    gJpgSequenceName.clear();
+    ResetMovieState();
     for (int& value : gShake)
         value = 0;
     for (int slot = BgZoomMode; slot <= BgZoomStepScale; ++slot)

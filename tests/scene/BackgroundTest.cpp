@@ -230,7 +230,7 @@ void WriteSequence(const TempDataFolder& data, const std::string& name, int fram
 TEST_F(Background, APictureSequenceLoopsAtAboutThirtyFramesASecond) {
     WriteSequence(data_, "RAIN", 24, 2);
     StartBackgroundAnimation("rain");
-    EXPECT_EQ(gAnimDigits, 2) << "found by its frame 10";
+    EXPECT_EQ(gBgAnimDigits, 2) << "found by its frame 01";
     EXPECT_EQ(gVarS[BgZoomMode], kBgZoomSequence);
     EXPECT_EQ(gBgAnimName, "rain");
     auto grey = [] { return Rgb(kWidth / 2, kHeight / 2)[0]; };
@@ -254,11 +254,14 @@ TEST_F(Background, APictureSequenceLoopsAtAboutThirtyFramesASecond) {
     EXPECT_EQ(gBgAnimName, "");
 }
 
-TEST_F(Background, ASequenceWithoutItsProbeFrameIsReported) {
+TEST_F(Background, ASequenceWithoutItsFirstFrameIsReportedAndAShortOneIsFound) {
     WriteSequence(data_, "SHORT", 5, 3);
-    StartBackgroundAnimation("SHORT");
-    EXPECT_TRUE(Reported(std::string("ANIM:SHORT") + kMissing)) << "three digits need a frame 100";
+    StartBackgroundAnimation("GONE");
+    EXPECT_TRUE(Reported(std::string("ANIM:GONE") + kMissing));
     EXPECT_EQ(gVarS[BgZoomMode], kBgZoomOff);
+    StartBackgroundAnimation("SHORT");
+    EXPECT_EQ(gBgAnimDigits, 3) << "five frames of three digits, found by frame 001";
+    EXPECT_EQ(gVarS[BgZoomMode], kBgZoomSequence);
 
     WriteSequence(data_, "RAIN", 10, 2);
     StartBackgroundAnimation("RAIN");

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,7 @@ class SampleInProcess : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "tolv-story-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        for (const char* folder : {"work", "config", "runtime", "frames"})
+        for (const char* folder : {"work", "config/tolv", "runtime", "frames"})
             fs::create_directories(root_ / folder);
         const fs::path data = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
         ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
@@ -28,6 +29,8 @@ class SampleInProcess : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
         setenv("HOME", root_.c_str(), 1);
+        // The opening is not what these runs look at: the player chose to see no movies.
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
     }
     void TearDown() override {

@@ -23,7 +23,14 @@ constexpr int kDebugTextMarginUnits = 2;
 constexpr int kCanvasExtraWidth = 12;
 constexpr int kCanvasExtraHeight = 20;
 
-std::vector<uint8_t> gDebugFontAtlas;
+// The cells, each made the first time it is drawn (a whole atlas would hold the start-up), in
+// the font the atlas was begun with.
+struct DebugFont {
+    std::vector<uint8_t> cells;
+    std::vector<uint8_t> made;
+    GlyphFontChoice font;
+};
+DebugFont gDebugFont;
 
 int HalfWidthUnits(int code) {
     return code >= 0x8140 ? 2 : 1;
@@ -36,11 +43,29 @@ std::string CodeText(int code) {
     return text;
 }
 
-void RenderDebugCell(int code) {
+// The codes the font has: printable ASCII, half-width kana, and the double-byte codes of leads
+// 0x81 to 0x9F and 0xE0 to 0xEF; any other cell stays blank.
+bool InDebugFont(int code) {
+    if (code <= 0xFF) return (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+    const int lead = code >> 8, trail = code & 0xFF;
+    const bool leadKnown = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEF);
+    return leadKnown && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+}
+
+// The cell of a code, made now when it was not yet; nullptr for a code without one.
+const uint8_t* DebugCell(int code) {
     const int cell = GlyphCellIndex(code);
-    if (cell < 0 || cell >= kGlyphAtlasCells) return;
-    DrawGlyphCanvasText(&gDebugFontAtlas[static_cast<size_t>(cell) * kCellBytes], kDebugCellSize, kDebugCellSize,
-                        CodeText(code));
+    if (cell < 0 || cell >= kGlyphAtlasCells || gDebugFont.cells.empty()) return nullptr;
+    uint8_t* pixels = &gDebugFont.cells[static_cast<size_t>(cell) * kCellBytes];
+    if (gDebugFont.made[static_cast<size_t>(cell)] == 0) {
+        gDebugFont.made[static_cast<size_t>(cell)] = 1;
+        if (!InDebugFont(code)) return pixels;
+        const GlyphFontChoice current = GetGlyphFontChoice();
+        RestoreGlyphFontChoice(gDebugFont.font);
+        DrawGlyphCanvasText(pixels, kDebugCellSize, kDebugCellSize, CodeText(code));
+        RestoreGlyphFontChoice(current);
+    }
+    return pixels;
 }
 
 // Coverage bytes onto the image: a pixel with coverage v becomes v in all four bytes, ANDed
@@ -74,25 +99,17 @@ template <typename Visit> void ForEachCharacter(const std::string& text, Visit v
 } // namespace
 
 void BuildDebugFont() {
-    gDebugFontAtlas.assign(static_cast<size_t>(kGlyphAtlasCells) * kCellBytes, 0);
+    gDebugFont.cells.assign(static_cast<size_t>(kGlyphAtlasCells) * kCellBytes, 0);
+    gDebugFont.made.assign(kGlyphAtlasCells, 0);
+    // The face and size stay on the glyph canvas for the canvas text that follows.
     SetGlyphFont(Utf8ToSjis("ＭＳ ゴシック"), ScaleFontSizeForDpi(kDebugFontPointSize), gFontBold);
-    for (int code = 0x20; code <= 0x7E; ++code)
-        RenderDebugCell(code);
-    for (int code = 0xA1; code <= 0xDF; ++code)
-        RenderDebugCell(code);
-    for (int lead = 0x81; lead <= 0xEF; ++lead) {
-        if (lead > 0x9F && lead < 0xE0) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-            if (trail != 0x7F) RenderDebugCell(lead * 256 + trail);
-    }
+    gDebugFont.font = GetGlyphFontChoice();
 }
 
 void DrawDebugChar(int code, uint32_t colour, int x, int y, int image) {
-    if (code < 0x20 || gDebugFontAtlas.empty()) return;
-    const int cell = GlyphCellIndex(code);
-    if (cell < 0 || cell >= kGlyphAtlasCells) return;
-    BlitCoverage(&gDebugFontAtlas[static_cast<size_t>(cell) * kCellBytes], kDebugCellSize, kDebugCellSize, colour,
-                 x, y, image);
+    if (code < 0x20) return;
+    const uint8_t* cell = DebugCell(code);
+    if (cell != nullptr) BlitCoverage(cell, kDebugCellSize, kDebugCellSize, colour, x, y, image);
 }
 
 void DrawDebugText(const std::string& text, int x, int y, uint32_t colour, int image, int width) {

@@ -56,6 +56,8 @@ constexpr int kAutoSpeedRange = 255;
 constexpr int kAutoSpeedDivisor = 16;
 constexpr int kAutoWaitAfterTurnOn = 10;
 
+void RefreshQuickButtonStates();
+
 QuickButton& Button(int number) {
     return gQuickButtons[number - 1];
 }
@@ -353,10 +355,23 @@ void ResetQuickButtons() {
     gQuickButtonHover = 0;
 }
 
+// The hover is refreshed every few frames under a still pointer; only a change is drawn.
 void UpdateQuickButtonHover() {
     if (gOverlayMode >= kReviewOverlay || gVarS[WindowVisible] == 0) return;
-    // Whatever the buttons show may change below; a frame drawn for nothing costs little.
-    MarkFrameChanged();
+    int statesBefore[kQuickButtonCount];
+    for (int i = 0; i < kQuickButtonCount; ++i)
+        statesBefore[i] = gQuickButtons[i].state;
+    const int hoverBefore = gQuickButtonHover;
+    RefreshQuickButtonStates();
+    bool changed = gQuickButtonHover != hoverBefore;
+    for (int i = 0; i < kQuickButtonCount; ++i)
+        changed = changed || gQuickButtons[i].state != statesBefore[i];
+    if (changed) MarkFrameChanged();
+}
+
+namespace {
+
+void RefreshQuickButtonStates() {
     for (int number = 1; number <= kQuickButtonCount; ++number) {
         QuickButton& button = Button(number);
         if (button.state > kButtonNormal) button.state = kButtonNormal;
@@ -369,6 +384,8 @@ void UpdateQuickButtonHover() {
     if (hover != 0 && hover != gQuickButtonHover) PlaySystemSound(kSystemSoundHover);
     gQuickButtonHover = hover;
 }
+
+} // namespace
 
 void DrawQuickButtons(int dy) {
     for (const int number : {kActionSkip, kActionAuto}) {

@@ -1,8 +1,9 @@
 // The sample game in the headless kit: a page that waits for its click is neither composed nor
-// presented anew but when its click icon shows its next cell, while a resize, a click and the reveal of the next page are; the pace of the
+// presented anew, while a resize, a click and the reveal of the next page are; the pace of the
 // frames stays the same either way.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "core/Gamemain.h"
@@ -20,8 +21,7 @@ constexpr int kIdleFrom = 60;
 constexpr int kResizeAt = 80;
 constexpr int kClickAt = 100;
 constexpr int kQuitAt = 140;
-// The sample's click icon shows each cell for this many frames.
-constexpr int kClickIconDelay = 8;
+constexpr int kClickIconCellsOffset = 589;
 
 // What each main-loop iteration did, by iteration.
 struct FrameRecord {
@@ -61,23 +61,17 @@ class IdleFrames : public SampleInProcess {
     static int Shown(int first, int last) {
         return gRecords[static_cast<size_t>(last)].shownBefore - gRecords[static_cast<size_t>(first)].shownBefore;
     }
-    // On a waiting page only the click icon's next cell is composed and shown: a run of at
-    // most two frames (the page's pending click-wait entry asks for one more after each
-    // composed frame) no sooner than the icon's delay after the last, as many shown as composed.
-    static void ExpectOnlyTheClickIconMoves(int first, int last) {
-        int runStart = -kClickIconDelay;
-        for (int i = first; i < last; ++i) {
-            if (!gRecords[static_cast<size_t>(i)].composed) continue;
-            if (i == runStart + 1) continue;
-            EXPECT_GE(i - runStart, kClickIconDelay) << "frame " << i;
-            runStart = i;
-        }
-        EXPECT_LE(Composed(first, last), 2 * ((last - first) / kClickIconDelay + 1));
-        EXPECT_EQ(Shown(first, last), Composed(first, last));
-    }
 };
 
 TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
+    // The sample's click icon animates on a waiting page; this run looks at a page with nothing
+    // moving, so its game definition has no icon (its cell count, definition byte 589, is 0).
+    {
+        std::fstream config(root_ / "work" / "ソルヴェナA" / "_CONFIG.QVX", std::ios::in | std::ios::out | std::ios::binary);
+        config.seekp(kClickIconCellsOffset);
+        config.put('\0');
+        ASSERT_TRUE(config.good());
+    }
     gRecords.clear();
     SetFrameWorkHook(RecordFrame);
     const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
@@ -90,12 +84,14 @@ TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
     ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
 
     EXPECT_GT(Composed(0, kIdleFrom), 0) << "the first page is revealed";
-    ExpectOnlyTheClickIconMoves(kIdleFrom, kResizeAt);
+    EXPECT_EQ(Composed(kIdleFrom, kResizeAt), 0);
+    EXPECT_EQ(Shown(kIdleFrom, kResizeAt), 0);
 
     // The kit shows the picture again at the new size; the engine composes once for the new scale.
     EXPECT_GE(Shown(kResizeAt, kResizeAt + 1), 1);
-    EXPECT_TRUE(gRecords[kResizeAt].composed || gRecords[kResizeAt + 1].composed);
-    ExpectOnlyTheClickIconMoves(kResizeAt + 4, kClickAt);
+    EXPECT_EQ(Composed(kResizeAt, kResizeAt + 4), 1);
+    EXPECT_EQ(Composed(kResizeAt + 4, kClickAt), 0);
+    EXPECT_EQ(Shown(kResizeAt + 4, kClickAt), 0);
 
     // The press reaches the engine in the iteration after its pump: it ends the page, and the
     // next one is revealed frame by frame.

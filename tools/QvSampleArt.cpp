@@ -1,7 +1,7 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
 // drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
-// with alpha, and a spiral rule picture for a fade. Every picture is made from a few shapes
-// and gradients.
+// with alpha, a spiral rule picture for a fade, and the message window with its name plate,
+// click icon and quick buttons. Every picture is made from a few shapes and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +87,26 @@ class Canvas {
             double half = halfTop + (halfBottom - halfTop) * (y - top) / (bottom - top);
             *c = colour;
             return std::abs(x - cx) <= half;
+        });
+    }
+    // A rectangle with corners rounded by radius r, inset by `inset` from the canvas edge.
+    void RoundedRect(int inset, double r, const Colour& colour) {
+        const double x1 = inset, y1 = inset, x2 = width_ - inset, y2 = height_ - inset;
+        Paint([&](int x, int y, Colour* c) {
+            const double px = x + 0.5, py = y + 0.5;
+            if (px < x1 || px > x2 || py < y1 || py > y2) return false;
+            const double dx = std::max({x1 + r - px, px - (x2 - r), 0.0});
+            const double dy = std::max({y1 + r - py, py - (y2 - r), 0.0});
+            *c = colour;
+            return std::hypot(dx, dy) <= r;
+        });
+    }
+    // A triangle pointing right, within the box.
+    void RightTriangle(double left, double top, double right, double bottom, const Colour& colour) {
+        Paint([&](int x, int y, Colour* c) {
+            const double mid = (top + bottom) / 2, t = (x + 0.5 - left) / (right - left);
+            *c = colour;
+            return t >= 0 && t <= 1 && std::abs(y + 0.5 - mid) <= (1 - t) * (bottom - top) / 2;
         });
     }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
@@ -234,6 +254,69 @@ const SizedPicture kCharacterPictures[] = {
     {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},    {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
     {"OBJ_LANTERN", 120, 160, PaintLantern},                {"FACE_MIO", 160, 180, PaintPortrait}};
 
+// The message window: dark glass with a light rim, seen through at the window opacity.
+void PaintWindow(Canvas& c) {
+    c.RoundedRect(0, 18, {200, 214, 236, 230});
+    c.RoundedRect(3, 15, {14, 22, 46, 200});
+    c.RoundedRect(8, 11, {30, 44, 84, 60});
+}
+
+void PaintNamePlate(Canvas& c) {
+    c.RoundedRect(0, 10, {220, 200, 150, 240});
+    c.RoundedRect(2, 8, {60, 44, 30, 235});
+}
+
+// Four cells of a lamp that brightens, shown back and forth.
+void PaintClickIcon(Canvas& c) {
+    for (int cell = 0; cell < 4; ++cell)
+        c.Glow(cell * 24 + 12, 12, 3 + cell, 5, {255, 220, 140, 140.0 + 35 * cell});
+}
+
+// Quick-button faces: A normal, B under the pointer, C on.
+constexpr Colour kButtonFaces[3] = {{40, 56, 96, 210}, {80, 110, 170, 235}, {200, 150, 60, 240}};
+constexpr Colour kButtonInk = {236, 240, 250};
+
+void PaintSkipIcon(Canvas& c) {
+    c.RightTriangle(12, 8, 24, 24, kButtonInk);
+    c.RightTriangle(24, 8, 36, 24, kButtonInk);
+}
+void PaintHideIcon(Canvas& c) {
+    c.Rect(12, 20, 36, 24, kButtonInk);
+}
+void PaintBacklogIcon(Canvas& c) {
+    for (int line = 0; line < 3; ++line) c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
+}
+void PaintAutoIcon(Canvas& c) {
+    c.RightTriangle(17, 8, 31, 24, kButtonInk);
+}
+void PaintVoiceIcon(Canvas& c) {
+    c.Glow(21, 21, 4, 1, kButtonInk);
+    c.Rect(24, 7, 26, 21, kButtonInk);
+    c.Rect(24, 7, 31, 9, kButtonInk);
+}
+
+bool SaveWindowPictures(const std::string& folder) {
+    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
+                    {"SYS_CLICKW", 96, 24, PaintClickIcon}};
+    for (const auto& picture : pictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
+    const std::pair<int, void (*)(Canvas&)> buttons[] = {
+        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {10, PaintVoiceIcon}};
+    for (const auto& [number, icon] : buttons)
+        for (int face = 0; face < 3; ++face) {
+            Canvas canvas(48, 32);
+            canvas.RoundedRect(0, 7, kButtonFaces[face]);
+            icon(canvas);
+            const std::string name = "SYS_QB" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
+                                     static_cast<char>('A' + face);
+            if (!canvas.Save(folder + "/" + name + ".png")) return false;
+        }
+    return true;
+}
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
@@ -253,6 +336,7 @@ int Run(const QvToolArgs& args) {
         const std::string path = folder + "/" + picture.name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
+    if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     return 0;
 }
 

@@ -32,14 +32,6 @@ namespace {
 
 constexpr int kWindowFadeInMs = 500;
 
-// Quick-button actions.
-constexpr int kActionHideWindow = 2;
-constexpr int kActionBacklog = 3;
-constexpr int kActionAuto = 4;
-constexpr int kActionQuickSave = 5;
-constexpr int kActionQuickLoad = 6;
-constexpr int kActionReplayVoice = 10;
-
 // gShortcutDisabled entries.
 constexpr int kShortcutScreenMode = 0;
 constexpr int kShortcutQuickSaveLoad = 1;

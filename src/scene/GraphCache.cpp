@@ -13,6 +13,7 @@
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/Win.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -159,6 +160,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     DeleteAllGraphs();
     gProbeGraph = CreateGraph(1, 1);
     RecreateCharQueueGraphs();
+    RecreateWindowGraphs();
     BuildHiraganaCells(1);
     ForgetBackgroundGraphs();
     RemakeTransitionGraphs();

@@ -10,6 +10,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"

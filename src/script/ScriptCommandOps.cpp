@@ -16,6 +16,7 @@
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/TimedEvents.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/Roll.h"
@@ -67,6 +68,7 @@ CommandOperations DefaultCommandOperations() {
         .SetMessageWindowType = SetMessageWindowType,
 
         .GetMilliseconds = GetMilliseconds,
+        .ClearWaveformAndEvents = ClearWaveformAndEvents,
         .IsVoicePlaying = IsVoicePlaying,
         .IsOneShotSePlaying = IsOneShotSePlaying,
         .PlayVoice = PlayVoice,

@@ -50,6 +50,7 @@ struct CommandOperations {
 
     // Sound.
     int (*GetMilliseconds)(int unused);
+    void (*ClearWaveformAndEvents)();
     bool (*IsVoicePlaying)();
     bool (*IsOneShotSePlaying)();
     void (*PlayVoice)(const std::string& name);

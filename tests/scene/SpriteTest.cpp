@@ -247,6 +247,8 @@ TEST_F(Sprites, TheFaceStandsOnTheWindowBottomAtItsAnchor) {
     LoadFace("FACE", -1);
     EXPECT_EQ(gFace[kFaceX], 6);
     EXPECT_EQ(gFace[kFaceY], 30 + 34 - 24 - 4);
+    // The face is drawn in the message window's step, so the window is up.
+    gVarS[WindowVisible] = 1;
     RenderFrame();
     EXPECT_EQ(Rgb(10, 50), Colour(kGreen));
     int w = 0, h = 0;
@@ -257,6 +259,7 @@ TEST_F(Sprites, TheFaceStandsOnTheWindowBottomAtItsAnchor) {
     EXPECT_TRUE(gFaceName.empty());
     gGameConfig[kCfgWindowPictureHeight] = 0;
     gVarS[WindowY] = 0;
+    gVarS[WindowVisible] = 0;
     gFace[kFaceBaseX] = gFace[kFaceBaseY] = 0;
 }
 

@@ -21,7 +21,7 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"@SPR a,-,,3", {"LayoutSprites(3)"}, C},
     {"@CLRS 2", {"ClearAllSprites(2)"}, C},
     {"@CLRB", {"ClearAllSprites(1)"}, C},
-    {"@CV v001", {"GetMilliseconds(0)", R"(PlayVoice("V001"))"}, C},
+    {"@CV v001", {"ClearWaveformAndEvents()", "GetMilliseconds(0)", R"(PlayVoice("V001"))"}, C},
     {"@SE se01", {R"(PlayOneShotSe("SE01"))"}, C},
     {"@SELOOP loop1,2", {R"(PlaySeSlot("LOOP1", 2))"}, C},
     {"@SELOOP 0,3", {R"(PlaySeSlot("", 3))"}, C},

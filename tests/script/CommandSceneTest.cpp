@@ -186,7 +186,8 @@ TEST_F(CommandTest, VoicesAreRememberedWhileSkippingButNotPlayed) {
     gRecordedResults["GetMilliseconds"] = 1234;
     gVarS[PlayState] = 1;
     StepLine("@CV v01");
-    EXPECT_EQ(gRecordedCalls, (std::vector<std::string>{"GetMilliseconds(0)", R"(PlayVoice("V01"))"}));
+    EXPECT_EQ(gRecordedCalls, (std::vector<std::string>{"ClearWaveformAndEvents()", "GetMilliseconds(0)",
+                                                         R"(PlayVoice("V01"))"}));
     EXPECT_EQ(gTimedEvents.baseTime, 1234);
     EXPECT_EQ(gLastVoiceName, "V01");
     EXPECT_EQ(gPageVoices, "V01");
@@ -194,7 +195,7 @@ TEST_F(CommandTest, VoicesAreRememberedWhileSkippingButNotPlayed) {
     SetUp();
     gSkipping = 1;
     StepLine("@CV v02");
-    EXPECT_TRUE(gRecordedCalls.empty());
+    EXPECT_EQ(gRecordedCalls, std::vector<std::string>{"ClearWaveformAndEvents()"});
     EXPECT_EQ(gTimedEvents.baseTime, 0);
     EXPECT_EQ(gLastVoiceName, "V02");
     EXPECT_EQ(gPageVoices, "");

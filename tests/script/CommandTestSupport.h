@@ -43,7 +43,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 77 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 78 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -82,6 +82,7 @@ inline CommandOperations RecordingOperations() {
         .StartWindowFadeOut = RecordCall<"StartWindowFadeOut">,
         .SetMessageWindowType = RecordCall<"SetMessageWindowType">,
         .GetMilliseconds = RecordCall<"GetMilliseconds">,
+        .ClearWaveformAndEvents = RecordCall<"ClearWaveformAndEvents">,
         .IsVoicePlaying = RecordCall<"IsVoicePlaying">,
         .IsOneShotSePlaying = RecordCall<"IsOneShotSePlaying">,
         .PlayVoice = RecordCall<"PlayVoice">,

@@ -9,6 +9,7 @@
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
+#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -158,6 +159,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     ForgetBackgroundGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
+    if (gGameMode == kRollingTextMode) RebuildRollGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -12,6 +12,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
+#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "script/ScriptReporter.h"
@@ -168,6 +169,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
+    if (gGameMode == kRollingTextMode) RebuildRollGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -50,6 +50,9 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     std::mt19937 random(24);
     int32_t lastGeneration[kChildren + 1] = {0, -1, -1, -1, -1};
     int newerSaves = 0;
+    // A later save may reuse and rename a temporary file that a kill left, so they are counted
+    // after each round rather than once at the end.
+    int roundsLeavingTemporaries = 0;
     for (int round = 0; round < kRounds; ++round) {
         pid_t children[kChildren];
         for (int i = 0; i < kChildren; ++i) {
@@ -65,6 +68,11 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
         }
+        for (const auto& entry : std::filesystem::directory_iterator(gSaveDir))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos) {
+                ++roundsLeavingTemporaries;
+                break;
+            }
 
         std::vector<uint8_t> system = ReadCrashSave("save00.sav");
         ASSERT_EQ(system.size(), size_t(kSystemSaveSize)) << round;
@@ -88,9 +96,6 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     // Some kills came after a whole save, and some in the middle of one: those left their
     // temporary file behind, never a cut save.
     EXPECT_GT(newerSaves, 10);
-    int leftTemporaries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(gSaveDir))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) ++leftTemporaries;
-    EXPECT_GT(leftTemporaries, 0);
+    EXPECT_GT(roundsLeavingTemporaries, 0);
     if (!memoryFolder.empty()) std::filesystem::remove_all(memoryFolder);
 }

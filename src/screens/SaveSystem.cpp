@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/Global.h"
+#include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/format/Serializer.h"
 #include "screens/Save.h"
@@ -32,25 +33,8 @@ void ClearPlayerAreas() {
 }
 
 void ApplyDefaultSettings() {
-    static constexpr struct {
-        UserSetting setting;
-        GameConfigIndex config;
-    } kDefaults[] = {
-        {RightClickAction, kCfgDefaultRightClickAction},
-        {KeepVoiceOnClick, kCfgDefaultKeepVoiceOnClick},
-        {ColourReadText, kCfgDefaultColourReadText},
-        {KeepSkipAfterChoice, kCfgDefaultKeepSkipAfterChoice},
-        {WheelOpensBacklog, kCfgDefaultWheelOpensBacklog},
-        {SoundWhenInactive, kCfgDefaultSoundWhenInactive},
-        {WindowOpacity, kCfgDefaultWindowOpacity},
-        {WindowTintRed, kCfgDefaultTintRed},
-        {WindowTintGreen, kCfgDefaultTintGreen},
-        {WindowTintBlue, kCfgDefaultTintBlue},
-        {AutoSpeed, kCfgDefaultAutoSpeed},
-        {TextSpeed, kCfgDefaultTextSpeed},
-        {SkipMode, kCfgDefaultSkipMode},
-    };
-    for (const auto& entry : kDefaults) gVarG[entry.setting] = gGameConfig[entry.config];
+    TakeSettingDefaults();
+    gVarG[SoundWhenInactive] = gGameConfig[kCfgDefaultSoundWhenInactive];
 }
 
 // The old file's fields, or a new file's zeros when there is none that reads whole.

@@ -1,7 +1,8 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
 // drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
 // with alpha, a spiral rule picture for a fade, and the message window with its name plate,
-// click icon and quick buttons. Every picture is made from a few shapes and gradients.
+// click icon and quick buttons, and two comic symbols. Every picture is made from a few shapes
+// and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -395,6 +395,20 @@ TEST_F(Manpu, SubSpritesDrawBeforeTheMainPictureAndOnlyFramesThatExist) {
     EXPECT_EQ(rgb(20, 20), (std::vector<int>{0xE0, 0x40, 0x40})) << "the main picture covers sub-sprite 0";
     EXPECT_EQ(rgb(23, 23), (std::vector<int>{0x40, 0x60, 0xE0})) << "sub-sprite 0 shows beside it";
     EXPECT_EQ(rgb(40, 20), (std::vector<int>{0, 0, 0})) << "pattern 9 of two frames draws nothing";
+
+    // Every graph thrown away (a lost device): the symbols make theirs again.
+    RecreateAllGraphs(0);
+    pixels = FrameAfterDrawing();
+    EXPECT_EQ(rgb(20, 20), (std::vector<int>{0xE0, 0x40, 0x40}));
+
+    // The offset of StartManpuAt moves the main picture only, until the next stop.
+    StartManpuAt("SYMBOL", 30, 0);
+    pixels = FrameAfterDrawing();
+    EXPECT_EQ(rgb(50, 20), (std::vector<int>{0xE0, 0x40, 0x40}));
+    EXPECT_EQ(rgb(23, 23), (std::vector<int>{0x40, 0x60, 0xE0}));
+    StopManpu(1);
+    pixels = FrameAfterDrawing();
+    EXPECT_EQ(rgb(20, 20), (std::vector<int>{0xE0, 0x40, 0x40}));
     s.layer = 0;
     s.pattern = 3;
     pixels = FrameAfterDrawing();

@@ -12,9 +12,10 @@
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
-#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/RollState.h"
+#include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -170,6 +171,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    if (gGameMode == kViewerMode) RecreateViewerGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -2,6 +2,9 @@
 // music room and the jukebox, and the character viewer's picture names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,28 @@ TEST_F(ViewerPages, CharacterNamesJoinPrefixBodyAndFaceAndFixedItemsWin) {
         gCharViewer.selection[0] = c.selection;
         EXPECT_EQ(ComposeCharacterImageName(0), c.name) << "fixed " << c.fix;
     }
+}
+
+TEST_F(ViewerPages, ThePlayersTextIsShownAsTextFollowsItsFileAndFallsBackToTheExplanation) {
+    const std::string file = data_.Path() + "/" + "メッセージ.txt";
+    const auto write = [&file](const std::string& utf8, int64_t secondsLater) {
+        std::ofstream(file, std::ios::binary) << Utf8ToSjis(utf8);
+        const auto when = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(secondsLater);
+        std::filesystem::last_write_time(file, when);
+    };
+    const auto shown = [] { return gCharViewer.messageLines.Lines(); };
+    write("ミオ\n[CV MIO_001]こんばんは\n二行目\n三行目は出ない\n", 0);
+    LoadUserMessageText(0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{Utf8ToSjis("CV MIO_001こんばんは"), Utf8ToSjis("二行目")}))
+        << "a tag is shown as text, never run";
+    write("ハル\n書きかえた\n", 10);
+    LoadUserMessageText(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{Utf8ToSjis("書きかえた")}));
+    std::filesystem::remove(file);
+    LoadUserMessageText(1);
+    EXPECT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[1], Utf8ToSjis("『メッセージ．ＴＸＴ 』の内容が表示されます。"));
+    EXPECT_EQ(gCharViewer.messageFileTime, 0);
 }
 
 } // namespace

@@ -38,8 +38,9 @@ std::string TakeMarks(std::string name, int* motion, int* zoomMode) {
         const char* mark;
         int motion;
         int zoom;
-    } kMarks[] = {{"\x81\xAA", kPanUp, 0},  {"\x81\xAB", kPanDown, 0},         {"\x81\xA8", kPanRight, 0},
-                  {"\x81\xA9", kPanLeft, 0}, {"\x81\xA0", 0, kZoomActualSize}, {"\x81\x9D", 0, kZoomable}};
+    } kMarks[] = {{kMarkPanUp, kPanUp, 0},     {kMarkPanDown, kPanDown, 0},
+                  {kMarkPanRight, kPanRight, 0}, {kMarkPanLeft, kPanLeft, 0},
+                  {kMarkActualSize, 0, kZoomActualSize}, {kMarkZoomable, 0, kZoomable}};
     *zoomMode = kNoZoom;
     for (const auto& m : kMarks) {
         const size_t at = SjisFind(name, m.mark);

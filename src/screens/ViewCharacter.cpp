@@ -72,7 +72,7 @@ const CharacterViewerLayout& Layout() {
 }
 
 bool Shows(const std::string& characterName) {
-    return characterName != "\x82\xC8\x82\xB5" && characterName != "\x81\x48\x81\x48\x81\x48";
+    return characterName != kNoCharacterName && characterName != kLockedCharacterName;
 }
 
 int EditedSlot() {

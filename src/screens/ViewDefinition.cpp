@@ -14,13 +14,21 @@
 #include "script/ScriptVariables.h"
 
 ViewerDefinition gViewerDefinition;
+const char* const kMarkPanUp = "\x81\xAA";
+const char* const kMarkPanDown = "\x81\xAB";
+const char* const kMarkPanRight = "\x81\xA8";
+const char* const kMarkPanLeft = "\x81\xA9";
+const char* const kMarkCircle = "\x81\x9B";
+const char* const kMarkZoomable = "\x81\x9D";
+const char* const kMarkActualSize = "\x81\xA0";
+const char* const kNoCharacterName = "\x82\xC8\x82\xB5";
+const char* const kLockedCharacterName = "\x81\x48\x81\x48\x81\x48";
 
 namespace {
 
-// ↑ ↓ → ← ○ ◎ □, in the order they are removed.
-const char* const kCgMarks[] = {"\x81\xAA", "\x81\xAB", "\x81\xA8", "\x81\xA9", "\x81\x9B", "\x81\x9D", "\x81\xA0"};
-// なし and ？？？: the character stand-ins that show no picture.
-const char* const kNoCharacter = "\x82\xC8\x82\xB5";
+// In the order they are removed.
+const char* const kCgMarks[] = {kMarkPanUp,  kMarkPanDown,  kMarkPanRight,  kMarkPanLeft,
+                                kMarkCircle, kMarkZoomable, kMarkActualSize};
 
 void ReportBadLine(const char* what, const std::string& text) {
     ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(what) + text);
@@ -196,7 +204,7 @@ void ApplyCharacters(CharacterViewerLayout& c, const std::string& value) {
         if (name.empty()) break;
         c.characters[c.characterCount++] = NamedCharacter(name, GetArgField(value, 2 * i + 1));
     }
-    if (c.axisMode) c.characters[c.characterCount++] = NamedCharacter(kNoCharacter, kNoCharacter);
+    if (c.axisMode) c.characters[c.characterCount++] = NamedCharacter(kNoCharacterName, kNoCharacterName);
 }
 
 bool ApplyCharacterKey(CharacterViewerLayout& c, const std::string& key, const std::string& value) {
@@ -383,7 +391,7 @@ void ReadCharacterLine(ViewerDefinition& d, int set, const std::string& key, con
     } else if (key == "FACE") {
         ReadCharacterParts(c.faces, &c.faceCount, value);
     } else if (key == "CONDITION" && TestEFlag(Number(value, 0)) == 0) {
-        c.name = c.prefix = "\x81\x48\x81\x48\x81\x48"; // ？？？
+        c.name = c.prefix = kLockedCharacterName;
         c.bodyCount = c.faceCount = 0;
     }
 }

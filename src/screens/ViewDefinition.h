@@ -77,6 +77,10 @@ struct ViewerCharacter {
     NamedPicture faces[kViewerPartCount];
     int faceCount = 0;
 };
+// The names that stand for no character ("なし", axis mode's empty place) and for one not yet
+// unlocked ("？？？"); neither has a picture.
+extern const char* const kNoCharacterName;
+extern const char* const kLockedCharacterName;
 enum CharacterRow : int { kCharacterRow = 0, kBodyRow = 1, kFaceRow = 2, kBackgroundRow = 3, kCharacterRowCount };
 
 // The character viewer's lists and layout.
@@ -138,6 +142,14 @@ struct ViewerDefinition {
 };
 extern ViewerDefinition gViewerDefinition;
 
+// The marks a CG name may carry: pans ↑ ↓ → ←, the circle ○, zoomable ◎ and actual size □.
+extern const char* const kMarkPanUp;
+extern const char* const kMarkPanDown;
+extern const char* const kMarkPanRight;
+extern const char* const kMarkPanLeft;
+extern const char* const kMarkCircle;
+extern const char* const kMarkZoomable;
+extern const char* const kMarkActualSize;
 // The name with the first of each pan, zoom and circle mark removed.
 std::string RemoveCgMarks(const std::string& name);
 // Whether the CG (marks removed) is in the list and its seen bit is set.

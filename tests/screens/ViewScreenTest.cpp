@@ -2,6 +2,7 @@
 // music room and the jukebox, and the character viewer's picture names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/FrameChange.h"
+#include "scene/Graph.h"
 #include "screens/View.h"
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
@@ -192,6 +194,30 @@ TEST_F(ViewerPages, CharacterNamesJoinPrefixBodyAndFaceAndFixedItemsWin) {
         gCharViewer.selection[0] = c.selection;
         EXPECT_EQ(ComposeCharacterImageName(0), c.name) << "fixed " << c.fix;
     }
+}
+
+TEST_F(ViewerPages, InAxisModeTheEditedCharacterIsDrawnLastOverTheDarkPicture) {
+    OpenPictures({PackedPictureEntry("PA", BlankPicture(kWidth, kHeight, 0xFFFF0000)),
+                  PackedPictureEntry("PB", BlankPicture(kWidth, kHeight, 0xFF00FF00)),
+                  PackedPictureEntry("PC", BlankPicture(kWidth, kHeight, 0xFF0000FF))});
+    for (const char* line : {"#A", "PA", "#B", "PB", "#C", "PC"})
+        gSpriteDefs.Add(line);
+    Read(":VIEW_1\n{\nTYPE:4\nAXIS_BTN:0,30,60,50,10,10\nCHR_DARK:0,0,0,255\nCHARA:A,#A,B,#B,C,#C\nSET:3\n}\n"
+         "{\n}\n{\n}\n{\n}\n");
+    PrepareCharacterViewer();
+    for (int slot = 1; slot <= 3; ++slot)
+        gCharViewer.selection[slot].character = slot - 1;
+    const std::array<int, 3> colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int edited = 1; edited <= 3; ++edited) {
+        gCharViewer.axisSlot = edited;
+        ASSERT_EQ(UpdateCharacterViewer(0), 0);
+        ClearDrawTarget();
+        DrawCharacterViewer();
+        // Every picture covers the screen: the one on top is the edited slot's.
+        EXPECT_EQ(Rgb(kWidth / 2, kHeight / 2), colours[edited - 1]) << "slot " << edited;
+    }
+    CloseCharacterViewer();
+    gSpriteDefs.Clear();
 }
 
 TEST_F(ViewerPages, ThePlayersTextIsShownAsTextFollowsItsFileAndFallsBackToTheExplanation) {

@@ -13,9 +13,10 @@
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
 #include "scene/Text.h"
-#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/RollState.h"
+#include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -173,6 +174,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    if (gGameMode == kViewerMode) RecreateViewerGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -9,6 +9,7 @@
 #include "kit/KitDrawInternal.h"
 #include "kit/KitMovieDecoder.h"
 #include "kit/KitMoviePlayback.h"
+#include "kit/KitSound.h"
 #include "kit/Sjis.h"
 
 constexpr int kMaxMovieVolume = 10000;
@@ -26,6 +27,10 @@ struct MoviePlayback {
     int64_t positionMs = 0;
     int startClock = 0;
     int volume = kMaxMovieVolume;
+    // The mixer's feed for the sound track, made when the first sound arrives; -1 without one.
+    int soundFeed = -1;
+
+    ~MoviePlayback() { DeleteSoundFeed(soundFeed); }
 };
 
 void MoviePlaybackDeleter::operator()(MoviePlayback* movie) const {
@@ -56,10 +61,21 @@ void ShowPicturesUpTo(Graph& graph, int64_t timeMs) {
     }
 }
 
-// The kit's mixer takes a movie's sound from here. Until it offers a stream for it, the sound
-// is decoded and let go, and movies play silent.
+int MovieVolumeToSoundVolume(int volume) {
+    return volume * 255 / kMaxMovieVolume;
+}
+
+// The sound decoded with the pictures shown so far goes to the mixer at once, so it keeps pace
+// with the pictures; without an audio device there is no feed and the movie plays silent.
 void PassMovieSoundOn(MoviePlayback& movie) {
-    movie.decoder->sound.samples.clear();
+    MovieSound& sound = movie.decoder->sound;
+    if (sound.samples.empty() || sound.channels <= 0) return;
+    if (movie.soundFeed < 0) {
+        movie.soundFeed = CreateSoundFeed(sound.channels, sound.rate);
+        SetSoundFeedVolume(MovieVolumeToSoundVolume(movie.volume), movie.soundFeed);
+    }
+    PushSoundFeed(movie.soundFeed, sound.samples.data(), static_cast<int>(sound.samples.size()) / sound.channels);
+    sound.samples.clear();
 }
 
 MoviePlayback* FindMovie(int graph) {
@@ -128,6 +144,7 @@ int PauseMovieGraph(int graph) {
     if (movie->playing) {
         movie->positionMs = MovieTime(*movie);
         movie->playing = false;
+        ClearSoundFeed(movie->soundFeed);
     }
     return 0;
 }
@@ -136,6 +153,7 @@ int SetMovieGraphVolume(int volume, int graph) {
     MoviePlayback* movie = FindMovie(graph);
     if (movie == nullptr) return -1;
     movie->volume = std::clamp(volume, 0, kMaxMovieVolume);
+    SetSoundFeedVolume(MovieVolumeToSoundVolume(movie->volume), movie->soundFeed);
     return 0;
 }
 

@@ -7,7 +7,9 @@
 #include "kit/KitMovie.h"
 #include "kit/KitMovieDecoder.h"
 #include "kit/KitPictureLoad.h"
+#include "kit/KitSound.h"
 #include "support/Golden.h"
+#include "support/SoundFixtures.h"
 #include "support/TestMovies.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST_P(KitMovie, APauseHoldsThePictureAndPlayGoesOnFromThere) {
     HeadlessAdvanceClock(20);
     EXPECT_TRUE(NearColour(DrawnColour(graph, 5, 5), kMovieBlue));
     EXPECT_EQ(GetMovieGraphState(graph), 1);
+}
+
+TEST_P(KitMovie, ItsSoundTrackIsHeardAtTheMovieVolume) {
+    ASSERT_EQ(OpenSoundDevice(), 0);
+    HeadlessCaptureAudio(true);
+    const int graph = LoadTestMovie();
+    ASSERT_NE(graph, -1);
+    PlayMovieGraph(graph);
+    // The movie moves on when its graph is drawn, as the compositor does once a frame.
+    const auto playFrames = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            DrawnColour(graph, 5, 5);
+            HeadlessAdvanceClock(16);
+        }
+    };
+    playFrames(30);
+    SetMovieGraphVolume(0, graph);
+    playFrames(30);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    constexpr size_t kFramesPerMs = 48;
+    ASSERT_GE(mix.size() / 2, 900 * kFramesPerMs);
+    EXPECT_GT(MixRms(mix, 100 * kFramesPerMs, 300 * kFramesPerMs), 0.02) << "the tone plays with the pictures";
+    EXPECT_LT(MixRms(mix, 600 * kFramesPerMs, 300 * kFramesPerMs), 1e-4) << "volume 0 is silent";
+    EXPECT_EQ(DeleteGraphHandle(graph), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KitMovie,

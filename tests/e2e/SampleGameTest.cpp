@@ -77,6 +77,22 @@ class SampleGame : public ::testing::Test {
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
+    // What the headless device mixed during a run with TOLV_HEADLESS_AUDIO=file: interleaved
+    // stereo floats at 48000 frames a second.
+    std::vector<float> HeardMix(const std::string& file) const {
+        const std::string bytes = ReadBytes(file);
+        DecodedSound mix;
+        std::string problem;
+        EXPECT_TRUE(DecodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &mix, &problem))
+            << problem;
+        EXPECT_EQ(mix.rate, kMixRate);
+        std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+        for (float& sample : heard)
+            sample /= 32768.0f;
+        return heard;
+    }
+    static constexpr int kMixRate = 48000;
+
     fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
 
     // The bytes of the copy's script archive and where the entry `name` starts in them.
@@ -178,21 +194,29 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
 TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const std::string mixFile = (root_ / "mix.wav").string();
     ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
-    std::ifstream in(mixFile, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DecodedSound mix;
-    std::string problem;
-    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
-    ASSERT_EQ(mix.rate, 48000);
-    const size_t frames = mix.samples.size() / 2;
-    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
-    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
-    for (float& sample : heard)
-        sample /= 32768.0f;
-    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
-        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
-    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
-    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
+    const std::vector<float> heard = HeardMix("mix.wav");
+    const size_t frames = heard.size() / 2;
+    EXPECT_GT(frames, size_t(kMixRate) * 10) << "the replay lasts over ten seconds";
+    for (size_t at = kMixRate / 2; at + kMixRate / 4 <= frames; at += kMixRate / 4)
+        EXPECT_GT(MixRms(heard, at, kMixRate / 4), 0.05) << "a gap at " << double(at) / kMixRate << " s";
+    const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
+    EXPECT_LT(std::max(-*low, *high), 32767.0f / 32768.0f) << "clipped";
+}
+
+// The opening movie's sound track, a 440 Hz tone, is heard over the music (a chord of 220 and
+// 330 Hz) by a player who chose movies, and by no one else.
+TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
+    double tone[3] = {};
+    for (int movieType : {1, 2}) {
+        fs::create_directories(root_ / "config" / "tolv");
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
+        const std::string mixFile = (root_ / "opening.wav").string();
+        ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+        // From 0.3 s to 1.8 s, inside the two seconds of the movie.
+        tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
+    }
+    EXPECT_LT(tone[1], 0.01);
+    EXPECT_GT(tone[2], 0.15) << "the tone is a quarter of full scale at the movie's full volume";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {

@@ -110,6 +110,35 @@ class SampleGame : public ::testing::Test {
         return bytes;
     }
 
+    // The sample's scripts with `start` in place of its first script, so a run goes straight to
+    // what it looks at.
+    void ReplaceStartScript(const std::string& start) const {
+        fs::create_directories(root_ / "src");
+        std::ofstream(root_ / "src" / "_start.S") << start;
+        std::string sources = " '" + (root_ / "src" / "_start.S").string() + "'";
+        std::string compiled = " '" + (root_ / "out" / "_start.CMP").string() + "'";
+        for (const auto& entry : fs::directory_iterator(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts")) {
+            const std::string name = entry.path().stem().string();
+            if (name == "_start") continue;
+            sources += " '" + entry.path().string() + "'";
+            if (name != "_DEF") compiled += " '" + (root_ / "out" / (name + ".CMP")).string() + "'";
+        }
+        const std::string qvtool = "'" + std::string(TOLV_BINARY_DIR) + "/qvtool'";
+        const std::string build = qvtool + " compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() +
+                                  "' --out '" + (root_ / "out").string() + "'" + sources + " && " + qvtool +
+                                  " pack scripts '" + (DataFolder() / "qv_scr.qvx").string() + "'" + compiled;
+        ASSERT_EQ(std::system(build.c_str()), 0);
+    }
+
+    static DecodedPicture ReadPicture(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << path << ": " << error;
+        return picture;
+    }
+
     void WriteScriptArchive(const std::vector<uint8_t>& bytes) const {
         std::ofstream(DataFolder() / "qv_scr.qvx", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -245,11 +274,8 @@ TEST_F(SampleGame, TheOpeningPlaysAsTheMovieSettingSaysAndAClickSkipsIt) {
         std::string replay = c.click ? "20 press left 640 360\n21 release left 640 360\n" : "";
         replay += "40 capture " + capture.string() + "\n41 quit\n";
         ASSERT_EQ(Play(replay), 0) << Stderr();
-        std::ifstream in(capture, std::ios::binary);
-        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        DecodedPicture picture;
-        std::string error;
-        ASSERT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << error;
+        const DecodedPicture picture = ReadPicture(capture);
+        ASSERT_FALSE(picture.bgra.empty());
         const uint8_t* bottom = &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
         EXPECT_EQ(bottom[2] > 55, c.openingShown) << "red " << int(bottom[2]);
     }
@@ -306,16 +332,7 @@ TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
 // while the script steps, each frame runs a fixed number of steps: the replay reaches its end,
 // and plays the same each time.
 TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
-    fs::create_directories(root_ / "src");
-    fs::copy_file(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts" / "_DEF.S", root_ / "src" / "_DEF.S");
-    std::ofstream(root_ / "src" / "_start.S") << ":TOP\n!V1=V1+1\n@GO TOP\n";
-    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
-    const std::string build =
-        "'" + qvtool + "' compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
-        (root_ / "out").string() + "' '" + (root_ / "src" / "_DEF.S").string() + "' '" +
-        (root_ / "src" / "_start.S").string() + "' && '" + qvtool + "' pack scripts '" +
-        (DataFolder() / "qv_scr.qvx").string() + "' '" + (root_ / "out" / "_start.CMP").string() + "'";
-    ASSERT_EQ(std::system(build.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(ReplaceStartScript(":TOP\n!V1=V1+1\n@GO TOP\n"));
 
     int counted[2] = {};
     for (int& count : counted) {
@@ -324,6 +341,44 @@ TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
     }
     EXPECT_GE(counted[0], 1000) << "the loop went on over many frames";
     EXPECT_EQ(counted[0], counted[1]);
+}
+
+// The scene "beam": Haru's voice line times two background changes (SYNC), to the shore at
+// 1.2 s and back to the lamp room at 2.8 s, while the line waits for its click. A click stops
+// the voice, and with it the change still to come.
+TEST_F(SampleGame, TheBackgroundChangesAtTheTimesOfTheVoiceLine) {
+    ASSERT_NO_FATAL_FAILURE(ReplaceStartScript("@BG BG_LAMP,0\n@CALL beam\n!V99=1\n@END\n"));
+    // Which background a capture shows above the message window, by the sample's own art.
+    const auto background = [&](const fs::path& capture) -> std::string {
+        const DecodedPicture shown = ReadPicture(capture);
+        const size_t at = (size_t(100) * size_t(shown.width) + 640) * 4;
+        for (const char* name : {"BG_LAMP", "BG_SHORE", "BG_STAIRS"}) {
+            const DecodedPicture art = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / (std::string(name) + ".png"));
+            bool near = art.width == shown.width && art.height == shown.height;
+            for (int c = 0; near && c < 3; ++c) near = std::abs(int(shown.bgra[at + c]) - int(art.bgra[at + c])) <= 8;
+            if (near) return name;
+        }
+        return "none";
+    };
+    const struct {
+        bool click;
+        const char* last;
+    } cases[] = {{false, "BG_LAMP"}, {true, "BG_SHORE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click ? "clicked at two seconds" : "not clicked");
+        std::ostringstream replay;
+        // Voice time is about the frame x 16 ms: the scene starts in the first frames.
+        replay << "40 capture " << (root_ / "before.png").string() << "\n"
+               << "125 capture " << (root_ / "between.png").string() << "\n";
+        if (c.click) replay << "126 press left 640 360\n127 release left 640 360\n";
+        replay << "230 capture " << (root_ / "after.png").string() << "\n"
+               << "230 variables " << (root_ / "after.txt").string() << "\n231 quit\n";
+        ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+        EXPECT_EQ(background(root_ / "before.png"), "BG_LAMP");
+        EXPECT_EQ(background(root_ / "between.png"), "BG_SHORE");
+        EXPECT_EQ(background(root_ / "after.png"), c.last);
+        EXPECT_EQ(Get(Variables("after.txt"), "V99"), c.click ? 1 : 0) << "the line waits for its click";
+    }
 }
 
 TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {

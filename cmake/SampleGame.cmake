@@ -129,6 +129,11 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   COMMAND ${TOLV_ESPEAK} -v ja -s 150 -w ${TOLV_SAMPLE_SOUND}/MIO_001_raw.wav "ごめんなさい。窓を数えていたの。"
   COMMAND ${TOLV_SOX} -q ${TOLV_SAMPLE_SOUND}/MIO_001_raw.wav ${TOLV_SAMPLE_SOUND}/MIO_001.wav vol 0.6
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/MIO_001.wav ${TOLV_SAMPLE_VOICE_FOLDER}/MIO_001.ogg
+  # Spoken from kana, which the synthesiser reads as the line is meant; the scene "beam" times
+  # its background changes by this voice.
+  COMMAND ${TOLV_ESPEAK} -v ja -s 150 -w ${TOLV_SAMPLE_SOUND}/HARU_001_raw.wav "みてごらん。ひかりが、みさきまで、とどいている。"
+  COMMAND ${TOLV_SOX} -q ${TOLV_SAMPLE_SOUND}/HARU_001_raw.wav ${TOLV_SAMPLE_SOUND}/HARU_001.wav vol 0.6
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/HARU_001.wav ${TOLV_SAMPLE_VOICE_FOLDER}/HARU_001.ogg
   COMMAND qvtool kitpack ${TOLV_SAMPLE_VOICE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   DEPENDS qvtool
   VERBATIM)

@@ -51,5 +51,12 @@ void OpenSaveLoadScreen(int mode, int noTransition);
 void CloseSaveLoadScreen();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
+// Per frame while the screen is open: the blinking marks of the copy, move and delete modes.
+void StepSaveLoadScreen();
 void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();
+// Makes the screen's graphs again from its pictures after every graph was thrown away.
+void RecreateSaveScreenGraphs();
+// The yes of the confirmation panel for the overwrite (4), delete (5), load (7) and
+// overwrite-copy (9) questions the screen asked.
+void ConfirmSaveScreenAction(int panelType);

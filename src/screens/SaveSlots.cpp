@@ -5,6 +5,7 @@
 #include "core/Init.h"
 #include "kit/KitClock.h"
 #include "kit/format/Serializer.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
@@ -12,6 +13,7 @@
 #include "scene/Win.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
+#include "screens/SaveScreenState.h"
 #include "script/ScriptVariables.h"
 
 int gSlotsPerPage = 1;
@@ -46,7 +48,9 @@ void FillHeader(SaveHeader& h) {
     h.thumbnailName = gThumbnailName;
     for (int i = 0; i < gPageLines.Count(); ++i) h.pageText += (i ? "\n" : "") + gPageLines[i];
     std::copy(gGameConfigText + kCfgScriptTexts, gGameConfigText + kCfgScriptTexts + 6, h.scriptTexts);
+    h.loopSeName = gLoopSeName;
     std::copy(gObjectNames, gObjectNames + kObjectSlotCount, h.objectNames);
+    h.faceName = gFaceName;
     h.customWindowImageName = gCustomWindowImageName;
     h.pageSpeaker = gPageSpeaker;
     h.pageVoices = gPageVoices;
@@ -85,11 +89,6 @@ void FillVariables(SlotSave& save) {
     std::copy(gVarS, gVarS + 1000, save.s);
 }
 
-bool OnSpecialPage(int slot) {
-    int page = (slot - 1) / gSlotsPerPage + 1;
-    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
-}
-
 } // namespace
 
 void DeriveSlotLayout() {
@@ -113,10 +112,16 @@ void ResetSaveState() {
     for (std::string& text : gSlotHeaderTexts) text.clear();
     std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
     gLoadInProgress = 0;
+    gRememberedSavePage = 0;
+    gRememberedLoadPage = 0;
 }
 
 int FirstSlotOfPage(int page) {
     return (page - 1) * gSlotsPerPage + 1;
+}
+
+bool IsRotationPage(int page) {
+    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
 }
 
 bool SaveSlot(int slot) {
@@ -142,7 +147,7 @@ bool SaveSlot(int slot) {
     // Marked only now, so that a failed write never shows as a save.
     gSlotHeaderTexts[slot - 1] = save.header.dateLine;
     gSlotExists[slot - 1] = 1;
-    if (!OnSpecialPage(slot)) {
+    if (!IsRotationPage((slot - 1) / gSlotsPerPage + 1)) {
         gLatestSave = slot;
         WriteGameSetting("LATEST_SAVE", slot);
         WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);

@@ -5,7 +5,9 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "core/Sub.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 
@@ -46,6 +48,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBgName = "";
     gSpriteNames[39] = "LAST_SPRITE";
     gObjectNames[31] = "LAST_OBJECT";
+    gLoopSeName = "SEA";
+    gFaceName = "FACE_MIO";
     gGameConfigText[kCfgChapterTitle] = "Chapter";
     gGameConfigText[kCfgScriptTexts + 2] = "kept text";
     gPageLines.Clear();
@@ -84,6 +88,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBlockDepth = 0;
     gSpriteNames[39].clear();
     gObjectNames[31].clear();
+    gLoopSeName.clear();
+    gFaceName.clear();
     gGameConfigText[kCfgScriptTexts + 2].clear();
     gPageLines.Clear();
     gBacklogText.Clear();
@@ -115,6 +121,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     EXPECT_EQ(gTextLine, 2);
     EXPECT_EQ(gSpriteNames[39], "LAST_SPRITE");
     EXPECT_EQ(gObjectNames[31], "LAST_OBJECT");
+    EXPECT_EQ(gLoopSeName, "SEA");
+    EXPECT_EQ(gFaceName, "FACE_MIO");
     EXPECT_EQ(gGameConfigText[kCfgScriptTexts + 2], "kept text");
     ASSERT_EQ(gPageLines.Count(), 2);
     EXPECT_EQ(gPageLines[1], "second line");

@@ -111,6 +111,7 @@ TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {
     PageState other;
     PageState loaded;
     int overlayAfterSave = -1;
+    int overlayAfterEscape = -1;
     int latestAfterSecondSave = -1;
     std::vector<uint8_t> screen;
     int screenWidth = 0;
@@ -127,8 +128,11 @@ TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {
     gSteps.push_back({pump, [&] { other = TakePage(); }});
     Press(pump + 2, kSaveButton);
     Press(pump + 40, kSecondSlot);
-    Press(pump + 62, kFirstSlot, 1);
+    // Escape stands for a right click.
+    gSteps.push_back({pump + 62, [] { HeadlessSetKey(1, true); }});
+    gSteps.push_back({pump + 63, [] { HeadlessSetKey(1, false); }});
     gSteps.push_back({pump + 90, [&] {
+                          overlayAfterEscape = gOverlayMode;
                           latestAfterSecondSave = gLatestSave;
                           FixSaveDate(1);
                           FixSaveDate(2);
@@ -149,6 +153,7 @@ TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {
     ASSERT_EQ(RunProcess(), 0);
 
     EXPECT_EQ(overlayAfterSave, kSaveLoadOverlay) << "saving into an empty slot keeps the screen open";
+    EXPECT_EQ(overlayAfterEscape, kNoOverlay);
     EXPECT_EQ(latestAfterSecondSave, 2);
     EXPECT_TRUE(std::filesystem::exists(gSaveDir + "/save01.sav"));
     ASSERT_FALSE(saved.lines.empty());

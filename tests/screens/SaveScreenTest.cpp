@@ -3,7 +3,9 @@
 #include "SaveFixture.h"
 #include "core/Init.h"
 #include "core/Input.h"
+#include "kit/KitDraw.h"
 #include "kit/Sjis.h"
+#include "scene/GraphCache.h"
 #include "screens/SaveScreenState.h"
 
 namespace {
@@ -199,6 +201,18 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
     EXPECT_EQ(gOverlayMode, kSaveLoadOverlay);
     HandleSaveScreenClick(kMouseRight);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
+}
+
+TEST_F(SaveScreenTest, TheScreenComesBackAfterEveryGraphWasThrownAway) {
+    SaveMarked(1, 1);
+    OpenSaveLoadScreen(0, 1);
+    RecreateAllGraphs(1);
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(GetGraphSize(gSaveScreen.slots[0].graph, &width, &height), 0);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(GetGraphSize(gPreviewGraph, &width, &height), 0);
+    EXPECT_EQ(width, kThumbWidth);
 }
 
 TEST(SaveSlotTitle, LinesEndAtTheMarkOrAfterWholeCharactersThatFit) {

@@ -120,7 +120,12 @@ void MoveSlot(int from, int to) {
         ReportSaveProblem("the save could not be moved", source);
         return;
     }
-    if (gLatestSave == from) gLatestSave = to;
+    // The mark follows the latest save's file, also when a swap moved it the other way.
+    if (gLatestSave == from) {
+        gLatestSave = to;
+    } else if (gLatestSave == to) {
+        gLatestSave = from;
+    }
     WriteGameSetting("LATEST_SAVE", gLatestSave);
 }
 

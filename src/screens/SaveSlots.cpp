@@ -4,6 +4,7 @@
 #include "core/Global.h"
 #include "core/Init.h"
 #include "kit/KitClock.h"
+#include "kit/Sjis.h"
 #include "kit/format/Serializer.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
@@ -26,13 +27,21 @@ int gLoadInProgress = 0;
 
 namespace {
 
+// The save screen reads a date line from a file's first 256 bytes: the title is cut to what
+// fits there, after a whole character.
+constexpr size_t kDateLineTitleCapacity = 233;
+
 std::string DateLine() {
     LocalDateTime now = GetLocalDateTime();
     const std::string& title = gGameConfigText[kCfgChapterTitle];
     char line[64];
     std::snprintf(line, sizeof line, "%d/%02d/%02d %02d:%02d:%02d\n", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
-    return line + (title == "0" ? std::string() : title);
+    if (title == "0") return line;
+    size_t kept = 0;
+    for (size_t next; kept < title.size() && (next = kept + size_t(SjisCharLength(title, kept))) <= kDateLineTitleCapacity;)
+        kept = next;
+    return line + title.substr(0, kept);
 }
 
 void FillHeader(SaveHeader& h) {

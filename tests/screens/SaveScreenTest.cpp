@@ -183,6 +183,11 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
     EXPECT_EQ(MarkOf("save01.sav"), 2);
     EXPECT_EQ(MarkOf("save04.sav"), 1);
     EXPECT_FALSE(Exists("save%tmp.sav"));
+    EXPECT_EQ(gLatestSave, 1) << "the latest save's file went to slot 1";
+    ClickButton(kButtonMove);
+    ClickSlot(0);
+    ClickSlot(3);
+    EXPECT_EQ(MarkOf("save04.sav"), 2);
     EXPECT_EQ(gLatestSave, 4);
 
     ClickButton(kButtonDelete);
@@ -201,6 +206,20 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
     EXPECT_EQ(gOverlayMode, kSaveLoadOverlay);
     HandleSaveScreenClick(kMouseRight);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
+}
+
+TEST_F(SaveScreenTest, ALongChapterTitleIsCutToWholeCharactersThatTheListingReads) {
+    std::string title;
+    for (int i = 0; i < 150; ++i) title += Utf8ToSjis("灯");
+    gGameConfigText[kCfgChapterTitle] = title;
+    SaveMarked(1, 1);
+    const std::string saved = gSlotHeaderTexts[0];
+    EXPECT_EQ(saved.size(), 20u + 232u);
+    OpenSaveLoadScreen(0, 1);
+    EXPECT_EQ(gSlotHeaderTexts[0], saved);
+    gGameConfigText[kCfgChapterTitle] = "0";
+    SaveMarked(1, 1);
+    EXPECT_EQ(gSlotHeaderTexts[0].size(), 20u) << "the title \"0\" leaves the line after the time empty";
 }
 
 TEST_F(SaveScreenTest, TheScreenComesBackAfterEveryGraphWasThrownAway) {

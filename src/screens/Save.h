@@ -57,6 +57,6 @@ void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();
 // Makes the screen's graphs again from its pictures after every graph was thrown away.
 void RecreateSaveScreenGraphs();
-// The yes of the confirmation panel for the overwrite (4), delete (5), load (7) and
-// overwrite-copy (9) questions the screen asked.
-void ConfirmSaveScreenAction(int panelType);
+// The yes answer of the screen's questions (overwrite, delete, load, overwrite copy), by the
+// type of the panel that asked (gConfirmPanelType).
+void ConfirmSaveScreenAction();

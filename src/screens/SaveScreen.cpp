@@ -31,13 +31,13 @@ namespace {
 
 constexpr int kOpenTransition = 2;
 
-void FreePicture(ScreenPicture& picture) {
+void FreePicture(SaveScreenPicture& picture) {
     DeleteGraphHandle(picture.graph);
     DeleteSoftImageHandle(picture.soft);
-    picture = ScreenPicture{};
+    picture = SaveScreenPicture{};
 }
 
-void MakeGraph(ScreenPicture& picture) {
+void MakeGraph(SaveScreenPicture& picture) {
     DeleteGraphHandle(picture.graph);
     picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
 }
@@ -75,12 +75,12 @@ void LoadModePictures(int mode, bool overCapture) {
         gSaveScreen.base.soft = ComposeOverCapture(gSaveScreen.base.soft);
         gSaveScreen.on.soft = ComposeOverCapture(gSaveScreen.on.soft);
     }
-    for (ScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
+    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
 }
 
 void CreateSlotPictures() {
     for (int i = 0; i < gSlotsPerPage; ++i) {
-        ScreenPicture& slot = gSaveScreen.slots[i];
+        SaveScreenPicture& slot = gSaveScreen.slots[i];
         FreePicture(slot);
         slot.soft = CreateSoftImageARGB8(gGameConfig[kCfgSaveScreenLayout], gGameConfig[kCfgSaveScreenLayout + 1]);
     }
@@ -149,10 +149,10 @@ void LoadSaveScreenParts(int mode, bool overCapture) {
 }
 
 void FreeSaveScreenParts() {
-    for (ScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
+    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
                                    &gSaveScreen.hoverFrame, &gSaveScreen.latest})
         FreePicture(*picture);
-    for (ScreenPicture& slot : gSaveScreen.slots) FreePicture(slot);
+    for (SaveScreenPicture& slot : gSaveScreen.slots) FreePicture(slot);
     DeleteGraphHandle(gPreviewGraph);
     DeleteSoftImageHandle(gPreviewSoft);
     gPreviewGraph = -1;
@@ -162,10 +162,10 @@ void FreeSaveScreenParts() {
 
 void RecreateSaveScreenGraphs() {
     if (gOverlayMode != kSaveLoadOverlay) return;
-    for (ScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
+    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
                                    &gSaveScreen.hoverFrame, &gSaveScreen.latest})
         MakeGraph(*picture);
-    for (ScreenPicture& slot : gSaveScreen.slots) MakeGraph(slot);
+    for (SaveScreenPicture& slot : gSaveScreen.slots) MakeGraph(slot);
     gPreviewGraph = gPreviewSoft == -1 ? -1 : MakeGraphFromSoftImage(gPreviewSoft);
 }
 

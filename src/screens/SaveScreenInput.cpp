@@ -276,11 +276,11 @@ void HandleSaveScreenClick(int pressed) {
     }
 }
 
-void ConfirmSaveScreenAction(int panelType) {
+void ConfirmSaveScreenAction() {
     const int slot = HoveredSlot();
     if (gOverlayMode != kSaveLoadOverlay || slot == 0) return;
     gSaveScreenSubMode = kSubModeNone;
-    switch (panelType) {
+    switch (gConfirmPanelType) {
     case kOverwriteSavePanel:
         SaveIntoSlot(slot);
         break;

@@ -139,7 +139,7 @@ void ShowSavePage(int page) {
 }
 
 void RenderSlotImage(int index) {
-    ScreenPicture& picture = gSaveScreen.slots[index];
+    SaveScreenPicture& picture = gSaveScreen.slots[index];
     const int slot = SlotOfIndex(index);
     int width = 0;
     int height = 0;

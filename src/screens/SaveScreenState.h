@@ -41,16 +41,16 @@ extern int gRememberedLoadPage;
 extern int gCopySourceSlot;
 
 // A picture of the screen: its soft image is the master, its graph is made from it.
-struct ScreenPicture {
+struct SaveScreenPicture {
     int soft = -1;
     int graph = -1;
 };
 
 struct SaveScreenParts {
-    ScreenPicture base, on, hover, frame, hoverFrame, latest;
+    SaveScreenPicture base, on, hover, frame, hoverFrame, latest;
     // The hover picture is missing: the on-state picture stands in, drawn translucent.
     bool hoverMissing = false;
-    ScreenPicture slots[kSaveSlotCapacity]; // one per slot of a page
+    SaveScreenPicture slots[kSaveSlotCapacity]; // one per slot of a page
     // Per slot 1 to 200 (index slot - 1): its file is there but not of a save's size.
     bool damaged[kSaveSlotCapacity] = {};
     // The slot whose thumbnail the preview holds, 0 for none.

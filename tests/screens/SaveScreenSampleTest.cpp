@@ -146,7 +146,11 @@ TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {
                       }});
     Press(pump + 62, kFirstSlot);
     // The confirmation panel's yes to the load question.
-    gSteps.push_back({pump + 66, [] { ConfirmSaveScreenAction(kLoadPanel); }});
+    gSteps.push_back({pump + 66, [] {
+                          gConfirmPanelType = kLoadPanel;
+                          ConfirmSaveScreenAction();
+                          gConfirmPanelType = kNoPanel;
+                      }});
     gSteps.push_back({pump + 120, [&] { loaded = TakePage(); }});
     gSteps.push_back({pump + 121, [] { HeadlessCloseWindow(); }});
     HeadlessSetPumpHook(RunSteps);

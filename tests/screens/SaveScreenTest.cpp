@@ -45,6 +45,12 @@ class SaveScreenTest : public SaveTest {
         gVarV[0] = int16_t(mark);
         ASSERT_EQ(SaveGame(slot), 0);
     }
+    // The confirmation panel's yes to the question of this type.
+    static void Answer(int panelType) {
+        gConfirmPanelType = panelType;
+        ConfirmSaveScreenAction();
+        gConfirmPanelType = kNoPanel;
+    }
     int MarkOf(const std::string& name) const {
         SlotSave save;
         return ParseSlot(ReadSave(name), &save) ? save.v[0] : -1;
@@ -63,7 +69,7 @@ TEST_F(SaveScreenTest, AnEmptySlotSavesAtOnceAndAFilledOneOnlyAfterTheOverwriteQ
     gVarV[0] = 2;
     ClickSlot(0);
     EXPECT_EQ(MarkOf("save01.sav"), 1) << "a filled slot is only asked about";
-    ConfirmSaveScreenAction(kOverwriteSavePanel);
+    Answer(kOverwriteSavePanel);
     EXPECT_EQ(MarkOf("save01.sav"), 2);
 
     // Page 2 is the quick-save page: the screen never saves there.
@@ -105,13 +111,13 @@ TEST_F(SaveScreenTest, OnlyAFilledSlotIsOfferedForLoadingAndItsYesLoadsAndCloses
     Point(SlotRect(1));
     EXPECT_EQ(gSaveScreenHover, 0) << "an empty slot is not hovered in load mode";
     HandleSaveScreenClick(kMouseLeft);
-    ConfirmSaveScreenAction(kLoadPanel);
+    Answer(kLoadPanel);
     EXPECT_EQ(gVarV[0], 9);
     EXPECT_EQ(gOverlayMode, kSaveLoadOverlay);
 
     Point(SlotRect(0));
     EXPECT_EQ(gSaveScreenHover, kHoverFirstSlot);
-    ConfirmSaveScreenAction(kLoadPanel);
+    Answer(kLoadPanel);
     EXPECT_EQ(gVarV[0], 5);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
 }
@@ -130,7 +136,7 @@ TEST_F(SaveScreenTest, DamagedSlotFilesShowAsUnusableAndAreNeverLoaded) {
     for (int index : {1, 2}) {
         Point(SlotRect(index));
         ASSERT_EQ(gSaveScreenHover, kHoverFirstSlot + index);
-        ConfirmSaveScreenAction(kLoadPanel);
+        Answer(kLoadPanel);
         EXPECT_EQ(gVarV[0], 9);
         EXPECT_EQ(gOverlayMode, kSaveLoadOverlay) << "a refused load leaves the screen open";
     }
@@ -140,7 +146,7 @@ TEST_F(SaveScreenTest, DamagedSlotFilesShowAsUnusableAndAreNeverLoaded) {
     // Saving over a damaged slot makes it whole again.
     ClickButton(kButtonSaveMode);
     ClickSlot(1);
-    ConfirmSaveScreenAction(kOverwriteSavePanel);
+    Answer(kOverwriteSavePanel);
     EXPECT_EQ(MarkOf("save02.sav"), 9);
     EXPECT_FALSE(gSaveScreen.damaged[1]);
 }
@@ -164,7 +170,7 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
     ClickSlot(2);
     ClickSlot(1);
     EXPECT_EQ(MarkOf("save02.sav"), 2) << "a filled target is only asked about";
-    ConfirmSaveScreenAction(kOverwriteCopyPanel);
+    Answer(kOverwriteCopyPanel);
     EXPECT_EQ(MarkOf("save02.sav"), 1);
 
     SaveMarked(2, 2);
@@ -193,7 +199,7 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
     ClickButton(kButtonDelete);
     ClickSlot(3);
     EXPECT_TRUE(Exists("save04.sav")) << "a delete is only asked about";
-    ConfirmSaveScreenAction(kDeleteSavePanel);
+    Answer(kDeleteSavePanel);
     EXPECT_FALSE(Exists("save04.sav"));
     EXPECT_EQ(gSlotExists[3], 0);
     EXPECT_EQ(gLatestSave, 0);

@@ -82,7 +82,7 @@ void CreateSlotPictures() {
     for (int i = 0; i < gSlotsPerPage; ++i) {
         SaveScreenPicture& slot = gSaveScreen.slots[i];
         FreePicture(slot);
-        slot.soft = CreateSoftImageARGB8(gGameConfig[kCfgSaveScreenLayout], gGameConfig[kCfgSaveScreenLayout + 1]);
+        slot.soft = CreateSoftImageARGB8(gGameConfig[kCfgSlotWidth], gGameConfig[kCfgSlotHeight]);
     }
 }
 
@@ -119,13 +119,14 @@ ScreenRect SlotRect(int index) {
     const int rows = std::max(1, c[kCfgSlotRows]);
     const int column = c[kCfgSlotsByColumn] != 0 ? index / rows : index % columns;
     const int row = c[kCfgSlotsByColumn] != 0 ? index % rows : index / columns;
-    const int* layout = c + kCfgSaveScreenLayout;
-    return {layout[2] + column * layout[4], layout[3] + row * layout[5], layout[0], layout[1]};
+    return {c[kCfgFirstSlotX] + column * c[kCfgSlotPitchX], c[kCfgFirstSlotY] + row * c[kCfgSlotPitchY],
+            c[kCfgSlotWidth], c[kCfgSlotHeight]};
 }
 
 ScreenRect PageTabRect(int tab) {
-    const int* layout = gGameConfig + kCfgSaveScreenLayout;
-    return {layout[10] + tab * layout[12], layout[11] + tab * layout[13], layout[8], layout[9]};
+    const int* c = gGameConfig;
+    return {c[kCfgFirstPageTabX] + tab * c[kCfgPageTabPitchX], c[kCfgFirstPageTabY] + tab * c[kCfgPageTabPitchY],
+            c[kCfgPageTabWidth], c[kCfgPageTabHeight]};
 }
 
 ScreenRect ButtonRect(int button) {

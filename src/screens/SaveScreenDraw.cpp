@@ -35,10 +35,17 @@ void DrawSlots() {
     }
 }
 
-// The delete mode's rectangle of the system definitions (left, top, right, bottom), when set.
+// SAVE_DEL_RECT of the system definitions: its fields 1 to 4 as left, top, right, bottom.
+constexpr int kDeleteRectLeft = 84;
+constexpr int kDeleteRectTop = 85;
+constexpr int kDeleteRectBottom = 86;
+constexpr int kDeleteRectRight = 87;
+
+// The delete mode's rectangle, when the system definitions set one.
 bool DeleteModeRect(ScreenRect* r) {
     const int* layout = gSystemLayout;
-    *r = {layout[84], layout[85], layout[87] - layout[84], layout[86] - layout[85]};
+    *r = {layout[kDeleteRectLeft], layout[kDeleteRectTop], layout[kDeleteRectRight] - layout[kDeleteRectLeft],
+          layout[kDeleteRectBottom] - layout[kDeleteRectTop]};
     return r->w > 0 && r->h > 0;
 }
 
@@ -83,7 +90,7 @@ void DrawSaveLoadScreen() {
     SetBlendMode(1, parts.hoverMissing ? kTranslucentHover : 255);
     if (gSaveScreenHover >= kButtonDelete && gSaveScreenHover <= kButtonLoadMode)
         DrawRectFrom(ButtonRect(gSaveScreenHover), hoverGraph);
-    if (gSaveScreenSubMode == kSubModeNone && gGameConfig[kCfgSaveScreenButtons + 16] > 0)
+    if (gSaveScreenSubMode == kSubModeNone && gGameConfig[kCfgSaveModeButton] > 0)
         DrawRectFrom(ButtonRect(gSaveScreenMode == kSaveMode ? kButtonSaveMode : kButtonLoadMode), parts.on.graph);
     if (gGameConfig[kCfgThumbnailsInSlots] == 0)
         DrawAt(gGameConfig[kCfgThumbnailX], gGameConfig[kCfgThumbnailY], gPreviewGraph);

@@ -54,15 +54,15 @@ bool ButtonShown(int button) {
     switch (button) {
     case kButtonPreviousPage:
     case kButtonNextPage:
-        return gGameConfig[kCfgSaveScreenButtons + 8] > 0;
+        return gGameConfig[kCfgPreviousPageButton] > 0;
     case kButtonCopy:
-        return gGameConfig[kCfgSaveScreenButtons] > 0;
+        return gGameConfig[kCfgCopyButton] > 0;
     case kButtonMove:
-        return gGameConfig[kCfgSaveScreenButtons + 4] > 0;
+        return gGameConfig[kCfgMoveButton] > 0;
     case kButtonSaveMode:
-        return gGameConfig[kCfgSaveScreenButtons + 16] > 0 && gVarS[SaveControl] == 0;
+        return gGameConfig[kCfgSaveModeButton] > 0 && gVarS[SaveControl] == 0;
     case kButtonLoadMode:
-        return gGameConfig[kCfgSaveScreenButtons + 20] > 0;
+        return gGameConfig[kCfgLoadModeButton] > 0;
     default:
         return true;
     }

@@ -39,7 +39,7 @@ struct TextPlace {
 TextPlace PlaceOr(int xIndex, int yIndex, int drop) {
     const int x = gGameConfig[xIndex];
     const int y = gGameConfig[yIndex];
-    if (x == 0 && y == 0) return {gGameConfig[kCfgSaveScreenLayout + 6], gGameConfig[kCfgSaveScreenLayout + 7] + drop};
+    if (x == 0 && y == 0) return {gGameConfig[kCfgSlotTextX], gGameConfig[kCfgSlotTextY] + drop};
     return {x, y};
 }
 

@@ -37,9 +37,11 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // Paints every pixel for which `shade` gives a colour, blending by its alpha.
-    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) {
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
+    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) { PaintBox(0, 0, width_, height_, shade); }
+    // The same within the box (x1, y1)-(x2, y2), cut to the canvas, for shapes that are small.
+    void PaintBox(int x1, int y1, int x2, int y2, const std::function<bool(int x, int y, Colour* c)>& shade) {
+        for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
+            for (int x = std::max(x1, 0); x < std::min(x2, width_); ++x) {
                 Colour c;
                 if (!shade(x, y, &c)) continue;
                 uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
@@ -65,9 +67,9 @@ class Canvas {
         });
     }
     void Rect(int x1, int y1, int x2, int y2, const Colour& colour) {
-        Paint([&](int x, int y, Colour* c) {
+        PaintBox(x1, y1, x2, y2, [&](int, int, Colour* c) {
             *c = colour;
-            return x >= x1 && x < x2 && y >= y1 && y < y2;
+            return true;
         });
     }
     // A soft disc: full colour inside r, fading to nothing at r + fade.
@@ -396,7 +398,10 @@ int TextWidth(const std::string& text, int scale) {
 
 // A thick segment from (x1, y1) to (x2, y2).
 void Stroke(Canvas& c, double x1, double y1, double x2, double y2, double half, const Colour& ink) {
-    c.Paint([&](int x, int y, Colour* out) {
+    const int reach = static_cast<int>(half) + 1;
+    c.PaintBox(static_cast<int>(std::min(x1, x2)) - reach, static_cast<int>(std::min(y1, y2)) - reach,
+               static_cast<int>(std::max(x1, x2)) + reach, static_cast<int>(std::max(y1, y2)) + reach,
+               [&](int x, int y, Colour* out) {
         const double px = x + 0.5 - x1, py = y + 0.5 - y1, dx = x2 - x1, dy = y2 - y1;
         const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
         *out = ink;
@@ -406,7 +411,8 @@ void Stroke(Canvas& c, double x1, double y1, double x2, double y2, double half, 
 
 // A triangle pointing left (-1) or right (1) in the box.
 void Arrowhead(Canvas& c, double left, double top, double right, double bottom, int direction, const Colour& ink) {
-    c.Paint([&](int x, int y, Colour* out) {
+    c.PaintBox(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right) + 1, static_cast<int>(bottom) + 1,
+               [&](int x, int y, Colour* out) {
         const double mid = (top + bottom) / 2;
         double t = (x + 0.5 - left) / (right - left);
         if (direction < 0) t = 1 - t;

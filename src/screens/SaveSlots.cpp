@@ -8,6 +8,7 @@
 #include "kit/format/Serializer.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/Manpu.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -65,6 +66,8 @@ void FillHeader(SaveHeader& h) {
     h.pageVoices = gPageVoices;
     h.bgAnimName = gBgAnimName;
     h.loopVoiceName = gLoopVoiceName;
+    std::copy(gManpuRunning, gManpuRunning + kManpuSlotCount, h.manpuRunning);
+    std::copy(gManpuChained, gManpuChained + kManpuSlotCount, h.manpuChained);
     for (int i = gBacklogText.Count() - 1; i >= 0; --i)
         h.backlog.push_back({gBacklogChars[i], gBacklogScene[i], gBacklogVoices[i], gBacklogText[i]});
 }

@@ -8,6 +8,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
+#include "scene/ManpuInternal.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 
@@ -50,6 +51,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gObjectNames[31] = "LAST_OBJECT";
     gLoopSeName = "SEA";
     gFaceName = "FACE_MIO";
+    gManpuRunning[4] = "SYMBOL";
+    gManpuChained[4] = "CHAINED";
     gGameConfigText[kCfgChapterTitle] = "Chapter";
     gGameConfigText[kCfgScriptTexts + 2] = "kept text";
     gPageLines.Clear();
@@ -90,6 +93,7 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gObjectNames[31].clear();
     gLoopSeName.clear();
     gFaceName.clear();
+    ResetAllManpuSlots();
     gGameConfigText[kCfgScriptTexts + 2].clear();
     gPageLines.Clear();
     gBacklogText.Clear();
@@ -123,6 +127,11 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     EXPECT_EQ(gObjectNames[31], "LAST_OBJECT");
     EXPECT_EQ(gLoopSeName, "SEA");
     EXPECT_EQ(gFaceName, "FACE_MIO");
+    // The symbols are started again (this game has no definitions for them) and their names kept.
+    EXPECT_EQ(gManpuRunning[4], "SYMBOL");
+    EXPECT_EQ(gManpuChained[4], "CHAINED");
+    EXPECT_EQ(gManpuSlots[4].definition, "SYMBOL");
+    ResetAllManpuSlots();
     EXPECT_EQ(gGameConfigText[kCfgScriptTexts + 2], "kept text");
     ASSERT_EQ(gPageLines.Count(), 2);
     EXPECT_EQ(gPageLines[1], "second line");

@@ -16,6 +16,7 @@
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/RollState.h"
+#include "screens/Save.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -175,6 +176,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
+    RecreateSaveScreenGraphs();
 }
 
 void OnRestoreGraphics() {

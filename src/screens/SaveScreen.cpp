@@ -113,7 +113,7 @@ int SlotsOnPage() {
     return std::clamp(kSaveSlotCapacity - gSavePage * gSlotsPerPage, 0, gSlotsPerPage);
 }
 
-ScreenRect SlotRect(int index) {
+ScreenRect SaveSlotRect(int index) {
     const int* c = gGameConfig;
     const int columns = std::max(1, c[kCfgSlotColumns]);
     const int rows = std::max(1, c[kCfgSlotRows]);

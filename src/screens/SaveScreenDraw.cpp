@@ -25,7 +25,7 @@ bool Blinking() {
 
 void DrawSlots() {
     for (int i = 0; i < SlotsOnPage(); ++i) {
-        const ScreenRect r = SlotRect(i);
+        const ScreenRect r = SaveSlotRect(i);
         const int slot = SlotOfIndex(i);
         DrawAt(r.x, r.y, gSaveScreenHover == kHoverFirstSlot + i ? gSaveScreen.hoverFrame.graph : gSaveScreen.frame.graph);
         if (gSlotExists[slot - 1] != 0) DrawAt(r.x, r.y, gSaveScreen.slots[i].graph);

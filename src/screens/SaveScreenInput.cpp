@@ -41,7 +41,7 @@ void ShowPreview(int slot) {
 
 int SlotUnderPointer(int x, int y) {
     for (int i = 0; i < SlotsOnPage(); ++i) {
-        if (!SlotRect(i).Contains(x, y)) continue;
+        if (!SaveSlotRect(i).Contains(x, y)) continue;
         ShowPreview(SlotOfIndex(i));
         const bool targetChoice = gSaveScreenSubMode == kSubModeCopyTarget || gSaveScreenSubMode == kSubModeMoveTarget;
         if (gSaveScreenMode == kLoadMode && !Exists(SlotOfIndex(i)) && !targetChoice) return 0;

@@ -63,7 +63,7 @@ struct ScreenRect {
     bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 // Slot i of the page, page tab j from 0, and a button's rectangle (empty when not laid out).
-ScreenRect SlotRect(int index);
+ScreenRect SaveSlotRect(int index);
 ScreenRect PageTabRect(int tab);
 ScreenRect ButtonRect(int button);
 // The pages the screen offers, 1 to 20.

@@ -38,7 +38,7 @@ class SaveScreenTest : public SaveTest {
         Point(r);
         HandleSaveScreenClick(kMouseLeft);
     }
-    static void ClickSlot(int index) { Click(SlotRect(index)); }
+    static void ClickSlot(int index) { Click(SaveSlotRect(index)); }
     static void ClickButton(int button) { Click(ButtonRect(button)); }
     // A play-through told apart by V[0].
     static void SaveMarked(int slot, int mark) {
@@ -108,14 +108,14 @@ TEST_F(SaveScreenTest, OnlyAFilledSlotIsOfferedForLoadingAndItsYesLoadsAndCloses
     SaveMarked(1, 5);
     gVarV[0] = 9;
     OpenSaveLoadScreen(0, 1);
-    Point(SlotRect(1));
+    Point(SaveSlotRect(1));
     EXPECT_EQ(gSaveScreenHover, 0) << "an empty slot is not hovered in load mode";
     HandleSaveScreenClick(kMouseLeft);
     Answer(kLoadPanel);
     EXPECT_EQ(gVarV[0], 9);
     EXPECT_EQ(gOverlayMode, kSaveLoadOverlay);
 
-    Point(SlotRect(0));
+    Point(SaveSlotRect(0));
     EXPECT_EQ(gSaveScreenHover, kHoverFirstSlot);
     Answer(kLoadPanel);
     EXPECT_EQ(gVarV[0], 5);
@@ -134,7 +134,7 @@ TEST_F(SaveScreenTest, DamagedSlotFilesShowAsUnusableAndAreNeverLoaded) {
     EXPECT_EQ(gSlotExists[2], 1);
     EXPECT_LE(gSlotHeaderTexts[2].size(), 254u) << "the date line is read from the first 256 bytes only";
     for (int index : {1, 2}) {
-        Point(SlotRect(index));
+        Point(SaveSlotRect(index));
         ASSERT_EQ(gSaveScreenHover, kHoverFirstSlot + index);
         Answer(kLoadPanel);
         EXPECT_EQ(gVarV[0], 9);

@@ -8,6 +8,7 @@
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
+#include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "script/ScriptReporter.h"
@@ -155,6 +156,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     gProbeGraph = CreateGraph(1, 1);
     RecreateCharQueueGraphs();
     BuildHiraganaCells(1);
+    RecreateChoiceGraphs();
+    CreateClickMapGraphs();
     ForgetBackgroundGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);

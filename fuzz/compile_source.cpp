@@ -1,18 +1,17 @@
 // Script sources from outside bytes: the compiler either refuses them or produces an image
 // that the loader reads back unchanged.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "script/Compile.h"
 
 namespace {
 
 std::string MakeSourceFolder() {
-    char pattern[] = "/tmp/tolv-fuzz-compile-XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    static const FuzzScratchFolder scratch("compile_source");
+    const std::string& folder = scratch.Path();
+    SilenceScriptReporter();
     std::ofstream(folder + "/_DEF.S", std::ios::binary) << "_DEF\n#HERO\tTaro\n";
     gScriptSourceNames.Add("_DEF");
     gScriptSourcePaths.Add(folder + "/_DEF.S");

@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "core/Global.h"
 #include "script/Expression.h"
 #include "script/ScriptImage.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SilenceScriptReporter();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,35 +1,28 @@
 // Kit-format archives from outside bytes, opened and read through the file layer as the kit
 // reads them; and the unpacker and the search names on their own.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
-#include "kit/format/KitArchiveFormat.h"
+#include "FuzzSupport.h"
 #include "kit/KitArchiveReader.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
+#include "kit/format/KitArchiveFormat.h"
 
 namespace {
 
-// A data folder of its own for the run, removed at exit.
+// A data folder of its own for the run.
 struct FuzzDataFolder {
-    FuzzDataFolder() {
-        path = (std::filesystem::temp_directory_path() / "tolv-fuzz-XXXXXX").string();
-        if (!mkdtemp(path.data())) abort();
+    FuzzDataFolder() : scratch("kit_archive") {
         // libFuzzer keeps its corpus by relative paths: the working folder must stay.
         std::filesystem::path workingFolder = std::filesystem::current_path();
-        SetDataFolder(path);
+        SetDataFolder(scratch.Path());
         std::filesystem::current_path(workingFolder);
         StartArchiveLayer(ReadKitArchiveKeySettings());
         SetArchiveFileExtension("QVX");
     }
-    ~FuzzDataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
+    const std::string& Path() const { return scratch.Path(); }
+    FuzzScratchFolder scratch;
 };
 
 void ReadAround(const std::string& path) {
@@ -49,7 +42,7 @@ void ReadAround(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzDataFolder folder;
-    std::ofstream(folder.path + "/a.qvx", std::ios::binary | std::ios::trunc)
+    std::ofstream(folder.Path() + "/a.qvx", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     StopArchiveLayer();
     for (const char* path : {"a\\a.txt", "a\\sub\\b.txt", "a\\SUB\\DEEPER\\C.TXT", "a\\x"})

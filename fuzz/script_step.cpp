@@ -1,5 +1,6 @@
 // The interpreter on outside code: whatever the records say, a step reads only inside the
 // code and either runs or stops the script with a report.
+#include "FuzzSupport.h"
 #include "core/Gamemain.h"
 #include "core/Global.h"
 #include "script/Script.h"
@@ -11,6 +12,11 @@ namespace {
 constexpr int kMaxSteps = 400;
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SilenceScriptReporter();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(kScriptCodeCapacity)) return 0;

@@ -38,17 +38,63 @@ bool FileSize(FILE* file, uint64_t* size) {
     return fseeko(file, 0, SEEK_SET) == 0;
 }
 
-// Opens one archive of a family into *table; a missing file leaves it empty.
-bool OpenIndex(const std::string& fileName, ArchiveHeaderTest test, ArchiveIndexTable* table) {
+enum class ArchiveOpening { kMissing, kRead, kIgnored };
+
+const char* FamilyKind(ArchiveHeaderTest test) {
+    switch (test) {
+    case ArchiveHeaderTest::kScripts:
+        return "a script archive";
+    case ArchiveHeaderTest::kPictures:
+        return "a picture archive";
+    case ArchiveHeaderTest::kNone:
+        break;
+    }
+    return "an archive";
+}
+
+// Reads the index of one archive file without keeping it; *problem says why it cannot be used.
+ArchiveOpening ExamineIndex(const std::string& fileName, ArchiveHeaderTest test, ArchiveIndexTable* table,
+                            std::string* problem) {
     *table = ArchiveIndexTable{};
     table->fileName = fileName;
     FILE* file = OpenGameFileForReading(fileName);
-    if (!file) return false;
+    if (!file) return ArchiveOpening::kMissing;
     table->present = 1;
-    std::string problem;
-    if (ReadArchiveIndex(file, test, table, &problem) == ArchiveIndexResult::kDamaged)
-        Report(fileName + ": " + problem + "; the archive is ignored");
+    ArchiveIndexResult result = ReadArchiveIndex(file, test, table, problem);
     std::fclose(file);
+    if (result == ArchiveIndexResult::kNotThisKind)
+        *problem = std::string("its header is not that of ") + FamilyKind(test);
+    return result == ArchiveIndexResult::kRead ? ArchiveOpening::kRead : ArchiveOpening::kIgnored;
+}
+
+// Opens one archive of a family into *table; a missing or damaged file leaves it empty.
+ArchiveOpening OpenIndex(const std::string& fileName, ArchiveHeaderTest test, ArchiveIndexTable* table) {
+    std::string problem;
+    ArchiveOpening opening = ExamineIndex(fileName, test, table, &problem);
+    if (opening == ArchiveOpening::kIgnored) Report(fileName + ": " + problem + "; the archive is ignored");
+    return opening;
+}
+
+// The compiled script `name` as the archives hold it, unscrambled and read; false with
+// *problem naming the file, the entry and the damage (empty when no archive has it).
+bool ReadCompiledScript(const std::string& name, CompiledScript* image, uint32_t* lineBase,
+                        std::string* problem) {
+    int entry = -1;
+    int index = FindArchiveInFamily(gScriptArchives, kScriptArchiveCount, name, &entry);
+    if (index < 0) return false;
+    const ArchiveIndexTable& archive = gScriptArchives[index];
+    const std::string what = archive.fileName + ": script " + archive.names[entry];
+    std::vector<uint8_t> bytes;
+    if (!ReadArchiveRecordBytes(archive, entry, bytes)) {
+        *problem = what + " cannot be read";
+        return false;
+    }
+    if (archive.scrambled) UnscrambleScriptEntry(bytes);
+    if (!ReadScriptImage(bytes.data(), bytes.size(), image, problem)) {
+        *problem = what + ": " + *problem;
+        return false;
+    }
+    *lineBase = archive.lineBases[entry];
     return true;
 }
 
@@ -197,12 +243,17 @@ int OpenArchives() {
     gBgmFromBgmArchive = 0;
 
     for (int i = 0; i < kScriptArchiveCount; ++i)
-        if (!OpenIndex(FamilyFileName("qv_scr", i), ArchiveHeaderTest::kScripts, &gScriptArchives[i]) &&
+        if (OpenIndex(FamilyFileName("qv_scr", i), ArchiveHeaderTest::kScripts, &gScriptArchives[i]) ==
+                ArchiveOpening::kMissing &&
             i == 0)
             return 1;
     for (int i = 0; i < kGraphicArchiveCount; ++i)
-        OpenIndex(FamilyFileName("qv_gra", i), ArchiveHeaderTest::kPictures, &gGraphicArchives[i]);
-    if (OpenIndex("qv_bgm.qvx", ArchiveHeaderTest::kNone, &gBgmArchive)) gBgmFromBgmArchive = 1;
+        if (OpenIndex(FamilyFileName("qv_gra", i), ArchiveHeaderTest::kPictures, &gGraphicArchives[i]) ==
+                ArchiveOpening::kMissing &&
+            i == 0)
+            Report("qv_gra.qvx is missing; pictures come only from the PNG archives and folders");
+    if (OpenIndex("qv_bgm.qvx", ArchiveHeaderTest::kNone, &gBgmArchive) != ArchiveOpening::kMissing)
+        gBgmFromBgmArchive = 1;
     // Ogg music wins over the music archive when both ship.
     if (GameFileExists("qv_ogm.qvx")) gBgmFromBgmArchive = 0;
 
@@ -224,22 +275,33 @@ int OpenArchives() {
 
 int LoadCompiledScript(const std::string& name, int slot) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
-    int entry = -1;
-    int index = FindArchiveInFamily(gScriptArchives, kScriptArchiveCount, name, &entry);
-    if (index < 0) return 1;
-    const ArchiveIndexTable& archive = gScriptArchives[index];
-    std::vector<uint8_t> bytes;
-    if (!ReadArchiveRecordBytes(archive, entry, bytes)) return 1;
-    if (archive.scrambled) UnscrambleScriptEntry(bytes);
     CompiledScript image;
+    uint32_t lineBase = 0;
     std::string problem;
-    if (!ReadScriptImage(bytes.data(), bytes.size(), &image, &problem)) {
-        Report(archive.fileName + ": script " + archive.names[entry] + ": " + problem);
+    if (!ReadCompiledScript(name, &image, &lineBase, &problem)) {
+        if (!problem.empty()) Report(problem);
         return 1;
     }
-    if (slot == 0) gScriptReadFlagBase = static_cast<int>(archive.lineBases[entry]);
+    if (slot == 0) gScriptReadFlagBase = static_cast<int>(lineBase);
     StoreScriptImageInSlot(image, slot);
     return 0;
+}
+
+std::string DescribeScriptArchiveFault() {
+    ArchiveIndexTable table;
+    std::string problem;
+    if (ExamineIndex(FamilyFileName("qv_scr", 0), ArchiveHeaderTest::kScripts, &table, &problem) !=
+        ArchiveOpening::kIgnored)
+        return {};
+    return table.fileName + ": " + problem;
+}
+
+std::string DescribeScriptFault(const std::string& name) {
+    CompiledScript image;
+    uint32_t lineBase = 0;
+    std::string problem;
+    ReadCompiledScript(name, &image, &lineBase, &problem);
+    return problem;
 }
 
 int PlayArchiveBgm(int track) {

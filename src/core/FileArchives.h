@@ -15,12 +15,17 @@ constexpr int kArchiveHeaderSize = 16;
 constexpr int kArchiveMinRecordSize = 13;
 constexpr int kScriptArchiveKeyLength = 19;
 
-// Reads the index of every archive of the data folder. 1 when "qv_scr.qvx" does not open
-// (nothing else is examined then), else 0; a damaged archive is reported and left empty.
+// Reads the index of every archive of the data folder. 1 when "qv_scr.qvx" is missing
+// (nothing else is examined then), else 0; a damaged archive is reported and left empty, and
+// a missing "qv_gra.qvx" is reported.
 int OpenArchives();
 // Loads the compiled script `name` (any case) into script slot `slot` (0, 1 or 3). 1, with the
 // slot unchanged, when no script archive has it or its entry is damaged (reported).
 int LoadCompiledScript(const std::string& name, int slot);
+// For the message of a start that cannot go on: what is damaged in "qv_scr.qvx", or in the
+// entry of script `name`, naming the file; empty when it is missing or sound.
+std::string DescribeScriptArchiveFault();
+std::string DescribeScriptFault(const std::string& name);
 // Hands music track n (entry "M%02d") to the music stream; 1 when the music archive lacks it.
 int PlayArchiveBgm(int track);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/Global.h"
 #include "core/Input.h"
@@ -9,6 +10,7 @@
 #include "core/ModeTable.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
+#include "kit/Sjis.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
@@ -27,6 +29,7 @@
 #include "screens/System.h"
 #include "screens/View.h"
 #include "script/Script.h"
+#include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 #include "title/Title_uniq.h"
 
@@ -35,38 +38,88 @@ namespace {
 // The interpreter's share of a 16 ms frame, counted from the start of the main-loop
 // iteration; the rest is left for composing and presenting.
 constexpr int kStepBudgetMs = 12;
+// The headless clock stands still while the script steps, so there the share is counted in
+// steps instead: a fixed number keeps a replay the same on every machine and still
+// lets a script loop without a wait yield once per frame.
+constexpr int kHeadlessStepBudget = 1000;
+// A chain of forced steps ends the frame after this many. A script holds at most 15000
+// records, so a longer chain can only be a loop that would never let the frame end.
+constexpr int kForcedStepCeiling = 100000;
 
 void (*gFrameWorkHook)() = nullptr;
+bool gForcedLoopReported = false;
 
 void ComposeFrame() {
     RenderFrame();
     if (gFrameWorkHook != nullptr) gFrameWorkHook();
 }
 
+// Where the next step starts: the sub-script's slot while one runs, else the main slot.
+struct StepPlace {
+    int slot;
+    int position;
+    bool operator==(const StepPlace&) const = default;
+};
+
+StepPlace NextStepPlace() {
+    const int slot = gVarS[SubScriptRunning] != 0 ? 1 : 0;
+    return {slot, gScriptSlots[slot].pos};
+}
+
+bool StepBudgetUsed(int steps) {
+    if (MillisecondsSince(gFrameStartTime) > kStepBudgetMs) return true;
+    return GetKitBackend() == KitBackendKind::Headless && steps >= kHeadlessStepBudget;
+}
+
+void ReportForcedLoop() {
+    if (gForcedLoopReported) return;
+    gForcedLoopReported = true;
+    const int slot = NextStepPlace().slot;
+    ReportScriptMessage(kRunTimeMessage,
+                        gScriptSlots[slot].name + Utf8ToSjis(" line ") +
+                            std::to_string(gScriptSlots[slot].line) +
+                            Utf8ToSjis(": forced steps go round without end; the frame ends"));
+}
+
 // Ordinary steps run back to back within the budget; forced steps run regardless of what
-// the step returned and of the clock.
+// the step returned and of the clock. A step that did not move (refused, waiting, or a
+// damaged record) would only run again as it did, so no count forces it, and a script that
+// has stopped has no next step to force.
 void RunScriptSteps() {
     // A script step may change anything on screen.
     MarkFrameChanged();
-    for (;;) {
+    int forcedInARow = 0;
+    for (int steps = 1;; ++steps) {
+        const StepPlace before = NextStepPlace();
         int result = StepScript(0);
-        if (gStepsToRunOn > 0) {
-            --gStepsToRunOn;
+        if (gGameMode == kScriptEndedMode) {
+            gStopStepping = 0;
+            gStepsToRunOn = 0;
+            return;
+        }
+        const bool moved = NextStepPlace() != before;
+        if (moved && (gStepsToRunOn > 0 || gVarS[ForceSteps] > 0)) {
+            if (++forcedInARow >= kForcedStepCeiling) {
+                ReportForcedLoop();
+                return;
+            }
+            if (gStepsToRunOn > 0) {
+                --gStepsToRunOn;
+            } else {
+                --gVarS[ForceSteps];
+            }
             gStopStepping = 0;
             continue;
         }
-        if (gVarS[ForceSteps] > 0) {
-            --gVarS[ForceSteps];
-            gStopStepping = 0;
-            continue;
-        }
+        forcedInARow = 0;
+        gForcedLoopReported = false;
         if (gStopStepping != 0) {
             gStopStepping = 0;
             gStepsToRunOn = 0;
             return;
         }
         if (gTransitionCounter != 0 || result == 1) return;
-        if (MillisecondsSince(gFrameStartTime) > kStepBudgetMs) return;
+        if (StepBudgetUsed(steps)) return;
     }
 }
 

@@ -1,4 +1,7 @@
 #include "core/Init.h"
+
+#include <iostream>
+
 #include "kit/KitSettings.h"
 
 namespace {
@@ -13,6 +16,18 @@ SettingsKey OpenEngineKey() {
 }
 const std::string kEngineSection = "TOLV";
 
+// Settings that cannot be written are lost at exit; the player hears it once, not at every
+// write.
+bool NoteSettingsWrite(const SettingsKey& key, bool written) {
+    static bool warned = false;
+    if (!written && !warned) {
+        warned = true;
+        std::cerr << "tolv: the settings cannot be written to \"" << key.FilePath()
+                  << "\": changed settings last only until the game ends\n";
+    }
+    return written;
+}
+
 } // namespace
 
 int ReadGameSetting(const std::string& name, int fallback) {
@@ -24,11 +39,13 @@ std::string ReadGameSettingText(const std::string& name, const std::string& fall
 }
 
 bool WriteGameSetting(const std::string& name, int value) {
-    return OpenGameKey().WriteInteger(gRegistrySection, name, value);
+    SettingsKey key = OpenGameKey();
+    return NoteSettingsWrite(key, key.WriteInteger(gRegistrySection, name, value));
 }
 
 bool WriteGameSettingText(const std::string& name, const std::string& value) {
-    return OpenGameKey().WriteString(gRegistrySection, name, value);
+    SettingsKey key = OpenGameKey();
+    return NoteSettingsWrite(key, key.WriteString(gRegistrySection, name, value));
 }
 
 int ReadEngineSetting(const std::string& name, int fallback) {

@@ -1,5 +1,7 @@
 #include "core/StartUp.h"
 
+#include <iostream>
+
 #include "core/BlockingMessage.h"
 #include "core/FileArchives.h"
 #include "core/GameState.h"
@@ -62,6 +64,16 @@ int EndWithMessage(const std::string& utf8Message, const std::string& utf8Stderr
     EndWithoutPlaying(utf8StderrLine);
     ShowBlockingMessage(Utf8ToSjis(utf8Message));
     return 1;
+}
+
+// What is damaged when "_start" does not load although the archives are there: its entry, or
+// the index of the script archive, which then holds no scripts at all. Empty when it is simply
+// missing. A damaged file is named with what is wrong in it: "not found" would send the
+// player looking for a file that is there.
+std::string StartScriptFault() {
+    std::string fault = DescribeScriptFault("_start");
+    if (fault.empty()) fault = DescribeScriptArchiveFault();
+    return SjisToUtf8(fault);
 }
 
 // The system save may leave the user settings as it found them; the definitions then give
@@ -143,7 +155,9 @@ int RunStartUpSequence() {
     SetGraphSamplingMode(1);
 
     gSaveDir = GetUserFolders().saves;
-    MakeUserFolder(gSaveDir);
+    if (!MakeUserFolder(gSaveDir) || !IsFolderWritable(gSaveDir))
+        std::cerr << "tolv: the folder \"" << gSaveDir
+                  << "\" cannot be written: the game plays, but saves are not kept\n";
 
     log.Write("共通データ読み込み開始");
     LoadUserSettings();
@@ -183,6 +197,10 @@ int RunStartUpSequence() {
 
     log.Write("初期スクリプト");
     if (LoadScriptIntoSlot("_start", 0) != 0) {
+        const std::string fault = StartScriptFault();
+        if (!fault.empty())
+            return EndWithMessage("起動に必要なファイルが壊れています。\n" + fault,
+                                  "a file the start needs is damaged: " + fault);
         return EndWithMessage("起動に必要なファイルがみつかりません。",
                               "the start script \"_start\" is not in the script archives of the folder \"" +
                                   GetDataFolder() + "\"");

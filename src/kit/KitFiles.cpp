@@ -181,6 +181,11 @@ bool CreateGameFolder(const std::string& gamePath) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+bool IsFolderWritable(const std::string& utf8Path) {
+    struct stat st;
+    return stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(utf8Path.c_str(), W_OK) == 0;
+}
+
 bool DeleteGameFile(const std::string& gamePath) {
     std::string path = ResolveGamePath(gamePath);
     return !path.empty() && unlink(path.c_str()) == 0;

@@ -51,3 +51,5 @@ class MappedFile {
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// Whether a file-system path is a folder this process may write in.
+bool IsFolderWritable(const std::string& utf8Path);

@@ -81,6 +81,7 @@ StepEnding RunTextLine(const ScriptRecordStep& step) {
 
 StepEnding RunRemarkLine(const ScriptRecordStep& step) {
     ReadCodeU16(step.slot);
+    if (ScriptCodeFaulted()) return kYield;
     gStepsToRunOn = 1;
     return kCommonExit;
 }

@@ -71,7 +71,10 @@ TEST_F(Archives, LastNumberedArchiveWinsAndFirstRecordWithin) {
     }
     EXPECT_EQ(LoadCompiledScript("absent", 1), 1);
     EXPECT_EQ(Loaded(1), "mixed") << "a failed load leaves the slot as it was";
-    EXPECT_TRUE(folder.messages.empty());
+    // A name that is not there is the caller's to report; the archives only say what they lack.
+    EXPECT_EQ(folder.messages,
+              std::vector<std::string>{
+                  "qv_gra.qvx is missing; pictures come only from the PNG archives and folders"});
 }
 
 TEST_F(Archives, PictureFamilySearchesFromArchiveTenDown) {
@@ -112,7 +115,8 @@ TEST_F(Archives, KindLettersAndDigits) {
         if (c.loads) {
             EXPECT_EQ(Loaded(0), "hello") << c.what;
         }
-        EXPECT_TRUE(scratch.messages.empty()) << c.what;
+        EXPECT_EQ(scratch.Reported("qv_scr.qvx: its header is not that of a script archive"), !c.loads)
+            << c.what;
     }
 }
 

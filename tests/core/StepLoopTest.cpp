@@ -89,4 +89,67 @@ TEST_F(StepLoop, OtherGameModesStepOnlyWhenTheyAsk) {
     }
 }
 
+// The sample game's damage in small: a remark record, which forces the next step, whose
+// operand lies past the end of the code.
+TEST_F(StepLoop, ADamagedRecordEndsTheFrameWhateverIsForced) {
+    struct Case {
+        const char* what;
+        int runOn, forced;
+    };
+    const Case cases[] = {{"nothing forced", 0, 0}, {"steps to run on", 5, 0}, {"forced steps", 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptAssembler a;
+        a.Assign("V1=V1+1");
+        a.Record(2);
+        Install(a.Finish());
+        gVarV[1] = 0;
+        gGameMode = kAdventureMode;
+        gStepsToRunOn = c.runOn;
+        gVarS[ForceSteps] = c.forced;
+        log_.Clear();
+        EXPECT_EQ(StepsInFrame(0), 1);
+        EXPECT_EQ(gGameMode, kScriptEndedMode) << "the damaged record stops the script";
+        EXPECT_TRUE(log_.Has(kRunTimeMessage, "コード範囲外 MAIN"));
+        EXPECT_EQ(StepsInFrame(0), 0);
+    }
+}
+
+TEST_F(StepLoop, ForcedStepsWaitForAStepThatMoves) {
+    gStepsToRunOn = 3;
+    // A comic-symbol wait refuses every step: nothing moves, nothing is counted down.
+    gManpuWaitMode = 1;
+    EXPECT_EQ(StepsInFrame(0), 0);
+    EXPECT_EQ(gStepsToRunOn, 3);
+    gManpuWaitMode = 0;
+    EXPECT_EQ(StepsInFrame(13), 4);
+    EXPECT_EQ(gStepsToRunOn, 0);
+}
+
+// The headless clock does not move while the script steps, so a loop without a wait ends
+// each frame after the fixed budget of 1000 steps: 250 rounds of its four records.
+TEST_F(StepLoop, AWaitlessLoopYieldsEveryFrameHeadless) {
+    ScriptAssembler a;
+    a.LoopBlock("1=1");
+    a.Assign("V1=V1+1");
+    a.CloseBlock();
+    Install(a.Finish());
+    gVarV[1] = 0;
+    EXPECT_EQ(StepsInFrame(0), 250);
+    EXPECT_EQ(StepsInFrame(0), 250);
+}
+
+TEST_F(StepLoop, AForcedLoopEndsTheFrameAndIsReportedOnce) {
+    ScriptAssembler a;
+    a.LoopBlock("1=1");
+    a.Assign("S29=5");
+    a.CloseBlock();
+    Install(a.Finish());
+    log_.Clear();
+    StepsInFrame(0);
+    StepsInFrame(0);
+    EXPECT_EQ(log_.Count(), 1);
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "MAIN line"));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,8 @@ class SampleGame : public ::testing::Test {
             (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
             "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
             "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
-            (root_ / "stderr.txt").string() + "'";
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR +
+            "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -71,6 +72,28 @@ class SampleGame : public ::testing::Test {
     }
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
+
+    fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
+
+    // The bytes of the copy's script archive and where the entry `name` starts in them.
+    std::vector<uint8_t> ScriptArchive(const std::string& name, size_t* entryOffset) const {
+        std::ifstream in(DataFolder() / "qv_scr.qvx", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u16 = [&](size_t at) { return size_t{bytes.at(at)} | size_t{bytes.at(at + 1)} << 8; };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        const size_t recordSize = u16(4), count = u16(6);
+        for (size_t j = 0; j < count; ++j) {
+            const size_t at = 16 + recordSize * j;
+            if (std::string(reinterpret_cast<const char*>(&bytes.at(at))) == name)
+                *entryOffset = u32(at + recordSize - 4);
+        }
+        return bytes;
+    }
+
+    void WriteScriptArchive(const std::vector<uint8_t>& bytes) const {
+        std::ofstream(DataFolder() / "qv_scr.qvx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
 
     fs::path root_;
 };
@@ -183,6 +206,91 @@ TEST_F(SampleGame, QuickClicksInOneFrameTurnPages) {
     const auto clicked = Variables("clicked.txt");
     EXPECT_EQ(Get(clicked, "V1"), 3);
     EXPECT_EQ(Get(clicked, "V3"), 6);
+}
+
+// Found by playing damaged copies: one flipped bit that makes the first script's code size
+// smaller than its code froze the game for ever. The script stops with a report instead, and
+// the replay still reaches its end.
+TEST_F(SampleGame, AFirstScriptCutShortStopsWithAReportAndTheGameGoesOn) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    ASSERT_GT(entry, 0u);
+    // The highest set bit of the code size (its low byte is stored plain, in the entry header).
+    uint8_t& codeSize = archive.at(entry + 4);
+    ASSERT_NE(codeSize, 0);
+    codeSize = static_cast<uint8_t>(codeSize & ~(0x80 >> std::countl_zero(codeSize)));
+    WriteScriptArchive(archive);
+
+    ASSERT_EQ(Play("60 variables " + (root_ / "stopped.txt").string() + "\n61 quit\n"), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(root_ / "stopped.txt")) << "frames went on after the fault";
+    EXPECT_NE(Stderr().find("コード範囲外 _START"), std::string::npos) << Stderr();
+}
+
+TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
+    size_t entry = 0;
+    std::vector<uint8_t> archive = ScriptArchive("_start", &entry);
+    // A record count far past the end of the file.
+    archive.at(7) = 0xFF;
+    WriteScriptArchive(archive);
+
+    // The message waits for a key.
+    EXPECT_EQ(Play("5 keydown enter\n6 keyup enter\n"), 1);
+    const std::string messages = Stderr();
+    EXPECT_NE(messages.find("tolv: a file the start needs is damaged: qv_scr.qvx: "), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("pass the end of the file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("not in the script archives"), std::string::npos) << messages;
+}
+
+// The first script replaced by a loop without a wait. Headless, where the clock stands still
+// while the script steps, each frame runs a fixed number of steps: the replay reaches its end,
+// and plays the same each time.
+TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
+    fs::create_directories(root_ / "src");
+    fs::copy_file(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts" / "_DEF.S", root_ / "src" / "_DEF.S");
+    std::ofstream(root_ / "src" / "_start.S") << ":TOP\n!V1=V1+1\n@GO TOP\n";
+    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
+    const std::string build =
+        "'" + qvtool + "' compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
+        (root_ / "out").string() + "' '" + (root_ / "src" / "_DEF.S").string() + "' '" +
+        (root_ / "src" / "_start.S").string() + "' && '" + qvtool + "' pack scripts '" +
+        (DataFolder() / "qv_scr.qvx").string() + "' '" + (root_ / "out" / "_start.CMP").string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    int counted[2] = {};
+    for (int& count : counted) {
+        ASSERT_EQ(Play("30 variables " + (root_ / "loop.txt").string() + "\n31 quit\n"), 0) << Stderr();
+        count = Get(Variables("loop.txt"), "V1");
+    }
+    EXPECT_GE(counted[0], 1000) << "the loop went on over many frames";
+    EXPECT_EQ(counted[0], counted[1]);
+}
+
+TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
+    fs::remove(DataFolder() / "qv_gra.qvx");
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    std::istringstream lines(Stderr());
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("qv_gra.qvx") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << Stderr();
+}
+
+// Neither the settings nor the saves can be written: a file stands where each folder should be.
+TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
+    for (const char* home : {"config", "data"}) {
+        fs::remove_all(root_ / home);
+        std::ofstream(root_ / home) << "not a folder";
+    }
+    ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
+    int settings = 0, saves = 0;
+    std::istringstream lines(Stderr());
+    for (std::string line; std::getline(lines, line);) {
+        settings += line.find("the settings cannot be written") != std::string::npos;
+        saves += line.find("cannot be written: the game plays, but saves are not kept") != std::string::npos;
+    }
+    EXPECT_EQ(settings, 1) << Stderr();
+    EXPECT_EQ(saves, 1) << Stderr();
 }
 
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {

@@ -1,0 +1,212 @@
+// The soak run: plays a game headless for a given number of minutes with seeded random input
+// (moves, clicks, the wheel, keys, dropped scripts, the window menu) and prints the memory the
+// process holds at the start, the middle and the end, and every frame slower than a limit.
+// A game the random player ends (the exit item) is started again until the time is up.
+//
+//   tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS]
+//
+// DATA_FOLDER is the game's data folder ("ソルヴェナA"); it is copied into a temporary folder
+// first, so nothing the run writes (saves, settings, caches) touches it.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Main.h"
+#include "kit/KitHeadless.h"
+#include "kit/KitWindow.h"
+#include "kit/Sjis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The sample game's logical screen and the menu strip above it, in window pixels.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 740;
+constexpr int kMenuStripHeight = 20;
+constexpr int kSlowFramesListed = 20;
+// The start-up (glyph atlas, archives) runs before these pumps of each start; it is no frame.
+constexpr int kPumpsBeforeTiming = 2;
+// The memory at the start is taken once the first scene is up, one virtual second in.
+constexpr int kPumpOfStartMemory = 60;
+
+struct SlowFrame {
+    long frame;
+    double milliseconds;
+};
+
+struct SoakRun {
+    Clock::time_point start;
+    Clock::time_point end;
+    double frameLimitMs = 0;
+    std::mt19937 random;
+    std::vector<std::string> scriptNames;
+
+    long frames = 0;
+    long slowFrames = 0;
+    double slowestMs = 0;
+    std::vector<SlowFrame> slowList;
+    Clock::time_point lastPump;
+    int pumpsThisStart = 0;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    int heldKey = -1;
+
+    long rssStartKb = -1;
+    long rssMiddleKb = -1;
+    long rssEndKb = -1;
+    int starts = 0;
+};
+
+SoakRun gRun;
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int Below(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(gRun.random);
+}
+
+// The input of one frame: mostly nothing, as a player mostly reads.
+void PlayRandomInput() {
+    if (gRun.leftHeld) {
+        HeadlessSetMouseButton(0, false);
+        gRun.leftHeld = false;
+    }
+    if (gRun.rightHeld) {
+        HeadlessSetMouseButton(1, false);
+        gRun.rightHeld = false;
+    }
+    if (gRun.heldKey >= 0) {
+        HeadlessSetKey(gRun.heldKey, false);
+        gRun.heldKey = -1;
+    }
+    static const int kKeys[] = {1, 28, 29, 57, 200, 208, 201, 209};
+    const int roll = Below(1000);
+    if (roll < 100) {
+        HeadlessMoveMouse(Below(kWindowWidth), Below(kWindowHeight));
+    } else if (roll < 160) {
+        HeadlessMoveMouse(Below(kWindowWidth), Below(kWindowHeight));
+        HeadlessSetMouseButton(0, true);
+        gRun.leftHeld = true;
+    } else if (roll < 170) {
+        HeadlessMoveMouse(Below(kWindowWidth), Below(kMenuStripHeight));
+        HeadlessSetMouseButton(0, true);
+        gRun.leftHeld = true;
+    } else if (roll < 180) {
+        HeadlessSetMouseButton(1, true);
+        gRun.rightHeld = true;
+    } else if (roll < 200) {
+        HeadlessWheel(Below(7) - 3);
+    } else if (roll < 230) {
+        gRun.heldKey = kKeys[Below(static_cast<int>(std::size(kKeys)))];
+        HeadlessSetKey(gRun.heldKey, true);
+    } else if (roll < 232 && !gRun.scriptNames.empty()) {
+        HeadlessDropFile(
+            gRun.scriptNames[static_cast<size_t>(Below(static_cast<int>(gRun.scriptNames.size())))]);
+    }
+}
+
+void NoteFrameTime(Clock::time_point now) {
+    if (++gRun.pumpsThisStart > kPumpsBeforeTiming) {
+        const double ms = std::chrono::duration<double, std::milli>(now - gRun.lastPump).count();
+        if (ms > gRun.slowestMs) gRun.slowestMs = ms;
+        if (ms > gRun.frameLimitMs) {
+            ++gRun.slowFrames;
+            if (gRun.slowList.size() < kSlowFramesListed) gRun.slowList.push_back({gRun.frames, ms});
+        }
+    }
+    gRun.lastPump = now;
+}
+
+// Runs before every window-message pump, that is once per main-loop iteration.
+void Pump(int) {
+    const Clock::time_point now = Clock::now();
+    NoteFrameTime(now);
+    ++gRun.frames;
+    if (gRun.rssStartKb < 0 && gRun.frames >= kPumpOfStartMemory) gRun.rssStartKb = ResidentKilobytes();
+    if (gRun.rssMiddleKb < 0 && now >= gRun.start + (gRun.end - gRun.start) / 2)
+        gRun.rssMiddleKb = ResidentKilobytes();
+    if (now >= gRun.end) {
+        gRun.rssEndKb = ResidentKilobytes();
+        HeadlessCloseWindow();
+        return;
+    }
+    PlayRandomInput();
+}
+
+std::vector<std::string> ScriptNamesToDrop(const fs::path& scriptsFolder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(scriptsFolder, error))
+        if (entry.path().extension() == ".CMP") names.push_back(Utf8ToSjis(entry.path().filename().string()));
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS]\n", stderr);
+        return 2;
+    }
+    const fs::path data = fs::absolute(argv[1]);
+    const double minutes = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1u;
+    gRun.frameLimitMs = argc > 4 ? std::atof(argv[4]) : 16.0;
+    gRun.random.seed(seed);
+    if (!fs::exists(data / "_CONFIG.QVX")) {
+        std::fprintf(stderr, "tolv_soak: no game definition in %s\n", data.c_str());
+        return 2;
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "tolv-soak-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 2;
+    const fs::path root = pattern;
+    fs::create_directories(root / "work");
+    fs::copy(data, root / "work" / "ソルヴェナA", fs::copy_options::recursive);
+    for (const char* variable :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+        setenv(variable, root.c_str(), 1);
+    fs::current_path(root / "work");
+    // The build keeps the sample's compiled scripts beside its data folder.
+    gRun.scriptNames = ScriptNamesToDrop(data.parent_path() / "scripts");
+
+    SelectKitBackend(KitBackendKind::Headless);
+    gRun.start = Clock::now();
+    gRun.end =
+        gRun.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
+    while (Clock::now() < gRun.end) {
+        ++gRun.starts;
+        gRun.pumpsThisStart = 0;
+        HeadlessSetPumpHook(Pump);
+        if (RunProcess() != 0) {
+            std::fputs("tolv_soak: the game did not start\n", stderr);
+            break;
+        }
+    }
+    fs::current_path(data);
+    fs::remove_all(root);
+
+    std::printf("soak: %.1f minutes, seed %u, %ld frames, %d start(s)\n", minutes, seed, gRun.frames,
+                gRun.starts);
+    std::printf("resident memory: start %ld KiB, middle %ld KiB, end %ld KiB\n", gRun.rssStartKb,
+                gRun.rssMiddleKb, gRun.rssEndKb);
+    std::printf("slowest frame %.2f ms; %ld frame(s) over %.1f ms\n", gRun.slowestMs, gRun.slowFrames,
+                gRun.frameLimitMs);
+    for (const SlowFrame& slow : gRun.slowList)
+        std::printf("  frame %ld: %.2f ms\n", slow.frame, slow.milliseconds);
+    return 0;
+}

@@ -1,0 +1,3 @@
+_DEF
+#TOWN	’ªŒ©’¬
+#LIGHTHOUSE	”’•l“”‘ä

@@ -1,0 +1,2 @@
+#RULE_BG2
+#END

@@ -1,0 +1,2 @@
+#RULE_SPR2
+#END

@@ -1,0 +1,2 @@
+#RULE_ETC
+BLOG_TYPE,0

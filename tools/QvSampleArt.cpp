@@ -123,6 +123,18 @@ void PaintLampRoom(Canvas& c) {
     c.Rect(560, 300, 720, 520, {90, 92, 100});
     c.Glow(640, 260, 60, 220, {255, 236, 170, 230});
     c.Glow(640, 260, 40, 20, {255, 255, 230});
+    // The window that looks over the town: the click map's second area.
+    c.Rect(796, 176, 984, 384, {70, 70, 80});
+    c.Rect(804, 184, 976, 376, {16, 22, 48});
+}
+
+// The lamp room as the click map shows a hovered area: the lens burning brighter, the town's
+// lights in the window.
+void PaintLampRoomLit(Canvas& c) {
+    PaintLampRoom(c);
+    c.Glow(640, 260, 90, 160, {255, 250, 210, 240});
+    c.Rect(804, 184, 976, 376, {30, 44, 90});
+    for (int i = 0; i < 9; ++i) c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
 }
 
 // Mist in slow horizontal bands; mostly transparent so the scene shows through.
@@ -141,7 +153,8 @@ int Run(const QvToolArgs& args) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
-        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist}};
+        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
+        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);

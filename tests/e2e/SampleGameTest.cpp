@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/KitPictureLoad.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -73,6 +74,42 @@ class SampleGame : public ::testing::Test {
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
+    // Where the sample's choices and its lamp-room map are: the first choice over the lens,
+    // the second over the window, and a place that is neither.
+    struct Point {
+        int x;
+        int y;
+    };
+    static constexpr Point kFirstChoice = {640, 320};
+    static constexpr Point kSecondChoice = {850, 370};
+    static constexpr Point kNowhere = {100, 100};
+
+    // `count` clicks at `at`, 30 frames apart from `first`.
+    static std::string Clicks(int first, int count, Point at) {
+        std::ostringstream replay;
+        for (int i = 0; i < count; ++i) {
+            const int frame = first + 30 * i;
+            replay << frame << " press left " << at.x << " " << at.y << "\n"
+                   << frame + 1 << " release left " << at.x << " " << at.y << "\n";
+        }
+        return replay.str();
+    }
+
+    // The rectangle (x, y, w, h) of a captured frame, as B, G, R, A rows.
+    std::vector<uint8_t> CapturedArea(const std::string& name, int x, int y, int w, int h) const {
+        const std::string png = ReadBytes(name);
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_TRUE(DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error)) << error;
+        std::vector<uint8_t> area;
+        if (picture.width < x + w || picture.height < y + h) return area;
+        for (int row = y; row < y + h; ++row) {
+            const auto start = picture.bgra.begin() + (static_cast<ptrdiff_t>(row) * picture.width + x) * 4;
+            area.insert(area.end(), start, start + static_cast<ptrdiff_t>(w) * 4);
+        }
+        return area;
+    }
+
     fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
 
     // The bytes of the copy's script archive and where the entry `name` starts in them.
@@ -104,14 +141,14 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake and the zoom hold a few of them.
-    for (int page = 0; page < 20; ++page)
-        replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    // They fall on the first choice at the door and on the lens of the lamp room's map.
+    replay << Clicks(30, 26, kFirstChoice);
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "640 variables " << (root_ / "end.txt").string() << "\n"
-           << "640 capture " << (root_ / "end.png").string() << "\n"
-           << "650 keydown 17\n651 keyup 17\n"
-           << "700 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "701 quit\n";
+    replay << "820 variables " << (root_ / "end.txt").string() << "\n"
+           << "820 capture " << (root_ / "end.png").string() << "\n"
+           << "830 keydown 17\n831 keyup 17\n"
+           << "880 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "881 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -130,6 +167,8 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V10"), 1);
     EXPECT_EQ(Get(end, "V20"), 80);
     EXPECT_EQ(Get(end, "V11"), 1);
+    EXPECT_EQ(Get(end, "V12"), 1);
+    EXPECT_EQ(Get(end, "V13"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
@@ -296,6 +335,41 @@ TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_EQ(Play("10 press sideways 1 2\n"), 1);
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();
+}
+
+// The door's second choice and the map's window; and the cancel case, taken by a right click
+// while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
+// the shown choices and of the hovered lens are compared with their goldens.
+TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
+    ASSERT_EQ(Play(Clicks(30, 26, kSecondChoice) + "820 variables " + (root_ / "second.txt").string() + "\n821 quit\n"), 0)
+        << Stderr();
+    const auto second = Variables("second.txt");
+    EXPECT_EQ(Get(second, "V12"), 2);
+    EXPECT_EQ(Get(second, "V13"), 2);
+    EXPECT_EQ(Get(second, "V99"), 1);
+
+    std::ostringstream replay;
+    replay << Clicks(30, 20, kNowhere) << "632 move 640 380\n"
+           << "636 capture " << (root_ / "choices.png").string() << "\n"
+           << "640 press right 640 380\n641 release right 640 380\n"
+           << "650 variables " << (root_ / "cancelled.txt").string() << "\n"
+           << Clicks(660, 10, kNowhere) << "960 move 640 320\n"
+           << "966 capture " << (root_ / "map.png").string() << "\n"
+           << Clicks(970, 4, kFirstChoice) << "1100 variables " << (root_ / "lens.txt").string() << "\n1101 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto cancelled = Variables("cancelled.txt");
+    EXPECT_EQ(Get(cancelled, "V12"), 3);
+    EXPECT_EQ(Get(cancelled, "V13"), 0);
+    const auto lens = Variables("lens.txt");
+    EXPECT_EQ(Get(lens, "V13"), 1);
+    EXPECT_EQ(Get(lens, "V99"), 1);
+
+    const std::vector<uint8_t> choices = CapturedArea("choices.png", 380, 290, 520, 120);
+    ASSERT_FALSE(choices.empty());
+    ExpectMatchesGolden("select_sample_choices", choices.data(), 520, 120);
+    const std::vector<uint8_t> map = CapturedArea("map.png", 520, 100, 480, 340);
+    ASSERT_FALSE(map.empty());
+    ExpectMatchesGolden("select_sample_map_lens", map.data(), 480, 340);
 }
 
 } // namespace

@@ -93,3 +93,58 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_jpg.qvx
   DEPENDS qvtool
   VERBATIM)
 add_custom_target(sample_movies ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_anim.qvx ${TOLV_SAMPLE_DATA}/qv_jpg.qvx)
+
+# The sounds: made at build time with sox (music, effects, system sounds) and espeak-ng (the
+# voice), then encoded by qvtool: the music as a streamed track with a loop in the music
+# archive, the voice and the effects as Ogg Vorbis in the kit-format archives "qv_cv" and
+# "qv_se".
+find_program(TOLV_SOX sox REQUIRED)
+find_program(TOLV_ESPEAK espeak-ng REQUIRED)
+set(TOLV_SAMPLE_SOUND ${TOLV_SAMPLE_DIR}/sound)
+# Eight seconds of a slow two-voice chord at 22050 Hz; it loops from its second second, and
+# its tones and tremolo run whole cycles over the loop so that the wrap makes no click.
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_bgm.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_SOUND}
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M01.wav
+          synth 8 sine 220 sine 330 tremolo 0.5714286 40 vol 0.3
+  COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M01.wav ${TOLV_SAMPLE_SOUND}/M01 --loop 22050,176400
+  COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01
+  DEPENDS qvtool
+  VERBATIM)
+set(TOLV_SAMPLE_VOICE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_cv)
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_VOICE_FOLDER}
+  COMMAND ${TOLV_ESPEAK} -v ja -s 150 -w ${TOLV_SAMPLE_SOUND}/MIO_001_raw.wav "ごめんなさい。窓を数えていたの。"
+  COMMAND ${TOLV_SOX} -q ${TOLV_SAMPLE_SOUND}/MIO_001_raw.wav ${TOLV_SAMPLE_SOUND}/MIO_001.wav vol 0.6
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/MIO_001.wav ${TOLV_SAMPLE_VOICE_FOLDER}/MIO_001.ogg
+  COMMAND qvtool kitpack ${TOLV_SAMPLE_VOICE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_cv.qvx
+  DEPENDS qvtool
+  VERBATIM)
+# A bell, the sea as a looping effect, and short clicks of different pitch for the system
+# sounds (1 confirm, 2 cancel, 3 choice, 4 hover, 5 open, 6 close, 9 quick button).
+set(TOLV_SAMPLE_SE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_se)
+set(TOLV_SAMPLE_SYSTEM_SOUNDS "01 1320" "02 660" "03 990" "04 1760" "05 880" "06 740" "09 1175")
+set(TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS)
+foreach(entry ${TOLV_SAMPLE_SYSTEM_SOUNDS})
+  separate_arguments(entry)
+  list(GET entry 0 number)
+  list(GET entry 1 hz)
+  list(APPEND TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS
+    COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/SSE${number}.wav
+            synth 0.09 sine ${hz} fade 0 0.09 0.06 vol 0.5
+    COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/SSE${number}.wav ${TOLV_SAMPLE_SE_FOLDER}/SSE${number}.ogg)
+endforeach()
+add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_SE_FOLDER}
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/BELL.wav
+          synth 1.5 pluck 1046.5 fade 0 1.5 1.2 vol 0.6
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/BELL.wav ${TOLV_SAMPLE_SE_FOLDER}/BELL.ogg
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/WAVES.wav
+          synth 4 brownnoise fade 1 4 1 vol 0.1
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/WAVES.wav ${TOLV_SAMPLE_SE_FOLDER}/WAVES.ogg
+  ${TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS}
+  COMMAND qvtool kitpack ${TOLV_SAMPLE_SE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_se.qvx
+  DEPENDS qvtool
+  VERBATIM)
+add_custom_target(sample_sounds ALL
+  DEPENDS ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_DATA}/qv_cv.qvx ${TOLV_SAMPLE_DATA}/qv_se.qvx)

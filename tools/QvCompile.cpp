@@ -1,8 +1,10 @@
 // qvtool compile: compiles script sources (".S", Shift-JIS, or UTF-8 with --utf8) into
 // compiled scripts (".CMP"). Every ".S" file of a source's folder is listed, so that "_DEF.S"
 // there gives the global defines (it is not compiled itself). The paging and name-line modes
-// come from a game definition (--config; both 0 without one). Errors are printed as
-// FILE:LINE: message; a source with an error gets no output, and the status is then 1.
+// come from a game definition (--config; both 0 without one). Messages are printed as
+// FILE:LINE: message and make the status 1. A source is still written when its messages
+// leave the compiled script sound (syntax, a duplicate label, a parameter, a variable range),
+// as the game's own compiler writes it; a passed limit that would corrupt it writes nothing.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -82,12 +84,14 @@ class ErrorPrinter {
     int count_ = 0;
 };
 
-bool LoadCompilerConfig(const std::string& path, ErrorPrinter& printer) {
-    printer.StartFile(path);
+// A definition shorter than its 4096 bytes is read as the game reads it, the rest as 0.
+bool LoadCompilerConfig(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!fs::is_regular_file(path) || !in) return false;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ReadGameConfigImage(bytes.data(), bytes.size()) == 0;
+    if (in.bad()) return false;
+    ReadGameConfigImage(bytes.data(), bytes.size());
+    return true;
 }
 
 std::string OutputPath(const Options& options, const std::string& source) {
@@ -95,18 +99,17 @@ std::string OutputPath(const Options& options, const std::string& source) {
     return (fs::path(options.outputFolder) / (fs::path(source).stem().string() + ".CMP")).string();
 }
 
-// 0 when the source compiled cleanly and its output was written.
+// 0 when the source compiled without a message and its output was written.
 int CompileOneSource(const Options& options, const std::string& source, ErrorPrinter& printer) {
     printer.StartFile(source);
     if (!fs::is_regular_file(source)) return QvToolFail(kName, "cannot read " + source);
-    int result = CompileScriptSource(SourceName(source));
-    if (result != 0 || printer.Count() > 0) {
+    if (CompileScriptSource(SourceName(source)) != 0) {
         if (printer.Count() == 0) return QvToolFail(kName, "cannot read " + source);
         return 1;
     }
     std::string output = OutputPath(options, source);
     if (!WriteCompiledScript(output)) return QvToolFail(kName, "cannot write " + output);
-    return 0;
+    return printer.Count() > 0 ? 1 : 0;
 }
 
 int RunCompile(const QvToolArgs& args) {
@@ -116,8 +119,8 @@ int RunCompile(const QvToolArgs& args) {
     options.outputFolder = args.Value("--out");
     options.sources = args.operands;
     ErrorPrinter printer;
-    if (!options.config.empty() && !LoadCompilerConfig(options.config, printer))
-        return QvToolFail(kName, options.config + " is not a game definition");
+    if (!options.config.empty() && !LoadCompilerConfig(options.config))
+        return QvToolFail(kName, "cannot read the game definition " + options.config);
     gCompileSourcesInUtf8 = options.utf8;
     ListSourceFolders(options.sources);
     if (gScriptSourceNames.IndexOf(kDefinesName) < 0)

@@ -6,7 +6,6 @@
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
-#include "scene/SoundStream.h"
 #include "script/ScriptImage.h"
 #include "script/ScriptReporter.h"
 
@@ -302,15 +301,6 @@ std::string DescribeScriptFault(const std::string& name) {
     std::string problem;
     ReadCompiledScript(name, &image, &lineBase, &problem);
     return problem;
-}
-
-int PlayArchiveBgm(int track) {
-    char name[16];
-    std::snprintf(name, sizeof name, "M%02d", track);
-    int entry = FindArchiveRecord(gBgmArchive, name);
-    if (entry < 0) return 1;
-    OpenWadyStream(gBgmArchive.fileName, gBgmArchive.offsets[entry], gBgmArchive.sizes[entry]);
-    return 0;
 }
 
 const std::string& GetScriptArchiveKey() {

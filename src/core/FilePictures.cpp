@@ -9,6 +9,7 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/Graph.h"
 #include "script/ScriptReporter.h"
 
 namespace {
@@ -61,6 +62,8 @@ int LoadOptionalImage(const std::string& name) {
 
 int ImageExists(const std::string& name) {
     if (name.empty()) return 0;
+    // A set name that no set definition lists may still be a picture of that name.
+    if (name[0] == '#' && (gSpriteDefs.IndexOf(name) >= 0 || gBgDefs.IndexOf(name) >= 0)) return 1;
     std::string key = SjisUpper(name);
     if (key.size() == 4 && key[0] == 'S') return 1;
     for (int i = kKitArchiveCount - 1; i >= 0; --i) {

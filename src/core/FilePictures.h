@@ -11,8 +11,9 @@
 int LoadImageFromArchives(const std::string& name);
 // The same, for pictures that a game may leave out.
 int LoadOptionalImage(const std::string& name);
-// 1 when the name can be shown: a solid colour ("S" and three more characters), a PNG that
-// loads, or a name a packed store lists (not decoded); else 0.
+// 1 when the name can be shown: a set ("#...") that the sprite or background set definitions
+// list, a solid colour ("S" and three more characters), a PNG that loads, or a name a packed
+// store lists (not decoded); else 0.
 int ImageExists(const std::string& name);
 // A picture file through the kit's file layer as a new ARGB8 soft image; -1 when it does not load.
 int LoadPngSoftImage(const std::string& path);

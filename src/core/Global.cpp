@@ -80,8 +80,6 @@ int gFontAdjust = 0;
 int gFontYAdjust = 0;
 int gFontSize = 0;
 int gNamesChanged = 0;
-int gSoundGlobalSetting = 0;
-int gMovieTypeSetting = 0;
 
 ArchiveIndexTable gScriptArchives[kScriptArchiveCount];
 ArchiveIndexTable gGraphicArchives[kGraphicArchiveCount];

@@ -309,9 +309,6 @@ extern int gFontAdjust;
 extern int gFontYAdjust;
 extern int gFontSize;
 extern int gNamesChanged;
-// SOUND_GLOBAL and MOVIE_TYPE as read, for the user settings G[57] and G[52].
-extern int gSoundGlobalSetting;
-extern int gMovieTypeSetting;
 
 // ---- Engine archives (File) ----
 // The in-memory index of one opened archive; the file is opened again for every entry read.

@@ -12,12 +12,13 @@
 constexpr int kGameConfigFileSize = 4096;
 
 // Makes the data folder current, reads "_CONFIG.QVX" into cfg[n] and the named globals, then
-// the game settings key. 0 when read; 1 when the file is missing or damaged (reported).
+// the game settings key, and gives the user settings G[n] the definition's defaults. 0 when
+// read; 1 when the file is missing or cannot be read (reported).
 int LoadGameConfig();
 
-// Stores the fields of a whole definition image (steps that need no file and no settings).
-// 1, reported, when the image is shorter than kGameConfigFileSize; bytes past it are ignored.
-int ReadGameConfigImage(const uint8_t* data, size_t size);
+// Stores the fields of a definition image (steps that need no file and no settings). Bytes
+// short of kGameConfigFileSize read as 0; bytes past it are ignored.
+void ReadGameConfigImage(const uint8_t* data, size_t size);
 
 // One field of the definition file. The same table drives the reader and the writer of
 // "qvtool config", so the two cannot drift apart.

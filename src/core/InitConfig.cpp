@@ -5,6 +5,7 @@
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 #include "script/ScriptReporter.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -254,10 +255,38 @@ void ApplyScreenSizePreset() {
     if (gScreenSizePreset <= 3) gScreenSize = kPresets[gScreenSizePreset];
 }
 
+// The user settings the definition gives defaults for; a system save read later replaces
+// them all.
+struct SettingDefault {
+    UserSetting setting;
+    GameConfigIndex config;
+};
+const SettingDefault kSettingDefaults[] = {
+    {RightClickAction, kCfgDefaultRightClickAction},
+    {KeepVoiceOnClick, kCfgDefaultKeepVoiceOnClick},
+    {ColourReadText, kCfgDefaultColourReadText},
+    {KeepSkipAfterChoice, kCfgDefaultKeepSkipAfterChoice},
+    {WheelOpensBacklog, kCfgDefaultWheelOpensBacklog},
+    {WindowOpacity, kCfgDefaultWindowOpacity},
+    {WindowTintRed, kCfgDefaultTintRed},
+    {WindowTintGreen, kCfgDefaultTintGreen},
+    {WindowTintBlue, kCfgDefaultTintBlue},
+    {AutoSpeed, kCfgDefaultAutoSpeed},
+    {TextSpeed, kCfgDefaultTextSpeed},
+    {SkipMode, kCfgDefaultSkipMode},
+};
+
+void TakeSettingDefaults() {
+    if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
+    if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
+    for (const auto& [setting, config] : kSettingDefaults)
+        gVarG[setting] = gGameConfig[config];
+}
+
 // The settings that the game key overrides, read in the original's order.
 void ReadGameKey() {
     gScreenModeSetting = ReadGameSetting("CFG_SCR", gGameConfig[kCfgDefaultScreenMode]);
-    gSoundGlobalSetting = ReadGameSetting("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive]);
+    gVarG[SoundWhenInactive] = ReadGameSetting("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive]);
     gFullScreenSize.width = ReadGameSetting("FS_X", 0);
     gFullScreenSize.height = ReadGameSetting("FS_Y", 0);
     gFontPrimitive = ReadGameSetting("FONT_PRIMITIVE", 0);
@@ -267,7 +296,7 @@ void ReadGameKey() {
             ReadGameSettingText("NAME" + std::to_string(i + 1), gGameConfigText[kCfgDefaultNames + i]);
         if (gGameConfigText[kCfgPlayerNames + i] != gGameConfigText[kCfgDefaultNames + i]) gNamesChanged = 1;
     }
-    gMovieTypeSetting = ReadGameSetting("MOVIE_TYPE", 0);
+    gVarG[MovieType] = ReadGameSetting("MOVIE_TYPE", 0);
     gFontName = ReadGameSettingText("FONT_NAME", "");
     gFontBold = ReadGameSetting("FONT_BOLD", 0);
     gFontAdjust = ReadGameSetting("FONT_ADJ", 0);
@@ -281,15 +310,11 @@ const std::vector<GameConfigField>& GameConfigFields() {
     return fields;
 }
 
-int ReadGameConfigImage(const uint8_t* data, size_t size) {
-    // A short definition would silently become a 640 x 480 game without hot spots; refuse it.
-    if (size < static_cast<size_t>(kGameConfigFileSize)) {
-        ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX: " + std::to_string(size) + " bytes instead of " +
-                                                 std::to_string(kGameConfigFileSize) +
-                                                 "; the file is damaged");
-        return 1;
-    }
-    ByteReader in(data, kGameConfigFileSize);
+void ReadGameConfigImage(const uint8_t* data, size_t size) {
+    // Writers may stop after the last field they fill: the bytes they leave out are 0.
+    std::vector<uint8_t> image(kGameConfigFileSize, 0);
+    std::copy_n(data, std::min(size, image.size()), image.begin());
+    ByteReader in(image.data(), image.size());
     std::fill(std::begin(gGameConfig), std::end(gGameConfig), 0);
     for (std::string& text : gGameConfigText)
         text.clear();
@@ -318,7 +343,6 @@ int ReadGameConfigImage(const uint8_t* data, size_t size) {
 
     if (gRegistryVendor.empty()) gRegistryVendor = gFallbackVendor;
     if (gRegistrySection.empty()) gRegistrySection = gWindowTitle;
-    return 0;
 }
 
 int LoadGameConfig() {
@@ -329,11 +353,10 @@ int LoadGameConfig() {
         ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX: the game definition cannot be read");
         return 1;
     }
-    if (ReadGameConfigImage(bytes.data(), bytes.size()) != 0) return 1;
+    ReadGameConfigImage(bytes.data(), bytes.size());
 
     ReadGameKey();
     gFontSize = gGameConfig[kCfgFontSize] + gFontAdjust;
-    if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
-    if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
+    TakeSettingDefaults();
     return 0;
 }

@@ -81,8 +81,9 @@ std::string StartScriptFault() {
 void LoadUserSettings() {
     gVarG[AutoSpeed] = -1;
     gVarG[TextSpeed] = -1;
+    const int movieType = gVarG[MovieType];
     LoadGame(0);
-    gVarG[MovieType] = gMovieTypeSetting;
+    gVarG[MovieType] = movieType;
 }
 
 bool ShiftHeld() {

@@ -40,6 +40,12 @@ template <typename T> class HandleTable {
         return true;
     }
 
+    // Every live object, in slot order.
+    template <typename F> void ForEach(F f) {
+        for (Slot& slot : slots_)
+            if (slot.value) f(*slot.value);
+    }
+
     void Clear() {
         for (size_t i = 0; i < slots_.size(); ++i) {
             if (slots_[i].value) Release(slots_[i], static_cast<int>(i));

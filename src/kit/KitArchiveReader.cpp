@@ -68,26 +68,7 @@ void StartLocked(ArchiveLayer& layer, const KitArchiveKeys& keys) {
     layer.started = true;
 }
 
-// Splits a game path on '\' and '/' into upper-cased components, dropping empty ones and ".".
-std::vector<std::string> SplitUpper(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string current;
-    auto finish = [&] {
-        if (!current.empty() && current != ".") parts.push_back(SjisUpper(current));
-        current.clear();
-    };
-    for (size_t i = 0; i < path.size();) {
-        size_t n = static_cast<size_t>(SjisCharLength(path, i));
-        if (n == 1 && (path[i] == '\\' || path[i] == '/'))
-            finish();
-        else
-            current.append(path, i, n);
-        i += n;
-    }
-    finish();
-    return parts;
-}
-
+// The first `count` parts joined as a game path.
 std::string JoinGamePath(const std::vector<std::string>& parts, size_t count) {
     std::string joined;
     for (size_t i = 0; i < count; ++i) {
@@ -172,8 +153,10 @@ int ResolveArchiveForPath(ArchiveLayer& layer, const std::vector<std::string>& p
 }
 
 // Opens the entry through the archive that serves the path; false when none serves it.
-bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, DataFileSlot* slot) {
-    std::vector<std::string> parts = SplitUpper(path);
+bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, std::vector<std::string> parts,
+                        DataFileSlot* slot) {
+    for (std::string& part : parts)
+        part = SjisUpper(part);
     size_t prefixLength = 0;
     int index = ResolveArchiveForPath(layer, parts, &prefixLength);
     if (index < 0) return false;
@@ -229,7 +212,8 @@ void StoreArchiveExtension(const std::string& extension) {
 }
 
 DataFileHandle OpenDataFileHook(const std::string& path) {
-    if (!IsSafeGamePath(path)) return 0;
+    std::vector<std::string> parts;
+    if (!SplitGamePath(path, &parts)) return 0;
     ArchiveLayer& layer = Layer();
     std::lock_guard<std::mutex> guard(layer.lock);
     if (!layer.started) StartLocked(layer, ReadKitArchiveKeySettings());
@@ -245,7 +229,7 @@ DataFileHandle OpenDataFileHook(const std::string& path) {
         KitLog(kNoSlotMemoryMessage);
         return 0;
     }
-    if (!OpenThroughArchive(layer, path, slot.get())) {
+    if (!OpenThroughArchive(layer, path, std::move(parts), slot.get())) {
         std::string filePath = ResolveGamePath(path);
         if (filePath.empty() || !OpenPlainStream(filePath, &slot->stream)) return 0;
     }

@@ -99,6 +99,11 @@ struct KitBackend {
 
     // UTF-8 text for a message box over the window, when there is one.
     void (*showErrorBox)(const std::string& utf8);
+
+    // The audio device: 0 with *rate set when one plays, -1 without. It pulls MixSoundFrames
+    // from its own thread (SDL) or as the virtual clock moves (headless).
+    int (*openAudio)(int* rate);
+    void (*closeAudio)();
 };
 
 const KitBackend& GetSdlBackend();

@@ -17,24 +17,6 @@ namespace {
 
 std::string gDataFolder = ".";
 
-// Splits a game path into its parts on '\' and '/', dropping empty parts and ".".
-std::vector<std::string> SplitGamePath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (size_t i = 0; i < path.size();) {
-        int n = SjisCharLength(path, i);
-        if (n == 1 && (path[i] == '\\' || path[i] == '/')) {
-            if (!current.empty() && current != ".") parts.push_back(current);
-            current.clear();
-        } else {
-            current.append(path, i, static_cast<size_t>(n));
-        }
-        i += static_cast<size_t>(n);
-    }
-    if (!current.empty() && current != ".") parts.push_back(current);
-    return parts;
-}
-
 // The entry of a folder whose name matches ignoring ASCII case; empty when none does.
 std::string FindEntryNoCase(const std::string& folder, const std::string& utf8Name) {
     struct stat st;
@@ -80,19 +62,39 @@ int SetDataFolder(const std::string& utf8Path) {
 
 const std::string& GetDataFolder() { return gDataFolder; }
 
-bool IsSafeGamePath(const std::string& gamePath) {
+bool SplitGamePath(const std::string& gamePath, std::vector<std::string>* parts) {
+    parts->clear();
     if (gamePath.empty() || gamePath.find('\0') != std::string::npos) return false;
     if (gamePath[0] == '\\' || gamePath[0] == '/') return false;
     if (gamePath.size() >= 2 && gamePath[1] == ':') return false;
-    for (const std::string& part : SplitGamePath(gamePath))
-        if (part == "..") return false;
-    return true;
+    std::string current;
+    bool climbsAbove = false;
+    auto finish = [&] {
+        if (current == ".." && parts->empty()) {
+            climbsAbove = true;
+        } else if (current == "..") {
+            parts->pop_back();
+        } else if (!current.empty() && current != ".") {
+            parts->push_back(current);
+        }
+        current.clear();
+    };
+    for (size_t i = 0; i < gamePath.size();) {
+        const size_t n = static_cast<size_t>(SjisCharLength(gamePath, i));
+        if (n == 1 && (gamePath[i] == '\\' || gamePath[i] == '/'))
+            finish();
+        else
+            current.append(gamePath, i, n);
+        i += n;
+    }
+    finish();
+    if (climbsAbove) parts->clear();
+    return !parts->empty();
 }
 
 std::string ResolveGamePath(const std::string& gamePath) {
-    if (!IsSafeGamePath(gamePath)) return {};
-    std::vector<std::string> parts = SplitGamePath(gamePath);
-    if (parts.empty()) return {};
+    std::vector<std::string> parts;
+    if (!SplitGamePath(gamePath, &parts)) return {};
     std::string path = gDataFolder;
     bool exists = true;
     for (const std::string& part : parts) {

@@ -1,6 +1,7 @@
 // Plain files of the data folder and the files the engine writes. Game paths use '\' or
 // '/', are matched without regard to case inside the data folder, are Shift-JIS (converted
-// to UTF-8 for the file system); absolute paths, drive letters, ".." and NUL are refused.
+// to UTF-8 for the file system); ".." is resolved lexically, and absolute paths, drive
+// letters, NUL and a ".." that climbs above the data folder are refused.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@ const std::string& GetDataFolder();
 // The file-system path of a game path, resolved case-insensitively; empty when refused.
 // An existing file keeps its spelling; a missing one is returned as asked (for writing).
 std::string ResolveGamePath(const std::string& gamePath);
-bool IsSafeGamePath(const std::string& gamePath);
+// The parts of a game path inside the data folder: '\' and '/' separate, empty parts and "."
+// drop out, ".." takes back the part before it. False, and no parts, when refused or empty.
+bool SplitGamePath(const std::string& gamePath, std::vector<std::string>* parts);
 
 bool GameFileExists(const std::string& gamePath);
 // nullptr when missing or refused.

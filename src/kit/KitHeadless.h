@@ -34,5 +34,9 @@ int HeadlessSleepTotal();
 int HeadlessPumpCount();
 // The last presented frame, B, G, R, A rows.
 const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height);
+// Keeps what the virtual audio device mixes from now on (48 kHz interleaved stereo floats);
+// HeadlessTakeAudio hands it over and starts afresh. Off at each ShutdownKit.
+void HeadlessCaptureAudio(bool on);
+std::vector<float> HeadlessTakeAudio();
 // Runs f before each ProcessWindowMessages (a scripted player for tests); nullptr to stop.
 void HeadlessSetPumpHook(void (*hook)(int pumpIndex));

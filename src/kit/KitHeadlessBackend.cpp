@@ -1,10 +1,11 @@
-// The headless backend: no window and no audio device. Its clock is virtual and moves only
-// when the engine presents or sleeps (or a test advances it), so a run is the same on every
-// machine; input comes from the test and takes effect at the next pump.
+// The headless backend: no window, and a virtual audio device (KitHeadlessAudio). Its clock is
+// virtual and moves only when the engine presents or sleeps (or a test advances it), so a run
+// is the same on every machine; input comes from the test and takes effect at the next pump.
 #include <algorithm>
 
 #include "kit/KitBackend.h"
 #include "kit/KitHeadless.h"
+#include "kit/KitSoundMixer.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ int Present(const BackBuffer& buffer) {
     HeadlessRun& run = Run();
     run.presentCount++;
     run.clock += kPresentMilliseconds;
+    AdvanceHeadlessAudio(run.clock);
     if (buffer.shown) return 0;
     run.shownCount++;
     run.frameWidth = buffer.width;
@@ -121,6 +123,7 @@ uint64_t Milliseconds() {
 void SleepFor(int milliseconds) {
     Run().clock += static_cast<uint64_t>(milliseconds);
     Run().sleepTotal += milliseconds;
+    AdvanceHeadlessAudio(Run().clock);
 }
 
 void Nothing() {}
@@ -177,6 +180,8 @@ const KitBackend kHeadlessBackend = {
     .displayModes = DisplayModes,
     .desktopBounds = DesktopBounds,
     .showErrorBox = ShowErrorBox,
+    .openAudio = OpenHeadlessAudioDevice,
+    .closeAudio = CloseHeadlessAudioDevice,
 };
 
 } // namespace
@@ -235,6 +240,7 @@ void HeadlessCloseWindow() {
 
 void HeadlessAdvanceClock(int milliseconds) {
     if (milliseconds > 0) Run().clock += static_cast<uint64_t>(milliseconds);
+    AdvanceHeadlessAudio(Run().clock);
 }
 
 int HeadlessPresentCount() {

@@ -11,6 +11,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitMenuStrip.h"
 #include "kit/KitScanCodes.h"
+#include "kit/KitSoundMixer.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -664,6 +665,8 @@ const KitBackend kSdlBackend = {
     .displayModes = DisplayModes,
     .desktopBounds = DesktopBounds,
     .showErrorBox = ShowErrorBox,
+    .openAudio = OpenSdlAudioDevice,
+    .closeAudio = CloseSdlAudioDevice,
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "kit/KitBackend.h"
 #include "kit/KitInstanceLock.h"
+#include "kit/KitSoundMixer.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -83,6 +84,7 @@ int InitializeKit() {
 int ShutdownKit() {
     KitProcess& process = Process();
     if (!process.running) return 0;
+    CloseSoundDevice();
     GetActiveKitBackend().shutdown();
     UnlockInstanceFile(process.kitLock);
     process.kitLock = -1;

@@ -5,6 +5,7 @@
 #include "scene/FrameChange.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
+#include "scene/Sound.h"
 #include "script/ScriptVariables.h"
 
 int gChoiceCount = 0;
@@ -16,6 +17,8 @@ int gChoiceBlink = 0;
 namespace {
 
 constexpr int kStorySlot = 0;
+constexpr int kSystemSoundChoiceTaken = 3;
+constexpr int kSystemSoundPointerMoved = 4;
 
 // Blink lengths in frames by ChoiceBlinkStyle 1 to 4; other styles take the choice at once.
 constexpr int kBlinkFrames[] = {0, 20, 40, 30, 50};
@@ -54,6 +57,7 @@ void UpdateSelectionHover() {
     const int hover = SelectEntryAt(gMousePos[0], gMousePos[1]);
     if (hover == gSelectHover) return;
     gSelectHover = hover;
+    if (hover != 0) PlaySystemSound(kSystemSoundPointerMoved);
     MarkFrameChanged();
 }
 
@@ -75,6 +79,7 @@ void HandleSelectionInput(int pressed) {
     if (!(pressed & kMouseLeft) || gSelectHover == 0) return;
     const int target = TargetOfEntry(gSelectHover);
     if (target == 0) return;
+    PlaySystemSound(kSystemSoundChoiceTaken);
     gChoiceSelected = gSelectHover;
     gScriptSlots[kStorySlot].pos = target;
     const int style = gVarS[ChoiceBlinkStyle];

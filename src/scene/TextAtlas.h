@@ -68,12 +68,16 @@ extern std::vector<uint8_t> gGlyphWork[3];
 // Stores the font settings, renders every character of the message font (gFontName at
 // gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
 void BuildFontAtlas();
-// Start-up: maps the cache when its header matches the cell size and face, it holds every cell
-// and it came from the font file the face finds now; else stores the font settings and starts
-// an atlas whose cells are made when text first needs them.
+// Start-up: makes the diamond picture (LoadDiamondPicture), then maps the cache when its
+// header matches the cell size and face, it holds every cell and it came from the font file the
+// face finds now; else stores the font settings and starts an atlas whose cells are made when
+// text first needs them.
 void LoadOrBuildFontAtlas();
 // At the end of the game: makes the cells still missing and writes the cache.
 void CompleteFontAtlas();
+// When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
+// own picture "HEART_BMP", a heart of 64 × 64 pixels white on black, made once into cfg[192].
+void LoadDiamondPicture();
 // Size 0 renders the code into its atlas cell; a size s from 1 to kMaxGlyphSize renders it
 // into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font
 // cannot give leaves an atlas cell as it was and a sized glyph empty.

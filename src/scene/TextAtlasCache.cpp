@@ -209,6 +209,7 @@ void BuildFontAtlas() {
 }
 
 void LoadOrBuildFontAtlas() {
+    LoadDiamondPicture();
     // Sized glyphs draw in the message face until another font is chosen, as after a build.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
     gPendingCells.clear();

@@ -103,7 +103,9 @@ void ApplyNameLineMode(std::string& line) {
 // Everything done to a line (after its defines) before its first character decides its
 // kind; the case scan looks at lines through the same steps.
 std::string PrepareLine(std::string line) {
-    line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
+    // Blanks go first, then tabs: a blank that follows a tab stays, and the line is text.
+    line.erase(0, std::min(line.size(), line.find_first_not_of(' ')));
+    line.erase(0, std::min(line.size(), line.find_first_not_of('\t')));
     if (line.compare(0, 2, "//") == 0 || line.empty()) return {};
     CutAt(line, ";;", 1);
     CutRemark(line, 1);
@@ -294,6 +296,7 @@ void CompileCaseTableTail(int line) {
         }
     }
     state.code[static_cast<size_t>(countPos)] = static_cast<uint8_t>(count & 0xFF);
+    if (count > kChoiceCapacity) RefuseCompile(CompileMessage(kTooManyCasesMessage));
     if (stopLine < 0) {
         RefuseCompile(CompileMessage("ケースブロックが閉じていない"));
         EmitU16(0);

@@ -6,6 +6,7 @@
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandOps.h"
+#include "script/ScriptImage.h"
 #include "script/ScriptOpcodes.h"
 #include "script/ScriptVariables.h"
 

@@ -24,6 +24,36 @@ bool SyncTexts(Serializer& s, std::vector<std::string>& texts, uint16_t count, c
     return true;
 }
 
+// A record: u16 source line, the length byte, then the opcode and its operands.
+constexpr size_t kRecordHeaderSize = 4;
+enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
+
+// Offset of the case count from a record's start, 0 for records without a case table.
+size_t CaseCountOffset(int opcode) {
+    switch (opcode) {
+    case kSelect:
+    case kClickMap:
+    case kCaseJump:
+        return kRecordHeaderSize + 2;
+    case kSwitch:
+        return kRecordHeaderSize;
+    default:
+        return 0;
+    }
+}
+
+// False, with the source line of the first case table whose cases overflow a choice set.
+bool CaseTablesFit(const std::vector<uint8_t>& code, std::string* problem) {
+    for (size_t p = 0; p + kRecordHeaderSize <= code.size(); p += 3 + size_t{code[p + 2]}) {
+        const size_t countAt = p + CaseCountOffset(code[p + 3]);
+        if (countAt > p && countAt < code.size() && code[countAt] > kChoiceCapacity)
+            return Fail(problem, "the case table of line " +
+                                     std::to_string((code[p] | code[p + 1] << 8) + 1) + " has more than " +
+                                     std::to_string(kChoiceCapacity) + " cases");
+    }
+    return true;
+}
+
 // The image in both directions. The header's first word, the size of everything after the
 // header, is read by nobody; the writer puts it in at the end.
 bool SyncScriptImage(Serializer& s, CompiledScript& image, std::string* problem) {
@@ -46,6 +76,7 @@ bool SyncScriptImage(Serializer& s, CompiledScript& image, std::string* problem)
                                  std::to_string(kScriptLabelCapacity) + ")");
     s.Bytes(image.code, static_cast<uint64_t>(codeSize));
     if (!s.Ok()) return Fail(problem, "the code passes the end of the image");
+    if (!CaseTablesFit(image.code, problem)) return false;
     image.labelOffsets.resize(labelCount);
     for (uint16_t& offset : image.labelOffsets)
         s.U16(offset);

@@ -19,8 +19,13 @@ constexpr int kScriptImageHeaderSize = 16;
 // Offset of the u16 source-line count in the header; the archive packer sums these.
 constexpr int kScriptImageLineCountOffset = 12;
 
+// A case table (SELECT, CLICKMAP, SWITCH, CJMP) holds at most kChoiceCapacity cases: the
+// compiler refuses a larger one where the author wrote it, and no image may carry one.
+constexpr const char* kTooManyCasesMessage = "選択肢が30を超えた。";
+
 // Reads an image of `size` bytes. Fails, with *problem saying why, when a count or size
-// passes the bytes or does not fit a script slot (code over 60000 bytes, over 256 labels).
+// passes the bytes or does not fit a script slot (code over 60000 bytes, over 256 labels, a
+// case table over kChoiceCapacity cases).
 bool ReadScriptImage(const uint8_t* data, size_t size, CompiledScript* image, std::string* problem);
 
 // Writes an image; fails, with *problem, for anything ReadScriptImage would refuse.

@@ -21,8 +21,6 @@ constexpr int kSubScriptSlot = 1;
 constexpr int kSequencePane = 4;
 constexpr int kRecordHeaderSize = 4;
 
-enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
-
 void Report(const std::string& sjisText) {
     ReportScriptMessage(kRunTimeMessage, sjisText);
 }
@@ -49,29 +47,18 @@ int FindLabel(int slot, const std::string& label) {
     return gScriptSlots[slot].labelOffsets[k];
 }
 
-// Offset of the case count from a record's start, 0 for records without a case table.
-int CaseCountOffset(int opcode) {
-    switch (opcode) {
-    case kSelect:
-    case kClickMap:
-    case kCaseJump:
-        return kRecordHeaderSize + 2;
-    case kSwitch:
-        return kRecordHeaderSize;
-    default:
-        return 0;
-    }
+// Whether a script archive lists the script, loadable or not.
+bool IsScriptArchived(const std::string& upperName) {
+    int entry = -1;
+    return FindArchiveInFamily(gScriptArchives, kScriptArchiveCount, upperName, &entry) >= 0;
 }
 
-// Whether every case table of the loaded code fits the choice arrays.
-bool CaseTablesFit(int slot) {
-    const std::vector<uint8_t>& code = gScriptSlots[slot].code;
-    const size_t size = std::min(code.size(), static_cast<size_t>(std::max(gScriptSlots[slot].codeSize, 0)));
-    for (size_t p = 0; p + kRecordHeaderSize <= size; p += 3 + code[p + 2]) {
-        size_t countAt = p + static_cast<size_t>(CaseCountOffset(code[p + 3]));
-        if (countAt > p && countAt < size && code[countAt] > kChoiceCapacity) return false;
-    }
-    return true;
+// A JMP, CHAIN, CALL or CALL2 whose script did not load: the story goes on after it, so the
+// author is told which line asked.
+void ReportFailedJump(const ScriptRecordStep& step, const char* command, const std::string& target) {
+    const ScriptSlot& slot = gScriptSlots[step.slot];
+    Report(slot.name + ":" + std::to_string(slot.line + 1) + ": " + command + " " + target +
+           " did not load; the script goes on after it");
 }
 
 void PrintCallChain(const std::string& name) {
@@ -96,17 +83,9 @@ int EntryBlockDepth() {
 int LoadScriptIntoSlot(const std::string& name, int slot) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
     std::string upper = SjisUpper(name);
-    // Everything a load may replace, to put back a script that is refused after loading.
-    ScriptSlot saved = gScriptSlots[slot];
-    const int savedReadFlagBase = gScriptReadFlagBase;
     if (LoadCompiledScript(upper, slot) == 1) {
-        Report(Utf8ToSjis("スクリプト") + name + Utf8ToSjis("がない"));
-        return 1;
-    }
-    if (!CaseTablesFit(slot)) {
-        gScriptSlots[slot] = std::move(saved);
-        gScriptReadFlagBase = savedReadFlagBase;
-        Report(Utf8ToSjis(kTooManyCasesMessage) + " " + name);
+        // A script that is there but refused has already said why.
+        if (!IsScriptArchived(upper)) Report(Utf8ToSjis("スクリプト") + name + Utf8ToSjis("がない"));
         return 1;
     }
     gScriptSlots[slot].pos = 0;
@@ -140,7 +119,7 @@ int JumpToScript(const std::string& text, int call) {
             --gCallDepth;
             gVarS[CallDepthState] = gCallDepth;
         }
-        ReportMissingScript(name);
+        if (!IsScriptArchived(name)) ReportMissingScript(name);
         return 1;
     }
     if (!label.empty()) {
@@ -191,7 +170,10 @@ StepEnding RunJump(const ScriptRecordStep& step) {
         return kYield;
     }
     // A sub-script that jumps moves the main script and runs on itself.
-    if (JumpToScript(target, 0) == 0 && step.slot == kMainSlot) gScriptWorkPos = gScriptSlots[kMainSlot].pos;
+    if (JumpToScript(target, 0) != 0)
+        ReportFailedJump(step, chain ? "CHAIN" : "JMP", target);
+    else if (step.slot == kMainSlot)
+        gScriptWorkPos = gScriptSlots[kMainSlot].pos;
     gCommandOps.ResetStandingPositions();
     return kCommonExit;
 }
@@ -200,7 +182,10 @@ StepEnding RunCall(const ScriptRecordStep& step) {
     std::string target = ScriptStringOperand(step.slot, ReadCodeU16(step.slot));
     if (ScriptCodeFaulted()) return kYield;
     gScriptSlots[step.slot].pos = gScriptWorkPos;
-    if (JumpToScript(target, 1) == 0) gScriptWorkPos = gScriptSlots[step.slot].pos;
+    if (JumpToScript(target, 1) == 0)
+        gScriptWorkPos = gScriptSlots[step.slot].pos;
+    else
+        ReportFailedJump(step, "CALL", target);
     gCommandOps.ResetStandingPositions();
     return kCommonExit;
 }
@@ -254,7 +239,8 @@ StepEnding RunSubScript(const ScriptRecordStep& step) {
     std::string label;
     SplitScriptTarget(target, &name, &label);
     if (LoadScriptIntoSlot(name, kSubScriptSlot) != 0) {
-        ReportMissingScript(name);
+        if (!IsScriptArchived(name)) ReportMissingScript(name);
+        ReportFailedJump(step, "CALL2", target);
         gSubScriptName.clear();
         return kContinue;
     }

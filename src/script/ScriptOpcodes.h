@@ -28,9 +28,6 @@ OpcodeHandler FindCommandHandler(int opcode);
 // Text of string operand `index` of `slot`: 0xFFFF (or -1) is the empty text, and so is an
 // index past the table, which is reported.
 std::string ScriptStringOperand(int slot, int index);
-// A case table holds at most kChoiceCapacity cases; a script with a larger one is refused.
-constexpr const char* kTooManyCasesMessage = "選択肢が30を超えた。";
-
 // Stops the story: reports `utf8Message`, and the frame dispatcher steps no further.
 void StopScriptWithMessage(const char* utf8Message);
 

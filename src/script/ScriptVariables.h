@@ -113,6 +113,7 @@ enum EngineStateSlot : int {
     SavedCallStackBlockDepth = 830, // 10 slots
     SavedCaseEndPos = 840,          // 10 slots
     SavedScriptLine = 850,
+    BgmRequested = 851, // the track number last asked for, even when refused
     SubScriptRunning = 852,
 };
 

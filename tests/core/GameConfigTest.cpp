@@ -7,6 +7,7 @@
 #include "core/ScratchFolder.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
+#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -205,16 +206,34 @@ TEST(GameConfig, FieldTableCoversEveryMeaningfulByteOnce) {
     }
 }
 
-TEST(GameConfig, MissingOrShortDefinitionFails) {
+TEST(GameConfig, OnlyAMissingDefinitionFails) {
     ScratchFolder folder;
     EXPECT_EQ(LoadGameConfig(), 1);
     EXPECT_TRUE(folder.Reported("_CONFIG.QVX"));
-
     folder.messages.clear();
-    EXPECT_EQ(LoadFrom(folder, Bytes(4095, 0)), 1);
-    EXPECT_TRUE(folder.Reported("4095 bytes"));
+
+    // A short file reads as if the missing bytes were 0, a text cut short included.
+    Bytes image = ConfigImage({{64, Text("Cut title")}, {518, {20}}, {520, {1}}, {1568 + 2, {1}}});
+    image.resize(600);
+    ASSERT_EQ(LoadFrom(folder, image), 0);
+    EXPECT_EQ(gGameConfig[16], 20);
+    EXPECT_EQ(gScreenSize.width, 800);
+    EXPECT_EQ(gVarG[KeepVoiceOnClick], 0) << "byte 1570 lies past the end";
+    EXPECT_EQ(gConfigButtons[71].type, 1);
+    image.resize(70);
+    ASSERT_EQ(LoadFrom(folder, image), 0);
+    EXPECT_EQ(gWindowTitle, "Cut ti");
+    EXPECT_EQ(gScreenSize.width, 640);
+    ASSERT_EQ(LoadFrom(folder, {}), 0);
+    EXPECT_EQ(gFontSize, 0);
 
     EXPECT_EQ(LoadFrom(folder, Bytes(5000, 0)), 0);
+    EXPECT_EQ(folder.messages.size(), 0u);
+
+    // A folder in the place of the file cannot be read.
+    std::filesystem::remove(folder.Path("ソルヴェナA/_CONFIG.QVX"));
+    std::filesystem::create_directory(folder.Path("ソルヴェナA/_CONFIG.QVX"));
+    EXPECT_EQ(LoadGameConfig(), 1);
 }
 
 TEST(GameConfig, ChangesIntoTheDataFolder) {
@@ -240,12 +259,47 @@ TEST(GameSettings, FirstStartTakesTheDefinitionsDefaults) {
     ScratchFolder folder;
     ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
     EXPECT_EQ(gScreenModeSetting, 2);
-    EXPECT_EQ(gSoundGlobalSetting, 1);
+    EXPECT_EQ(gVarG[SoundWhenInactive], 1);
     EXPECT_EQ(gGameConfigText[0], "Aki");
     EXPECT_EQ(gGameConfigText[1], "Mio");
     EXPECT_EQ(gNamesChanged, 0);
     EXPECT_EQ(gFontName, "");
     EXPECT_EQ(gFullScreenSize.width, 0);
+}
+
+TEST(GameSettings, DefinitionDefaultsReachTheUserSettings) {
+    struct DefaultCase {
+        int offset;
+        int setting;
+    };
+    const DefaultCase cases[] = {
+        {1569, RightClickAction},  {1570, KeepVoiceOnClick},
+        {1571, ColourReadText},    {1572, KeepSkipAfterChoice},
+        {1573, WheelOpensBacklog}, {1574, SoundWhenInactive},
+        {1544, WindowOpacity},     {1576, WindowTintRed},
+        {1577, WindowTintGreen},   {1578, WindowTintBlue},
+        {1579, AutoSpeed},         {1580, TextSpeed},
+        {1581, SkipMode},
+    };
+    std::vector<Patch> patches = kKeyedGame;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        patches.push_back({cases[k].offset, {static_cast<uint8_t>(10 + k)}});
+    ScratchFolder folder;
+    std::fill(std::begin(gVarG), std::end(gVarG), -5);
+    ASSERT_EQ(LoadFrom(folder, ConfigImage(patches)), 0);
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(gVarG[cases[k].setting], static_cast<int>(10 + k)) << "byte " << cases[k].offset;
+    EXPECT_EQ(gVarG[MovieType], 0);
+
+    // Speeds of 0 in the definition read as 127 and 100; the player's stored sound and movie
+    // choices win over the definition.
+    ASSERT_TRUE(WriteGameSetting("SOUND_GLOBAL", 0));
+    ASSERT_TRUE(WriteGameSetting("MOVIE_TYPE", 2));
+    ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
+    EXPECT_EQ(gVarG[AutoSpeed], 127);
+    EXPECT_EQ(gVarG[TextSpeed], 100);
+    EXPECT_EQ(gVarG[SoundWhenInactive], 0);
+    EXPECT_EQ(gVarG[MovieType], 2);
 }
 
 TEST(GameSettings, StoredValuesOverrideTheDefaults) {
@@ -263,7 +317,7 @@ TEST(GameSettings, StoredValuesOverrideTheDefaults) {
     EXPECT_EQ(gFontAdjust, -2);
     EXPECT_EQ(gFontSize, 22);
     EXPECT_EQ(gFullScreenSize.width, 1920);
-    EXPECT_EQ(gMovieTypeSetting, 3);
+    EXPECT_EQ(gVarG[MovieType], 3);
     EXPECT_EQ(gGameConfigText[1], "Rin");
     EXPECT_EQ(gGameConfigText[11], "Mio");
     EXPECT_EQ(gNamesChanged, 1);

@@ -7,6 +7,7 @@
 #include "core/PackedImage.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
+#include "scene/Graph.h"
 #include "script/ScriptReporter.h"
 
 namespace {
@@ -121,18 +122,29 @@ TEST_F(PictureStores, ADamagedPackedPictureEndsTheSearchWithAMessage) {
 TEST_F(PictureStores, ImageExists) {
     data_.WriteArchive("qv_pg.qvx",
                        {{"ONLYPNG.png", MarkedPng(1)}, {"BROKEN.png", BytesOf("not a picture")}});
-    WritePacked("qv_gra.qvx", {MarkedPacked("ONLYPACKED", 2)});
+    WritePacked("qv_gra.qvx", {MarkedPacked("ONLYPACKED", 2), MarkedPacked("#PACKEDSET", 3)});
     Open();
+    // Set names as the set definitions expand them: one "#NAME" line, then its elements.
+    gSpriteDefs.Clear();
+    gBgDefs.Clear();
+    for (const char* line : {"#HERO_SMILE", "hero_body", "hero_smile"})
+        gSpriteDefs.Add(line);
+    for (const char* line : {"#SHORE_DUSK", "bg_shore"})
+        gBgDefs.Add(line);
     struct Case {
         const char* name;
         int expected;
     };
     const Case cases[] = {
-        {"", 0},           {"S000", 1},       {"sfff", 1},   {"S00", 0},     {"onlypng", 1},
-        {"OnlyPacked", 1}, {"#UNDEFINED", 0}, {"broken", 0}, {"missing", 0},
+        {"", 0},          {"S000", 1},        {"sfff", 1},        {"S00", 0},
+        {"onlypng", 1},   {"OnlyPacked", 1},  {"#UNDEFINED", 0},  {"broken", 0},
+        {"missing", 0},   {"#HERO_SMILE", 1}, {"#hero_smile", 1}, {"#Shore_Dusk", 1},
+        {"hero_body", 0}, {"#packedset", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageExists(c.name), c.expected) << c.name;
+    gSpriteDefs.Clear();
+    gBgDefs.Clear();
 }
 
 TEST_F(PictureStores, PackedNamesExistWithoutAnyPngArchive) {

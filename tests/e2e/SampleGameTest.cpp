@@ -14,11 +14,34 @@
 #include <vector>
 
 #include "kit/KitPictureLoad.h"
+#include "kit/KitSoundDecode.h"
 #include "support/Golden.h"
+#include "support/SoundFixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Where the sample's choices and its lamp-room map are: the first choice over the lens,
+// the second over the window, and a place that is neither.
+struct Point {
+    int x;
+    int y;
+};
+constexpr Point kFirstChoice = {640, 320};
+constexpr Point kSecondChoice = {850, 370};
+constexpr Point kNowhere = {100, 100};
+
+// `count` clicks at `at`, 30 frames apart from `first`.
+std::string Clicks(int first, int count, Point at) {
+    std::ostringstream replay;
+    for (int i = 0; i < count; ++i) {
+        const int frame = first + 30 * i;
+        replay << frame << " press left " << at.x << " " << at.y << "\n"
+               << frame + 1 << " release left " << at.x << " " << at.y << "\n";
+    }
+    return replay.str();
+}
 
 // A copy of the built sample in a temporary folder, so that the settings and the files a run
 // writes (system save, glyph cache, logs) never touch the build.
@@ -37,16 +60,17 @@ class SampleGame : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the program on the replay text; its exit status.
-    int Play(const std::string& replay) {
+    // Runs the program on the replay text; its exit status. extraEnvironment: "NAME='value' ".
+    int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
-            "cd '" + (root_ / "work").string() + "' && env TOLV_KIT=headless TOLV_REPLAY='" +
-            (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" + (root_ / "config").string() +
-            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
-            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR +
-            "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
+            "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
+            "TOLV_KIT=headless TOLV_REPLAY='" + (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
+            (root_ / "config").string() + "' XDG_DATA_HOME='" + (root_ / "data").string() +
+            "' XDG_CACHE_HOME='" + (root_ / "cache").string() + "' XDG_STATE_HOME='" +
+            (root_ / "state").string() + "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" +
+            root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
+            (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -57,7 +81,8 @@ class SampleGame : public ::testing::Test {
         std::string line;
         while (std::getline(in, line)) {
             size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
         }
         return values;
     }
@@ -73,27 +98,6 @@ class SampleGame : public ::testing::Test {
     }
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
-
-    // Where the sample's choices and its lamp-room map are: the first choice over the lens,
-    // the second over the window, and a place that is neither.
-    struct Point {
-        int x;
-        int y;
-    };
-    static constexpr Point kFirstChoice = {640, 320};
-    static constexpr Point kSecondChoice = {850, 370};
-    static constexpr Point kNowhere = {100, 100};
-
-    // `count` clicks at `at`, 30 frames apart from `first`.
-    static std::string Clicks(int first, int count, Point at) {
-        std::ostringstream replay;
-        for (int i = 0; i < count; ++i) {
-            const int frame = first + 30 * i;
-            replay << frame << " press left " << at.x << " " << at.y << "\n"
-                   << frame + 1 << " release left " << at.x << " " << at.y << "\n";
-        }
-        return replay.str();
-    }
 
     // The rectangle (x, y, w, h) of a captured frame, as B, G, R, A rows.
     std::vector<uint8_t> CapturedArea(const std::string& name, int x, int y, int w, int h) const {
@@ -135,14 +139,19 @@ class SampleGame : public ::testing::Test {
     fs::path root_;
 };
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
-TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+std::string StoryClicks() {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n";
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake and the zoom hold a few of them.
     // They fall on the first choice at the door and on the lens of the lamp room's map.
     replay << Clicks(30, 26, kFirstChoice);
+    return replay.str();
+}
+
+// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
+    std::ostringstream replay;
+    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
     replay << "820 variables " << (root_ / "end.txt").string() << "\n"
            << "820 capture " << (root_ / "end.png").string() << "\n"
@@ -171,6 +180,9 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V13"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
+    // The streamed track 1 plays from the start to the end.
+    EXPECT_EQ(Get(end, "S808"), 1);
+    EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
 }
@@ -196,6 +208,29 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
     EXPECT_TRUE(fs::is_directory(root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save"));
     EXPECT_TRUE(fs::exists(root_ / "cache" / "tolv" / "Vantorel" / "tolv sample" / "_FONTSET.QVX"));
     EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
+}
+
+// What the player hears, as the headless device mixed it: the streamed music never breaks off
+// while the ring is refilled, the voice, the effects and the sea sound join it without
+// clipping.
+TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
+    const std::string mixFile = (root_ / "mix.wav").string();
+    ASSERT_EQ(Play(StoryClicks() + "821 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    std::ifstream in(mixFile, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedSound mix;
+    std::string problem;
+    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
+    ASSERT_EQ(mix.rate, 48000);
+    const size_t frames = mix.samples.size() / 2;
+    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
+    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+    for (float& sample : heard)
+        sample /= 32768.0f;
+    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
+        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
+    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
+    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {

@@ -172,6 +172,49 @@ TEST_F(TextAtlasTest, DiamondPictureTakesTheFontsBoxFourRowsDown) {
     DeleteSoftImageHandle(picture);
 }
 
+TEST_F(TextAtlasTest, DiamondIsDrawnFromTheProgramsHeartWhenTheDefinitionAsks) {
+    LoadDiamondPicture();
+    EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], 0) << "no picture unless byte 612 asks for it";
+
+    gGameConfig[kCfgDiamondFromBitmap] = 1;
+    LoadDiamondPicture();
+    const int heart = gGameConfig[kCfgDiamondBitmap];
+    int width = 0, height = 0;
+    ASSERT_EQ(GetSoftImageDimensions(heart, &width, &height), 0);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 64);
+    LoadDiamondPicture();
+    EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], heart) << "made once";
+
+    // White on black: two lobes with a notch between them over a point at the bottom.
+    const auto blue = [heart](int x, int y) { return GetSoftImagePixels(heart)[(y * 64 + x) * 4]; };
+    const struct {
+        int x, y, value;
+    } kPoints[] = {{0, 0, 0},     {63, 63, 0},   {32, 6, 0},  {17, 12, 255}, {46, 12, 255},
+                   {32, 32, 255}, {32, 56, 255}, {32, 63, 0}, {5, 50, 0},    {58, 50, 0}};
+    for (const auto& p : kPoints)
+        EXPECT_EQ(blue(p.x, p.y), p.value) << p.x << "," << p.y;
+
+    // The ◆ cell now holds the heart, stretched over the font's box for ◆ from row 4: at the
+    // top row of ink the lobes have it and the notch between them does not.
+    PrepareEmptyAtlas();
+    const int diamond = 0x819F;
+    GlyphOutline glyph;
+    ASSERT_EQ(GetGlyphOutline(diamond, glyph), 0);
+    RenderGlyph(diamond, 0);
+    const std::vector<uint8_t> fill = FillPlane(diamond);
+    const InkBox box = FindInk(fill, gGlyphCell.width);
+    ASSERT_GE(box.top, 4);
+    EXPECT_LT(box.bottom, 4 + glyph.height);
+    EXPECT_GE(box.left, glyph.originX);
+    EXPECT_LT(box.right, glyph.originX + glyph.width);
+    const int middle = (box.left + box.right) / 2;
+    EXPECT_EQ(fill[size_t(box.top * gGlyphCell.width + middle)], 0);
+    EXPECT_GT(fill[size_t(box.top * gGlyphCell.width + box.left + (box.right - box.left) / 4)], 0);
+    EXPECT_GT(fill[size_t((box.top + box.bottom) / 2 * gGlyphCell.width + middle)], 0);
+    DeleteSoftImageHandle(heart);
+}
+
 TEST_F(TextAtlasTest, GaijiPictureReplacesTheGlyph) {
     PrepareEmptyAtlas();
     // The second gaiji code's picture: left half white, right half black.

@@ -46,6 +46,7 @@ TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
         {"unclosed case block", {"@SELECT", "{", "<a"}, 1, {1, "ケースブロックが閉じていない"}},
         {"257th label", NumberedLabels(257), 1, {257, "ラベル数が256超L256"}},
         {"101 cases", Concat({{"@SELECT", "{"}, Repeat("<a", 101), {"}"}}), 1, {1, "ケースが100を超えた"}},
+        {"31 cases of a CJMP", Concat({{"Hi", "@CJMP V1", "{"}, Repeat("<a", 31), {"}"}}), 1, {2, "選択肢が30を超えた。"}},
         {"code over 60000 bytes", Repeat("@SLEEP 1", 10000), 1, {10000, "スクリプトが長すぎる"}},
         {"record over 255 bytes", {LongAssignment(90)}, 1, {1, "コマンドが長すぎる"}},
         {"unclosed block", {"{", "Hi\\"}, 1, {3, "ブロック { } がおかしい。@end"}},
@@ -79,8 +80,24 @@ TEST(CompileErrors, SoundImagesStayWithinTheirLimits) {
     EXPECT_EQ(longest.result, 0);
     EXPECT_EQ(longest.code.size(), 60000u - 1);
     EXPECT_EQ(folder.Compile(NumberedLabels(256)).result, 0);
-    EXPECT_EQ(folder.Compile(Concat({{"@SELECT", "{"}, Repeat("<a", 99), {"}"}})).result, 0);
     EXPECT_EQ(folder.Compile({LongAssignment(82)}).result, 0);
+}
+
+// A choice set holds 30 cases: every kind of case table takes 30 and refuses a 31st where it
+// is written, nested cases not counted.
+TEST(CompileErrors, CaseTablesHoldThirtyCases) {
+    CompileSourceFolder folder;
+    for (const char* table : {"@SELECT", "@CLICKMAP map", "@SWITCH", "@CJMP V1"}) {
+        const auto tableOf = [table](int cases) {
+            return Concat({{"Hi", table, "{"}, Repeat("<a", cases), {"{", "@SELECT", "{", "<b", "<c", "}", "}", "}"}});
+        };
+        CompileOutcome full = folder.Compile(tableOf(30));
+        EXPECT_EQ(full.result, 0) << table;
+        EXPECT_TRUE(full.errors.empty()) << table;
+        CompileOutcome over = folder.Compile(tableOf(31));
+        EXPECT_EQ(over.result, 1) << table;
+        EXPECT_EQ(over.errors, (std::vector<CompileError>{{2, "選択肢が30を超えた。"}})) << table;
+    }
 }
 
 TEST(CompileErrors, ClippedOperandsStillMakeSoundRecords) {

@@ -144,6 +144,23 @@ TEST(CompileLines, CaseScanSeesLinesAsTheCompilerDoes) {
     EXPECT_EQ(RecordAt(out.code, 48), (Bytes{5, 0, 4, 9, 0, 20, 0}));
 }
 
+TEST(CompileLines, LeadingBlanksGoFirstThenLeadingTabs) {
+    struct IndentCase {
+        const char* line;
+        int opcode;
+    };
+    const IndentCase cases[] = {
+        {"  !V2=1", 6}, {"\t\t!V2=1", 6}, {" \t !V2=1", 1}, {"  \t!V2=1", 6}, {"\t !V2=1", 1}, {"\t \t:L", 1},
+    };
+    CompileSourceFolder folder;
+    for (const IndentCase& c : cases) {
+        CompileOutcome out = folder.Compile({c.line});
+        EXPECT_EQ(RecordAt(out.code, 0).at(3), c.opcode) << c.line;
+    }
+    // The blank after the tab stays the first character of the text.
+    EXPECT_EQ(folder.Compile({"\t !V2=1"}).strings, (std::vector<std::string>{" !V2=1"}));
+}
+
 TEST(CompileLines, DefinesReplaceTheirFirstOccurrenceOnce) {
     CompileSourceFolder folder;
     folder.WriteSource("_DEF", {"_DEF", "#HERO Taro", "not a define", "#LONE"});

@@ -58,17 +58,58 @@ TEST(CompileTool, CompilesCleanSourcesAndReportsTheOthersByLine) {
     EXPECT_EQ(status, 1);
     std::string bad = folder.Path("src/bad.S");
     EXPECT_EQ(folder.Read("stderr.txt"), bad + ":2: Syntax: FOO\n" + bad + ":4: 重複定義L\n");
-    EXPECT_FALSE(fs::exists(folder.Path("out/bad.CMP")));
+    // Messages that leave the script sound still write it, as the game's own compiler does.
+    std::string written = folder.Read("out/bad.CMP");
+    CompiledScript compiled;
+    std::string problem;
+    ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(written.data()), written.size(), &compiled,
+                                &problem))
+        << problem;
+    EXPECT_EQ(compiled.labelNames, (std::vector<std::string>{"L"}));
 
     std::string image = folder.Read("out/good.CMP");
     CompiledScript good;
-    std::string problem;
     ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &good, &problem))
         << problem;
     // The define was applied and the text converted; paging mode 1 makes the added wait do nothing.
     EXPECT_EQ(good.strings, (std::vector<std::string>{"\x82\xDD\x82\xC8\x82\xDD\x81\x41\x82\xB1\x82\xF1\x82\xC9"
                                                       "\x82\xBF\x82\xCD"}));
     EXPECT_EQ(good.code, (std::vector<uint8_t>{0, 0, 3, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 31, 0}));
+}
+
+TEST(CompileTool, LimitsThatWouldCorruptTheScriptWriteNothing) {
+    ToolFolder folder;
+    folder.Write("src/_DEF.S", "_DEF\n");
+    std::string cases;
+    for (int i = 0; i < 31; ++i)
+        cases += "<case\n";
+    folder.Write("src/wide.S", "Hi\n@CJMP V1\n{\n" + cases + "}\n");
+    EXPECT_EQ(folder.Run("compile " + folder.Path("src/wide.S")), 1);
+    EXPECT_EQ(folder.Read("stderr.txt"), folder.Path("src/wide.S") + ":2: 選択肢が30を超えた。\n");
+    EXPECT_FALSE(fs::exists(folder.Path("src/wide.CMP")));
+}
+
+TEST(CompileTool, ShortGameDefinitionReadsAsZeros) {
+    ToolFolder folder;
+    folder.Write("config.txt", "cfg[51] = 2\n");
+    ASSERT_EQ(folder.Run("config " + folder.Path("config.txt") + " " + folder.Path("_CONFIG.QVX")), 0);
+    std::string definition = folder.Read("_CONFIG.QVX");
+    ASSERT_EQ(definition.size(), 4096u);
+    // Cut right after byte 526, the name-line mode, which makes a "【" line a speaker line.
+    folder.Write("SHORT.QVX", definition.substr(0, 527));
+    folder.Write("src/_DEF.S", "_DEF\n");
+    folder.Write("src/A.S", "【Mio】\n");
+    EXPECT_EQ(folder.Run("compile --utf8 --config " + folder.Path("SHORT.QVX") + " " + folder.Path("src/A.S")), 0);
+    EXPECT_EQ(folder.Read("stderr.txt"), "");
+    std::string image = folder.Read("src/A.CMP");
+    CompiledScript compiled;
+    std::string problem;
+    ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &compiled, &problem))
+        << problem;
+    EXPECT_EQ(compiled.code.at(3), 13) << "a speaker line";
+
+    EXPECT_EQ(folder.Run("compile --config " + folder.Path("missing.QVX") + " " + folder.Path("src/A.S")), 1);
+    EXPECT_NE(folder.Read("stderr.txt").find("missing.QVX"), std::string::npos);
 }
 
 TEST(CompileTool, WritesBesideTheSourceWithoutAnOutputFolder) {
@@ -87,8 +128,6 @@ TEST(CompileTool, RefusesWithoutDefinesOrSources) {
     EXPECT_NE(folder.Read("stderr.txt").find("_DEF.S"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.Path("src/A.CMP")));
     EXPECT_EQ(folder.Run("compile"), 2) << "a usage error";
-    folder.Write("src/_DEF.S", "_DEF\n");
-    EXPECT_EQ(folder.Run("compile --config " + folder.Path("src/A.S") + " " + folder.Path("src/A.S")), 1);
 }
 
 } // namespace

@@ -96,6 +96,51 @@ TEST(ScriptImage, WriterRefusesWhatNoSlotHolds) {
     EXPECT_TRUE(ReadScriptImage(bytes.data(), bytes.size(), &read, &problem)) << problem;
 }
 
+// A remark, then a case table record of source line 5 (index 4) with `cases` cases: the
+// opcode, its lead operand bytes, the count, the case positions and the end position.
+CompiledScript WithCaseTable(int opcode, int leadBytes, int cases) {
+    CompiledScript image;
+    image.code = {0,
+                  0,
+                  3,
+                  2,
+                  0xFF,
+                  0xFF,
+                  4,
+                  0,
+                  static_cast<uint8_t>(2 + leadBytes + 2 * (cases + 1)),
+                  static_cast<uint8_t>(opcode)};
+    image.code.insert(image.code.end(), static_cast<size_t>(leadBytes), 0xFF);
+    image.code.push_back(static_cast<uint8_t>(cases));
+    image.code.insert(image.code.end(), static_cast<size_t>(2 * (cases + 1)), 0);
+    image.code.push_back(0);
+    return image;
+}
+
+TEST(ScriptImage, CaseTablesOverThirtyCasesAreRefused) {
+    const struct {
+        int opcode;
+        int leadBytes;
+    } kTables[] = {{33, 2}, {34, 2}, {42, 0}, {52, 2}};
+    for (const auto& table : kTables) {
+        Bytes bytes;
+        std::string problem;
+        EXPECT_FALSE(WriteScriptImage(WithCaseTable(table.opcode, table.leadBytes, 31), &bytes, &problem))
+            << table.opcode;
+        EXPECT_EQ(problem, "the case table of line 5 has more than 30 cases");
+
+        ASSERT_TRUE(WriteScriptImage(WithCaseTable(table.opcode, table.leadBytes, 30), &bytes, &problem));
+        CompiledScript read;
+        ASSERT_TRUE(ReadScriptImage(bytes.data(), bytes.size(), &read, &problem)) << problem;
+        const size_t countByte = kScriptImageHeaderSize + 10 + static_cast<size_t>(table.leadBytes);
+        ASSERT_EQ(bytes[countByte], 30);
+        bytes[countByte] = 31;
+        problem.clear();
+        EXPECT_FALSE(ReadScriptImage(bytes.data(), bytes.size(), &read, &problem)) << table.opcode;
+        EXPECT_EQ(problem, "the case table of line 5 has more than 30 cases");
+    }
+}
+
 TEST(ScriptImage, ReaderRefusesEveryCut) {
     Bytes bytes;
     std::string problem;

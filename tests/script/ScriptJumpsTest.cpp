@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 
 #include "InterpreterFixture.h"
@@ -13,14 +14,18 @@ struct DataFolderHolder {
 
 class ScriptJumpsTest : public DataFolderHolder, public InterpreterTest {
   protected:
+    using Damage = std::function<void(const std::string& name, std::vector<uint8_t>& bytes)>;
     // Packs the scripts into "qv_scr.qvx", opens the archives and loads `first` into slot 0.
-    void Pack(const std::map<std::string, CompiledScript>& scripts, const std::string& first = "MAIN") {
+    // `damage` may change the written bytes of each image, to make one no writer would make.
+    void Pack(const std::map<std::string, CompiledScript>& scripts, const std::string& first = "MAIN",
+              const Damage& damage = {}) {
         std::vector<ArchiveSourceEntry> entries;
         for (const auto& [name, image] : scripts) {
             ArchiveSourceEntry entry;
             entry.name = name;
             std::string problem;
             ASSERT_TRUE(WriteScriptImage(image, &entry.bytes, &problem)) << problem;
+            if (damage) damage(name, entry.bytes);
             entries.push_back(entry);
         }
         std::string problem;
@@ -129,6 +134,10 @@ TEST_F(ScriptJumpsTest, MissingScriptsAreReportedAndTheScriptGoesOn) {
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "スクリプト(NOPE)がない"));
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "スクリプト(GONE)がない"));
     EXPECT_TRUE(log_.Has(kRunTimeMessage, "スクリプト(ABSENT)がない"));
+    // Each record that asked is named with its line.
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "MAIN:1: CALL NOPE did not load"));
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "MAIN:3: JMP GONE:X did not load"));
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "MAIN:5: CALL2 ABSENT did not load"));
 }
 
 TEST_F(ScriptJumpsTest, GoFindsLabelsInAnyCaseAndRestoresTheEntryDepth) {
@@ -248,8 +257,9 @@ TEST_F(ScriptJumpsTest, RecollectionsEndInsteadOfJumping) {
 
 TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
     ScriptAssembler big;
-    big.CaseTable(42, 31, {});
-    for (int i = 0; i < 31; ++i)
+    big.Assign("V2=1");
+    big.CaseTable(42, 30, {});
+    for (int i = 0; i < 30; ++i)
         big.Case("C", "");
     big.EndCases();
     big.End();
@@ -258,12 +268,24 @@ TEST_F(ScriptJumpsTest, AScriptWithMoreThanThirtyCasesIsRefusedAtLoad) {
     main.Assign("V1=1");
     main.End();
     CompiledScript mainImage = main.Finish();
-    Pack({{"MAIN", mainImage}, {"BIG", big.Finish()}});
+    CompiledScript bigImage = big.Finish();
+    // No writer makes a 31st case: the count byte of the SWITCH record (line 2) is raised.
+    const size_t countByte = kScriptImageHeaderSize + 3 + bigImage.code[2] + 4;
+    ASSERT_EQ(bigImage.code[countByte - kScriptImageHeaderSize], 30);
+    Pack({{"MAIN", mainImage}, {"BIG", bigImage}}, "MAIN",
+         [&](const std::string& name, std::vector<uint8_t>& bytes) {
+             if (name == "BIG") bytes[countByte] = 31;
+         });
     Run(3);
     EXPECT_EQ(gScriptSlots[0].name, "MAIN");
     EXPECT_EQ(gScriptSlots[0].codeSize, static_cast<int>(mainImage.code.size()));
     EXPECT_EQ(gVarV[1], 1);
-    EXPECT_TRUE(log_.Has(kRunTimeMessage, "選択肢が30を超えた。"));
+    EXPECT_EQ(gVarV[2], 0);
+    // Which script and why, then the jump that asked; never that the script is missing.
+    EXPECT_TRUE(
+        log_.Has(kRunTimeMessage, "qv_scr.qvx: script BIG: the case table of line 2 has more than 30 cases"));
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "MAIN:1: JMP BIG did not load"));
+    EXPECT_FALSE(log_.Has(kRunTimeMessage, "スクリプト"));
 }
 
 TEST_F(ScriptJumpsTest, SeekingALineFindsTheFirstRecordAtOrAfterIt) {

@@ -1,0 +1,164 @@
+// Sound handles: loading, playing, volume and loop start, and the device itself.
+#include "kit/KitSound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kit/KitBackend.h"
+#include "kit/KitFileLayer.h"
+#include "kit/KitSoundDecode.h"
+#include "kit/KitSoundMixer.h"
+#include "kit/KitWindow.h"
+#include "kit/Sjis.h"
+
+namespace {
+
+constexpr double kMinRateFactor = 0.05;
+constexpr double kMaxRateFactor = 20.0;
+
+bool NameSaysMp3(const std::string& path) {
+    return SjisUpper(path).find(".MP3") != std::string::npos;
+}
+
+int AddDecodedSound(const DecodedSound& decoded, const std::string& what) {
+    SoundMixer& mixer = GetSoundMixer();
+    MixerSound sound;
+    sound.rateFactor = mixer.newSoundRateFactor;
+    const int sourceRate = std::max(1, static_cast<int>(std::lround(decoded.rate * sound.rateFactor)));
+    if (!ConvertToDeviceStereo(decoded, sourceRate, mixer.rate, &sound.pcm)) {
+        std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), SDL_GetError());
+        return -1;
+    }
+    sound.frames = sound.pcm.size() / 2;
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    return mixer.sounds.Add(std::move(sound));
+}
+
+int LoadDecoded(const uint8_t* data, size_t size, bool isMp3, const std::string& what) {
+    DecodedSound decoded;
+    std::string problem;
+    if (!DecodeSoundBytes(data, size, isMp3, &decoded, &problem)) {
+        std::fprintf(stderr, "tolv: %s: %s\n", what.c_str(), problem.c_str());
+        return -1;
+    }
+    return AddDecodedSound(decoded, what);
+}
+
+template <typename F> int WithSound(int handle, F f) {
+    return WithMixerSource(&SoundMixer::sounds, handle, f);
+}
+
+} // namespace
+
+int OpenSoundDevice() {
+    SoundMixer& mixer = GetSoundMixer();
+    if (mixer.deviceOpen) return 0;
+    if (!IsKitRunning()) return -1;
+    int rate = 0;
+    if (GetActiveKitBackend().openAudio(&rate) != 0) return -1;
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    mixer.rate = rate;
+    mixer.deviceOpen = true;
+    return 0;
+}
+
+bool IsSoundDeviceOpen() {
+    return GetSoundMixer().deviceOpen;
+}
+
+int GetSoundDeviceRate() {
+    return GetSoundMixer().rate;
+}
+
+void CloseSoundDevice() {
+    SoundMixer& mixer = GetSoundMixer();
+    if (mixer.deviceOpen) GetActiveKitBackend().closeAudio();
+    mixer.deviceOpen = false;
+    DeleteAllSounds();
+    mixer.newSoundRateFactor = 1.0;
+}
+
+int LoadSoundFile(const std::string& path, int /*buffers*/, int /*unionHandle*/) {
+    std::vector<uint8_t> bytes;
+    if (!ReadKitFile(path, bytes)) return -1;
+    return LoadDecoded(bytes.data(), bytes.size(), NameSaysMp3(path), SjisToUtf8(path));
+}
+
+int LoadSoundMemory(const uint8_t* data, size_t size, bool isMp3) {
+    return LoadDecoded(data, size, isMp3, "a sound in memory");
+}
+
+void SetNewSoundRateFactor(double factor) {
+    if (!(factor > 0.0)) factor = 1.0;
+    GetSoundMixer().newSoundRateFactor = std::clamp(factor, kMinRateFactor, kMaxRateFactor);
+}
+
+int PlaySoundHandle(int handle, int playType, int restart) {
+    const bool deviceOpen = IsSoundDeviceOpen();
+    return WithSound(handle, [&](MixerSound& sound) {
+        if (!deviceOpen) return -1;
+        if (restart != 0) sound.position = 0;
+        sound.looping = playType == kPlayLoop;
+        sound.playing = sound.frames > 0;
+        sound.gain.Jump();
+        return 0;
+    });
+}
+
+int IsSoundPlaying(int handle) {
+    return WithSound(handle, [](MixerSound& sound) { return sound.playing ? 1 : 0; });
+}
+
+int StopSoundHandle(int handle) {
+    return WithSound(handle, [](MixerSound& sound) {
+        sound.playing = false;
+        return 0;
+    });
+}
+
+int DeleteSoundHandle(int handle) {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    return mixer.sounds.Remove(handle) ? 0 : -1;
+}
+
+int SetSoundVolume(int volume, int handle) {
+    return WithSound(handle, [&](MixerSound& sound) {
+        const float gain = GainForVolume(volume);
+        if (sound.playing)
+            sound.gain.SlideTo(gain);
+        else
+            sound.gain = GainRamp{gain, gain};
+        return 0;
+    });
+}
+
+int SetSoundLoopStart(int milliseconds, int handle) {
+    const int rate = GetSoundDeviceRate();
+    return WithSound(handle, [&](MixerSound& sound) {
+        // The sound was stretched by its rate factor when it was converted.
+        const double frame = std::max(0, milliseconds) / 1000.0 * rate / sound.rateFactor;
+        sound.loopStart = static_cast<size_t>(std::min<double>(frame, double(sound.frames)));
+        return 0;
+    });
+}
+
+int GetSoundLengthMs(int handle) {
+    const int rate = GetSoundDeviceRate();
+    return WithSound(handle, [&](MixerSound& sound) {
+        return static_cast<int>(std::lround(double(sound.frames) * 1000.0 * sound.rateFactor / rate));
+    });
+}
+
+void DeleteAllSounds() {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    mixer.sounds.Clear();
+    mixer.streams.ForEach([](MixerStream& stream) { SDL_FreeAudioStream(stream.converter); });
+    mixer.streams.Clear();
+    mixer.feeds.ForEach([](MixerFeed& feed) { SDL_FreeAudioStream(feed.converter); });
+    mixer.feeds.Clear();
+}

@@ -1,0 +1,31 @@
+// Inside the kit: whole-file sound decoders (Ogg Vorbis, MP3, PCM WAV) into 16-bit samples,
+// and the conversion to the device's stereo rate through SDL's audio stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DecodedSound {
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> samples; // interleaved
+};
+
+// A decoded sound never holds more samples than this (about twelve minutes of 48 kHz stereo).
+constexpr size_t kMaxDecodedSamples = size_t{1} << 26;
+
+inline bool IsUsableSoundLayout(int channels, long rate) {
+    return channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000;
+}
+
+// Ogg and WAV are told by their bytes; MP3 only when the caller says so. false with a reason.
+bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound,
+                      std::string* problem);
+bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
+bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
+bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
+
+// Stereo 16-bit at outRate, played as if the source ran at sourceRate (a rate factor changes
+// the source rate). false when SDL cannot convert the layout.
+bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate, std::vector<int16_t>* out);

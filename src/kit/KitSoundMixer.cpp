@@ -1,0 +1,122 @@
+#include "kit/KitSoundMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// About five milliseconds at 48 kHz.
+constexpr int kRampFrames = 256;
+constexpr float kSampleScale = 1.0f / 32768.0f;
+// Ring bytes handed to a stream's converter at a time: small, so the play position that the
+// engine refills behind stays close to what is heard.
+constexpr size_t kStreamChunkBytes = 2048;
+
+// Adds frames of float stereo from a converter, scaled by the ramped gain.
+void AddConverted(SDL_AudioStream* converter, GainRamp& gain, float* out, int frames,
+                  std::vector<float>& scratch) {
+    scratch.resize(static_cast<size_t>(frames) * 2);
+    int got = SDL_AudioStreamGet(converter, scratch.data(), frames * 2 * static_cast<int>(sizeof(float)));
+    const int gotFrames = got > 0 ? got / static_cast<int>(2 * sizeof(float)) : 0;
+    for (int i = 0; i < gotFrames; ++i) {
+        if (gain.left > 0) {
+            gain.gain += gain.step;
+            if (--gain.left == 0) gain.gain = gain.target;
+        }
+        out[2 * i] += scratch[2 * size_t(i)] * gain.gain;
+        out[2 * i + 1] += scratch[2 * size_t(i) + 1] * gain.gain;
+    }
+}
+
+void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& scratch) {
+    const int wanted = frames * 2 * static_cast<int>(sizeof(float));
+    const size_t frameBytes = size_t(stream.channels) * 2;
+    while (stream.playing && SDL_AudioStreamAvailable(stream.converter) < wanted) {
+        size_t chunk = std::min(kStreamChunkBytes, stream.ring.size() - stream.readPosition);
+        chunk -= chunk % frameBytes;
+        if (chunk > 0 && SDL_AudioStreamPut(stream.converter, stream.ring.data() + stream.readPosition,
+                                            static_cast<int>(chunk)) != 0)
+            break;
+        stream.readPosition += chunk;
+        if (stream.ring.size() - stream.readPosition < frameBytes) {
+            if (stream.looping) {
+                stream.readPosition = 0;
+            } else {
+                stream.playing = false;
+                SDL_AudioStreamFlush(stream.converter);
+            }
+        }
+    }
+    AddConverted(stream.converter, stream.gain, out, frames, scratch);
+}
+
+} // namespace
+
+void GainRamp::SlideTo(float value) {
+    target = value;
+    step = (target - gain) / kRampFrames;
+    left = kRampFrames;
+}
+
+SoundMixer& GetSoundMixer() {
+    static SoundMixer mixer;
+    return mixer;
+}
+
+float GainForVolume(int volume) {
+    if (volume <= 0) return 0.0f;
+    if (volume >= 255) return 1.0f;
+    const double decibels = -54.2 * (1.0 - volume / 255.0);
+    return static_cast<float>(std::pow(10.0, decibels / 20.0));
+}
+
+void MixSoundInto(MixerSound& sound, float* out, int frames) {
+    int done = 0;
+    while (done < frames && sound.playing) {
+        if (sound.position >= sound.frames) {
+            if (sound.looping && sound.loopStart < sound.frames) {
+                sound.position = sound.loopStart;
+            } else {
+                sound.playing = false;
+                sound.position = 0;
+                break;
+            }
+        }
+        const int run =
+            static_cast<int>(std::min<size_t>(size_t(frames - done), sound.frames - sound.position));
+        const int16_t* in = sound.pcm.data() + 2 * sound.position;
+        float* to = out + 2 * done;
+        int i = 0;
+        for (; i < run && sound.gain.left > 0; ++i) {
+            sound.gain.gain += sound.gain.step;
+            if (--sound.gain.left == 0) sound.gain.gain = sound.gain.target;
+            to[2 * i] += in[2 * i] * kSampleScale * sound.gain.gain;
+            to[2 * i + 1] += in[2 * i + 1] * kSampleScale * sound.gain.gain;
+        }
+        // The steady part: one multiply-add per sample, which the compiler vectorises.
+        const float scale = kSampleScale * sound.gain.gain;
+        for (int k = 2 * i; k < 2 * run; ++k)
+            to[k] += in[k] * scale;
+        sound.position += size_t(run);
+        done += run;
+    }
+}
+
+void MixSoundFramesLocked(SoundMixer& mixer, float* out, int frames) {
+    std::fill(out, out + 2 * size_t(frames), 0.0f);
+    mixer.sounds.ForEach([&](MixerSound& sound) { MixSoundInto(sound, out, frames); });
+    mixer.streams.ForEach([&](MixerStream& stream) { MixStream(stream, out, frames, mixer.scratch); });
+    mixer.feeds.ForEach(
+        [&](MixerFeed& feed) { AddConverted(feed.converter, feed.gain, out, frames, mixer.scratch); });
+    for (size_t k = 0; k < 2 * size_t(frames); ++k)
+        out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
+
+void MixSoundFrames(float* out, int frames) {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    MixSoundFramesLocked(mixer, out, frames);
+}

@@ -1,0 +1,204 @@
+// The kit's sound layer on the headless backend's virtual device: decoding, playing to the
+// end on the virtual clock, the volume law, loops, the rate factor, the streaming buffer and
+// the PCM feed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kit/KitHeadless.h"
+#include "kit/KitSound.h"
+#include "kit/KitSoundDecode.h"
+#include "kit/KitWindow.h"
+#include "support/SoundFixtures.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+class SoundKit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SelectKitBackend(KitBackendKind::Headless);
+        ASSERT_EQ(InitializeKit(), 0);
+        ASSERT_EQ(OpenSoundDevice(), 0);
+        HeadlessCaptureAudio(true);
+    }
+    void TearDown() override { ShutdownKit(); }
+
+    static int Load(const std::vector<uint8_t>& bytes) {
+        return LoadSoundMemory(bytes.data(), bytes.size(), false);
+    }
+};
+
+TEST_F(SoundKit, WavAndOggDecodeToTheirSamples) {
+    // 8-bit WAV: 128 is silence, 255 nearly full scale.
+    std::vector<uint8_t> wav8 = EncodeWav16({0, 0}, 1, 8000);
+    wav8[34] = 8; // bits per sample
+    wav8[40] = 2; // data bytes
+    wav8[44] = 128;
+    wav8[45] = 255;
+    DecodedSound sound;
+    std::string problem;
+    ASSERT_TRUE(DecodeWav(wav8.data(), wav8.size(), &sound, &problem)) << problem;
+    EXPECT_EQ(sound.samples, (std::vector<int16_t>{0, 127 << 8}));
+
+    const std::vector<int16_t> stereo = {100, -100, 32767, -32768};
+    ASSERT_TRUE(DecodeWav(EncodeWav16(stereo, 2, 44100).data(), 52, &sound, &problem)) << problem;
+    EXPECT_EQ(sound.samples, stereo);
+    EXPECT_EQ(sound.channels, 2);
+
+    const std::vector<uint8_t> ogg = ToneOgg(440, 500, 22050, 2);
+    ASSERT_TRUE(DecodeOggVorbis(ogg.data(), ogg.size(), &sound, &problem)) << problem;
+    EXPECT_EQ(sound.rate, 22050);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_NEAR(double(sound.samples.size()) / 2, 22050 / 2, 64);
+}
+
+TEST_F(SoundKit, DamagedSoundsAreRefused) {
+    const std::vector<uint8_t> wav = ToneWav(440, 100);
+    const std::vector<uint8_t> ogg = ToneOgg(440, 100);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool mp3;
+    };
+    std::vector<uint8_t> noFormat = wav;
+    std::copy_n("junk", 4, noFormat.begin() + 12);
+    std::vector<uint8_t> wideWav = wav;
+    wideWav[34] = 24;
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"header only", std::vector<uint8_t>(wav.begin(), wav.begin() + 12), false},
+        {"no format chunk", noFormat, false},
+        {"24-bit samples", wideWav, false},
+        {"Ogg cut short", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60), false},
+        {"MP3 of noise", std::vector<uint8_t>(4000, 0x5A), true},
+        {"unknown", {'a', 'b', 'c', 'd', 'e'}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadSoundMemory(c.bytes.data(), c.bytes.size(), c.mp3), -1) << c.what;
+    // A data chunk that claims more than the file holds plays what is there.
+    std::vector<uint8_t> cut(wav.begin(), wav.end() - 1000);
+    EXPECT_GE(Load(cut), 0);
+}
+
+TEST_F(SoundKit, AOneSecondSoundEndsAfterOneSecondOfVirtualTime) {
+    const int sound = Load(ToneWav(440, 1000));
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(GetSoundLengthMs(sound), 1000);
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
+    EXPECT_EQ(IsSoundPlaying(sound), 1);
+    HeadlessAdvanceClock(990);
+    EXPECT_EQ(IsSoundPlaying(sound), 1);
+    HeadlessAdvanceClock(20);
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    HeadlessAdvanceClock(500);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    EXPECT_NEAR(MixRms(mix, 0, kRate * 9 / 10), 12000.0 / 32768 / std::sqrt(2.0), 0.02);
+    EXPECT_LT(MixRms(mix, kRate * 101 / 100, kRate * 4 / 10), 1e-4) << "silence after the end";
+    // Stopped and deleted handles.
+    EXPECT_EQ(DeleteSoundHandle(sound), 0);
+    EXPECT_EQ(IsSoundPlaying(sound), -1);
+    EXPECT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), -1);
+    EXPECT_EQ(SetSoundVolume(100, -1), -1);
+}
+
+TEST_F(SoundKit, VolumeFollowsTheDecibelLaw) {
+    const int sound = Load(ToneWav(440, 3000));
+    PlaySoundHandle(sound, kPlayOnce, 1);
+    HeadlessAdvanceClock(500);
+    SetSoundVolume(128, sound);
+    HeadlessAdvanceClock(500);
+    SetSoundVolume(0, sound);
+    HeadlessAdvanceClock(500);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    const double full = MixRms(mix, 0, kRate * 4 / 10);
+    const double half = MixRms(mix, kRate * 6 / 10, kRate * 4 / 10);
+    EXPECT_NEAR(half / full, std::pow(10.0, -54.2 * (1 - 128 / 255.0) / 20), 0.01);
+    EXPECT_LT(MixRms(mix, kRate * 11 / 10, kRate * 4 / 10), 1e-6);
+}
+
+TEST_F(SoundKit, ALoopReturnsToItsLoopStartAndTheRateFactorStretches) {
+    SetNewSoundRateFactor(0.5);
+    const int slow = Load(ToneWav(440, 500));
+    SetNewSoundRateFactor(-3.0);
+    const int normal = Load(ToneWav(440, 500));
+    PlaySoundHandle(slow, kPlayOnce, 1);
+    PlaySoundHandle(normal, kPlayLoop, 1);
+    SetSoundLoopStart(400, normal);
+    HeadlessAdvanceClock(900);
+    EXPECT_EQ(IsSoundPlaying(slow), 1) << "half speed: 500 ms last one second";
+    HeadlessAdvanceClock(200);
+    EXPECT_EQ(IsSoundPlaying(slow), 0);
+    EXPECT_EQ(IsSoundPlaying(normal), 1);
+    StopSoundHandle(normal);
+    EXPECT_EQ(IsSoundPlaying(normal), 0);
+}
+
+TEST_F(SoundKit, TheStreamingBufferPlaysItsRingAndReportsItsPosition) {
+    const int rate = 8000;
+    const int second = rate * 2; // mono 16-bit
+    const int stream = CreateStreamBuffer(1, rate, 4 * second);
+    ASSERT_GE(stream, 0);
+    EXPECT_EQ(CreateStreamBuffer(3, rate, 4 * second), -1);
+    EXPECT_EQ(CreateStreamBuffer(1, 0, 4 * second), -1);
+    const std::vector<int16_t> tone = ToneSamples(440, 4000, rate);
+    WriteStreamBuffer(stream, 0, reinterpret_cast<const uint8_t*>(tone.data()), 4 * second);
+    ASSERT_EQ(PlayStreamBuffer(stream, 1), 0);
+    HeadlessAdvanceClock(1500);
+    EXPECT_NEAR(GetStreamPlayPosition(stream), 3 * second / 2, 4096);
+    HeadlessAdvanceClock(3000);
+    EXPECT_NEAR(GetStreamPlayPosition(stream), second / 2, 4096) << "wrapped";
+    EXPECT_EQ(IsStreamPlaying(stream), 1);
+    SetStreamVolume(stream, -10000);
+    HeadlessAdvanceClock(100);
+    HeadlessTakeAudio();
+    HeadlessAdvanceClock(500);
+    EXPECT_LT(MixRms(HeadlessTakeAudio(), 0, kRate / 2), 1e-6);
+    StopStreamBuffer(stream);
+    const int stopped = GetStreamPlayPosition(stream);
+    HeadlessAdvanceClock(500);
+    EXPECT_EQ(GetStreamPlayPosition(stream), stopped);
+    // Played once, it ends at the ring's end.
+    SetStreamPlayPosition(stream, 3 * second);
+    SetStreamVolume(stream, 0);
+    PlayStreamBuffer(stream, 0);
+    HeadlessAdvanceClock(1200);
+    EXPECT_EQ(IsStreamPlaying(stream), 0);
+    EXPECT_EQ(DeleteStreamBuffer(stream), 0);
+    EXPECT_EQ(GetStreamPlayPosition(stream), -1);
+}
+
+TEST_F(SoundKit, AFeedPlaysWhatIsPushedAndFallsSilentWhenDry) {
+    const int feed = CreateSoundFeed(2, 44100);
+    ASSERT_GE(feed, 0);
+    const std::vector<int16_t> tone = ToneSamples(440, 500, 44100, 2);
+    ASSERT_EQ(PushSoundFeed(feed, tone.data(), 44100 / 2), 0);
+    // SDL's resampler holds a few milliseconds back until more comes.
+    EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 2, kRate / 40);
+    HeadlessAdvanceClock(400);
+    EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 10, kRate / 40);
+    HeadlessAdvanceClock(600);
+    EXPECT_EQ(GetSoundFeedQueuedFrames(feed), 0);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    EXPECT_GT(MixRms(mix, 0, kRate * 4 / 10), 0.2);
+    EXPECT_LT(MixRms(mix, kRate * 6 / 10, kRate * 3 / 10), 1e-6);
+    EXPECT_EQ(PushSoundFeed(feed, tone.data(), -1), -1);
+    EXPECT_EQ(DeleteSoundFeed(feed), 0);
+    EXPECT_EQ(PushSoundFeed(feed, tone.data(), 1), -1);
+}
+
+TEST(SoundKitWithoutDevice, SoundsLoadButDoNotPlay) {
+    SelectKitBackend(KitBackendKind::Headless);
+    ASSERT_EQ(InitializeKit(), 0);
+    const std::vector<uint8_t> wav = ToneWav(440, 100);
+    const int sound = LoadSoundMemory(wav.data(), wav.size(), false);
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), -1);
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    ShutdownKit();
+    EXPECT_EQ(IsSoundPlaying(sound), -1) << "the kit's end frees every sound";
+}
+
+} // namespace

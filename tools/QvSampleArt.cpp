@@ -1,6 +1,7 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
-// drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, and a mist
-// overlay with alpha. Every picture is made from a few shapes and gradients.
+// drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
+// with alpha, a spiral rule picture for a fade, and the message window with its name plate,
+// click icon, quick buttons and choice frames. Every picture is made from a few shapes and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,18 +29,20 @@ Colour Mix(const Colour& x, const Colour& y, double t) {
 
 class Canvas {
   public:
-    Canvas() : soft_(CreateSoftImageARGB8(kWidth, kHeight)), pixels_(GetSoftImagePixels(soft_)) {}
+    explicit Canvas(int width = kWidth, int height = kHeight)
+        : width_(width), height_(height), soft_(CreateSoftImageARGB8(width, height)),
+          pixels_(GetSoftImagePixels(soft_)) {}
     ~Canvas() { DeleteSoftImageHandle(soft_); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     // Paints every pixel for which `shade` gives a colour, blending by its alpha.
     void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) {
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
                 Colour c;
                 if (!shade(x, y, &c)) continue;
-                uint8_t* p = pixels_ + (static_cast<size_t>(y) * kWidth + x) * 4;
+                uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
                 double a = c.a / 255.0;
                 double under = p[3] / 255.0;
                 double out = a + under * (1 - a);
@@ -86,9 +89,40 @@ class Canvas {
             return std::abs(x - cx) <= half;
         });
     }
+    // A rectangle with corners rounded by radius r, inset by `inset` from the canvas edge.
+    void RoundedRect(int inset, double r, const Colour& colour) {
+        const double x1 = inset, y1 = inset, x2 = width_ - inset, y2 = height_ - inset;
+        Paint([&](int x, int y, Colour* c) {
+            const double px = x + 0.5, py = y + 0.5;
+            if (px < x1 || px > x2 || py < y1 || py > y2) return false;
+            const double dx = std::max({x1 + r - px, px - (x2 - r), 0.0});
+            const double dy = std::max({y1 + r - py, py - (y2 - r), 0.0});
+            *c = colour;
+            return std::hypot(dx, dy) <= r;
+        });
+    }
+    // A triangle pointing right, within the box.
+    void RightTriangle(double left, double top, double right, double bottom, const Colour& colour) {
+        Paint([&](int x, int y, Colour* c) {
+            const double mid = (top + bottom) / 2, t = (x + 0.5 - left) / (right - left);
+            *c = colour;
+            return t >= 0 && t <= 1 && std::abs(y + 0.5 - mid) <= (1 - t) * (bottom - top) / 2;
+        });
+    }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
 
+    // A filled ellipse: heads, eyes, the lantern's glass.
+    void Ellipse(double cx, double cy, double rx, double ry, const Colour& colour) {
+        Paint([&](int x, int y, Colour* c) {
+            *c = colour;
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            return dx * dx + dy * dy <= 1.0;
+        });
+    }
+
   private:
+    int width_;
+    int height_;
     int soft_;
     uint8_t* pixels_;
 };
@@ -137,6 +171,18 @@ void PaintLampRoomLit(Canvas& c) {
     for (int i = 0; i < 9; ++i) c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
 }
 
+// The rule picture of the lamp's fade: a grey spiral about the lamp, so that the old scene
+// gives way along its arms, the darkest parts first.
+void PaintSpiralRule(Canvas& c) {
+    c.Paint([](int x, int y, Colour* out) {
+        const double turn = std::atan2(y - 260.0, x - 640.0) / (2 * M_PI) + 0.5;
+        const double arm = turn + std::hypot(x - 640.0, y - 260.0) / 420.0;
+        const double grey = (arm - std::floor(arm)) * 255.0;
+        *out = {grey, grey, grey};
+        return true;
+    });
+}
+
 // Mist in slow horizontal bands; mostly transparent so the scene shows through.
 void PaintMist(Canvas& c) {
     c.Paint([](int x, int y, Colour* out) {
@@ -148,19 +194,173 @@ void PaintMist(Canvas& c) {
     });
 }
 
+// The two characters of the sample, as sets: a body each and two faces each, which the set
+// definitions place on the head. Bodies stand 300 x 560 on a transparent ground.
+struct CharacterLook {
+    Colour hair, coat, skin;
+};
+constexpr int kBodyWidth = 300;
+constexpr int kBodyHeight = 560;
+constexpr int kFaceSize = 120;
+const CharacterLook kHaru{{60, 44, 36}, {52, 82, 130}, {240, 206, 178}};
+const CharacterLook kMio{{150, 70, 52}, {196, 120, 60}, {246, 214, 190}};
+
+void PaintBody(Canvas& c, const CharacterLook& look, bool longHair) {
+    if (longHair) c.Tower(150, 300, 70, 100, 80, look.hair);
+    c.Tower(150, 560, 200, 130, 70, look.coat);
+    c.Rect(136, 170, 164, 210, look.skin);
+    c.Ellipse(150, 120, 68, 80, look.skin);
+    c.Ellipse(150, 66, 74, 36, look.hair);
+}
+
+// Eyes and a mouth on a transparent square that the definitions put on the head.
+void PaintFace(Canvas& c, bool smiling) {
+    const Colour eye{40, 30, 30};
+    c.Ellipse(34, 44, 8, smiling ? 5 : 9, eye);
+    c.Ellipse(86, 44, 8, smiling ? 5 : 9, eye);
+    if (smiling) {
+        c.Paint([&](int x, int y, Colour* out) {
+            const double d = std::hypot(x - 60.0, y - 70.0);
+            *out = {170, 60, 60};
+            return y > 76 && d > 14 && d < 19;
+        });
+    } else {
+        c.Rect(46, 88, 74, 92, {150, 70, 70});
+    }
+}
+
+void PaintHaru(Canvas& c) { PaintBody(c, kHaru, false); }
+void PaintMio(Canvas& c) { PaintBody(c, kMio, true); }
+void PaintSmile(Canvas& c) { PaintFace(c, true); }
+void PaintFrown(Canvas& c) { PaintFace(c, false); }
+
+// The lantern object: a frame with warm glass and a glow.
+void PaintLantern(Canvas& c) {
+    c.Glow(60, 90, 20, 40, {255, 200, 120, 110});
+    c.Rect(40, 50, 80, 130, {60, 50, 40});
+    c.Ellipse(60, 90, 16, 34, {255, 226, 150});
+    c.Rect(36, 40, 84, 50, {60, 50, 40});
+    c.Rect(56, 20, 64, 40, {60, 50, 40});
+}
+
+// Mio's portrait for the message window: her head and shoulders on a dark card.
+void PaintPortrait(Canvas& c) {
+    c.Rect(0, 0, 160, 180, {30, 30, 44, 230});
+    c.Tower(80, 180, 130, 70, 40, kMio.coat);
+    c.Tower(80, 110, 40, 56, 44, kMio.hair);
+    c.Ellipse(80, 80, 40, 48, kMio.skin);
+    c.Ellipse(80, 46, 44, 22, kMio.hair);
+    c.Ellipse(66, 82, 5, 3, {40, 30, 30});
+    c.Ellipse(94, 82, 5, 3, {40, 30, 30});
+}
+
+struct SizedPicture {
+    const char* name;
+    int width;
+    int height;
+    void (*paint)(Canvas&);
+};
+const SizedPicture kCharacterPictures[] = {
+    {"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},  {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
+    {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},   {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
+    {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},    {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
+    {"OBJ_LANTERN", 120, 160, PaintLantern},                {"FACE_MIO", 160, 180, PaintPortrait}};
+
+// The message window: dark glass with a light rim, seen through at the window opacity.
+void PaintWindow(Canvas& c) {
+    c.RoundedRect(0, 18, {200, 214, 236, 230});
+    c.RoundedRect(3, 15, {14, 22, 46, 200});
+    c.RoundedRect(8, 11, {30, 44, 84, 60});
+}
+
+void PaintNamePlate(Canvas& c) {
+    c.RoundedRect(0, 10, {220, 200, 150, 240});
+    c.RoundedRect(2, 8, {60, 44, 30, 235});
+}
+
+// The choice frames: a bar of the window's dark glass, and under the pointer the same bar
+// with a warm rim and a lighter glass.
+void PaintChoiceFrame(Canvas& c) {
+    c.RoundedRect(0, 12, {200, 214, 236, 220});
+    c.RoundedRect(2, 10, {14, 22, 46, 210});
+}
+void PaintChoiceFrameHover(Canvas& c) {
+    c.RoundedRect(0, 12, {255, 214, 140, 245});
+    c.RoundedRect(3, 9, {44, 60, 110, 225});
+}
+
+// Four cells of a lamp that brightens, shown back and forth.
+void PaintClickIcon(Canvas& c) {
+    for (int cell = 0; cell < 4; ++cell)
+        c.Glow(cell * 24 + 12, 12, 3 + cell, 5, {255, 220, 140, 140.0 + 35 * cell});
+}
+
+// Quick-button faces: A normal, B under the pointer, C on.
+constexpr Colour kButtonFaces[3] = {{40, 56, 96, 210}, {80, 110, 170, 235}, {200, 150, 60, 240}};
+constexpr Colour kButtonInk = {236, 240, 250};
+
+void PaintSkipIcon(Canvas& c) {
+    c.RightTriangle(12, 8, 24, 24, kButtonInk);
+    c.RightTriangle(24, 8, 36, 24, kButtonInk);
+}
+void PaintHideIcon(Canvas& c) {
+    c.Rect(12, 20, 36, 24, kButtonInk);
+}
+void PaintBacklogIcon(Canvas& c) {
+    for (int line = 0; line < 3; ++line) c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
+}
+void PaintAutoIcon(Canvas& c) {
+    c.RightTriangle(17, 8, 31, 24, kButtonInk);
+}
+void PaintVoiceIcon(Canvas& c) {
+    c.Glow(21, 21, 4, 1, kButtonInk);
+    c.Rect(24, 7, 26, 21, kButtonInk);
+    c.Rect(24, 7, 31, 9, kButtonInk);
+}
+
+bool SaveWindowPictures(const std::string& folder) {
+    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
+                    {"SYS_CLICKW", 96, 24, PaintClickIcon}, {"SYS_SEL", 500, 40, PaintChoiceFrame},
+                    {"SYS_SEL2", 500, 40, PaintChoiceFrameHover}};
+    for (const auto& picture : pictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
+    const std::pair<int, void (*)(Canvas&)> buttons[] = {
+        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {10, PaintVoiceIcon}};
+    for (const auto& [number, icon] : buttons)
+        for (int face = 0; face < 3; ++face) {
+            Canvas canvas(48, 32);
+            canvas.RoundedRect(0, 7, kButtonFaces[face]);
+            icon(canvas);
+            const std::string name = "SYS_QB" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
+                                     static_cast<char>('A' + face);
+            if (!canvas.Save(folder + "/" + name + ".png")) return false;
+        }
+    return true;
+}
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
         {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
-        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}};
+        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}, {"RULE_SPIRAL", PaintSpiralRule}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);
         const std::string path = folder + "/" + name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
+    for (const SizedPicture& picture : kCharacterPictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        const std::string path = folder + "/" + picture.name + ".png";
+        if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
+    }
+    if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
@@ -226,7 +227,10 @@ void ResetScene() {
     ClearOverlayPicture();
 
     StopManpu(-1);
+    ClearSprite(-1);
     gStepsToRunOn = 0;
+    DeleteObjectSlot(-1);
+    LoadFace("", 0);
 
     StopVoice();
     StopOneShotSe();

@@ -54,7 +54,7 @@ ConfigButton gConfigButtons[kConfigButtonCount] = {};
 std::string gRegistryVendor;
 std::string gRegistrySection;
 int gBgmLoopPoints[32] = {};
-int gFace[16] = {};
+int gFace[16] = {0, -1, -1, -1, -1};
 int gRubySize = 0;
 int gRubyRaise = 0;
 int gRightClickAltMode = 0;

@@ -273,7 +273,19 @@ extern ConfigButton gConfigButtons[kConfigButtonCount];
 extern std::string gRegistryVendor;
 extern std::string gRegistrySection;
 extern int gBgmLoopPoints[32];
-// FaceState: 16 ints; the game definition fills the anchors and the narrowing flag.
+// FaceState: 16 ints; the face layer fills the first eleven, the game definition the anchors
+// and the narrowing flag.
+constexpr int kFaceOpacity = 0;
+constexpr int kFaceBaseSoft = 1; // the picture cache's
+constexpr int kFacePartSoft = 2;
+constexpr int kFaceBaseGraph = 3;
+constexpr int kFacePartGraph = 4;
+constexpr int kFaceShown = 5; // 0 none, 1 base only, 2 base and part
+constexpr int kFaceX = 6;
+constexpr int kFaceY = 7;
+constexpr int kFacePartDx = 8;
+constexpr int kFacePartDy = 9;
+constexpr int kFaceTextWidth = 10; // taken from the left of the text lines, 0 none
 constexpr int kFaceHorizontalAnchor = 11;
 constexpr int kFaceVerticalAnchor = 12;
 constexpr int kFaceBaseX = 13;
@@ -391,11 +403,11 @@ extern TimedEventQueue gTimedEvents;
 
 // ---- Picture layers (Graph; the script commands write some of them directly) ----
 constexpr int kSpriteSlotCount = 40;
-// gSpriteState: [slot] the opacity of manual sprite slot 0 to 39; [41 .. 240] sizes, offsets
-// and ages of the sprite part cache; [241] the sprite count (0 to 5 laid out automatically,
-// -1 manual layout); [242 + 8 x slot ..] the cache slots of each sprite.
+// gSpriteState: [slot] the opacity of manual sprite slot 0 to 39; [241] the sprite count (0 to
+// 5 laid out automatically, -1 manual layout). The sprites' pictures and geometry are the
+// sprite layer's own.
 constexpr int kSpriteCountIndex = 241;
-constexpr int kSpriteStateSize = 242 + 8 * kSpriteSlotCount;
+constexpr int kSpriteStateSize = kSpriteCountIndex + 1;
 extern int gSpriteState[kSpriteStateSize];
 extern std::string gSpriteNames[kSpriteSlotCount];
 // Percent, 0 unzoomed; manual layout.

@@ -15,6 +15,8 @@ constexpr int kGameConfigFileSize = 4096;
 // the game settings key, and gives the user settings G[n] the definition's defaults. 0 when
 // read; 1 when the file is missing or cannot be read (reported).
 int LoadGameConfig();
+// Gives the user settings G[n] that the definition has defaults for those defaults.
+void TakeSettingDefaults();
 
 // Stores the fields of a definition image (steps that need no file and no settings). Bytes
 // short of kGameConfigFileSize read as 0; bytes past it are ignored.

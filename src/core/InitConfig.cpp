@@ -276,12 +276,6 @@ const SettingDefault kSettingDefaults[] = {
     {SkipMode, kCfgDefaultSkipMode},
 };
 
-void TakeSettingDefaults() {
-    if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
-    if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
-    for (const auto& [setting, config] : kSettingDefaults)
-        gVarG[setting] = gGameConfig[config];
-}
 
 // The settings that the game key overrides, read in the original's order.
 void ReadGameKey() {
@@ -304,6 +298,13 @@ void ReadGameKey() {
 }
 
 } // namespace
+
+void TakeSettingDefaults() {
+    if (gGameConfig[kCfgDefaultAutoSpeed] == 0) gGameConfig[kCfgDefaultAutoSpeed] = 127;
+    if (gGameConfig[kCfgDefaultTextSpeed] == 0) gGameConfig[kCfgDefaultTextSpeed] = 100;
+    for (const auto& [setting, config] : kSettingDefaults)
+        gVarG[setting] = gGameConfig[config];
+}
 
 const std::vector<GameConfigField>& GameConfigFields() {
     static const std::vector<GameConfigField> fields = BuildFields();

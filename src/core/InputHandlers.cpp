@@ -11,6 +11,7 @@
 #include "kit/KitMovie.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
@@ -30,14 +31,6 @@
 namespace {
 
 constexpr int kWindowFadeInMs = 500;
-
-// Quick-button actions.
-constexpr int kActionHideWindow = 2;
-constexpr int kActionBacklog = 3;
-constexpr int kActionAuto = 4;
-constexpr int kActionQuickSave = 5;
-constexpr int kActionQuickLoad = 6;
-constexpr int kActionReplayVoice = 10;
 
 // gShortcutDisabled entries.
 constexpr int kShortcutScreenMode = 0;
@@ -98,14 +91,6 @@ void StopFullScreenAnimation() {
         DeleteGraphAndForget(gFullMovieGraph);
         Sleep(100);
     }
-}
-
-void CancelTransition() {
-    gVarS[TransitionSkipped] = 1;
-    gTransition[0] = 0;
-    gTransitionCounter = 0;
-    DeleteGraphAndForget(gTransitionSource);
-    gVarS[TransitionSpeed] = 0;
 }
 
 // A left press moves the text on by the script's wait state.

@@ -18,8 +18,8 @@
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
+#include "scene/Debug.h"
 #include "scene/TextAtlas.h"
-#include "scene/TimedEvents.h"
 #include "screens/Save.h"
 #include "script/ScriptVariables.h"
 

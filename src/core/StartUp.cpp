@@ -22,7 +22,7 @@
 #include "scene/GraphCache.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
-#include "scene/TimedEvents.h"
+#include "scene/Debug.h"
 #include "scene/Win.h"
 #include "screens/Save.h"
 #include "screens/System.h"

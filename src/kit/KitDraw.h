@@ -43,6 +43,21 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
 // to the graph; what remains keeps its place.
 int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int transparent);
 
+// Draws graph g at (x, y) through the mask graph: the mask byte m at the graph's own pixel
+// (x, y) scales that texel's alpha by clamp((m - L') x 255 / range, 0, 255), with
+// L' = level x (255 + range) / 255 - range. level (clamped to 0..255) 0 shows the whole graph,
+// 255 none of it; range (clamped to 1..255) 1 gives a hard edge, 64 a soft one. Only the part
+// that both the graph and the mask cover is drawn; then the one pixel rule as for every draw.
+int DrawBlendMaskGraph(int x, int y, int graph, int transparent, int mask, int level, int range);
+// The graph on any four corners, given as the picture's top-left, top-right, bottom-right
+// and bottom-left; drawn as two triangles split along top-left to bottom-right.
+int DrawGraphQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int graph, int transparent);
+// The graph's point (pivotX, pivotY) placed at (x, y), scaled by `scale` and turned by
+// `angle` radians clockwise on screen about it; mirrored flips the picture left to right
+// in the same place.
+int DrawGraphRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, int graph,
+                          int transparent, int mirrored);
+
 // Copy the back buffer's rectangle (x1, y1)-(x2, y2), the last composed frame, to (0, 0) of
 // a graph or soft image with alpha 255, clipped against both. 0 on success.
 int CopyScreenToGraph(int x1, int y1, int x2, int y2, int graph);

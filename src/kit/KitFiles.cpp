@@ -159,6 +159,16 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// A rename lasts a power cut only once the folder that holds the name is synced.
+static void SyncFolderOf(const std::string& utf8Path) {
+    size_t slash = utf8Path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : utf8Path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
     std::string temporary = utf8Path + ".tmpXXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
@@ -168,8 +178,18 @@ bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t s
     bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok) ok = fchmodat(AT_FDCWD, name.data(), 0644, 0) == 0 && rename(name.data(), utf8Path.c_str()) == 0;
-    if (!ok) unlink(name.data());
-    return ok;
+    if (!ok) {
+        unlink(name.data());
+        return false;
+    }
+    SyncFolderOf(utf8Path);
+    return true;
+}
+
+bool RenameFileDurably(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolderOf(to);
+    return true;
 }
 
 bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size) {

@@ -54,5 +54,7 @@ class MappedFile {
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// A rename of file-system paths that is on disk when it returns (the folder is synced).
+bool RenameFileDurably(const std::string& from, const std::string& to);
 // Whether a file-system path is a folder this process may write in.
 bool IsFolderWritable(const std::string& utf8Path);

@@ -5,7 +5,7 @@
 
 #include "core/Global.h"
 #include "core/Input.h"
-#include "scene/Graph.h"
+#include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"
 

@@ -1,5 +1,5 @@
 // Picture layers: the background with its overlay, zoom, scroll and animation; the sprites;
-// the objects and the face; and the transitions between scenes.
+// the objects and the face. The transitions between scenes are in GraphTransition.h.
 #pragma once
 
 #include <string>
@@ -27,6 +27,11 @@ void ClearAllSprites(int transition);
 // Manual placement of one of the 40 sprite slots.
 void PlaceSprite(int slot, const std::string& name, int x, int y);
 void SetSpritePosition(int slot, int centreX, int baseY);
+// Places every named slot again at its kept place (manual layout after a load).
+void RepositionAllSprites();
+// After a load restored the names, the count and the layout tables: the sprites are shown as
+// they were saved, their moves kept; the comic-symbol marks are left to the load.
+void RestoreSprites();
 // 255 or -1 clears every slot.
 void ClearSprite(int slot);
 // mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
@@ -37,28 +42,30 @@ void SetObjectSlot(int slot, const std::string& name, int x, int y);
 void DeleteObjectSlot(int slot);
 // mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
 void MoveObjectSlot(int mode, int slot, int time, int x, int y);
-// The speaker's face in the message window; -1 starts no transition.
+// Makes the graphs of all shown objects again from their names (after a load).
+void ReloadObjectSlotPictures();
+// The speaker's face in the message window; -1 starts no transition. gFaceName is the name
+// after the naming hook, from which the face is made again.
 void LoadFace(const std::string& name, int transition);
+extern std::string gFaceName;
+// The message window draws the face inside itself, at the text's opacity.
+void DrawFace(int alpha);
+
+// Sprites, objects and the face back to nothing shown, their caches empty.
+void ResetSceneLayers();
+// After every graph was thrown away: the sprite caches are empty and the objects are made
+// again; then, by game mode, the sprites (adventure, choices, battle) and the face
+// (adventure) are shown again without a transition.
+void ForgetSceneLayerGraphs();
+void RebuildSceneLayers(int gameMode);
 
 // Per-frame drawing, from the compositor: the character sprites, and the objects of one
 // layer (1 behind the characters, 2 in front of them, 3 above the message window).
 void DrawCharacters();
 void DrawObjectsOfLayer(int layer);
 
-// Steps the running transition and draws the captured old scene over the new one.
-void DrawTransition();
-// Transition 0 to 126, or a timed cross-fade for 128 and above; 0 and 4 change at once.
-void StartTransition(int transition);
-// A fade through the rule picture `name` over about speed / 17 frames.
-void StartRuleTransition(int speed, const std::string& name);
-// Builds the built-in transition mask of `kind` (0 to 9).
-void MakeTransitionMask(int kind);
-
 // The expanded sprite and background set definitions (one "#NAME" line, then its elements).
 extern TextLineList gSpriteDefs;
 extern TextLineList gBgDefs;
 // mode 0 expands "_sprset" into gSpriteDefs, 1 "_bgset" into gBgDefs.
 void ExpandSetDefinitions(const TextLineList& lines, int mode);
-// The running transition: type (0 none), progress, total; and the captured game area.
-extern int gTransition[3];
-extern int gTransitionSource;

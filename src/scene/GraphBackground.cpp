@@ -11,6 +11,7 @@
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackgroundInternal.h"
+#include "scene/GraphTransition.h"
 #include "scene/GraphCache.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"

@@ -13,6 +13,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
+#include "scene/GraphTransition.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Text.h"

@@ -7,10 +7,15 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/GraphTransition.h"
+#include "scene/GraphSprite.h"
 #include "scene/Select.h"
 #include "scene/Text.h"
+#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
+#include "scene/Win.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -105,7 +110,9 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         cache.lastNegative = negative;
         Flush(cache);
         // The layers' own caches hold pictures of the old tone too.
+        FindOrLoadSpritePart("");
         FindOrLoadBackgroundPart("");
+        FindOrLoadSpriteBase("");
     }
     if (name.empty()) {
         Flush(cache);
@@ -155,12 +162,17 @@ void RecreateAllGraphs(int rebuildScreens) {
     DeleteAllGraphs();
     gProbeGraph = CreateGraph(1, 1);
     RecreateCharQueueGraphs();
+    RecreateWindowGraphs();
     BuildHiraganaCells(1);
     RecreateChoiceGraphs();
     CreateClickMapGraphs();
     ForgetBackgroundGraphs();
+    RemakeTransitionGraphs();
+    ForgetSceneLayerGraphs();
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
+    RebuildSceneLayers(gGameMode);
+    if (gGameMode == kRollingTextMode) RebuildRollGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -16,6 +16,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"

@@ -7,10 +7,13 @@
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphSoftOps.h"
+#include "scene/GraphTransition.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/Win.h"
+#include "screens/Save.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -21,14 +24,6 @@ struct ChoiceTextImages {
     int graph[2] = {-1, -1};
 };
 ChoiceTextImages gChoiceTextImages[kSelectCapacity];
-
-// The frame every choice sits in, and its graph.
-int gPlainFrameImage = -1;
-int gPlainFrameGraph = -1;
-constexpr int kPlainFrameWidth = 500;
-constexpr int kPlainFrameHeight = 40;
-constexpr uint32_t kPlainFrameFill = 0xB0102030;
-constexpr uint32_t kPlainFrameEdge = 0xFFC8D0E0;
 
 constexpr int kChoiceTransition = 2;
 constexpr int kDefaultChoiceSpacing = 20;
@@ -43,14 +38,17 @@ void FreeSoft(int& soft) {
     soft = -1;
 }
 
+// The window's choice frames, the hover one only when the game has it.
 void MakeFrameGraphs() {
-    if (gPlainFrameImage == -1) {
-        gPlainFrameImage = CreateSoftImageARGB8(kPlainFrameWidth, kPlainFrameHeight);
-        FillSoftImageRect(gPlainFrameImage, 0, 0, kPlainFrameWidth, kPlainFrameHeight, kPlainFrameFill);
-        DrawSoftImageFrame(gPlainFrameImage, 0, 0, kPlainFrameWidth, kPlainFrameHeight, kPlainFrameEdge);
+    for (int look = 0; look < 2; ++look) {
+        FreeGraph(gChoiceFrameGraphs[look]);
+        gChoiceFrameGraphs[look] = MakeGraphFromSoftImage(gChoiceFrameImages[look]);
     }
-    FreeGraph(gPlainFrameGraph);
-    gPlainFrameGraph = MakeGraphFromSoftImage(gPlainFrameImage);
+}
+
+void FreeFrameGraphs() {
+    for (int& graph : gChoiceFrameGraphs)
+        FreeGraph(graph);
 }
 
 // y of the line the choices are stacked about.
@@ -83,7 +81,7 @@ void BeginChoices() {
     StartTransition(kChoiceTransition);
     MakeFrameGraphs();
     int fw = 0, fh = 0;
-    GetSoftImageDimensions(gPlainFrameImage, &fw, &fh);
+    GetSoftImageDimensions(gChoiceFrameImages[0], &fw, &fh);
 
     const int cy = ChoiceCentreY();
     if (gGameConfig[kCfgChoiceCentreX] == 0) gGameConfig[kCfgChoiceCentreX] = (gScreenSize.width - fw) / 2;
@@ -102,11 +100,12 @@ void BeginChoices() {
     gChoiceSelected = 0;
     gChoiceBlink = 0;
     gGameMode = kChoiceMode;
+    AutoSaveAtChoice();
     MarkFrameChanged();
 }
 
 void FreeChoicePictures() {
-    FreeGraph(gPlainFrameGraph);
+    FreeFrameGraphs();
     for (ChoiceTextImages& t : gChoiceTextImages) {
         for (int look = 0; look < 2; ++look) {
             FreeGraph(t.graph[look]);
@@ -144,8 +143,9 @@ void DrawChoices() {
         const SelectRect& r = gSelectRects[i];
         const int x = r.x1 + gScreenOrigin.x;
         const int y = r.y1 + gScreenOrigin.y;
-        DrawGraphAt(x, y, gPlainFrameGraph, 1);
+        const bool hovered = i + 1 == gSelectHover;
+        DrawGraphAt(x, y, gChoiceFrameGraphs[hovered && gChoiceFrameGraphs[1] != -1 ? 1 : 0], 1);
         if (hidden && i + 1 == gChoiceSelected) continue;
-        DrawGraphAt(x, y, gChoiceTextImages[i].graph[i + 1 == gSelectHover ? 1 : 0], 1);
+        DrawGraphAt(x, y, gChoiceTextImages[i].graph[hovered ? 1 : 0], 1);
     }
 }

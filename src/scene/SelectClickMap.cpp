@@ -10,11 +10,13 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Mmx.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Text.h"
+#include "screens/Save.h"
 #include "script/Expression.h"
 #include "script/Script.h"
 #include "script/ScriptReporter.h"
@@ -223,6 +225,9 @@ void BeginClickMap(const std::string& name) {
     CreateClickMapGraphs();
     gMapHasNoBase = gClickMap.pictures[kMapBase].graph == -1 ? 1 : 0;
     StartTransition(reader.Transition());
+    // Saved once the map is up, so that the save counts the map's block as a choice's and a
+    // load comes back to this map instead of one block deeper.
+    AutoSaveAtChoice();
     MarkFrameChanged();
 }
 

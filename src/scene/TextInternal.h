@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Global.h"
 #include "kit/Sjis.h"
 #include "script/ScriptVariables.h"
 
-// gFace: the width the face picture takes from the text lines.
-constexpr int kFaceTextWidth = 10;
 // Glyph rows sit this far below the top of their line.
 constexpr int kLineTopMargin = 12;
 // Half-width units of the indentation.

@@ -1,15 +1,8 @@
-// Small UI text, the exit logs and the voice-timed events.
+// The voice-timed events that SYNC queues (gTimedEvents), run as the voice time passes.
 #pragma once
 
-#include <string>
-
-// Runs the queued events whose time has come relative to the last voice start.
+// Runs the queued events whose time has come since the last voice start, in queue order.
 void RunTimedEvents();
-// Writes the error and sequence logs when their switches are on.
-void SaveDebugLogs();
-// Appends a line to debug pane 0 to 4; pane 4 feeds the sequence log.
-void PrintDebugLine(int pane, const std::string& text);
-// Starts collecting the error log and the sequence log that SaveDebugLogs writes at exit.
-void StartDebugLogs(int errorLog, int sequenceLog);
-// Makes the 16 x 16 debug font of the engine's own screens.
-void BuildDebugFont();
+// Empties the queue; every voice start and stop does, so that a voice's events never run
+// against another voice's time.
+void ClearWaveformAndEvents();

@@ -1,34 +1,95 @@
-// The message window and its quick buttons.
+// The message window and its quick buttons: the window's pictures, the three window types and
+// their layout in the WindowLayout slots, the window's fade, and the quick buttons' hover,
+// drawing, click and actions (which the keys and the right-click menu use too).
 #pragma once
 
 #include <string>
 
-// Frames left of a message-window fade; script steps wait while it runs.
+// Window types (SavedWindowType, S[803]); -1 there forces the next type to be applied.
+enum MessageWindowType : int { kNormalWindow = 0, kFullScreenTextWindow = 1, kCustomPictureWindow = 2 };
+
+// Quick-button numbers, 1 to 16; the keys and the right-click menu name the same actions.
+enum QuickButtonAction : int {
+    kActionSkip = 1,
+    kActionHideWindow = 2,
+    kActionBacklog = 3,
+    kActionAuto = 4,
+    kActionQuickSave = 5,
+    kActionQuickLoad = 6,
+    kActionSaveScreen = 7,
+    kActionLoadScreen = 8,
+    kActionConfig = 9,
+    kActionReplayVoice = 10,
+    kActionExit = 11,
+    kActionTitleHook12 = 12,
+    kActionTitleHook13 = 13,
+    kActionExit14 = 14,
+    kActionExit15 = 15,
+    kActionPanic = 16,
+};
+constexpr int kQuickButtonCount = 16;
+
+// The window fade: level 0 to kWindowAlphaFull, its per-frame step and target, and the frames
+// left (script steps wait while they are not 0).
+constexpr int kWindowAlphaFull = 0xFFFF;
+extern int gWindowAlpha;
+extern int gWindowFadeStep;
+extern int gWindowFadeTarget;
 extern int gWindowFadeFrames;
 // The quick button under the pointer, 0 none.
 extern int gQuickButtonHover;
-
-// Re-reads which quick button the pointer is over (after an overlay closed).
-void UpdateQuickButtonHover();
-// 0 the normal message window, 1 the alternative layout.
-void SetMessageWindowType(int type);
 // The window picture of the custom window type 2.
 extern std::string gCustomWindowImageName;
-void StartWindowFadeIn(int milliseconds);
-void StartWindowFadeOut(int milliseconds);
-// The compositor's message-window layer: steps the window fade and, while the window is shown
-// or fading, draws it with its text, face, name plate and quick buttons.
-void DrawMessageWindow();
 // The click-wait icon: a strip of cells of the recorded size, -1 until it is loaded.
 extern int gClickWaitGraph;
 extern int gClickWaitCellWidth;
 extern int gClickWaitCellHeight;
 // The panic picture's graph (overlay 7), -1 when none.
 extern int gPanicGraph;
-// Loads the message window's pictures and the quick buttons (start-up).
+// The choice frame "sys_sel" (built from the window parts when the game has none) and its
+// hover frame "sys_sel2" (-1 when absent): soft images and their graphs.
+extern int gChoiceFrameImages[2];
+extern int gChoiceFrameGraphs[2];
+// The backlog's bar, cursor and button pictures, in the order of kBacklogBarPictureNames.
+constexpr int kBacklogBarPictureCount = 11;
+extern const char* const kBacklogBarPictureNames[kBacklogBarPictureCount];
+extern int gBacklogBarImages[kBacklogBarPictureCount];
+extern int gBacklogBarGraphs[kBacklogBarPictureCount];
+
+// What "_system" says of the quick buttons: QB_TYPE (1 a shared "on" overlay instead of
+// per-button hover pictures) and QB_OM_OFS (offset of the hover picture or overlay); the
+// AUTO_SPD options are the system definitions' (screens/SystemDefinitions.h).
+extern int gQuickButtonType;
+extern int gQuickButtonHoverOffset[2];
+
+// Loads every window picture and the quick buttons (start-up, window reset), then applies
+// window type 0 and ends the page.
 void LoadMessageWindowParts();
-// Quick-button action n (2 hide the window, 3 backlog, 4 auto, 5 quick save, 6 quick load,
-// 10 replay the voice), under the action's own conditions.
-void ExecuteQuickButton(int action);
+// Applies window type 0 to 2 into the WindowLayout slots; the active type does nothing, and
+// any other number is ignored.
+void SetMessageWindowType(int type);
+// Reloads "sys_tw" with the window tint; remakeGraph 1 also remakes the window graph.
+void LoadMessageWindowImage(int remakeGraph);
+// A new width × height soft image framed with the window parts picture; -1 when it cannot be
+// made.
+int BuildFramedWindowImage(int width, int height);
+// Remakes the window's and quick buttons' graphs from their soft images (graph rebuild).
+void RecreateWindowGraphs();
+// Frees every window picture and graph and forgets the fade and hover.
+void ResetMessageWindow();
+
+// Fades over `milliseconds` (a frame per 60 ms); below 2 frames, or while skipping, at once.
+void StartWindowFadeIn(int milliseconds);
+void StartWindowFadeOut(int milliseconds);
+// The compositor's message-window layer: steps the window fade and, while the window is shown
+// or fading, draws it with its text, face, name plate and quick buttons.
+void DrawMessageWindow();
+
+// Re-reads which quick button the pointer is over and which buttons show "on".
+void UpdateQuickButtonHover();
+// The quick buttons over the window, dy pixels lower.
+void DrawQuickButtons(int dy);
 // A press over the quick buttons: 1 when a button was hit (consumed), else 0.
 int HandleQuickButtonClick(int pressed);
+// Quick-button action n, under the action's own conditions.
+void ExecuteQuickButton(int action);

@@ -3,17 +3,9 @@
 std::string gThumbnailName;
 std::string gSaveDir;
 
-// The save area fills these in.
+// The save and load screen fills these in.
 void CloseSaveLoadScreen() {}
-int SaveGame(int /*slot*/) {
-    return 0;
-}
-int LoadGame(int /*slot*/) {
-    return 1;
-}
 void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
-void CheckAnySaveExists() {}
-void SaveSystemData() {}
 void DrawSaveLoadScreen() {}
 void HandleSaveScreenClick(int /*pressed*/) {}
 void UpdateSaveScreenHover() {}

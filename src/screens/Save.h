@@ -5,22 +5,51 @@
 
 // The SAVE_THMB picture shown for the next save, empty for none.
 extern std::string gThumbnailName;
-
-void CloseSaveLoadScreen();
-// 0 writes the system save only; 1 to 200 a slot save as well.
-int SaveGame(int slot);
-// Slot 0 reads the system save; 1 to 200 restore a play-through. 0 when loaded, 1 when
-// nothing was (the slot is empty).
-int LoadGame(int slot);
-// mode 1 save, 0 load; noTransition 1 opens the screen without its transition.
-void OpenSaveLoadScreen(int mode, int noTransition);
-// NoSaveExists (S[24]) := 1 when no slot save exists, else 0.
-void CheckAnySaveExists();
-// Writes the system save with the flag areas as they are in memory.
-void SaveSystemData();
-// The compositor's drawing of the screen while it is open.
-void DrawSaveLoadScreen();
 // The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
+
+// Slots per page (columns x rows) and slots in all, from the game definition.
+extern int gSlotsPerPage;
+extern int gSlotCount;
+// The slot of the last save made on an ordinary page, 0 for none.
+extern int gLatestSave;
+// The page the save and load screen shows, from 0.
+extern int gSavePage;
+// Per slot 1 to 200 (index slot - 1): its header's date line, and whether its file exists.
+extern std::string gSlotHeaderTexts[200];
+extern int gSlotExists[200];
+// 1 while LoadGame restores a slot.
+extern int gLoadInProgress;
+// The thumbnail preview: a soft image of the thumbnail size and its graph.
+extern int gPreviewSoft;
+extern int gPreviewGraph;
+
+// The slot bookkeeping back to a program start's: no latest save, page 0, nothing listed.
+void ResetSaveState();
+
+// 0 writes the system save only (its flag areas merged with the file's); 1 to 200 a slot
+// save as well. 0 when saved, 1 when refused or not written (the old files stay as they were).
+int SaveGame(int slot);
+// Slot 0 reads the system save; 1 to 200 restore a play-through. 0 when loaded, 1 when
+// nothing was (the slot is empty, or its file was refused before anything was touched).
+int LoadGame(int slot);
+// Writes the system save with the flag areas as they are in memory.
+void SaveSystemData();
+// NoSaveExists (S[24]) := 1 when no slot save exists, else 0.
+void CheckAnySaveExists();
+// 1 when the slot's thumbnail is now in the preview; else the preview is cleared (slot > 0).
+int LoadSlotThumbnail(int slot);
+// Saves on the auto-save page when choices are shown, newest first, the ten newest kept.
+void AutoSaveAtChoice();
+// 0 when saved on the quick-save page (newest first, the ten newest kept), 1 when refused.
+int QuickSave();
+// Loads the newest quick save; nothing when there is none.
+void QuickLoad();
+
+// mode 1 save, 0 load; noTransition 1 opens the screen without its transition.
+void OpenSaveLoadScreen(int mode, int noTransition);
+void CloseSaveLoadScreen();
+// The compositor's drawing of the screen while it is open.
+void DrawSaveLoadScreen();
 void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();

@@ -1,9 +1,6 @@
 #include "screens/System.h"
 
-std::string gConfirmTexts[kConfirmTextCount];
 int gNameEntrySlot = 0;
-int gTextSpeedOptionCount = 0;
-int gTextSpeedValues[kSpeedOptionCapacity] = {};
 
 // The system-menu and confirmation-panel areas fill these in.
 void CloseSystemMenu() {}
@@ -16,6 +13,3 @@ int HandleSystemMenuPress(int /*pressed*/) {
 void TrackSystemMenuMouse() {}
 void HandleConfirmPanelPress(int /*pressed*/) {}
 void TrackConfirmPanelMouse() {}
-
-// The system-definition area fills this in.
-void LoadSystemDefinitions() {}

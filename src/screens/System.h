@@ -6,6 +6,8 @@
 // The confirmation texts; [1] asks whether to end the game, [8] whether to change a name.
 constexpr int kConfirmTextCount = 12;
 constexpr int kConfirmExitText = 1;
+constexpr int kConfirmEndRecollectionText = 2;
+constexpr int kConfirmQuickSavedText = 11;
 constexpr int kConfirmChangeNameText = 8;
 extern std::string gConfirmTexts[kConfirmTextCount];
 // The player name (0 to 3) that the name entry edits.

@@ -1,22 +1,22 @@
 #include "script/ScriptCommandOps.h"
 
-#include "core/FilePictures.h"
 #include "core/GameState.h"
 #include "core/Gamemain.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
-#include "kit/KitSoftImage.h"
 #include "kit/KitUrl.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/TimedEvents.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/Roll.h"
@@ -46,13 +46,11 @@ CommandOperations DefaultCommandOperations() {
         .StartTransition = StartTransition,
         .StartRuleTransition = StartRuleTransition,
         .MakeTransitionMask = MakeTransitionMask,
+        .LoadRuleMask = LoadRuleMask,
         .StartManpu = StartManpu,
         .BeginChoices = BeginChoices,
         .BeginClickMap = BeginClickMap,
 
-        .LoadImageFromArchives = LoadImageFromArchives,
-        .MakeMaskGraphFromSoftImage = MakeMaskGraphFromSoftImage,
-        .DeleteSoftImageHandle = DeleteSoftImageHandle,
         .DeleteGraphHandle = DeleteGraphHandle,
         .RecreateAllGraphs = RecreateAllGraphs,
         .ResetScene = ResetScene,
@@ -70,6 +68,7 @@ CommandOperations DefaultCommandOperations() {
         .SetMessageWindowType = SetMessageWindowType,
 
         .GetMilliseconds = GetMilliseconds,
+        .ClearWaveformAndEvents = ClearWaveformAndEvents,
         .IsVoicePlaying = IsVoicePlaying,
         .IsOneShotSePlaying = IsOneShotSePlaying,
         .PlayVoice = PlayVoice,

@@ -25,14 +25,12 @@ struct CommandOperations {
     void (*StartTransition)(int transition);
     void (*StartRuleTransition)(int speed, const std::string& name);
     void (*MakeTransitionMask)(int kind);
+    void (*LoadRuleMask)(const std::string& name);
     void (*StartManpu)(const std::string& name, int slot, int mode);
     void (*BeginChoices)();
     void (*BeginClickMap)(const std::string& name);
 
     // Pictures, graphs and scene resets.
-    int (*LoadImageFromArchives)(const std::string& name);
-    int (*MakeMaskGraphFromSoftImage)(int soft);
-    int (*DeleteSoftImageHandle)(int soft);
     int (*DeleteGraphHandle)(int graph);
     void (*RecreateAllGraphs)(int rebuildScreens);
     void (*ResetScene)();
@@ -52,6 +50,7 @@ struct CommandOperations {
 
     // Sound.
     int (*GetMilliseconds)(int unused);
+    void (*ClearWaveformAndEvents)();
     bool (*IsVoicePlaying)();
     bool (*IsOneShotSePlaying)();
     void (*PlayVoice)(const std::string& name);

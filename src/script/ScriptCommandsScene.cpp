@@ -17,16 +17,6 @@ constexpr int kDefaultShakeTime = 80;
 constexpr int kShakeTimeUnit = 10;
 constexpr int kShortestShake = 2;
 
-void FreeRuleMaskSoft() {
-    if (gRuleMaskSoft != -1) gCommandOps.DeleteSoftImageHandle(gRuleMaskSoft);
-    gRuleMaskSoft = -1;
-}
-
-void FreeRuleMaskGraph() {
-    if (gRuleMaskGraph != -1) gCommandOps.DeleteGraphHandle(gRuleMaskGraph);
-    gRuleMaskGraph = -1;
-}
-
 } // namespace
 
 // BG, GRA (16) and BGKEEP (17): transition, name.
@@ -74,11 +64,7 @@ StepEnding RunShake(const ScriptRecordStep& step) {
 StepEnding RunRuleMask(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
-    gRuleName = name;
-    FreeRuleMaskSoft();
-    if (!name.empty()) gRuleMaskSoft = gCommandOps.LoadImageFromArchives(name);
-    FreeRuleMaskGraph();
-    if (!name.empty()) gRuleMaskGraph = gCommandOps.MakeMaskGraphFromSoftImage(gRuleMaskSoft);
+    gCommandOps.LoadRuleMask(name);
     return kCommonExit;
 }
 

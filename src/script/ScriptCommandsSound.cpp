@@ -18,6 +18,9 @@ constexpr int kAllSoundEffectSlots = 255;
 StepEnding RunVoice(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
+    // The last voice's events go first, also while skipping: SYNC only inserts, and a full
+    // queue would drop every event that follows.
+    gCommandOps.ClearWaveformAndEvents();
     if (gSkipping == 0) {
         // Voice-timed events count from the start of this voice.
         gTimedEvents.baseTime = gCommandOps.GetMilliseconds(0);

@@ -5,7 +5,7 @@
 #include "core/FileArchives.h"
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/TimedEvents.h"
+#include "scene/Debug.h"
 #include "screens/Save.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kMainSlot = 0;
 constexpr int kSubScriptSlot = 1;
-constexpr int kSequencePane = 4;
 constexpr int kRecordHeaderSize = 4;
 
 void Report(const std::string& sjisText) {

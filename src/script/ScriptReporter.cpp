@@ -4,11 +4,10 @@
 #include <set>
 
 #include "kit/Sjis.h"
-#include "scene/TimedEvents.h"
+#include "scene/Debug.h"
 
 namespace {
 
-constexpr int kErrorPane = 1;
 // Past this many distinct texts stderr gets every message again rather than a growing memory.
 constexpr size_t kRememberedTexts = 4096;
 

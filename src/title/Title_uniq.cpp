@@ -22,6 +22,8 @@ void HandleCustomOverlayRelease(int /*released*/) {}
 void UpdateCustomOverlayHover() {}
 void HandleCustomOverlayWheel() {}
 void HandleCustomModePress(int /*pressed*/) {}
+void DrawCustomWindowLayer() {}
+void ExecuteTitleQuickButton(int /*number*/) {}
 // The battle area fills these in.
 void HandleBattlePress(int /*pressed*/) {}
 void StopChargeAndGuard() {}

@@ -35,3 +35,7 @@ void HandleCustomOverlayRelease(int released);
 void UpdateCustomOverlayHover();
 void HandleCustomOverlayWheel();
 void HandleCustomModePress(int pressed);
+// The title's layer over the message window, after the quick buttons.
+void DrawCustomWindowLayer();
+// The title's quick buttons 12 and 13.
+void ExecuteTitleQuickButton(int number);

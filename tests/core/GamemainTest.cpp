@@ -7,6 +7,7 @@
 #include "kit/KitWindow.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "scene/Win.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -176,7 +177,8 @@ TEST_F(FrameDispatcher, ResetSceneLeavesEveryModeButThePanicPicture) {
         EXPECT_EQ(gVarS[PlayState], 0);
         for (int slot : {Negative, ColourTone, ForcedAutoSpeed, WindowVisible})
             EXPECT_EQ(gVarS[slot], 0) << slot;
-        EXPECT_EQ(gVarS[SavedWindowType], -1);
+        // The normal window is applied again after the forced reset.
+        EXPECT_EQ(gVarS[SavedWindowType], kNormalWindow);
     }
 }
 

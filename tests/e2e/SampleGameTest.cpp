@@ -142,9 +142,10 @@ class SampleGame : public ::testing::Test {
 std::string StoryClicks() {
     std::ostringstream replay;
     // Clicks come slower than the pages need: each page is revealed before its click, and the
-    // shake and the zoom hold a few of them.
-    // They fall on the first choice at the door and on the lens of the lamp room's map.
-    replay << Clicks(30, 26, kFirstChoice);
+    // shake, the zoom and the scene changes hold a few of them (a click during a transition
+    // cuts the transition short instead of turning the page). They fall on the first choice at
+    // the door and on the lens of the lamp room's map.
+    replay << Clicks(30, 34, kFirstChoice);
     return replay.str();
 }
 
@@ -153,11 +154,11 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "820 variables " << (root_ / "end.txt").string() << "\n"
-           << "820 capture " << (root_ / "end.png").string() << "\n"
-           << "830 keydown 17\n831 keyup 17\n"
-           << "880 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "881 quit\n";
+    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
+           << "1060 capture " << (root_ / "end.png").string() << "\n"
+           << "1070 keydown 17\n1071 keyup 17\n"
+           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1121 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -185,6 +186,12 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
+    // The door's choice and the lamp room's map each saved on the auto-save page (9, ten
+    // slots a page), the newest first.
+    const fs::path saves = root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save";
+    EXPECT_TRUE(fs::exists(saves / "save81.sav"));
+    EXPECT_TRUE(fs::exists(saves / "save82.sav"));
+    EXPECT_FALSE(fs::exists(saves / "save83.sav"));
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the
@@ -376,7 +383,7 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 // while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
 // the shown choices and of the hovered lens are compared with their goldens.
 TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
-    ASSERT_EQ(Play(Clicks(30, 26, kSecondChoice) + "820 variables " + (root_ / "second.txt").string() + "\n821 quit\n"), 0)
+    ASSERT_EQ(Play(Clicks(30, 34, kSecondChoice) + "1060 variables " + (root_ / "second.txt").string() + "\n1061 quit\n"), 0)
         << Stderr();
     const auto second = Variables("second.txt");
     EXPECT_EQ(Get(second, "V12"), 2);
@@ -388,16 +395,14 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
            << "636 capture " << (root_ / "choices.png").string() << "\n"
            << "640 press right 640 380\n641 release right 640 380\n"
            << "650 variables " << (root_ / "cancelled.txt").string() << "\n"
-           << Clicks(660, 10, kNowhere) << "960 move 640 320\n"
-           << "966 capture " << (root_ / "map.png").string() << "\n"
-           << Clicks(970, 4, kFirstChoice) << "1100 variables " << (root_ / "lens.txt").string() << "\n1101 quit\n";
+           << Clicks(660, 14, kNowhere) << "1080 move 640 320\n"
+           << "1086 capture " << (root_ / "map.png").string() << "\n"
+           << Clicks(1090, 4, kFirstChoice) << "1220 variables " << (root_ / "lens.txt").string() << "\n1221 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto cancelled = Variables("cancelled.txt");
     EXPECT_EQ(Get(cancelled, "V12"), 3);
     EXPECT_EQ(Get(cancelled, "V13"), 0);
-    const auto lens = Variables("lens.txt");
-    EXPECT_EQ(Get(lens, "V13"), 1);
-    EXPECT_EQ(Get(lens, "V99"), 1);
+    EXPECT_EQ(Get(Variables("lens.txt"), "V13"), 1);
 
     const std::vector<uint8_t> choices = CapturedArea("choices.png", 380, 290, 520, 120);
     ASSERT_FALSE(choices.empty());

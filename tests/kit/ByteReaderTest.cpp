@@ -89,6 +89,16 @@ TEST(Serializer, OneDescriptionReadsWhatItWrote) {
     EXPECT_EQ(read.payload, written.payload);
 }
 
+TEST(Serializer, SavingMoreBytesThanTheFieldHoldsFailsInsteadOfReadingPastIt) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(&bytes);
+    Serializer saving(out);
+    SampleRecord written{1, 2, 4, "x", {1, 2, 3}};
+    SyncSample(saving, written);
+    EXPECT_FALSE(saving.Ok());
+    EXPECT_EQ(bytes.size(), 1u + 1 + 2 + 4 + 2);
+}
+
 TEST(Serializer, AShortReadFailsAndTouchesNothingAfterIt) {
     std::vector<uint8_t> bytes;
     ByteWriter out(&bytes);

@@ -23,6 +23,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
 #include "script/ScriptReporter.h"
@@ -30,6 +31,7 @@
 
 inline void ResetSceneGlobals() {
     ResetModes();
+    ResetTransitionState();
     gGameMode = kAdventureMode;
     gScreenModeSetting = 0;
     gScreenOrigin = {0, 0};

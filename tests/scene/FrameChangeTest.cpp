@@ -3,6 +3,7 @@
 // frames stays the same either way.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "core/Gamemain.h"
@@ -20,6 +21,7 @@ constexpr int kIdleFrom = 60;
 constexpr int kResizeAt = 80;
 constexpr int kClickAt = 100;
 constexpr int kQuitAt = 140;
+constexpr int kClickIconCellsOffset = 589;
 
 // What each main-loop iteration did, by iteration.
 struct FrameRecord {
@@ -62,6 +64,14 @@ class IdleFrames : public SampleInProcess {
 };
 
 TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
+    // The sample's click icon animates on a waiting page; this run looks at a page with nothing
+    // moving, so its game definition has no icon (its cell count, definition byte 589, is 0).
+    {
+        std::fstream config(root_ / "work" / "ソルヴェナA" / "_CONFIG.QVX", std::ios::in | std::ios::out | std::ios::binary);
+        config.seekp(kClickIconCellsOffset);
+        config.put('\0');
+        ASSERT_TRUE(config.good());
+    }
     gRecords.clear();
     SetFrameWorkHook(RecordFrame);
     const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +

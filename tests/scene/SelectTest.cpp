@@ -8,6 +8,7 @@
 #include "scene/BackgroundFixture.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
+#include "scene/Win.h"
 #include "script/DefinitionList.h"
 #include "script/ScriptImage.h"
 #include "support/Golden.h"
@@ -32,9 +33,11 @@ class Selection : public SceneTest {
         gVarG[KeepSkipAfterChoice] = 1;
         for (int cfg : {kCfgChoiceCentreX, kCfgChoiceCentreY, kCfgChoiceSpacing, kCfgChoiceTextY})
             gGameConfig[cfg] = 0;
+        UseChoiceFrames(500, 40, 0xFF203050, 0);
     }
     void TearDown() override {
         ResetSelectState();
+        ResetMessageWindow();
         for (int& enabled : gChoiceEnabled)
             enabled = 0;
         gChoiceSets[1] = ChoiceSet{};
@@ -55,6 +58,17 @@ class Selection : public SceneTest {
             set.pos[set.count] = Body(static_cast<int>(i));
             ++set.count;
         }
+    }
+
+    // The message window's choice frames as the window unit loads them: one colour each, no
+    // hover frame when `hover` is 0.
+    static void UseChoiceFrames(int width, int height, uint32_t normal, uint32_t hover) {
+        ResetMessageWindow();
+        gChoiceFrameImages[0] = CreateSoftImageARGB8(width, height);
+        FillSoftImageColor(gChoiceFrameImages[0], 0, 0, width, height, normal);
+        if (hover == 0) return;
+        gChoiceFrameImages[1] = CreateSoftImageARGB8(width, height);
+        FillSoftImageColor(gChoiceFrameImages[1], 0, 0, width, height, hover);
     }
 
     static void PointAt(int x, int y) {
@@ -195,16 +209,30 @@ TEST_F(Selection, PressesDuringTheBlinkStopItOrFinishAtOnce) {
     EXPECT_EQ(gGameMode, kAdventureMode);
 }
 
+// The hovered choice sits in the window's hover frame, the others in its normal frame; a game
+// without a hover frame shows the normal one under the pointer too.
 TEST_F(Selection, ShownChoicesMatchTheirGolden) {
+    UseChoiceFrames(80, 16, 0xFF203050, 0xFF806020);
     FillCases({1, 1, 1});
     gGameConfig[kCfgChoiceCentreX] = 8;
-    gGameConfig[kCfgChoiceSpacing] = 6;
+    gGameConfig[kCfgChoiceCentreY] = 32;
+    gGameConfig[kCfgChoiceSpacing] = 4;
     BeginChoices();
+    ASSERT_EQ(gSelectRects[0].x2 - gSelectRects[0].x1, 80);
     PointAt(gSelectRects[1].x1 + 1, gSelectRects[1].y1 + 1);
     Compose();
+    EXPECT_EQ(Rgb(9, gSelectRects[1].y1), (std::array<int, 3>{0x80, 0x60, 0x20}));
+    EXPECT_EQ(Rgb(9, gSelectRects[0].y1), (std::array<int, 3>{0x20, 0x30, 0x50}));
     int w = 0, h = 0;
     const uint8_t* pixels = Frame(&w, &h);
     ExpectMatchesGolden("select_choices", pixels, w, h);
+    EndChoices();
+
+    UseChoiceFrames(80, 16, 0xFF203050, 0);
+    BeginChoices();
+    PointAt(gSelectRects[1].x1 + 1, gSelectRects[1].y1 + 1);
+    Compose();
+    EXPECT_EQ(Rgb(9, gSelectRects[1].y1), (std::array<int, 3>{0x20, 0x30, 0x50}));
 }
 
 // A type-3 map: the area of a case after a disabled one leads to that case, not to the

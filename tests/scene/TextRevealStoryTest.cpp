@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 
 // The pages of "_start", "s01" (with its choice at the door, where the first is taken) and the
 // oil scene it calls, up to the jump to the next scene.
-constexpr int kFirstChapterPages = 10;
-// Frames between two clicks: enough for the longest page to be revealed at the sample's speed.
-constexpr int kFramesPerPage = 40;
+constexpr int kFirstChapterPages = 9;
+// Frames between two clicks: enough for the longest page to be revealed at the sample's speed,
+// after the scene change before it.
+constexpr int kFramesPerPage = 60;
 
 bool LoadPng(const fs::path& path, std::vector<uint8_t>& bgra, int& width, int& height) {
     png_image image;

@@ -1,5 +1,5 @@
 // Scene commands worked out in the interpreter: backgrounds with fast effects, the shake, the
-// rule mask, the object words and the object mode, and the waits of UNTIL and SLEEP.
+// rule picture's name, the object words and the object mode, and the waits of UNTIL and SLEEP.
 #include "CommandTestSupport.h"
 
 namespace {
@@ -72,25 +72,11 @@ TEST_F(CommandTest, ShakeTakesTheLowBytesWithDefaultsAndShortensWhileSkipping) {
     }
 }
 
-TEST_F(CommandTest, MaskReplacesTheRulePictureAndAnEmptyNameFreesIt) {
-    gRuleMaskSoft = 5;
-    gRuleMaskGraph = 6;
-    gRecordedResults["LoadImageFromArchives"] = 11;
-    gRecordedResults["MakeMaskGraphFromSoftImage"] = 12;
+TEST_F(CommandTest, MaskHandsItsNameToTheRulePicture) {
     StepLine("@MASK rule");
-    EXPECT_EQ(gRecordedCalls,
-              (std::vector<std::string>{"DeleteSoftImageHandle(5)", R"(LoadImageFromArchives("RULE"))",
-                                        "DeleteGraphHandle(6)", "MakeMaskGraphFromSoftImage(11)"}));
-    EXPECT_EQ(gRuleName, "RULE");
-    EXPECT_EQ(gRuleMaskSoft, 11);
-    EXPECT_EQ(gRuleMaskGraph, 12);
-
+    EXPECT_EQ(gRecordedCalls, std::vector<std::string>{R"(LoadRuleMask("RULE"))"});
     StepLine("@MASK");
-    EXPECT_EQ(gRecordedCalls,
-              (std::vector<std::string>{"DeleteSoftImageHandle(11)", "DeleteGraphHandle(12)"}));
-    EXPECT_EQ(gRuleName, "");
-    EXPECT_EQ(gRuleMaskSoft, -1);
-    EXPECT_EQ(gRuleMaskGraph, -1);
+    EXPECT_EQ(gRecordedCalls, std::vector<std::string>{R"(LoadRuleMask(""))"});
 }
 
 TEST_F(CommandTest, ObjWritesTheWordsOfTheSlotItsFirstVariableNames) {
@@ -200,7 +186,8 @@ TEST_F(CommandTest, VoicesAreRememberedWhileSkippingButNotPlayed) {
     gRecordedResults["GetMilliseconds"] = 1234;
     gVarS[PlayState] = 1;
     StepLine("@CV v01");
-    EXPECT_EQ(gRecordedCalls, (std::vector<std::string>{"GetMilliseconds(0)", R"(PlayVoice("V01"))"}));
+    EXPECT_EQ(gRecordedCalls, (std::vector<std::string>{"ClearWaveformAndEvents()", "GetMilliseconds(0)",
+                                                         R"(PlayVoice("V01"))"}));
     EXPECT_EQ(gTimedEvents.baseTime, 1234);
     EXPECT_EQ(gLastVoiceName, "V01");
     EXPECT_EQ(gPageVoices, "V01");
@@ -208,7 +195,7 @@ TEST_F(CommandTest, VoicesAreRememberedWhileSkippingButNotPlayed) {
     SetUp();
     gSkipping = 1;
     StepLine("@CV v02");
-    EXPECT_TRUE(gRecordedCalls.empty());
+    EXPECT_EQ(gRecordedCalls, std::vector<std::string>{"ClearWaveformAndEvents()"});
     EXPECT_EQ(gTimedEvents.baseTime, 0);
     EXPECT_EQ(gLastVoiceName, "V02");
     EXPECT_EQ(gPageVoices, "");

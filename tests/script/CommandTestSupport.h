@@ -43,7 +43,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 79 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 78 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -63,12 +63,10 @@ inline CommandOperations RecordingOperations() {
         .StartTransition = RecordCall<"StartTransition">,
         .StartRuleTransition = RecordCall<"StartRuleTransition">,
         .MakeTransitionMask = RecordCall<"MakeTransitionMask">,
+        .LoadRuleMask = RecordCall<"LoadRuleMask">,
         .StartManpu = RecordCall<"StartManpu">,
         .BeginChoices = RecordCall<"BeginChoices">,
         .BeginClickMap = RecordCall<"BeginClickMap">,
-        .LoadImageFromArchives = RecordCall<"LoadImageFromArchives">,
-        .MakeMaskGraphFromSoftImage = RecordCall<"MakeMaskGraphFromSoftImage">,
-        .DeleteSoftImageHandle = RecordCall<"DeleteSoftImageHandle">,
         .DeleteGraphHandle = RecordCall<"DeleteGraphHandle">,
         .RecreateAllGraphs = RecordCall<"RecreateAllGraphs">,
         .ResetScene = RecordCall<"ResetScene">,
@@ -84,6 +82,7 @@ inline CommandOperations RecordingOperations() {
         .StartWindowFadeOut = RecordCall<"StartWindowFadeOut">,
         .SetMessageWindowType = RecordCall<"SetMessageWindowType">,
         .GetMilliseconds = RecordCall<"GetMilliseconds">,
+        .ClearWaveformAndEvents = RecordCall<"ClearWaveformAndEvents">,
         .IsVoicePlaying = RecordCall<"IsVoicePlaying">,
         .IsOneShotSePlaying = RecordCall<"IsOneShotSePlaying">,
         .PlayVoice = RecordCall<"PlayVoice">,

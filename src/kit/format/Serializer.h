@@ -32,10 +32,15 @@ class Serializer {
     void U32(uint32_t& value) { Value(value, &ByteReader::U32, &ByteWriter::U32); }
     void I32(int32_t& value) { Value(value, &ByteReader::I32, &ByteWriter::I32); }
 
-    // count bytes; loading replaces bytes by them, saving writes the first count of bytes.
+    // count bytes; loading replaces bytes by them, saving writes the first count of bytes
+    // and fails when bytes holds fewer.
     void Bytes(std::vector<uint8_t>& bytes, uint64_t count) {
         if (!ok_) return;
         if (!IsLoading()) {
+            if (count > bytes.size()) {
+                ok_ = false;
+                return;
+            }
             out_->Bytes(bytes.data(), count);
             return;
         }

@@ -1,0 +1,43 @@
+// What the save unit's files share: the save folder's files, the slot bookkeeping and the
+// thumbnail. Internal to src/screens/Save*.cpp and the save tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screens/SaveFormat.h"
+
+// Every save file is written through this: the whole file, to a temporary file in the save
+// folder, synced and renamed over the old one. Tests put a failing writer in.
+using SaveFileWriter = bool (*)(const std::string& utf8Path, const void* data, size_t size);
+extern SaveFileWriter gSaveFileWriter;
+
+std::string SystemSavePath();
+// "saveNN.sav" with at least two digits.
+std::string SlotSavePath(int slot);
+bool SaveFileExists(const std::string& path);
+// The whole file; false when it is missing or cannot be read.
+bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes);
+// The first `limit` bytes (fewer when the file is shorter).
+bool ReadSaveFileStart(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
+void ReportSaveProblem(const char* problem, const std::string& path);
+
+// Slots per page and slot count from the game definition (pages 0 means 10, stored back).
+void DeriveSlotLayout();
+// The thumbnail's size in bytes; -1 when the game definition gives no usable size.
+int64_t ThumbnailByteCount();
+// The thumbnail of a save made now, from the first source that applies.
+std::vector<uint8_t> MakeSlotThumbnail(int width, int height);
+
+// Writes the system save; merge ORs the flag areas into those of the old file.
+bool WriteSystemSave(bool merge);
+void LoadSystemSave();
+bool SaveSlot(int slot);
+// 0 loaded; 1 when the slot is empty or its file was refused.
+int LoadSlot(int slot);
+// The first slot of a page counted from 1.
+int FirstSlotOfPage(int page);
+// Moves first .. first + 9 one place later (dropping the oldest) so that first is free.
+bool RotateTenSlots(int first);

@@ -1,0 +1,74 @@
+#include "core/Global.h"
+#include "core/WindowMenu.h"
+#include "kit/KitFiles.h"
+#include "scene/Makescr.h"
+#include "screens/Save.h"
+#include "screens/SaveInternal.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+constexpr int kRotationLength = 10;
+
+// The newest save of a rotation is the page's first slot.
+bool RotateAndSave(int page) {
+    DeriveSlotLayout();
+    int first = FirstSlotOfPage(page);
+    if (first < 1 || first + kRotationLength - 1 > kSaveSlotCapacity) return false;
+    if (!RotateTenSlots(first)) return false;
+    return SaveGame(first) == 0;
+}
+
+} // namespace
+
+bool RotateTenSlots(int first) {
+    int free = first + kRotationLength - 1;
+    for (int slot = first; slot < first + kRotationLength; ++slot) {
+        if (!SaveFileExists(SlotSavePath(slot))) {
+            free = slot;
+            break;
+        }
+    }
+    // Each rename replaces its target in one step, so the oldest save goes only when the
+    // next older one takes its name, and a kill between two renames loses no other save.
+    for (int slot = free; slot > first; --slot) {
+        if (!RenameFileDurably(SlotSavePath(slot - 1), SlotSavePath(slot))) {
+            ReportSaveProblem("a save could not be moved on", SlotSavePath(slot - 1));
+            return false;
+        }
+        gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];
+        gSlotExists[slot - 1] = 1;
+    }
+    gSlotExists[first - 1] = 0;
+    gSlotHeaderTexts[first - 1].clear();
+    return true;
+}
+
+void AutoSaveAtChoice() {
+    int page = gGameConfig[kCfgAutoSavePage];
+    if (gVarS[PlayState] != kPlaying || gVarS[SaveControl] != 0 || page <= 0) return;
+    if (gJustLoaded != 0 || gLoadInProgress != 0) return;
+    CaptureGameScreen();
+    RotateAndSave(page);
+}
+
+int QuickSave() {
+    int page = gGameConfig[kCfgQuickSavePage];
+    if (gVarS[SaveControl] != 0 || gVarS[PlayState] != kPlaying || gSaveDisabled != 0 || page <= 0) return 1;
+    CaptureGameScreen();
+    return RotateAndSave(page) ? 0 : 1;
+}
+
+void QuickLoad() {
+    int page = gGameConfig[kCfgQuickSavePage];
+    // Without a quick-save page there is no quick save: slot 0 would be the system save.
+    if (page <= 0) return;
+    DeriveSlotLayout();
+    LoadGame(FirstSlotOfPage(page));
+}
+
+void CheckAnySaveExists() {
+    int found = 0;
+    for (int slot = 1; slot <= kSaveSlotCapacity && !found; ++slot) found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
+    gVarS[NoSaveExists] = found ? 0 : 1;
+}

@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Global.h"
+#include "core/Init.h"
+#include "kit/KitClock.h"
+#include "kit/format/Serializer.h"
+#include "scene/GraphBackground.h"
+#include "scene/Sound.h"
+#include "scene/Text.h"
+#include "scene/TextAtlas.h"
+#include "scene/Win.h"
+#include "screens/Save.h"
+#include "screens/SaveInternal.h"
+#include "script/ScriptVariables.h"
+
+int gSlotsPerPage = 1;
+int gSlotCount = 10;
+int gLatestSave = 0;
+int gSavePage = 0;
+std::string gSlotHeaderTexts[kSaveSlotCapacity];
+int gSlotExists[kSaveSlotCapacity] = {};
+int gLoadInProgress = 0;
+
+namespace {
+
+std::string DateLine() {
+    LocalDateTime now = GetLocalDateTime();
+    const std::string& title = gGameConfigText[kCfgChapterTitle];
+    char line[64];
+    std::snprintf(line, sizeof line, "%d/%02d/%02d %02d:%02d:%02d\n", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    return line + (title == "0" ? std::string() : title);
+}
+
+void FillHeader(SaveHeader& h) {
+    h.dateLine = DateLine();
+    h.scriptName = gScriptSlots[0].name;
+    for (int i = 0; i < kCallStackCapacity; ++i) h.callStackNames[i] = gCallStack[i].name;
+    h.bgName = gBgName;
+    h.overlayName = gOverlayName;
+    h.ruleName = gRuleName;
+    std::copy(gSpriteNames, gSpriteNames + kSpriteSlotCount, h.spriteNames);
+    h.speakerName = gSpeakerName;
+    h.lastVoiceName = gLastVoiceName;
+    h.thumbnailName = gThumbnailName;
+    for (int i = 0; i < gPageLines.Count(); ++i) h.pageText += (i ? "\n" : "") + gPageLines[i];
+    std::copy(gGameConfigText + kCfgScriptTexts, gGameConfigText + kCfgScriptTexts + 6, h.scriptTexts);
+    std::copy(gObjectNames, gObjectNames + kObjectSlotCount, h.objectNames);
+    h.customWindowImageName = gCustomWindowImageName;
+    h.pageSpeaker = gPageSpeaker;
+    h.pageVoices = gPageVoices;
+    h.bgAnimName = gBgAnimName;
+    h.loopVoiceName = gLoopVoiceName;
+    for (int i = gBacklogText.Count() - 1; i >= 0; --i)
+        h.backlog.push_back({gBacklogChars[i], gBacklogScene[i], gBacklogVoices[i], gBacklogText[i]});
+}
+
+// The engine state that lives outside S goes into the SaveState slots first.
+void FillSaveStateSlots() {
+    gVarS[CallDepthState] = gCallDepth;
+    gVarS[BlockDepthState] = gBlockDepth - (gGameMode == kChoiceMode || gGameMode == kClickMapMode ? 1 : 0);
+    gVarS[SavedNamePlateState] = gNamePlateState;
+    gVarS[SavedGameMode] = gGameMode;
+    gVarS[SavedWaitState] = gScriptWaitState;
+    gVarS[SavedSpriteCount] = gSpriteState[kSpriteCountIndex];
+    for (int i = 0; i < kCallStackCapacity; ++i) {
+        gVarS[SavedCallStackPos + i] = gCallStack[i].pos;
+        gVarS[SavedCallStackBlockDepth + i] = i == 0 ? 0 : gCallStack[i - 1].blockDepth;
+        gVarS[SavedCaseEndPos + i] = gChoiceSets[i].endPos;
+    }
+    gVarS[SavedScriptLine] = gScriptSlots[0].line;
+    gVarS[SavedTextColumn] = gTextColumn;
+    gVarS[SavedTextLine] = gTextLine;
+}
+
+void FillVariables(SlotSave& save) {
+    std::copy(gVarV, gVarV + 10000, save.v);
+    save.b.assign(gVarB, gVarB + 30000);
+    save.flagF.assign(gFlagF, gFlagF + 1250);
+    std::copy(gVarD, gVarD + 1000, save.d);
+    std::copy(gVarR, gVarR + 1000, save.r);
+    std::copy(&gVarL[0][0], &gVarL[0][0] + 1000, save.l);
+    std::copy(gVarS, gVarS + 500, save.sCopy);
+    std::copy(gVarS, gVarS + 1000, save.s);
+}
+
+bool OnSpecialPage(int slot) {
+    int page = (slot - 1) / gSlotsPerPage + 1;
+    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
+}
+
+} // namespace
+
+void DeriveSlotLayout() {
+    if (gGameConfig[kCfgSavePageCount] == 0) gGameConfig[kCfgSavePageCount] = 10;
+    int columns = std::max(1, gGameConfig[kCfgSlotColumns]);
+    int rows = std::max(1, gGameConfig[kCfgSlotRows]);
+    gSlotsPerPage = std::min(kSaveSlotCapacity, columns * rows);
+    gSlotCount = std::min(kSaveSlotCapacity, gSlotsPerPage * std::clamp(gGameConfig[kCfgSavePageCount], 1, 20));
+}
+
+int64_t ThumbnailByteCount() {
+    int width = gGameConfig[kCfgThumbnailWidth];
+    int height = gGameConfig[kCfgThumbnailHeight];
+    if (width <= 0 || height <= 0) return -1;
+    return int64_t{width} * height * 4;
+}
+
+void ResetSaveState() {
+    gLatestSave = 0;
+    gSavePage = 0;
+    for (std::string& text : gSlotHeaderTexts) text.clear();
+    std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
+    gLoadInProgress = 0;
+}
+
+int FirstSlotOfPage(int page) {
+    return (page - 1) * gSlotsPerPage + 1;
+}
+
+bool SaveSlot(int slot) {
+    int64_t thumbnailBytes = ThumbnailByteCount();
+    if (thumbnailBytes < 0) {
+        ReportSaveProblem("the game definition gives no thumbnail size; nothing saved", SlotSavePath(slot));
+        return false;
+    }
+    SlotSave save;
+    FillHeader(save.header);
+    FillSaveStateSlots();
+    save.thumbnail = MakeSlotThumbnail(gGameConfig[kCfgThumbnailWidth], gGameConfig[kCfgThumbnailHeight]);
+    FillVariables(save);
+
+    std::vector<uint8_t> bytes;
+    ByteWriter writer(&bytes);
+    Serializer out(writer);
+    std::string path = SlotSavePath(slot);
+    if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) || !gSaveFileWriter(path, bytes.data(), bytes.size())) {
+        ReportSaveProblem("the save could not be written", path);
+        return false;
+    }
+    // Marked only now, so that a failed write never shows as a save.
+    gSlotHeaderTexts[slot - 1] = save.header.dateLine;
+    gSlotExists[slot - 1] = 1;
+    if (!OnSpecialPage(slot)) {
+        gLatestSave = slot;
+        WriteGameSetting("LATEST_SAVE", slot);
+        WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);
+    }
+    return true;
+}
+
+int SaveGame(int slot) {
+    if (gManpuWaitMode != 0 || slot < 0 || slot > kSaveSlotCapacity) return 1;
+    if (slot > 0 && gVarS[PlayState] != kPlaying) return 1;
+    DeriveSlotLayout();
+    if (!WriteSystemSave(true)) return 1;
+    if (slot == 0) return 0;
+    return SaveSlot(slot) ? 0 : 1;
+}
+
+int LoadGame(int slot) {
+    if (slot == 0) {
+        LoadSystemSave();
+        return 0;
+    }
+    DeriveSlotLayout();
+    return LoadSlot(slot);
+}

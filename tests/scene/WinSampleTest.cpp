@@ -1,0 +1,69 @@
+// The sample game's message window in the headless kit: a quick button zooms under the pointer,
+// the hide button fades the window out, and a click brings it back.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/Global.h"
+#include "core/Main.h"
+#include "core/Replay.h"
+#include "support/Golden.h"
+#include "support/SampleInProcess.h"
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> bgra;
+    int width = 0;
+    int height = 0;
+    const uint8_t* At(int x, int y) const { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+bool LoadPng(const std::filesystem::path& path, Picture& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_BGRA;
+    picture.bgra.resize(PNG_IMAGE_SIZE(image));
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return png_image_finish_read(&image, nullptr, picture.bgra.data(), 0, nullptr) != 0;
+}
+
+using SampleWindow = SampleInProcess;
+
+TEST_F(SampleWindow, TheHideButtonFadesTheWindowOutAndAClickBringsItBack) {
+    const auto frame = [this](const char* name) { return (root_ / "frames" / name).string(); };
+    // The hide button sits at window (40, 500) plus (936, 160), 48 × 32.
+    const std::string replay = "60 move 1000 676\n"
+                               "70 capture " + frame("hover.png") + "\n"
+                               "71 press left 1000 676\n"
+                               "72 release left 1000 676\n"
+                               "110 capture " + frame("hidden.png") + "\n"
+                               "111 press left 640 360\n"
+                               "112 release left 640 360\n"
+                               "140 capture " + frame("shown.png") + "\n"
+                               "141 quit\n";
+    std::vector<ReplayAction> actions;
+    std::string problem;
+    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
+    StartReplay(std::move(actions));
+    ASSERT_EQ(RunProcess(), 0);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    EXPECT_EQ(gScriptSlots[0].name, "_START") << "hiding and showing the window turned no page";
+
+    Picture hover, hidden, shown;
+    ASSERT_TRUE(LoadPng(frame("hover.png"), hover));
+    ASSERT_TRUE(LoadPng(frame("hidden.png"), hidden));
+    ASSERT_TRUE(LoadPng(frame("shown.png"), shown));
+    ExpectMatchesGolden("window_sample_hover", hover.bgra.data(), hover.width, hover.height);
+    // Inside the window, below the text.
+    EXPECT_NE(std::memcmp(hover.At(300, 630), hidden.At(300, 630), 4), 0);
+    EXPECT_EQ(std::memcmp(hover.At(300, 630), shown.At(300, 630), 4), 0);
+}
+
+} // namespace

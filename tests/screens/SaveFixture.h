@@ -1,0 +1,81 @@
+// A save folder in a scratch home, a headless kit and a small game definition for the save
+// unit's tests: 8 x 6 thumbnails, 2 x 5 slots per page, quick saves on page 2, auto-saves on 3.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Gamemain.h"
+#include "core/Global.h"
+#include "core/ScratchFolder.h"
+#include "kit/KitHeadless.h"
+#include "kit/KitWindow.h"
+#include "kit/format/Serializer.h"
+#include "screens/Save.h"
+#include "screens/SaveInternal.h"
+#include "script/ScriptVariables.h"
+
+class SaveTest : public ::testing::Test {
+  protected:
+    static constexpr int kThumbWidth = 8;
+    static constexpr int kThumbHeight = 6;
+    static constexpr int kThumbBytes = kThumbWidth * kThumbHeight * 4;
+    static constexpr int kSlotFileSize = kSlotFixedSize + kThumbBytes;
+
+    void SetUp() override {
+        SelectKitBackend(KitBackendKind::Headless);
+        gScreenSize = {64, 48};
+        ASSERT_EQ(SetScreenResolution(64, 48, 32, 60), 0);
+        ASSERT_EQ(InitializeKit(), 0);
+        ResetModes();
+        ResetScriptVariables();
+        gRegistryVendor = "TolvTest";
+        gRegistrySection = "Saves";
+        gSaveDir = folder_.Path("save");
+        std::filesystem::create_directories(gSaveDir);
+        gGameConfig[kCfgThumbnailWidth] = kThumbWidth;
+        gGameConfig[kCfgThumbnailHeight] = kThumbHeight;
+        gGameConfig[kCfgSlotColumns] = 2;
+        gGameConfig[kCfgSlotRows] = 5;
+        gGameConfig[kCfgSavePageCount] = 3;
+        gGameConfig[kCfgQuickSavePage] = 2;
+        gGameConfig[kCfgAutoSavePage] = 3;
+        gVarS[PlayState] = kPlaying;
+        gGameMode = kAdventureMode;
+        gSaveFileWriter = WriteFileAtomically;
+        ResetSaveState();
+        gJustLoaded = 0;
+    }
+    void TearDown() override {
+        gSaveFileWriter = WriteFileAtomically;
+        gQuitRequested = 0;
+        ResetScene();
+        ResetScriptVariables();
+        ShutdownKit();
+        gScreenSize = {640, 480};
+        gSaveDir.clear();
+    }
+
+    std::vector<uint8_t> ReadSave(const std::string& name) const {
+        std::vector<uint8_t> bytes;
+        ReadSaveFile(folder_.Path("save/" + name), &bytes);
+        return bytes;
+    }
+    void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        folder_.Write("save/" + name, bytes);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.Path("save/" + name)); }
+
+    // The slot file parsed, with its V[0] (tests mark each save by it).
+    static bool ParseSlot(const std::vector<uint8_t>& bytes, SlotSave* save) {
+        if (bytes.size() != size_t(kSlotFileSize)) return false;
+        ByteReader reader(bytes);
+        Serializer in(reader);
+        return SerializeSlotSave(in, *save, kThumbBytes);
+    }
+
+    ScratchFolder folder_;
+};

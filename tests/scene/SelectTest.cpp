@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Win.h"
+#include "screens/Save.h"
+#include "screens/SaveInternal.h"
 #include "script/DefinitionList.h"
 #include "script/ScriptImage.h"
 #include "support/Golden.h"
@@ -209,8 +212,8 @@ TEST_F(Selection, PressesDuringTheBlinkStopItOrFinishAtOnce) {
     EXPECT_EQ(gGameMode, kAdventureMode);
 }
 
-// The hovered choice sits in the window's hover frame, the others in its normal frame; a game
-// without a hover frame shows the normal one under the pointer too.
+// The hovered choice sits in the window's hover frame, the others in its normal frame, also
+// after a graph loss; a game without a hover frame shows the normal one under the pointer too.
 TEST_F(Selection, ShownChoicesMatchTheirGolden) {
     UseChoiceFrames(80, 16, 0xFF203050, 0xFF806020);
     FillCases({1, 1, 1});
@@ -226,6 +229,11 @@ TEST_F(Selection, ShownChoicesMatchTheirGolden) {
     int w = 0, h = 0;
     const uint8_t* pixels = Frame(&w, &h);
     ExpectMatchesGolden("select_choices", pixels, w, h);
+    // A lost device takes every graph; the shown choices make theirs again.
+    RecreateAllGraphs(0);
+    Compose();
+    EXPECT_EQ(Rgb(9, gSelectRects[1].y1), (std::array<int, 3>{0x80, 0x60, 0x20}));
+    EXPECT_EQ(Rgb(9, gSelectRects[2].y1), (std::array<int, 3>{0x20, 0x30, 0x50}));
     EndChoices();
 
     UseChoiceFrames(80, 16, 0xFF203050, 0);
@@ -317,6 +325,88 @@ TEST_F(Selection, AnAreaMapShowsAndFadesTheHoverLook) {
     DrawGraphAt(0, 0, gBgGraph, 0);
     EXPECT_EQ(Rgb(45, 5)[0], 0xF0);
     EXPECT_EQ(Rgb(5, 5)[0], 0);
+}
+
+// A parts map: each area is its part picture's size at its place; a part number outside 1 to
+// 29 names no picture, so its area is empty and nothing is drawn for it.
+TEST_F(Selection, APartsMapShowsOnlyPartsThatExist) {
+    OpenGame({PackedPictureEntry("BASE", BlankPicture(kWidth, kHeight, 0xFF000000)),
+              PackedPictureEntry("P1", BlankPicture(8, 6, 0xFF00F000))},
+             {":ROOM", "TYPE,1", "GPARTS:BASE,P1", "10,10,1,0,0,0", "40,10,30,0,0,0", "60,10,0,0,0,0"});
+    FillCases({1, 1, 1});
+    BeginClickMap("ROOM");
+    ASSERT_EQ(gChoiceCount, 3);
+    EXPECT_EQ(gSelectRects[0].x2 - gSelectRects[0].x1, 8);
+    EXPECT_EQ(gSelectRects[0].y2 - gSelectRects[0].y1, 6);
+    for (int area : {1, 2}) {
+        EXPECT_EQ(gSelectRects[area].x2, gSelectRects[area].x1) << area;
+        EXPECT_EQ(gSelectRects[area].y2, gSelectRects[area].y1) << area;
+    }
+    Compose();
+    EXPECT_EQ(Rgb(10, 10)[1], 0xF0);
+    EXPECT_EQ(Rgb(40, 10)[1], 0);
+    EXPECT_EQ(Rgb(60, 10)[1], 0);
+    EndClickMap();
+}
+
+// The map paints its "OBJ:" pictures onto a copy of its base: the picture cache keeps the
+// picture as loaded; a picture whose condition fails is left out. Reading "_MAP" leaves a running sub-script in its slot.
+TEST_F(Selection, AMapPaintsOnItsOwnCopyAndKeepsTheSubScript) {
+    OpenGame({PackedPictureEntry("BASE", BlankPicture(kWidth, kHeight, 0xFF000000)),
+              PackedPictureEntry("DOT", BlankPicture(4, 4, 0xFFF00000))},
+             {":ROOM", "TYPE,0", "GRA:BASE,BASE", "OBJ:V0=0,DOT,2,2", "OBJ:V0=1,DOT,2,10", "0,50,50,60,60"});
+    constexpr int kSubScriptSlot = 1;
+    gScriptSlots[kSubScriptSlot].name = "SUB";
+    FillCases({1});
+    BeginClickMap("ROOM");
+    EXPECT_EQ(gScriptSlots[kSubScriptSlot].name, "SUB");
+    Compose();
+    EXPECT_NEAR(Rgb(3, 3)[0], 0xF0, 1);
+    EXPECT_EQ(Rgb(3, 11)[0], 0) << "its condition does not hold";
+    int w = 0, h = 0;
+    const uint8_t* cached = GetSoftImagePixels(LoadCachedPicture("BASE", &w, &h));
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached[(3 * w + 3) * 4 + 2], 0) << "the cache's picture was painted on";
+    EndClickMap();
+    gScriptSlots[kSubScriptSlot] = ScriptSlot{};
+}
+
+// Choices and maps save on the auto-save page as they open, counted as a choice: the save
+// keeps the depth outside the shown block, so that a load shows the same choice again.
+TEST_F(Selection, ChoicesAndMapsSaveOnTheAutoSavePage) {
+    OpenGame({}, {":ROOM", "TYPE,4"});
+    gSaveDir = data_.Path() + "/save";
+    std::filesystem::create_directories(gSaveDir);
+    gGameConfig[kCfgAutoSavePage] = 1;
+    gGameConfig[kCfgSlotColumns] = 2;
+    gGameConfig[kCfgSlotRows] = 5;
+    gGameConfig[kCfgThumbnailWidth] = 8;
+    gGameConfig[kCfgThumbnailHeight] = 6;
+    gVarS[PlayState] = kPlaying;
+    gJustLoaded = 0;
+    ResetSaveState();
+    FillCases({1, 1});
+    for (const bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map" : "choices");
+        std::filesystem::remove(SlotSavePath(1));
+        gVarS[BlockDepthState] = -1;
+        gGameMode = kAdventureMode;
+        if (map)
+            BeginClickMap("ROOM");
+        else
+            BeginChoices();
+        EXPECT_TRUE(std::filesystem::exists(SlotSavePath(1)));
+        EXPECT_EQ(gVarS[BlockDepthState], gBlockDepth - 1);
+        if (map)
+            EndClickMap();
+        else
+            EndChoices();
+    }
+    for (int cfg : {kCfgAutoSavePage, kCfgSlotColumns, kCfgSlotRows, kCfgThumbnailWidth, kCfgThumbnailHeight})
+        gGameConfig[cfg] = 0;
+    gVarS[PlayState] = 0;
+    gSaveDir.clear();
+    ResetSaveState();
 }
 
 TEST_F(Selection, MoreThanThirtyAreasAreLeftOutWithAReport) {

@@ -145,7 +145,7 @@ std::string StoryClicks() {
     // shake, the zoom and the scene changes hold a few of them (a click during a transition
     // cuts the transition short instead of turning the page). They fall on the first choice at
     // the door and on the lens of the lamp room's map.
-    replay << Clicks(30, 34, kFirstChoice);
+    replay << Clicks(30, 40, kFirstChoice);
     return replay.str();
 }
 
@@ -154,11 +154,11 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
-           << "1060 capture " << (root_ / "end.png").string() << "\n"
-           << "1070 keydown 17\n1071 keyup 17\n"
-           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1121 quit\n";
+    replay << "1240 variables " << (root_ / "end.txt").string() << "\n"
+           << "1240 capture " << (root_ / "end.png").string() << "\n"
+           << "1250 keydown 17\n1251 keyup 17\n"
+           << "1300 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1301 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -383,7 +383,7 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 // while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
 // the shown choices and of the hovered lens are compared with their goldens.
 TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
-    ASSERT_EQ(Play(Clicks(30, 34, kSecondChoice) + "1060 variables " + (root_ / "second.txt").string() + "\n1061 quit\n"), 0)
+    ASSERT_EQ(Play(Clicks(30, 40, kSecondChoice) + "1240 variables " + (root_ / "second.txt").string() + "\n1241 quit\n"), 0)
         << Stderr();
     const auto second = Variables("second.txt");
     EXPECT_EQ(Get(second, "V12"), 2);

@@ -41,9 +41,9 @@ add_custom_target(sample_scripts ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_scr.qvx)
 # sample uses both stores.
 set(TOLV_SAMPLE_ART ${TOLV_SAMPLE_DIR}/art)
 set(TOLV_SAMPLE_PACKED_PICTURES BG_SHORE BG_STAIRS)
-set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP OVR_MIST RULE_SPIRAL
+set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP BG_LAMP_LIT OVR_MIST RULE_SPIRAL
   CHR_HARU_BODY CHR_HARU_SMILE CHR_HARU_FROWN CHR_MIO_BODY CHR_MIO_SMILE CHR_MIO_FROWN OBJ_LANTERN FACE_MIO
-  SYS_TW SYS_NP SYS_CLICKW
+  SYS_TW SYS_NP SYS_CLICKW SYS_SEL SYS_SEL2
   GAL_PAGE GAL_PAGE_ON GAL_LOCK TH_SHORE TH_LAMP
   CHARVIEW_PANEL CHARVIEW_ITEM CHARVIEW_ITEM_ON CHARVIEW_LEFT CHARVIEW_LEFT_ON CHARVIEW_RIGHT CHARVIEW_RIGHT_ON
   CHARVIEW_BACK CHARVIEW_BACK_ON CHARVIEW_HIDE CHARVIEW_HIDE_ON
@@ -138,7 +138,8 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   COMMAND qvtool kitpack ${TOLV_SAMPLE_VOICE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   DEPENDS qvtool
   VERBATIM)
-# A bell, the sea as a looping effect, and short clicks of different pitch for the system
+# A bell (quiet enough to ring over the music and the sea at their peaks without clipping),
+# the sea as a looping effect, and short clicks of different pitch for the system
 # sounds (1 confirm, 2 cancel, 3 choice, 4 hover, 5 open, 6 close, 9 quick button).
 set(TOLV_SAMPLE_SE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_se)
 set(TOLV_SAMPLE_SYSTEM_SOUNDS "01 1320" "02 660" "03 990" "04 1760" "05 880" "06 740" "09 1175")
@@ -155,7 +156,7 @@ endforeach()
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_SE_FOLDER}
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/BELL.wav
-          synth 1.5 pluck 1046.5 fade 0 1.5 1.2 vol 0.6
+          synth 1.5 pluck 1046.5 fade 0 1.5 1.2 vol 0.5
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/BELL.wav ${TOLV_SAMPLE_SE_FOLDER}/BELL.ogg
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/WAVES.wav
           synth 4 brownnoise fade 1 4 1 vol 0.1

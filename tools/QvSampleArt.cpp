@@ -1,8 +1,8 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
 // drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
 // with alpha, a spiral rule picture for a fade, and the message window with its name plate,
-// click icon and quick buttons, and two comic symbols. Every picture is made from a few shapes
-// and gradients.
+// click icon, quick buttons and choice frames, and two comic symbols. Every picture is made
+// from a few shapes and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -178,6 +178,18 @@ void PaintLampRoom(Canvas& c) {
     c.Rect(560, 300, 720, 520, {90, 92, 100});
     c.Glow(640, 260, 60, 220, {255, 236, 170, 230});
     c.Glow(640, 260, 40, 20, {255, 255, 230});
+    // The window that looks over the town: the click map's second area.
+    c.Rect(796, 176, 984, 384, {70, 70, 80});
+    c.Rect(804, 184, 976, 376, {16, 22, 48});
+}
+
+// The lamp room as the click map shows a hovered area: the lens burning brighter, the town's
+// lights in the window.
+void PaintLampRoomLit(Canvas& c) {
+    PaintLampRoom(c);
+    c.Glow(640, 260, 90, 160, {255, 250, 210, 240});
+    c.Rect(804, 184, 976, 376, {30, 44, 90});
+    for (int i = 0; i < 9; ++i) c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
 }
 
 // The rule picture of the lamp's fade: a grey spiral about the lamp, so that the old scene
@@ -287,6 +299,17 @@ void PaintNamePlate(Canvas& c) {
     c.RoundedRect(2, 8, {60, 44, 30, 235});
 }
 
+// The choice frames: a bar of the window's dark glass, and under the pointer the same bar
+// with a warm rim and a lighter glass.
+void PaintChoiceFrame(Canvas& c) {
+    c.RoundedRect(0, 12, {200, 214, 236, 220});
+    c.RoundedRect(2, 10, {14, 22, 46, 210});
+}
+void PaintChoiceFrameHover(Canvas& c) {
+    c.RoundedRect(0, 12, {255, 214, 140, 245});
+    c.RoundedRect(3, 9, {44, 60, 110, 225});
+}
+
 // Four cells of a lamp that brightens, shown back and forth.
 void PaintClickIcon(Canvas& c) {
     for (int cell = 0; cell < 4; ++cell)
@@ -341,7 +364,8 @@ void PaintLoadScreenIcon(Canvas& c) {
 
 bool SaveWindowPictures(const std::string& folder) {
     const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
-                    {"SYS_CLICKW", 96, 24, PaintClickIcon}};
+                    {"SYS_CLICKW", 96, 24, PaintClickIcon}, {"SYS_SEL", 500, 40, PaintChoiceFrame},
+                    {"SYS_SEL2", 500, 40, PaintChoiceFrameHover}};
     for (const auto& picture : pictures) {
         Canvas canvas(picture.width, picture.height);
         picture.paint(canvas);
@@ -712,8 +736,8 @@ int Run(const QvToolArgs& args) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
-        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist},
-        {"RULE_SPIRAL", PaintSpiralRule}};
+        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
+        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}, {"RULE_SPIRAL", PaintSpiralRule}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);

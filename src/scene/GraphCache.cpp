@@ -12,6 +12,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
+#include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
@@ -166,6 +167,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     RecreateCharQueueGraphs();
     RecreateWindowGraphs();
     BuildHiraganaCells(1);
+    RecreateChoiceGraphs();
+    CreateClickMapGraphs();
     ForgetBackgroundGraphs();
     RemakeTransitionGraphs();
     ForgetSceneLayerGraphs();

@@ -283,8 +283,6 @@ void RecreateWindowGraphs() {
     RemakeGraph(p.namePlateGraph, p.namePlate);
     RemakeGraph(gNameGraph, gNameImage);
     RemakeGraph(gClickWaitGraph, p.clickIcon);
-    for (int i = 0; i < 2; ++i)
-        RemakeGraph(gChoiceFrameGraphs[i], gChoiceFrameImages[i]);
     for (int i = 0; i < kBacklogBarPictureCount; ++i)
         RemakeGraph(gBacklogBarGraphs[i], gBacklogBarImages[i]);
     RecreateQuickButtonGraphs();

@@ -22,6 +22,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where the sample's choices and its lamp-room map are: the first choice over the lens,
+// the second over the window, and a place that is neither.
+struct Point {
+    int x;
+    int y;
+};
+constexpr Point kFirstChoice = {640, 320};
+constexpr Point kSecondChoice = {850, 370};
+constexpr Point kNowhere = {100, 100};
+
+// `count` clicks at `at`, 30 frames apart from `first`.
+std::string Clicks(int first, int count, Point at) {
+    std::ostringstream replay;
+    for (int i = 0; i < count; ++i) {
+        const int frame = first + 30 * i;
+        replay << frame << " press left " << at.x << " " << at.y << "\n"
+               << frame + 1 << " release left " << at.x << " " << at.y << "\n";
+    }
+    return replay.str();
+}
+
 // A copy of the built sample in a temporary folder, so that the settings and the files a run
 // writes (system save, glyph cache, logs) never touch the build.
 class SampleGame : public ::testing::Test {
@@ -94,6 +115,21 @@ class SampleGame : public ::testing::Test {
     }
     static constexpr int kMixRate = 48000;
 
+    // The rectangle (x, y, w, h) of a captured frame, as B, G, R, A rows.
+    std::vector<uint8_t> CapturedArea(const std::string& name, int x, int y, int w, int h) const {
+        const std::string png = ReadBytes(name);
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_TRUE(DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error)) << error;
+        std::vector<uint8_t> area;
+        if (picture.width < x + w || picture.height < y + h) return area;
+        for (int row = y; row < y + h; ++row) {
+            const auto start = picture.bgra.begin() + (static_cast<ptrdiff_t>(row) * picture.width + x) * 4;
+            area.insert(area.end(), start, start + static_cast<ptrdiff_t>(w) * 4);
+        }
+        return area;
+    }
+
     fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
 
     // The bytes of the copy's script archive and where the entry `name` starts in them.
@@ -152,9 +188,9 @@ std::string StoryClicks() {
     std::ostringstream replay;
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake, the zoom and the scene changes hold a few of them (a click during a transition
-    // cuts the transition short instead of turning the page).
-    for (int page = 0; page < 34; ++page)
-        replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
+    // cuts the transition short instead of turning the page). They fall on the first choice at
+    // the door and on the lens of the lamp room's map.
+    replay << Clicks(30, 40, kFirstChoice);
     return replay.str();
 }
 
@@ -163,11 +199,11 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
-           << "1060 capture " << (root_ / "end.png").string() << "\n"
-           << "1070 keydown 17\n1071 keyup 17\n"
-           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1121 quit\n";
+    replay << "1240 variables " << (root_ / "end.txt").string() << "\n"
+           << "1240 capture " << (root_ / "end.png").string() << "\n"
+           << "1250 keydown 17\n1251 keyup 17\n"
+           << "1300 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1301 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -186,6 +222,8 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V10"), 1);
     EXPECT_EQ(Get(end, "V20"), 80);
     EXPECT_EQ(Get(end, "V11"), 1);
+    EXPECT_EQ(Get(end, "V12"), 1);
+    EXPECT_EQ(Get(end, "V13"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
     // The streamed track 1 plays from the start to the end.
@@ -193,6 +231,12 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
+    // The door's choice and the lamp room's map each saved on the auto-save page (9, ten
+    // slots a page), the newest first.
+    const fs::path saves = root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save";
+    EXPECT_TRUE(fs::exists(saves / "save81.sav"));
+    EXPECT_TRUE(fs::exists(saves / "save82.sav"));
+    EXPECT_FALSE(fs::exists(saves / "save83.sav"));
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the
@@ -223,7 +267,7 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
 // clipping.
 TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const std::string mixFile = (root_ / "mix.wav").string();
-    ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    ASSERT_EQ(Play(StoryClicks() + "821 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
     const std::vector<float> heard = HeardMix("mix.wav");
     const size_t frames = heard.size() / 2;
     EXPECT_GT(frames, size_t(kMixRate) * 10) << "the replay lasts over ten seconds";
@@ -412,6 +456,39 @@ TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_EQ(Play("10 press sideways 1 2\n"), 1);
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();
+}
+
+// The door's second choice and the map's window; and the cancel case, taken by a right click
+// while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
+// the shown choices and of the hovered lens are compared with their goldens.
+TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
+    ASSERT_EQ(Play(Clicks(30, 40, kSecondChoice) + "1240 variables " + (root_ / "second.txt").string() + "\n1241 quit\n"), 0)
+        << Stderr();
+    const auto second = Variables("second.txt");
+    EXPECT_EQ(Get(second, "V12"), 2);
+    EXPECT_EQ(Get(second, "V13"), 2);
+    EXPECT_EQ(Get(second, "V99"), 1);
+
+    std::ostringstream replay;
+    replay << Clicks(30, 20, kNowhere) << "632 move 640 380\n"
+           << "636 capture " << (root_ / "choices.png").string() << "\n"
+           << "640 press right 640 380\n641 release right 640 380\n"
+           << "650 variables " << (root_ / "cancelled.txt").string() << "\n"
+           << Clicks(660, 14, kNowhere) << "1080 move 640 320\n"
+           << "1086 capture " << (root_ / "map.png").string() << "\n"
+           << Clicks(1090, 4, kFirstChoice) << "1220 variables " << (root_ / "lens.txt").string() << "\n1221 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto cancelled = Variables("cancelled.txt");
+    EXPECT_EQ(Get(cancelled, "V12"), 3);
+    EXPECT_EQ(Get(cancelled, "V13"), 0);
+    EXPECT_EQ(Get(Variables("lens.txt"), "V13"), 1);
+
+    const std::vector<uint8_t> choices = CapturedArea("choices.png", 380, 290, 520, 120);
+    ASSERT_FALSE(choices.empty());
+    ExpectMatchesGolden("select_sample_choices", choices.data(), 520, 120);
+    const std::vector<uint8_t> map = CapturedArea("map.png", 520, 100, 480, 340);
+    ASSERT_FALSE(map.empty());
+    ExpectMatchesGolden("select_sample_map_lens", map.data(), 480, 340);
 }
 
 } // namespace

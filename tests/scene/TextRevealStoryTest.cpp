@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pages of "_start", "s01" and the oil scene it calls, up to the jump to the next scene.
-constexpr int kFirstChapterPages = 7;
+// The pages of "_start", "s01" (with its choice at the door, where the first is taken) and the
+// oil scene it calls, up to the jump to the next scene.
+constexpr int kFirstChapterPages = 9;
 // Frames between two clicks: enough for the longest page to be revealed at the sample's speed,
 // after the scene change before it.
 constexpr int kFramesPerPage = 60;
@@ -51,8 +52,8 @@ TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {
     for (int page = 1; page <= kFirstChapterPages; ++page) {
         const int click = kFramesPerPage * page;
         replay += std::to_string(click - 1) + " capture " + Frame(page).string() + "\n";
-        replay += std::to_string(click) + " press left 640 360\n";
-        replay += std::to_string(click + 1) + " release left 640 360\n";
+        replay += std::to_string(click) + " press left 640 320\n";
+        replay += std::to_string(click + 1) + " release left 640 320\n";
     }
     replay += std::to_string(kFramesPerPage * (kFirstChapterPages + 1)) + " quit\n";
     std::vector<ReplayAction> actions;

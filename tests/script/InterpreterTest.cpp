@@ -1,4 +1,5 @@
 #include "InterpreterFixture.h"
+#include "scene/GraphTransition.h"
 
 namespace {
 
@@ -151,7 +152,10 @@ TEST_F(InterpreterTest, SelectShowsTheChoicesWhoseConditionsHold) {
     EXPECT_EQ(gChoiceEnabled[2], 0);
     EXPECT_EQ(gSelectCancelTarget, bodyCancel);
 
-    // The choice screen continues at the body; the next choice record ends the case block.
+    // The choice screen continues at the body once its opening transition has run; the next
+    // choice record ends the case block.
+    ResetTransitionState();
+    gGameMode = kAdventureMode;
     gScriptSlots[0].pos = gChoiceSets[1].pos[0];
     Run();
     EXPECT_EQ(gVarV[1], 1);

@@ -519,7 +519,7 @@ TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
     std::ostringstream first;
     first << "10 drop extras.S\n80 move 200 200\n100 capture " << locked.string() << "\n"
-          // Ctrl skips the pages; the clicks take the door's first choice and the map's lens.
+          // Ctrl skips the pages; the clicks pass the rest and take the map's lens.
           << "110 drop s02.S\n125 keydown ctrl\n" << Clicks(130, 20, kFirstChoice) << "760 quit\n";
     ASSERT_EQ(Play(first.str()), 0) << Stderr();
 
@@ -529,7 +529,7 @@ TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
            << "101 press left 300 55\n102 release left 300 55\n"
            << "140 move 1000 400\n180 capture " << before.string() << "\n"
            << "181 press left 200 200\n182 release left 200 200\n"
-           << "200 keydown ctrl\n" << Clicks(205, 20, kFirstChoice) << "840 keyup ctrl\n"
+           << "200 keydown ctrl\n" << Clicks(205, 22, kFirstChoice) << "840 keyup ctrl\n"
            << "860 move 1000 400\n900 capture " << after.string() << "\n"
            << "900 variables " << (root_ / "after.txt").string() << "\n901 quit\n";
     ASSERT_EQ(Play(second.str()), 0) << Stderr();

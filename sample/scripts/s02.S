@@ -1,5 +1,6 @@
 ; 第二場：灯がともる。物語の終わり。灯室をレンズに寄って見せてから引く。
 ; 階段の絵が、レンズを中心にした渦の形にほどけて灯室に変わる。
+@FLAGSET E,120,121,1
 @BGZOOM 1600,0,640,260
 @BG BG_LAMP,0
 @MFADE 1200,RULE_SPIRAL
@@ -25,5 +26,6 @@
 @OVR OFF,0
 @BG BG_STAIRS,13
 二人は、光の回る音を聞きながら階段を下りた。
-!V99=1
-@END
+@IF S1=2 @SELTREE CONTINUE
+; スタッフロールと流れ図へ。
+@JMP credits

@@ -112,16 +112,24 @@ std::string StoryClicks() {
     return replay.str();
 }
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+// Clicks the story on, page by page, through the credits roll and the flowchart that follow it
+// to its last page, and looks at the variables on the way and at the end.
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
+    // The roll takes no clicks before the game has been cleared; after it the flowchart opens,
+    // and the right button closes it from its chapter view. One more page, then the end.
+    replay << "1150 variables " << (root_ / "rolling.txt").string() << "\n"
+           << "1150 capture " << (root_ / "rolling.png").string() << "\n"
+           << "1640 variables " << (root_ / "flowchart.txt").string() << "\n"
+           << "1650 press right 640 360\n1651 release right 640 360\n"
+           << "1720 press left 640 360\n1721 release left 640 360\n";
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
-           << "1060 capture " << (root_ / "end.png").string() << "\n"
-           << "1070 keydown 17\n1071 keyup 17\n"
-           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1121 quit\n";
+    replay << "1760 variables " << (root_ / "end.txt").string() << "\n"
+           << "1760 capture " << (root_ / "end.png").string() << "\n"
+           << "1770 keydown 17\n1771 keyup 17\n"
+           << "1820 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1821 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -132,8 +140,28 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     // TITLEMODE 0 put the game in play.
     EXPECT_EQ(Get(first, "S1"), 1);
 
+    // The credits roll: the music plays once, the message window is gone, the lines rise over
+    // the backgrounds; the game is not cleared yet.
+    const auto rolling = Variables("rolling.txt");
+    EXPECT_EQ(Get(rolling, "S17"), 1);
+    EXPECT_EQ(Get(rolling, "S14"), 0);
+    EXPECT_EQ(Get(rolling, "S808"), 1);
+    EXPECT_EQ(Get(rolling, "E999"), 0);
+    EXPECT_EQ(Get(rolling, "V99"), 0);
+
+    // The roll faded the music out and ended; the game is cleared and the flowchart plays its
+    // own track with saving held; both chapters the story passed are open.
+    const auto flowchart = Variables("flowchart.txt");
+    EXPECT_EQ(Get(flowchart, "S17"), 0);
+    EXPECT_EQ(Get(flowchart, "E999"), 1);
+    EXPECT_EQ(Get(flowchart, "S808"), 35);
+    EXPECT_EQ(Get(flowchart, "S0"), 1);
+    for (const char* flag : {"E110", "E111", "E112", "E120", "E121"})
+        EXPECT_EQ(Get(flowchart, flag), 1) << flag;
+    EXPECT_EQ(Get(flowchart, "E113"), 0) << "the other way home was never taken";
+
     // The call counted three windows (1 + 2 + 3), the first scene jumped over its unread
-    // line to its label, called the oil script at a label, and the last scene ended the story.
+    // line to its label, called the oil script at a label, and the last page ended the story.
     const auto end = Variables("end.txt");
     EXPECT_EQ(Get(end, "V1"), 3);
     EXPECT_EQ(Get(end, "V3"), 6);
@@ -142,11 +170,12 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V11"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
-    // The streamed track 1 plays from the start to the end.
+    // The story's track 1 plays again after the flowchart, to the end.
     EXPECT_EQ(Get(end, "S808"), 1);
     EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
+    EXPECT_NE(ReadBytes("rolling.png"), ReadBytes("end.png"));
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the

@@ -179,8 +179,7 @@ void ReturnToCaller() {
     const FlowReturnPoint& caller = gFlowchart.returnPoint;
     gVarS[PlayState] = caller.playState;
     DeleteMenuItemByName(MenuLabelEndRecollection);
-    if (caller.script.empty()) return;
-    JumpToScript(caller.script, 0);
+    if (caller.script.empty() || JumpToScript(caller.script, 0) != 0) return;
     gBlockDepth = caller.blockDepth;
     gScriptSlots[0].pos = caller.position;
     // The SELTREE record that runs this moves slot 0 on to here when it ends.

@@ -136,7 +136,7 @@ class Flowchart : public SceneTest {
             SetEFlag(flag);
         ClearMenu();
         BuildWindowMenu(1);
-        WriteArchives();
+        WriteArchives(SmallDefinition());
         ASSERT_EQ(LoadScriptIntoSlot("MAIN", 0), 0);
         gScriptSlots[0].pos = kCallerPosition;
         gScriptWorkPos = kCallerPosition;
@@ -153,9 +153,9 @@ class Flowchart : public SceneTest {
         SceneTest::TearDown();
     }
 
-    void WriteArchives() {
-        // Nodes 0 to 11; flags 3 and 6 are not set.
-        const std::vector<std::string> lines = {
+    // Nodes 0 to 11; flags 3 and 6 are not set.
+    static std::vector<std::string> SmallDefinition() {
+        return {
             "#RULE_ETC", "EXIT:0,54,16,64", "PAGE:20,54,68,54,32,54,44,54,56,54,84,40",
             kChapter + "1,0,0,A,CA",      // 0
             kScene + "2,0,0,A1,SC",       // 1
@@ -170,6 +170,9 @@ class Flowchart : public SceneTest {
             kChapter + "7,40,0,B,CB",     // 10
             kScene + "8,0,0,B1,SC",       // 11
         };
+    }
+
+    void WriteArchives(const std::vector<std::string>& lines) {
         ScriptAssembler main;
         main.Assign("V1=1");
         main.Assign("V2=2");
@@ -370,6 +373,14 @@ TEST_F(Flowchart, FullOpensEveryNodeAndShowsNothing) {
     for (int flag = 1; flag <= 8; ++flag)
         EXPECT_EQ(TestEFlag(flag), 1) << flag;
     EXPECT_EQ(gFlowchart.view[kViewMain].soft, -1);
+}
+
+TEST_F(Flowchart, AViewShowsAtMostFiftyNodes) {
+    WriteArchives(std::vector<std::string>(kFlowVisibleCapacity + 1, kChapter + "1,0,0,A,CA"));
+    messages_.clear();
+    OpenFlowchart("");
+    EXPECT_EQ(gFlowchart.visible.size(), size_t{kFlowVisibleCapacity});
+    EXPECT_TRUE(Reported("seltree: a view shows at most 50 nodes; the rest is left out"));
 }
 
 TEST_F(Flowchart, WithoutItsDefinitionTheFlowchartStaysClosed) {

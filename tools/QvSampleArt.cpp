@@ -430,8 +430,8 @@ bool SaveFlowchartPictures(const std::string& folder) {
             return false;
     const std::pair<const char*, void (*)(Canvas&)> scenes[] = {
         {"FC_IT01", PaintShore}, {"FC_IT02", PaintStairs}, {"FC_IT03", PaintLampRoom}};
-    for (const auto& [name, paint] : scenes)
-        if (!save(name, 320, 180, [&](Canvas& c) { PaintSceneThumbnail(c, paint); })) return false;
+    for (const auto& scene : scenes)
+        if (!save(scene.first, 320, 180, [&](Canvas& c) { PaintSceneThumbnail(c, scene.second); })) return false;
     const Colour plain = {40, 56, 96, 220}, lit = {90, 120, 180, 240};
     return save("ST_EXIT", 160, 56, [&](Canvas& c) { PaintBackButton(c, plain); }) &&
            save("ST_EXIT_ONM", 160, 56, [&](Canvas& c) { PaintBackButton(c, lit); }) &&

@@ -101,7 +101,7 @@ void RenderFlowchartNodeTexts() {
 }
 
 void LoadFlowchartNavigationImages() {
-    static const char* const kNames[kNavFirstTab] = {"ST_EXIT", "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L",
+    static const char* const kNames[kNavFirstTab] = {"ST_EXIT",  "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L",
                                                      "PG_L_ONM", "PG_R",        "PG_R_ONM"};
     for (int i = 0; i < kNavPictureCount; ++i) {
         FreePicture(gFlowchart.navigation[i]);
@@ -113,7 +113,8 @@ void LoadFlowchartNavigationImages() {
             name = "PG_P" + std::to_string(tab + 1) + ((i - kNavFirstTab) % 2 != 0 ? "_ONM" : "");
         }
         // A game with fewer pages leaves out the tabs it never shows.
-        gFlowchart.navigation[i].soft = i < kNavFirstTab ? LoadImageFromArchives(name) : LoadOptionalImage(name);
+        gFlowchart.navigation[i].soft =
+            i < kNavFirstTab ? LoadImageFromArchives(name) : LoadOptionalImage(name);
     }
     SizeOf(gFlowchart.navigation[kNavLeft], &gFlowchart.arrowWidth, &gFlowchart.arrowHeight);
     SizeOf(gFlowchart.navigation[kNavFirstTab], &gFlowchart.tabWidth, &gFlowchart.tabHeight);

@@ -63,7 +63,13 @@ struct FlowPicture {
 
 // The view pictures: NAME, NAME_ONM (an open node under the pointer), NAME_CLICK and NAME_MASK
 // (a covered node; its size is every node's hit size).
-enum FlowViewPicture : int { kViewMain = 0, kViewHover = 1, kViewClick = 2, kViewCover = 3, kViewPictureCount };
+enum FlowViewPicture : int {
+    kViewMain = 0,
+    kViewHover = 1,
+    kViewClick = 2,
+    kViewCover = 3,
+    kViewPictureCount
+};
 // The navigation pictures: the back button's three, the arrows, then each tab and its hover picture.
 enum FlowNavigationPicture : int {
     kNavExit = 0,
@@ -95,7 +101,7 @@ struct FlowchartState {
     int level = kChapterView;
     int chosen[kFlowLevelCount] = {}; // [0] chapter, [1] scene among the page's scenes
     int page = 0;
-    int pageCount = 0; // 0: the chapter has no page breaks, no arrows or tabs
+    int pageCount = 0;        // 0: the chapter has no page breaks, no arrows or tabs
     std::vector<int> visible; // node indexes of the view, at most kFlowVisibleCapacity
     int hover = kFlowHoverNone;
     FlowPicture view[kViewPictureCount];

@@ -66,15 +66,16 @@ TEST_F(FlowchartDefinitionTest, ReadsTheLayoutTheNodesAndTheirItemCounts) {
     std::vector<int> kinds;
     for (const FlowNode& node : d.nodes)
         kinds.push_back(node.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{kChapterNode, kSceneNode, kItemNode, kItemNode, kPageBreakNode, kSceneNode,
-                                       kItemNode}));
+    EXPECT_EQ(kinds, (std::vector<int>{kChapterNode, kSceneNode, kItemNode, kItemNode, kPageBreakNode,
+                                       kSceneNode, kItemNode}));
     ASSERT_EQ(d.nodes.size(), 7u);
     const FlowNode& chapter = d.nodes[0];
     EXPECT_EQ(chapter.label, "ONE\\NTWO");
     EXPECT_EQ(chapter.target, "CH_A");
     EXPECT_FALSE(chapter.open);
     const FlowNode& item = d.nodes[2];
-    EXPECT_EQ(std::vector<int>({item.flag, item.x, item.y, item.ix, item.iy}), std::vector<int>({2, 7, 8, 11, 12}));
+    EXPECT_EQ(std::vector<int>({item.flag, item.x, item.y, item.ix, item.iy}),
+              std::vector<int>({2, 7, 8, 11, 12}));
     EXPECT_EQ(item.target, "SCENE.L");
     EXPECT_EQ(item.image, "PIC");
     EXPECT_TRUE(item.open);
@@ -105,12 +106,19 @@ TEST_F(FlowchartDefinitionTest, MalformedLinesAreReportedAndLeftOut) {
     };
     std::vector<std::string> tooMany(702, kScene + "1,0,0,x,y");
     const std::vector<Case> cases = {
-        {"a line of no known kind", {"FOO,1,2", kChapter + "1,0,0,a,b"}, 1, "seltree: a line of no known kind"},
+        {"a line of no known kind",
+         {"FOO,1,2", kChapter + "1,0,0,a,b"},
+         1,
+         "seltree: a line of no known kind"},
         {"half a mark", {"\x81", kChapter + "1,0,0,a,b"}, 1, "seltree: a line of no known kind"},
-        {"an item before any chapter", {kItem + "1,0,0,lost,x", kChapter + "1,0,0,a,b"}, 2,
+        {"an item before any chapter",
+         {kItem + "1,0,0,lost,x", kChapter + "1,0,0,a,b"},
+         2,
          "seltree: an item before any chapter or scene belongs to none"},
         {"more than 700 nodes", tooMany, 700, "seltree: over 700 nodes"},
-        {"a label of six lines", {kScene + "1,0,0,a\\nb\\nc\\nd\\ne\\nf,x"}, 1,
+        {"a label of six lines",
+         {kScene + "1,0,0,a\\nb\\nc\\nd\\ne\\nf,x"},
+         1,
          "seltree: a label of more than five lines"},
     };
     for (const Case& c : cases) {
@@ -156,7 +164,9 @@ class Flowchart : public SceneTest {
     // Nodes 0 to 11; flags 3 and 6 are not set.
     static std::vector<std::string> SmallDefinition() {
         return {
-            "#RULE_ETC", "EXIT:0,54,16,64", "PAGE:20,54,68,54,32,54,44,54,56,54,84,40",
+            "#RULE_ETC",
+            "EXIT:0,54,16,64",
+            "PAGE:20,54,68,54,32,54,44,54,56,54,84,40",
             kChapter + "1,0,0,A,CA",      // 0
             kScene + "2,0,0,A1,SC",       // 1
             kItem + "2,0,20,I1,SCENE",    // 2
@@ -190,15 +200,19 @@ class Flowchart : public SceneTest {
         std::vector<ArchiveSourceEntry> pictures;
         for (const char* view : {"CP01", "CA", "CB", "SC"}) {
             pictures.push_back(PackedPictureEntry(view, BlankPicture(kWidth, kHeight, 0xFF203060)));
-            pictures.push_back(PackedPictureEntry(std::string(view) + "_ONM", BlankPicture(20, 10, 0xFFFFD080)));
-            pictures.push_back(PackedPictureEntry(std::string(view) + "_MASK", BlankPicture(20, 10, 0xFF505050)));
+            pictures.push_back(
+                PackedPictureEntry(std::string(view) + "_ONM", BlankPicture(20, 10, 0xFFFFD080)));
+            pictures.push_back(
+                PackedPictureEntry(std::string(view) + "_MASK", BlankPicture(20, 10, 0xFF505050)));
         }
-        for (const char* nav : {"ST_EXIT", "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L", "PG_L_ONM", "PG_R", "PG_R_ONM",
-                                "PG_P1", "PG_P1_ONM", "PG_P2", "PG_P2_ONM", "PG_P3", "PG_P3_ONM"})
+        for (const char* nav : {"ST_EXIT", "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L", "PG_L_ONM", "PG_R",
+                                "PG_R_ONM", "PG_P1", "PG_P1_ONM", "PG_P2", "PG_P2_ONM", "PG_P3", "PG_P3_ONM"})
             pictures.push_back(PackedPictureEntry(nav, BlankPicture(8, 8, 0xFFC0C0C0)));
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, scripts, &problem))
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, scripts, &problem))
             << problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
             << problem;
         ASSERT_EQ(OpenArchives(), 0);
     }

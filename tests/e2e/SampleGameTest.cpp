@@ -121,15 +121,15 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     // and the right button closes it from its chapter view. One more page, then the end.
     replay << "1150 variables " << (root_ / "rolling.txt").string() << "\n"
            << "1150 capture " << (root_ / "rolling.png").string() << "\n"
-           << "1640 variables " << (root_ / "flowchart.txt").string() << "\n"
-           << "1650 press right 640 360\n1651 release right 640 360\n"
-           << "1720 press left 640 360\n1721 release left 640 360\n";
+           << "1740 variables " << (root_ / "flowchart.txt").string() << "\n"
+           << "1750 press right 640 360\n1751 release right 640 360\n"
+           << "1820 press left 640 360\n1821 release left 640 360\n";
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1760 variables " << (root_ / "end.txt").string() << "\n"
-           << "1760 capture " << (root_ / "end.png").string() << "\n"
-           << "1770 keydown 17\n1771 keyup 17\n"
-           << "1820 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1821 quit\n";
+    replay << "1860 variables " << (root_ / "end.txt").string() << "\n"
+           << "1860 capture " << (root_ / "end.png").string() << "\n"
+           << "1870 keydown 17\n1871 keyup 17\n"
+           << "1920 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1921 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.

@@ -53,6 +53,12 @@ foreach(button 01 02 03 04 07 08 10)
     list(APPEND TOLV_SAMPLE_PNG_PICTURES SYS_QB${button}${face})
   endforeach()
 endforeach()
+# The flowchart's views, their node frames and covers, the scenes' pictures and its buttons.
+foreach(view CP01 FC_CH1 FC_CH2 FC_SC)
+  list(APPEND TOLV_SAMPLE_PNG_PICTURES ${view} ${view}_ONM ${view}_MASK)
+endforeach()
+list(APPEND TOLV_SAMPLE_PNG_PICTURES FC_IT01 FC_IT02 FC_IT03 ST_EXIT ST_EXIT_ONM ST_EXIT_CLICK
+  PG_L PG_L_ONM PG_R PG_R_ONM PG_P1 PG_P1_ONM PG_P2 PG_P2_ONM)
 # The comic symbols' frames: a sweat drop and a star sheet.
 list(APPEND TOLV_SAMPLE_PNG_PICTURES MANPU_SWEAT1 MANPU_SWEAT2 MANPU_SWEAT3 MANPU_STAR)
 set(TOLV_SAMPLE_ART_FILES)
@@ -121,7 +127,11 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_bgm.qvx
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M01.wav
           synth 8 sine 220 sine 330 tremolo 0.5714286 40 vol 0.3
   COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M01.wav ${TOLV_SAMPLE_SOUND}/M01 --loop 22050,176400
-  COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01
+  # The flowchart's track 35: four seconds of a brighter chord, looped whole.
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M35.wav
+          synth 4 sine 262 sine 392 tremolo 0.5 30 vol 0.25
+  COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M35.wav ${TOLV_SAMPLE_SOUND}/M35 --loop 0,88200
+  COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01 ${TOLV_SAMPLE_SOUND}/M35
   DEPENDS qvtool
   VERBATIM)
 set(TOLV_SAMPLE_VOICE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_cv)

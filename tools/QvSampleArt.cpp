@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "QvTool.h"
@@ -130,6 +131,18 @@ class Canvas {
             }
         }
         return small.Save(path);
+    }
+    // This canvas becomes `big` reduced by `factor`, each pixel the mean of a factor x factor block.
+    void ShrinkFrom(const Canvas& big, int factor) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                for (int i = 0; i < 4; ++i) {
+                    int sum = 0;
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx)
+                            sum += big.pixels_[(static_cast<size_t>(y * factor + dy) * big.width_ + x * factor + dx) * 4 + i];
+                    pixels_[(static_cast<size_t>(y) * width_ + x) * 4 + i] = static_cast<uint8_t>(sum / (factor * factor));
+                }
     }
 
     // A filled ellipse: heads, eyes, the lantern's glass.
@@ -677,6 +690,122 @@ bool SaveSaveScreenPictures(const std::string& folder) {
            latest.Save(folder + "/SYS_SV_LATEST.png");
 }
 
+// The flowchart: a night-blue page per view with frames where its nodes stand, a glowing frame
+// for the node under the pointer, a misted cover for a node not yet reached, small pictures of
+// the scenes, the back button, the page arrows and two page tabs.
+constexpr int kNodeWidth = 400;
+constexpr int kNodeHeight = 100;
+constexpr Colour kFlowInk = {226, 232, 246};
+
+void PaintFlowPage(Canvas& c, std::initializer_list<std::pair<int, int>> slots) {
+    c.VerticalGradient(0, 720, {12, 18, 44}, {30, 44, 86});
+    c.Glow(1120, 120, 30, 200, {120, 150, 220, 60});
+    c.Rect(0, 610, 1280, 612, {120, 140, 190, 120});
+    for (const auto& [x, y] : slots) {
+        c.Rect(x - 2, y - 2, x + kNodeWidth + 2, y + kNodeHeight + 2, {150, 170, 220, 150});
+        c.Rect(x, y, x + kNodeWidth, y + kNodeHeight, {20, 30, 66, 235});
+        c.Rect(x, y, x + 8, y + kNodeHeight, {220, 180, 100});
+    }
+}
+void PaintChapterPage(Canvas& c) {
+    PaintFlowPage(c, {{140, 260}, {740, 260}});
+    c.Rect(540, 308, 720, 312, kFlowInk);
+    c.RightTriangle(716, 296, 738, 324, kFlowInk);
+}
+void PaintFirstChapterPage(Canvas& c) {
+    PaintFlowPage(c, {{440, 150}, {440, 330}});
+    c.Rect(638, 250, 642, 330, {150, 170, 220, 150});
+}
+void PaintSecondChapterPage(Canvas& c) { PaintFlowPage(c, {{440, 150}}); }
+void PaintScenePage(Canvas& c) {
+    PaintFlowPage(c, {{440, 330}});
+    c.Rect(476, 106, 804, 294, {150, 170, 220, 150});
+}
+void PaintNodeHover(Canvas& c) {
+    c.Rect(0, 0, kNodeWidth, 4, {255, 220, 140});
+    c.Rect(0, kNodeHeight - 4, kNodeWidth, kNodeHeight, {255, 220, 140});
+    c.Rect(0, 0, 4, kNodeHeight, {255, 220, 140});
+    c.Rect(kNodeWidth - 4, 0, kNodeWidth, kNodeHeight, {255, 220, 140});
+    c.Rect(4, 4, kNodeWidth - 4, kNodeHeight - 4, {255, 220, 140, 40});
+}
+// The right end stays clear, so that a covered scene still shows how many of its items are open.
+void PaintNodeCover(Canvas& c) {
+    constexpr int kCoverWidth = 296;
+    c.Rect(0, 0, kCoverWidth, kNodeHeight, {54, 60, 80, 245});
+    c.Rect(kCoverWidth, 0, kNodeWidth, kNodeHeight, {54, 60, 80, 120});
+    c.Paint([](int x, int y, Colour* out) {
+        const double band = 0.5 + 0.5 * std::sin(y / 9.0 + std::sin(x / 40.0) * 1.5);
+        *out = {150, 160, 190, 40 * band};
+        return x < kCoverWidth;
+    });
+    c.Rect(134, 44, 162, 72, {170, 176, 196});
+    c.Glow(148, 42, 9, 1, {170, 176, 196});
+    c.Glow(148, 42, 5, 1, {54, 60, 80});
+}
+void PaintBackButton(Canvas& c, const Colour& face) {
+    c.RoundedRect(0, 12, face);
+    c.Paint([](int x, int y, Colour* out) {
+        *out = kFlowInk;
+        return x >= 30 && x < 58 && std::abs(y + 0.5 - 28) <= (x - 30) * 0.6;
+    });
+    c.Rect(56, 25, 124, 31, kFlowInk);
+}
+void PaintArrow(Canvas& c, const Colour& face, bool left) {
+    c.RoundedRect(0, 10, face);
+    if (left) {
+        c.Paint([](int x, int y, Colour* out) {
+            *out = kFlowInk;
+            return x >= 22 && x < 42 && std::abs(y + 0.5 - 24) <= (x - 22) * 0.6;
+        });
+    } else {
+        c.RightTriangle(22, 12, 42, 36, kFlowInk);
+    }
+}
+void PaintTab(Canvas& c, const Colour& face, int dots) {
+    c.RoundedRect(0, 10, face);
+    for (int i = 0; i < dots; ++i) c.Glow(32 - 8 * (dots - 1) + 16 * i, 24, 4, 1, kFlowInk);
+}
+// A scene's picture for its item, a quarter of the scene's background.
+void PaintSceneThumbnail(Canvas& c, void (*paint)(Canvas&)) {
+    Canvas big;
+    paint(big);
+    c.ShrinkFrom(big, 4);
+    c.Rect(0, 0, 320, 2, kFlowInk);
+    c.Rect(0, 178, 320, 180, kFlowInk);
+}
+
+bool SaveFlowchartPictures(const std::string& folder) {
+    auto save = [&](const std::string& name, int width, int height, const std::function<void(Canvas&)>& paint) {
+        Canvas canvas(width, height);
+        paint(canvas);
+        return canvas.Save(folder + "/" + name + ".png");
+    };
+    const std::pair<const char*, void (*)(Canvas&)> views[] = {
+        {"CP01", PaintChapterPage}, {"FC_CH1", PaintFirstChapterPage}, {"FC_CH2", PaintSecondChapterPage},
+        {"FC_SC", PaintScenePage}};
+    for (const auto& [name, paint] : views)
+        if (!save(name, kWidth, kHeight, paint) ||
+            !save(std::string(name) + "_ONM", kNodeWidth, kNodeHeight, PaintNodeHover) ||
+            !save(std::string(name) + "_MASK", kNodeWidth, kNodeHeight, PaintNodeCover))
+            return false;
+    const std::pair<const char*, void (*)(Canvas&)> scenes[] = {
+        {"FC_IT01", PaintShore}, {"FC_IT02", PaintStairs}, {"FC_IT03", PaintLampRoom}};
+    for (const auto& scene : scenes)
+        if (!save(scene.first, 320, 180, [&](Canvas& c) { PaintSceneThumbnail(c, scene.second); })) return false;
+    const Colour plain = {40, 56, 96, 220}, lit = {90, 120, 180, 240};
+    return save("ST_EXIT", 160, 56, [&](Canvas& c) { PaintBackButton(c, plain); }) &&
+           save("ST_EXIT_ONM", 160, 56, [&](Canvas& c) { PaintBackButton(c, lit); }) &&
+           save("ST_EXIT_CLICK", 160, 56, [&](Canvas& c) { PaintBackButton(c, kButtonFaces[2]); }) &&
+           save("PG_L", 64, 48, [&](Canvas& c) { PaintArrow(c, plain, true); }) &&
+           save("PG_L_ONM", 64, 48, [&](Canvas& c) { PaintArrow(c, lit, true); }) &&
+           save("PG_R", 64, 48, [&](Canvas& c) { PaintArrow(c, plain, false); }) &&
+           save("PG_R_ONM", 64, 48, [&](Canvas& c) { PaintArrow(c, lit, false); }) &&
+           save("PG_P1", 64, 48, [&](Canvas& c) { PaintTab(c, plain, 1); }) &&
+           save("PG_P1_ONM", 64, 48, [&](Canvas& c) { PaintTab(c, lit, 1); }) &&
+           save("PG_P2", 64, 48, [&](Canvas& c) { PaintTab(c, plain, 2); }) &&
+           save("PG_P2_ONM", 64, 48, [&](Canvas& c) { PaintTab(c, lit, 2); });
+}
+
 // Comic symbols: a sweat drop in three frames that stretch as it slides, and a star sheet
 // of two cells, gold in front and pale blue on its back, each with a shine at its top left so
 // that a turned star shows which side faces the player.
@@ -753,6 +882,7 @@ int Run(const QvToolArgs& args) {
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
     if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
+    if (!SaveFlowchartPictures(folder)) return QvToolFail(kName, "cannot write the flowchart pictures in " + folder);
     if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
     return 0;
 }

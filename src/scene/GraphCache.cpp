@@ -18,6 +18,7 @@
 #include "scene/Win.h"
 #include "screens/RollState.h"
 #include "screens/Save.h"
+#include "screens/Seltree.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -179,6 +180,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
+    if (gGameMode == kFlowchartMode) RecreateFlowchartGraphs();
     RecreateSaveScreenGraphs();
 }
 

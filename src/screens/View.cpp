@@ -289,8 +289,14 @@ void CloseViewer() {
     gVarS[PlayState] = kOutsideGame;
 }
 
+bool InGalleryRecollection() {
+    return gVarS[PlayState] == kRecollection && gViewer.origin == kStartedFromGallery;
+}
+
 void ReturnToViewer() {
     const int origin = gViewer.origin;
+    // Over: a later recollection, the flowchart's included, says again where it came from.
+    gViewer.origin = kStartedElsewhere;
     gCallDepth = 0;
     ResetScene();
     gVarS[PlayState] = kOutsideGame;

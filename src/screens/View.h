@@ -8,6 +8,8 @@ void StepViewerScroll();
 void CloseViewer();
 // Ends a recollection and goes back to the viewer it was started from.
 void ReturnToViewer();
+// Whether a scene the gallery started is playing: its end goes back to the gallery.
+bool InGalleryRecollection();
 // Opens viewer screen `screen` (game mode 5).
 void OpenViewer(int screen);
 

@@ -194,16 +194,24 @@ std::string StoryClicks() {
     return replay.str();
 }
 
-// Clicks the story on, page by page, and looks at the variables on the way and at the end.
+// Clicks the story on, page by page, through the credits roll and the flowchart that follow it
+// to its last page, and looks at the variables on the way and at the end.
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
+    // The roll takes no clicks before the game has been cleared; after it the flowchart opens,
+    // and the right button closes it from its chapter view. One more page, then the end.
+    replay << "1150 variables " << (root_ / "rolling.txt").string() << "\n"
+           << "1150 capture " << (root_ / "rolling.png").string() << "\n"
+           << "1890 variables " << (root_ / "flowchart.txt").string() << "\n"
+           << "1900 press right 640 360\n1901 release right 640 360\n"
+           << "1970 press left 640 360\n1971 release left 640 360\n";
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1240 variables " << (root_ / "end.txt").string() << "\n"
-           << "1240 capture " << (root_ / "end.png").string() << "\n"
-           << "1250 keydown 17\n1251 keyup 17\n"
-           << "1300 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1301 quit\n";
+    replay << "2010 variables " << (root_ / "end.txt").string() << "\n"
+           << "2010 capture " << (root_ / "end.png").string() << "\n"
+           << "2020 keydown 17\n2021 keyup 17\n"
+           << "2070 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "2071 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -214,8 +222,28 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     // TITLEMODE 0 put the game in play.
     EXPECT_EQ(Get(first, "S1"), 1);
 
+    // The credits roll: the music plays once, the message window is gone, the lines rise over
+    // the backgrounds; the game is not cleared yet.
+    const auto rolling = Variables("rolling.txt");
+    EXPECT_EQ(Get(rolling, "S17"), 1);
+    EXPECT_EQ(Get(rolling, "S14"), 0);
+    EXPECT_EQ(Get(rolling, "S808"), 1);
+    EXPECT_EQ(Get(rolling, "E999"), 0);
+    EXPECT_EQ(Get(rolling, "V99"), 0);
+
+    // The roll faded the music out and ended; the game is cleared and the flowchart plays its
+    // own track with saving held; both chapters the story passed are open.
+    const auto flowchart = Variables("flowchart.txt");
+    EXPECT_EQ(Get(flowchart, "S17"), 0);
+    EXPECT_EQ(Get(flowchart, "E999"), 1);
+    EXPECT_EQ(Get(flowchart, "S808"), 35);
+    EXPECT_EQ(Get(flowchart, "S0"), 1);
+    for (const char* flag : {"E110", "E111", "E112", "E120", "E121"})
+        EXPECT_EQ(Get(flowchart, flag), 1) << flag;
+    EXPECT_EQ(Get(flowchart, "E113"), 0) << "the other way home was never taken";
+
     // The call counted three windows (1 + 2 + 3), the first scene jumped over its unread
-    // line to its label, called the oil script at a label, and the last scene ended the story.
+    // line to its label, called the oil script at a label, and the last page ended the story.
     const auto end = Variables("end.txt");
     EXPECT_EQ(Get(end, "V1"), 3);
     EXPECT_EQ(Get(end, "V3"), 6);
@@ -226,7 +254,7 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V13"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
-    // The streamed track 1 plays from the start to the end.
+    // The story's track 1 plays again after the flowchart, to the end.
     EXPECT_EQ(Get(end, "S808"), 1);
     EXPECT_EQ(Get(end, "S851"), 1);
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
@@ -237,6 +265,7 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_TRUE(fs::exists(saves / "save81.sav"));
     EXPECT_TRUE(fs::exists(saves / "save82.sav"));
     EXPECT_FALSE(fs::exists(saves / "save83.sav"));
+    EXPECT_NE(ReadBytes("rolling.png"), ReadBytes("end.png"));
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the
@@ -462,7 +491,13 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 // while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
 // the shown choices and of the hovered lens are compared with their goldens.
 TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
-    ASSERT_EQ(Play(Clicks(30, 40, kSecondChoice) + "1240 variables " + (root_ / "second.txt").string() + "\n1241 quit\n"), 0)
+    // The story runs on through the credits roll to the flowchart, closed by the right button,
+    // and its last page.
+    ASSERT_EQ(Play(Clicks(30, 40, kSecondChoice) +
+                   "1900 press right 640 360\n1901 release right 640 360\n"
+                   "1970 press left 640 360\n1971 release left 640 360\n"
+                   "2010 variables " + (root_ / "second.txt").string() + "\n2011 quit\n"),
+              0)
         << Stderr();
     const auto second = Variables("second.txt");
     EXPECT_EQ(Get(second, "V12"), 2);

@@ -10,8 +10,6 @@
 
 #include "kit/KitPngWrite.h"
 
-namespace {
-
 bool LoadPngBgra(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -27,6 +25,8 @@ bool LoadPngBgra(const std::string& path, std::vector<uint8_t>& pixels, int& wid
     height = static_cast<int>(image.height);
     return true;
 }
+
+namespace {
 
 // The actual picture dimmed to a quarter, with every differing pixel opaque red.
 std::vector<uint8_t> DiffPicture(const uint8_t* actual, const std::vector<uint8_t>& golden, size_t count) {

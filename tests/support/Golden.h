@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // name without folder or extension, e.g. "kit_default_font"; pixels B, G, R, A in rows of
 // exactly w pixels.
 void ExpectMatchesGolden(const std::string& name, const uint8_t* bgra, int w, int h);
+// A PNG file as B, G, R, A pixels; false when it cannot be read.
+bool LoadPngBgra(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height);

@@ -13,6 +13,7 @@
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "screens/RollState.h"
+#include "screens/System.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "script/ScriptReporter.h"
@@ -170,6 +171,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    RecreateConfirmPanelGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -9,3 +9,4 @@ void OpenSaveLoadScreen(int /*mode*/, int /*noTransition*/) {}
 void DrawSaveLoadScreen() {}
 void HandleSaveScreenClick(int /*pressed*/) {}
 void UpdateSaveScreenHover() {}
+void ConfirmSaveScreenAction() {}

@@ -52,4 +52,6 @@ void CloseSaveLoadScreen();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
 void HandleSaveScreenClick(int pressed);
+// The yes answer of the screen's questions (overwrite, delete, load, overwrite copy).
+void ConfirmSaveScreenAction();
 void UpdateSaveScreenHover();

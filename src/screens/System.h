@@ -10,13 +10,22 @@ constexpr int kConfirmEndRecollectionText = 2;
 constexpr int kConfirmQuickSavedText = 11;
 constexpr int kConfirmChangeNameText = 8;
 extern std::string gConfirmTexts[kConfirmTextCount];
-// The player name (0 to 3) that the name entry edits.
+// The player name (0 to 3) that the name entry edits, and how many there are.
 extern int gNameEntrySlot;
+constexpr int kPlayerNameCount = 4;
+// Stores NAME1..NAME4 from the edited slot on, and whether any name differs from its default
+// (gNamesChanged, S[6]).
+void SavePlayerNames();
 
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
-// type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType.
+// type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType. A text that starts
+// with ">" names a picture shown instead.
 void OpenConfirmPanel(const std::string& text, int type);
+void CloseConfirmPanel();
+// The yes answer of a question of this type (the panel itself stays as it is).
+void RunConfirmPanelYesAction(int type);
+void RecreateConfirmPanelGraphs();
 // The compositor's drawing of the open confirmation panel and the open system menu.
 void DrawConfirmPanel();
 void DrawSystemMenu();
@@ -32,5 +41,6 @@ void LoadSystemDefinitions();
 // 1 when it consumed the press.
 int HandleSystemMenuPress(int pressed);
 void TrackSystemMenuMouse();
+// bit 0 left, bit 1 right.
 void HandleConfirmPanelPress(int pressed);
 void TrackConfirmPanelMouse();

@@ -7,6 +7,7 @@
 constexpr int kConfirmTextCount = 12;
 constexpr int kConfirmExitText = 1;
 constexpr int kConfirmEndRecollectionText = 2;
+constexpr int kConfirmTitleText = 3;
 constexpr int kConfirmQuickSavedText = 11;
 constexpr int kConfirmChangeNameText = 8;
 extern std::string gConfirmTexts[kConfirmTextCount];
@@ -17,6 +18,8 @@ constexpr int kPlayerNameCount = 4;
 // (gNamesChanged, S[6]).
 void SavePlayerNames();
 
+// type 1 the right-click popup at the pointer, 2 the top menu bar.
+void OpenSystemMenu(int type);
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
 // type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType. A text that starts

@@ -81,7 +81,8 @@ class Canvas {
         });
     }
     // A trapezoid narrowing upwards: the lighthouse tower and the stairwell.
-    void Tower(double cx, double bottom, double top, double halfBottom, double halfTop, const Colour& colour) {
+    void Tower(double cx, double bottom, double top, double halfBottom, double halfTop,
+               const Colour& colour) {
         Paint([&](int x, int y, Colour* c) {
             if (y < top || y > bottom) return false;
             double half = halfTop + (halfBottom - halfTop) * (y - top) / (bottom - top);
@@ -131,9 +132,11 @@ void PaintShore(Canvas& c) {
     c.VerticalGradient(0, 430, {40, 52, 110}, {238, 150, 110});
     c.Glow(930, 400, 46, 60, {255, 214, 150});
     c.VerticalGradient(430, 720, {60, 84, 120}, {18, 30, 52});
-    for (int i = 0; i < 12; ++i) c.Rect(760 + i * 23, 440 + i * 11, 880 + i * 31, 443 + i * 11, {250, 190, 140, 120});
+    for (int i = 0; i < 12; ++i)
+        c.Rect(760 + i * 23, 440 + i * 11, 880 + i * 31, 443 + i * 11, {250, 190, 140, 120});
     c.Tower(300, 520, 160, 62, 38, {236, 232, 222});
-    for (int band = 0; band < 3; ++band) c.Tower(300, 250 + band * 90, 215 + band * 90, 50 + band * 5, 45 + band * 5, {170, 44, 44});
+    for (int band = 0; band < 3; ++band)
+        c.Tower(300, 250 + band * 90, 215 + band * 90, 50 + band * 5, 45 + band * 5, {170, 44, 44});
     c.Rect(252, 130, 348, 162, {40, 40, 52});
     c.Tower(300, 130, 96, 52, 8, {40, 40, 52});
     c.VerticalGradient(500, 720, {34, 30, 36}, {20, 18, 22});
@@ -217,10 +220,18 @@ void PaintFace(Canvas& c, bool smiling) {
     }
 }
 
-void PaintHaru(Canvas& c) { PaintBody(c, kHaru, false); }
-void PaintMio(Canvas& c) { PaintBody(c, kMio, true); }
-void PaintSmile(Canvas& c) { PaintFace(c, true); }
-void PaintFrown(Canvas& c) { PaintFace(c, false); }
+void PaintHaru(Canvas& c) {
+    PaintBody(c, kHaru, false);
+}
+void PaintMio(Canvas& c) {
+    PaintBody(c, kMio, true);
+}
+void PaintSmile(Canvas& c) {
+    PaintFace(c, true);
+}
+void PaintFrown(Canvas& c) {
+    PaintFace(c, false);
+}
 
 // The lantern object: a frame with warm glass and a glow.
 void PaintLantern(Canvas& c) {
@@ -248,11 +259,14 @@ struct SizedPicture {
     int height;
     void (*paint)(Canvas&);
 };
-const SizedPicture kCharacterPictures[] = {
-    {"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},  {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
-    {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},   {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
-    {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},    {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
-    {"OBJ_LANTERN", 120, 160, PaintLantern},                {"FACE_MIO", 160, 180, PaintPortrait}};
+const SizedPicture kCharacterPictures[] = {{"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},
+                                           {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
+                                           {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},
+                                           {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
+                                           {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},
+                                           {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
+                                           {"OBJ_LANTERN", 120, 160, PaintLantern},
+                                           {"FACE_MIO", 160, 180, PaintPortrait}};
 
 // The message window: dark glass with a light rim, seen through at the window opacity.
 void PaintWindow(Canvas& c) {
@@ -284,7 +298,8 @@ void PaintHideIcon(Canvas& c) {
     c.Rect(12, 20, 36, 24, kButtonInk);
 }
 void PaintBacklogIcon(Canvas& c) {
-    for (int line = 0; line < 3; ++line) c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
+    for (int line = 0; line < 3; ++line)
+        c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
 }
 void PaintAutoIcon(Canvas& c) {
     c.RightTriangle(17, 8, 31, 24, kButtonInk);
@@ -296,15 +311,19 @@ void PaintVoiceIcon(Canvas& c) {
 }
 
 bool SaveWindowPictures(const std::string& folder) {
-    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
-                    {"SYS_CLICKW", 96, 24, PaintClickIcon}};
+    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow},
+                                     {"SYS_NP", 240, 44, PaintNamePlate},
+                                     {"SYS_CLICKW", 96, 24, PaintClickIcon}};
     for (const auto& picture : pictures) {
         Canvas canvas(picture.width, picture.height);
         picture.paint(canvas);
         if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
     }
-    const std::pair<int, void (*)(Canvas&)> buttons[] = {
-        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {10, PaintVoiceIcon}};
+    const std::pair<int, void (*)(Canvas&)> buttons[] = {{1, PaintSkipIcon},
+                                                         {2, PaintHideIcon},
+                                                         {3, PaintBacklogIcon},
+                                                         {4, PaintAutoIcon},
+                                                         {10, PaintVoiceIcon}};
     for (const auto& [number, icon] : buttons)
         for (int face = 0; face < 3; ++face) {
             Canvas canvas(48, 32);
@@ -317,13 +336,144 @@ bool SaveWindowPictures(const std::string& folder) {
     return true;
 }
 
+// The system screens: the confirmation panel with its yes (a ring), no (a cross) and OK
+// buttons, and the configuration screen: a base page, the same page with every control lit,
+// a hover page and a slider knob. Options are boxes marked with one dot per choice; sliders
+// are grooves with a round knob.
+constexpr Colour kPanelInk = {236, 240, 250};
+
+void PaintPanel(Canvas& c) {
+    c.RoundedRect(0, 16, {200, 214, 236, 240});
+    c.RoundedRect(3, 13, {18, 28, 58, 235});
+}
+
+void PaintRing(Canvas& c, double cx, double cy) {
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        *colour = kPanelInk;
+        return d >= 8 && d <= 11;
+    });
+}
+
+void PaintCross(Canvas& c, double cx, double cy) {
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        *colour = kPanelInk;
+        return std::abs(dx) <= 10 && std::abs(dy) <= 10 &&
+               (std::abs(dx - dy) <= 2.2 || std::abs(dx + dy) <= 2.2);
+    });
+}
+
+struct ConfigBox {
+    int x1, y1, x2, y2, dots;
+};
+// The hot spots of the sample's configuration screen, as sample/config.txt places them.
+constexpr ConfigBox kConfigBoxes[] = {
+    {200, 120, 320, 160, 1}, {340, 120, 460, 160, 2},  {480, 120, 600, 160, 3}, // screen mode
+    {200, 190, 320, 230, 1}, {340, 190, 460, 230, 2},                           // instant text
+    {200, 260, 320, 300, 1}, {340, 260, 460, 300, 2},  {480, 260, 600, 300, 3}, // skip mode
+    {200, 330, 300, 370, 1}, {310, 330, 410, 370, 2},  {420, 330, 520, 370, 3}, // right button
+    {530, 330, 630, 370, 4}, {640, 330, 740, 370, 5},  {60, 620, 200, 660, 0},
+    {220, 620, 360, 660, 0}, {380, 620, 520, 660, 0},                             // title, exit, font
+    {760, 620, 900, 660, 0}, {920, 620, 1060, 660, 0}, {1080, 620, 1220, 660, 0}, // OK, cancel, defaults
+};
+constexpr int kSliderRows[] = {120, 170, 220, 270, 320, 390, 440, 490};
+constexpr int kSliderLeft = 800, kSliderRight = 1200, kSliderHeight = 24;
+
+void PaintConfigPage(Canvas& c, const Colour& box, const Colour& groove, bool buttonIcons) {
+    for (const ConfigBox& b : kConfigBoxes) {
+        c.Rect(b.x1, b.y1, b.x2, b.y2, box);
+        for (int d = 0; d < b.dots; ++d)
+            c.Glow(b.x1 + 20 + 14 * d, (b.y1 + b.y2) / 2.0, 3, 1, kPanelInk);
+    }
+    if (buttonIcons) {
+        PaintRing(c, 830, 640);
+        PaintCross(c, 990, 640);
+    }
+    for (int y : kSliderRows)
+        c.Rect(kSliderLeft, y + 8, kSliderRight, y + kSliderHeight - 8, groove);
+}
+
+void PaintConfigBase(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    c.Rect(60, 420, 720, 580, {8, 12, 26});
+    PaintConfigPage(c, {52, 70, 120}, {90, 110, 150}, true);
+}
+void PaintConfigOn(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    PaintConfigPage(c, {210, 150, 60}, {230, 190, 110}, true);
+}
+void PaintConfigHover(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    PaintConfigPage(c, {90, 130, 200}, {140, 170, 220}, true);
+}
+void PaintConfigKnob(Canvas& c) {
+    c.Glow(12, 12, 9, 2, {240, 230, 200});
+}
+void PaintWindowSampleScene(Canvas& c) {
+    c.VerticalGradient(0, 160, {60, 90, 150}, {220, 150, 110});
+    c.Rect(0, 110, 660, 160, {30, 60, 110});
+}
+
+bool SaveSystemScreenPictures(const std::string& folder) {
+    struct Picture {
+        const char* name;
+        int width, height;
+        std::function<void(Canvas&)> paint;
+    };
+    const Picture pictures[] = {{"SYS_PANEL", 480, 200, PaintPanel},
+                                {"SYS_PANEL_Y1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_Y2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_N1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintCross(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_N2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintCross(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_O1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_O2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_CFG1", kWidth, kHeight, PaintConfigBase},
+                                {"SYS_CFG2", kWidth, kHeight, PaintConfigOn},
+                                {"SYS_CFG3", 24, 24, PaintConfigKnob},
+                                {"SYS_CFG4", kWidth, kHeight, PaintConfigHover},
+                                {"SYS_CFG_SAMPLE", 660, 160, PaintWindowSampleScene}};
+    for (const Picture& picture : pictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
+    return true;
+}
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
-        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom}, {"OVR_MIST", PaintMist},
-        {"RULE_SPIRAL", PaintSpiralRule}};
+    const std::pair<const char*, void (*)(Canvas&)> pictures[] = {{"BG_SHORE", PaintShore},
+                                                                  {"BG_STAIRS", PaintStairs},
+                                                                  {"BG_LAMP", PaintLampRoom},
+                                                                  {"OVR_MIST", PaintMist},
+                                                                  {"RULE_SPIRAL", PaintSpiralRule}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);
@@ -336,10 +486,14 @@ int Run(const QvToolArgs& args) {
         const std::string path = folder + "/" + picture.name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
-    if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
+    if (!SaveWindowPictures(folder))
+        return QvToolFail(kName, "cannot write the window pictures in " + folder);
+    if (!SaveSystemScreenPictures(folder))
+        return QvToolFail(kName, "cannot write the system screen pictures in " + folder);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1, 1, Run);
+const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1,
+                             1, Run);
 
 } // namespace

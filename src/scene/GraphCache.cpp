@@ -12,6 +12,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
+#include "screens/Config.h"
 #include "screens/RollState.h"
 #include "screens/System.h"
 #include "scene/TextAtlas.h"
@@ -172,6 +173,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     RecreateConfirmPanelGraphs();
+    if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
 }
 
 void OnRestoreGraphics() {

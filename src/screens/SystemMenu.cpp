@@ -220,16 +220,18 @@ int PopupItemCount() {
 int SystemMenuEnabledBits(int type) {
     int bits = 0xFE;
     const int saveControl = gVarS[SaveControl];
-    const bool popup = type == kRightClickPopup;
-    if (saveControl == 1) Disable(bits, {popup ? kPopupQuickSave : kBarSave});
-    if (saveControl == 2)
-        popup ? Disable(bits, {kPopupQuickSave, kPopupQuickLoad}) : Disable(bits, {kBarSave, kBarLoad});
-    if (saveControl == 3)
-        popup ? Disable(bits, {kPopupQuickSave, kPopupQuickLoad})
-              : Disable(bits, {kBarSave, kBarLoad, kBarSettings});
-    if (popup && gVarS[LineAlreadyRead] == 0 && gVarG[SkipMode] < 2) Disable(bits, {kPopupSkip});
-    if (gTitleMode == kTitle) Disable(bits, {popup ? kPopupSkip : kBarTitle});
-    if (!popup && (gOverlayMode == kConfigOverlay || gOverlayMode == kSaveLoadOverlay))
+    if (type == kRightClickPopup) {
+        if (saveControl == 1) Disable(bits, {kPopupQuickSave});
+        if (saveControl >= 2 && saveControl <= 3) Disable(bits, {kPopupQuickSave, kPopupQuickLoad});
+        if (gVarS[LineAlreadyRead] == 0 && gVarG[SkipMode] < 2) Disable(bits, {kPopupSkip});
+        if (gTitleMode == kTitle) Disable(bits, {kPopupSkip});
+        return bits;
+    }
+    if (saveControl == 1) Disable(bits, {kBarSave});
+    if (saveControl == 2) Disable(bits, {kBarSave, kBarLoad});
+    if (saveControl == 3) Disable(bits, {kBarSave, kBarLoad, kBarSettings});
+    if (gTitleMode == kTitle) Disable(bits, {kBarTitle});
+    if (gOverlayMode == kConfigOverlay || gOverlayMode == kSaveLoadOverlay)
         Disable(bits, {kBarSave, kBarLoad, kBarSettings, kBarWindow, kBarEndRecollection});
     return bits;
 }

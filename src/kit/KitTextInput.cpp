@@ -1,6 +1,7 @@
 #include "kit/KitTextInput.h"
 
 #include "kit/KitBackend.h"
+#include "kit/KitDraw.h"
 #include "kit/KitFont.h"
 #include "kit/KitInput.h"
 #include "kit/Sjis.h"
@@ -70,12 +71,15 @@ int DrawTextInput(int handle, int x, int y) {
     if (handle != 0 || !Field().exists) return -1;
     const std::string& text = Field().text;
     const std::string& composition = GetKitInputState().composition;
+    const int size = GetDefaultFontSize();
+    // The field: a frame as wide as the limit's half-width characters, with a caret.
+    DrawRectangle(x - 4, y - 4, x + Field().limit * size / 2 + 8, y + size + 4, kFieldTextColour, 0);
     DrawDefaultFontText(x, y, text, kFieldTextColour, kFieldEdgeColour);
     const int compositionX = x + GetDefaultFontTextWidth(text, static_cast<int>(text.size()));
     DrawDefaultFontText(compositionX, y, composition, kCompositionColour, kFieldEdgeColour);
     const int caretX =
         compositionX + GetDefaultFontTextWidth(composition, static_cast<int>(composition.size()));
-    DrawDefaultFontText(caretX, y, "_", kFieldTextColour, kFieldEdgeColour);
+    DrawRectangle(caretX + 1, y, caretX + 3, y + size, kFieldTextColour, 1);
     return 0;
 }
 

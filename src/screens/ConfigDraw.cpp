@@ -130,6 +130,11 @@ void DrawHover() {
 
 } // namespace
 
+int ConfigSliderBarWidth(int value, int width, int step) {
+    const int bar = value * width / 256 / step * step;
+    return bar == 0 && value != 0 ? 1 : bar;
+}
+
 void DrawConfigButtonOn(int index) {
     if (ConfigButtonExists(index)) CopyRect(ConfigState().on, index);
 }
@@ -149,8 +154,7 @@ void DrawConfigSlider(int index, int value) {
     const int width = std::max(b.x2 - b.x1, 0);
     value = std::clamp(value, 0, 255);
     if (gVolumeKnobStep > 0) {
-        int bar = value * width / 256 / gVolumeKnobStep * gVolumeKnobStep;
-        if (bar == 0 && value != 0) bar = 1;
+        const int bar = ConfigSliderBarWidth(value, width, gVolumeKnobStep);
         DrawGraphPart(gScreenOrigin.x + b.x1, gScreenOrigin.y + b.y1, b.x1, b.y1, bar, b.y2 - b.y1,
                       s.on.graph, 1);
     } else {

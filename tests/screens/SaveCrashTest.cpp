@@ -19,7 +19,8 @@ constexpr int kRounds = 50;
 [[noreturn]] void SaveForever(int slot, int32_t firstGeneration) {
     for (int32_t generation = firstGeneration;; ++generation) {
         gVarD[0] = generation;
-        for (int16_t& value : gVarV) value = int16_t(generation);
+        for (int16_t& value : gVarV)
+            value = int16_t(generation);
         SaveGame(slot);
     }
 }
@@ -43,8 +44,10 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         if (mkdtemp(pattern)) memoryFolder = gSaveDir = pattern;
     }
     auto start = std::chrono::steady_clock::now();
-    for (int slot = 1; slot <= kChildren; ++slot) ASSERT_EQ(SaveGame(slot), 0);
-    auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int slot = 1; slot <= kChildren; ++slot)
+        ASSERT_EQ(SaveGame(slot), 0);
+    auto saveTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     // Kills land anywhere in the first two saves of a child, on a machine of any speed.
     std::uniform_int_distribution<long> delay(0, 2 * saveTime.count() / kChildren);
     std::mt19937 random(24);
@@ -76,15 +79,17 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
 
         std::vector<uint8_t> system = ReadCrashSave("save00.sav");
         ASSERT_EQ(system.size(), size_t(kSystemSaveSize)) << round;
-        uint32_t crc = system[68625] | system[68626] << 8 | system[68627] << 16 | uint32_t(system[68628]) << 24;
+        uint32_t crc =
+            system[68625] | system[68626] << 8 | system[68627] << 16 | uint32_t(system[68628]) << 24;
         ASSERT_EQ(crc, UpdateCrc32(system.data(), 68625, 0)) << round;
         for (int slot = 1; slot <= kChildren; ++slot) {
             SlotSave save;
             ASSERT_TRUE(ParseSlot(ReadCrashSave("save0" + std::to_string(slot) + ".sav"), &save)) << round;
             ASSERT_GE(save.d[0], lastGeneration[slot]) << round;
             int16_t mark = int16_t(save.d[0]);
-            ASSERT_TRUE(std::all_of(std::begin(save.v), std::end(save.v), [&](int16_t v) { return v == mark; }))
-                << round;
+            ASSERT_TRUE(std::all_of(std::begin(save.v), std::end(save.v), [&](int16_t v) {
+                return v == mark;
+            })) << round;
             if (save.d[0] > lastGeneration[slot]) ++newerSaves;
             lastGeneration[slot] = save.d[0];
         }

@@ -123,14 +123,15 @@ struct ReferenceScene {
         for (int i = 0; i < kGlyphs; ++i) {
             const int line = i / kGlyphsPerLine, column = i % kGlyphsPerLine;
             glyphs.push_back({kWindowX + 60 + column * 30, kWindowY + 20 + line * 20,
-                              static_cast<uint8_t>(255 - line * 20), 255, static_cast<uint8_t>(200 + line * 5)});
+                              static_cast<uint8_t>(255 - line * 20), 255,
+                              static_cast<uint8_t>(200 + line * 5)});
         }
     }
     ~ReferenceScene() {
         for (int graph : {backgroundGraph, spriteGraph, windowGraph, glyphGraph, capturedGraph})
             DeleteGraphHandle(graph);
-        for (SDL_Surface* surface : {screen, backgroundSurface, spriteSurface, windowSurface, glyphSurface,
-                                     capturedSurface})
+        for (SDL_Surface* surface :
+             {screen, backgroundSurface, spriteSurface, windowSurface, glyphSurface, capturedSurface})
             SDL_FreeSurface(surface);
     }
 
@@ -246,6 +247,20 @@ void Clear(benchmark::State& state) {
 void SdlClear(benchmark::State& state) {
     RunDraw(state, [](const ReferenceScene& s) { SDL_FillRect(s.screen, nullptr, 0xFF000000u); });
 }
+// How a frame begins: the clear, then the opaque background over the whole screen. The kit
+// drops the clear that the background covers; SDL pays for both.
+void ClearAndBackground(benchmark::State& state) {
+    RunDraw(state, [](const ReferenceScene& s) {
+        ClearDrawTarget();
+        s.KitBackground();
+    });
+}
+void SdlClearAndBackground(benchmark::State& state) {
+    RunDraw(state, [](const ReferenceScene& s) {
+        SDL_FillRect(s.screen, nullptr, 0xFF000000u);
+        s.SdlBackground();
+    });
+}
 
 BENCHMARK(SdlBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Background)->Name("Background/vs_SdlBackground")->Unit(benchmark::kMicrosecond);
@@ -257,6 +272,10 @@ BENCHMARK(SdlCrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossFade)->Name("CrossFade/vs_SdlCrossFade")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SdlClear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Clear)->Name("Clear/vs_SdlClear")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SdlClearAndBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearAndBackground)
+    ->Name("ClearAndBackground/vs_SdlClearAndBackground")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

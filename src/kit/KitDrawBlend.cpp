@@ -1,9 +1,11 @@
 // The draw state and the one pixel rule that every draw goes through.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <vector>
 
+#include "kit/KitBlendKernel.h"
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
 
@@ -23,84 +25,14 @@ uint8_t ClampByte(int v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-// x / 255 for 0 <= x < 65535 without a division. The blend below keeps every value in 16
-// bits so that the compiler vectorises it on 16-bit lanes.
-inline uint16_t Div255(uint16_t x) {
-    return static_cast<uint16_t>(static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8);
-}
-
-// d + (s - d) x a / 255 with the quotient truncated toward zero, which is the same as
-// (d x (255 - a) + s x a) / 255 rounded toward d: down when s >= d, up when s < d.
-inline uint8_t Mix(uint16_t d, uint16_t s, uint16_t a) {
-    return static_cast<uint8_t>(
-        Div255(static_cast<uint16_t>(d * static_cast<uint16_t>(255 - a) + s * a + (s < d ? 254 : 0))));
-}
-
-// Pixels are blended a chunk at a time in passes over plain byte arrays: each pixel's alpha
-// spread to its four bytes, the brightness, then the mix of every byte alike. Keeping the
-// passes apart is what lets the compiler vectorise them.
-constexpr int kChunk = 64;
-
-template <bool kUseAlpha>
-inline __attribute__((always_inline)) void BlendRunBody(uint8_t* __restrict dst, const uint8_t* __restrict texels,
-                                                        int count, const PixelRule& rule) {
-    const uint16_t n = rule.opacity;
-    const bool bright = rule.bright[0] != 255 || rule.bright[1] != 255 || rule.bright[2] != 255;
-    const uint16_t b0 = rule.bright[0], b1 = rule.bright[1], b2 = rule.bright[2];
-    uint8_t alpha[kChunk * 4];
-    if (!kUseAlpha) std::memset(alpha, Div255(static_cast<uint16_t>(255 * n)), sizeof alpha);
-    uint8_t source[kChunk * 4];
-    for (int start = 0; start < count; start += kChunk) {
-        const int pixels = std::min(kChunk, count - start);
-        const uint8_t* s = texels + static_cast<size_t>(start) * 4;
-        uint8_t* d = dst + static_cast<size_t>(start) * 4;
-        for (int i = 0; i < pixels; ++i) {
-            uint32_t texel;
-            std::memcpy(&texel, s + i * 4, 4);
-            if (kUseAlpha) {
-                uint32_t a = Div255(static_cast<uint16_t>((texel >> 24) * n));
-                a |= a << 8;
-                a |= a << 16;
-                std::memcpy(alpha + i * 4, &a, 4);
-            }
-            // The frame's own alpha byte moves toward 255.
-            texel |= 0xFF000000u;
-            std::memcpy(source + i * 4, &texel, 4);
-        }
-        if (bright) {
-            for (int i = 0; i < pixels; ++i) {
-                source[i * 4 + 0] =
-                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 0] * b0)));
-                source[i * 4 + 1] =
-                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 1] * b1)));
-                source[i * 4 + 2] =
-                    static_cast<uint8_t>(Div255(static_cast<uint16_t>(source[i * 4 + 2] * b2)));
-            }
-        }
-        for (int j = 0; j < pixels * 4; ++j)
-            d[j] = Mix(d[j], source[j], alpha[j]);
-    }
-}
-
-// The same loops built for the baseline x86-64 (SSE2) and for AVX2.
+// The baseline x86-64 build of the blend loop (SSE2), and a plain one elsewhere.
 void BlendRunBaseline(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
-    if (rule.useAlpha) {
-        BlendRunBody<true>(dst, texels, count, rule);
-    } else {
-        BlendRunBody<false>(dst, texels, count, rule);
-    }
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void BlendRunAvx2(uint8_t* dst, const uint8_t* texels, int count,
-                                                  const PixelRule& rule) {
-    if (rule.useAlpha) {
-        BlendRunBody<true>(dst, texels, count, rule);
-    } else {
-        BlendRunBody<false>(dst, texels, count, rule);
-    }
-}
+    int done = 0;
+#if defined(__SSE2__)
+    done = BlendVectors<Sse2>(dst, texels, count, rule);
 #endif
+    BlendPixels(dst, texels, done, count, rule);
+}
 
 std::vector<BlendVariant> FindBlendVariants() {
     std::vector<BlendVariant> variants;
@@ -123,63 +55,6 @@ void CopyOpaque(uint8_t* __restrict dst, const uint8_t* __restrict texels, int c
 
 bool IsPlain(const PixelRule& rule) {
     return rule.opacity == 255 && rule.bright[0] == 255 && rule.bright[1] == 255 && rule.bright[2] == 255;
-}
-
-// The end of the run from `i` of texels whose alpha is all `alpha` (0 or 255), looked at
-// eight pixels, 32 bytes, a step.
-int AlphaRunEnd(const uint8_t* texels, int i, int count, uint8_t alpha) {
-    constexpr uint64_t kAlphaBytes = 0xFF000000FF000000ull;
-    const uint64_t wanted = alpha == 0 ? 0 : kAlphaBytes;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t words[4];
-        std::memcpy(words, texels + static_cast<size_t>(i) * 4, sizeof words);
-        uint64_t differ = 0;
-        for (uint64_t word : words)
-            differ |= (word & kAlphaBytes) ^ wanted;
-        if (differ != 0) break;
-    }
-    while (i < count && texels[static_cast<size_t>(i) * 4 + 3] == alpha)
-        ++i;
-    return i;
-}
-
-// Runs shorter than this inside a stretch being blended are blended with it: a blend leaves
-// a transparent pixel as it is and copies an opaque one, and one call costs less than many.
-constexpr int kLongRun = 16;
-
-// Alpha pictures are mostly fully transparent or fully opaque: long runs of alpha 0 are
-// skipped, long runs of alpha 255 under a plain rule are copied, and the rest of the span is
-// blended in as few calls as possible.
-void BlendAlphaSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule, BlendRun blend) {
-    const bool plain = IsPlain(rule);
-    int start = 0;
-    auto flush = [&](int end) {
-        if (end > start) blend(dst + start * 4, texels + start * 4, end - start, rule);
-    };
-    auto alpha = [texels](int k) { return texels[static_cast<size_t>(k) * 4 + 3]; };
-    int i = 0;
-    while (i < count) {
-        if (alpha(i) == 0) {
-            const int end = AlphaRunEnd(texels, i, count, 0);
-            if (i == start || end == count || end - i >= kLongRun) {
-                flush(i);
-                start = end;
-            }
-            i = end;
-        } else if (plain && alpha(i) == 255) {
-            const int end = AlphaRunEnd(texels, i, count, 255);
-            if (i == start || end - i >= kLongRun) {
-                flush(i);
-                std::memcpy(dst + i * 4, texels + i * 4, static_cast<size_t>(end - i) * 4);
-                start = end;
-            }
-            i = end;
-        } else {
-            while (i < count && alpha(i) != 0 && !(plain && alpha(i) == 255))
-                ++i;
-        }
-    }
-    flush(count);
 }
 
 } // namespace
@@ -209,8 +84,10 @@ int GetGraphSamplingMode() {
 }
 
 void FillPixels(uint8_t* dst, size_t count, uint32_t pixel) {
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(dst + i * 4, &pixel, 4);
+    // The C library's wide fill is a 32-bit fill tuned for each processor (it streams a
+    // whole frame past the caches); wchar_t is 32 bits on every platform the kit runs on.
+    static_assert(sizeof(wchar_t) == 4);
+    std::wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(pixel), count);
 }
 
 bool ReplacesPixels(const PixelRule& rule) {
@@ -238,9 +115,7 @@ void BlendSpan(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& 
 void BlendSpanWith(const BlendVariant& variant, uint8_t* dst, const uint8_t* texels, int count,
                    const PixelRule& rule) {
     if (count <= 0) return;
-    if (rule.useAlpha) {
-        BlendAlphaSpan(dst, texels, count, rule, variant.blend);
-    } else if (!IsPlain(rule)) {
+    if (rule.useAlpha || !IsPlain(rule)) {
         variant.blend(dst, texels, count, rule);
     } else if (rule.texelsOpaque) {
         std::memcpy(dst, texels, static_cast<size_t>(count) * 4);

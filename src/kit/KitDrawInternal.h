@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/KitPixelRule.h"
+
 // A movie playing into a graph (KitMovie.cpp).
 struct MoviePlayback;
 struct MoviePlaybackDeleter {
@@ -32,15 +34,6 @@ struct Graph {
 Graph* FindGraph(int graph);
 // The new graph's handle, -1 when none can be made.
 int AddGraph(Graph graph);
-
-// The draw state as the pixel rule uses it: bright per byte (B, G, R) and the opacity n,
-// 255 while blending is off.
-struct PixelRule {
-    bool useAlpha = false;
-    bool texelsOpaque = false;
-    uint8_t bright[3] = {255, 255, 255};
-    uint8_t opacity = 255;
-};
 
 // The rule for drawing texels under the current blend mode and brightness. useAlpha: the
 // texels' alpha counts (a picture with alpha, drawn transparent); texelsOpaque: every texel's

@@ -1,14 +1,10 @@
 // MPEG-1 and MPEG-2 movies (program streams and bare video streams) through FFmpeg, which
 // reads the movie through the kit's own input so movies inside archives play too.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <climits>
 
+#include "kit/KitFfmpeg.h"
 #include "kit/KitMovieDecoder.h"
 
 namespace {
@@ -81,59 +77,61 @@ class MpegDecoder final : public MovieDecoder {
 };
 
 MpegDecoder::~MpegDecoder() {
-    av_frame_free(&soundFrame_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    swr_free(&resampler_);
-    avcodec_free_context(&audio_);
-    avcodec_free_context(&video_);
-    avformat_close_input(&format_);
-    if (io_ != nullptr) av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    Av().av_frame_free(&soundFrame_);
+    Av().av_frame_free(&frame_);
+    Av().av_packet_free(&packet_);
+    Av().swr_free(&resampler_);
+    Av().avcodec_free_context(&audio_);
+    Av().avcodec_free_context(&video_);
+    Av().avformat_close_input(&format_);
+    if (io_ != nullptr) Av().av_freep(&io_->buffer);
+    Av().avio_context_free(&io_);
 }
 
 AVCodecContext* MpegDecoder::OpenCodec(int stream) {
     const AVCodecParameters* parameters = format_->streams[stream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* codec = Av().avcodec_find_decoder(parameters->codec_id);
     if (codec == nullptr) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = Av().avcodec_alloc_context3(codec);
     // One thread and bit-exact transforms: the same bytes give the same pictures on every
     // machine.
     if (context != nullptr) {
         context->thread_count = 1;
         context->flags |= AV_CODEC_FLAG_BITEXACT;
     }
-    if (context == nullptr || avcodec_parameters_to_context(context, parameters) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
+    if (context == nullptr || Av().avcodec_parameters_to_context(context, parameters) < 0 ||
+        Av().avcodec_open2(context, codec, nullptr) < 0) {
+        Av().avcodec_free_context(&context);
         return nullptr;
     }
     return context;
 }
 
 bool MpegDecoder::Open(bool programStream, std::string* error) {
-    av_log_set_level(AV_LOG_QUIET);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    io_ = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, &input_, ReadInput, nullptr, SeekInput) : nullptr;
-    format_ = avformat_alloc_context();
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    soundFrame_ = av_frame_alloc();
-    if (io_ == nullptr) av_free(buffer);
-    if (io_ == nullptr || format_ == nullptr || packet_ == nullptr || frame_ == nullptr || soundFrame_ == nullptr) {
+    Av().av_log_set_level(AV_LOG_QUIET);
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
+    io_ = buffer ? Av().avio_alloc_context(buffer, kIoBufferBytes, 0, &input_, ReadInput, nullptr, SeekInput)
+                 : nullptr;
+    format_ = Av().avformat_alloc_context();
+    packet_ = Av().av_packet_alloc();
+    frame_ = Av().av_frame_alloc();
+    soundFrame_ = Av().av_frame_alloc();
+    if (io_ == nullptr) Av().av_free(buffer);
+    if (io_ == nullptr || format_ == nullptr || packet_ == nullptr || frame_ == nullptr ||
+        soundFrame_ == nullptr) {
         *error = "out of memory";
         return false;
     }
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const AVInputFormat* demuxer = av_find_input_format(programStream ? "mpeg" : "mpegvideo");
+    const AVInputFormat* demuxer = Av().av_find_input_format(programStream ? "mpeg" : "mpegvideo");
     // On failure the context is freed and set to nullptr; the input stays ours.
-    if (avformat_open_input(&format_, nullptr, demuxer, nullptr) < 0 ||
-        avformat_find_stream_info(format_, nullptr) < 0) {
+    if (Av().avformat_open_input(&format_, nullptr, demuxer, nullptr) < 0 ||
+        Av().avformat_find_stream_info(format_, nullptr) < 0) {
         *error = "not a readable MPEG stream";
         return false;
     }
-    videoStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoStream_ = Av().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoStream_ < 0) {
         *error = "no video stream";
         return false;
@@ -156,14 +154,14 @@ bool MpegDecoder::Open(bool programStream, std::string* error) {
     }
     width = parameters->width;
     height = parameters->height;
-    AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+    AVRational rate = Av().av_guess_frame_rate(format_, stream, nullptr);
     if (rate.num <= 0 || rate.den <= 0) rate = kDefaultFrameRate;
     timeBase_ = stream->time_base;
     if (timeBase_.num <= 0 || timeBase_.den <= 0) {
         *error = "no time base";
         return false;
     }
-    frameTicks_ = std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), timeBase_), 1);
+    frameTicks_ = std::max<int64_t>(Av().av_rescale_q(1, av_inv_q(rate), timeBase_), 1);
     startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     OpenSound();
     return true;
@@ -171,16 +169,17 @@ bool MpegDecoder::Open(bool programStream, std::string* error) {
 
 // A movie whose sound cannot be decoded still shows its pictures.
 void MpegDecoder::OpenSound() {
-    audioStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+    audioStream_ = Av().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (audioStream_ < 0) return;
     audio_ = OpenCodec(audioStream_);
     if (audio_ == nullptr || audio_->sample_rate <= 0 || audio_->ch_layout.nb_channels < 1 ||
         audio_->ch_layout.nb_channels > 8 ||
-        swr_alloc_set_opts2(&resampler_, &audio_->ch_layout, AV_SAMPLE_FMT_S16, audio_->sample_rate,
-                            &audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0) {
-        avcodec_free_context(&audio_);
-        swr_free(&resampler_);
+        Av().swr_alloc_set_opts2(&resampler_, &audio_->ch_layout, AV_SAMPLE_FMT_S16, audio_->sample_rate,
+                                 &audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate, 0,
+                                 nullptr) < 0 ||
+        Av().swr_init(resampler_) < 0) {
+        Av().avcodec_free_context(&audio_);
+        Av().swr_free(&resampler_);
         audioStream_ = -1;
         return;
     }
@@ -189,22 +188,23 @@ void MpegDecoder::OpenSound() {
 }
 
 void MpegDecoder::DecodeSound(const AVPacket* packet) {
-    if (audio_ == nullptr || avcodec_send_packet(audio_, packet) < 0) return;
-    while (avcodec_receive_frame(audio_, soundFrame_) == 0) {
+    if (audio_ == nullptr || Av().avcodec_send_packet(audio_, packet) < 0) return;
+    while (Av().avcodec_receive_frame(audio_, soundFrame_) == 0) {
         // A frame that changed its layout on the way is left out rather than garbled.
         if (!sound.Full() && soundFrame_->ch_layout.nb_channels == sound.channels &&
             soundFrame_->format == audio_->sample_fmt && soundFrame_->sample_rate == sound.rate) {
-            const int room = swr_get_out_samples(resampler_, soundFrame_->nb_samples);
+            const int room = Av().swr_get_out_samples(resampler_, soundFrame_->nb_samples);
             if (room > 0) {
                 const size_t start = sound.samples.size();
                 sound.samples.resize(start + size_t(room) * size_t(sound.channels));
                 auto* out = reinterpret_cast<uint8_t*>(sound.samples.data() + start);
-                const int made = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(soundFrame_->extended_data),
-                                             soundFrame_->nb_samples);
+                const int made = Av().swr_convert(resampler_, &out, room,
+                                                  const_cast<const uint8_t**>(soundFrame_->extended_data),
+                                                  soundFrame_->nb_samples);
                 sound.samples.resize(start + size_t(std::max(made, 0)) * size_t(sound.channels));
             }
         }
-        av_frame_unref(soundFrame_);
+        Av().av_frame_unref(soundFrame_);
     }
 }
 
@@ -220,11 +220,12 @@ bool MpegDecoder::FillPicture(MoviePicture& picture) {
     }
     int64_t pts = frame_->best_effort_timestamp;
     // Pictures without a time, or out of order, follow the one before.
-    if (pts == AV_NOPTS_VALUE || pts <= lastPts_) pts = lastPts_ == INT64_MIN ? startPts_ : lastPts_ + frameTicks_;
+    if (pts == AV_NOPTS_VALUE || pts <= lastPts_)
+        pts = lastPts_ == INT64_MIN ? startPts_ : lastPts_ + frameTicks_;
     lastPts_ = pts;
     // Milliseconds rounded down, as the Theora path counts them.
     auto timeOf = [this](int64_t ticks) {
-        return av_rescale_q_rnd(ticks - startPts_, timeBase_, AVRational{1, 1000}, AV_ROUND_DOWN);
+        return Av().av_rescale_q_rnd(ticks - startPts_, timeBase_, AVRational{1, 1000}, AV_ROUND_DOWN);
     };
     picture.timeMs = std::max<int64_t>(timeOf(pts), 0);
     picture.durationMs = timeOf(pts + frameTicks_) - timeOf(pts);
@@ -233,28 +234,29 @@ bool MpegDecoder::FillPicture(MoviePicture& picture) {
 
 bool MpegDecoder::NextPicture(MoviePicture& picture) {
     for (;;) {
-        const int received = avcodec_receive_frame(video_, frame_);
+        const int received = Av().avcodec_receive_frame(video_, frame_);
         if (received == 0) return FillPicture(picture);
         if (received != AVERROR(EAGAIN) || flushed_) return false;
-        if (av_read_frame(format_, packet_) < 0) {
+        if (Av().av_read_frame(format_, packet_) < 0) {
             // The end: the decoder gives out the pictures it still holds.
-            avcodec_send_packet(video_, nullptr);
+            Av().avcodec_send_packet(video_, nullptr);
             flushed_ = true;
             continue;
         }
         if (packet_->stream_index == videoStream_) {
             // A damaged packet is skipped; the decoder finds the next picture.
-            avcodec_send_packet(video_, packet_);
+            Av().avcodec_send_packet(video_, packet_);
         } else if (packet_->stream_index == audioStream_) {
             DecodeSound(packet_);
         }
-        av_packet_unref(packet_);
+        Av().av_packet_unref(packet_);
     }
 }
 
 } // namespace
 
 std::unique_ptr<MovieDecoder> OpenMpegDecoder(MovieInput input, std::string* error) {
+    if (LoadFfmpeg(error) == nullptr) return nullptr;
     uint8_t head[4] = {};
     const bool programStream = input.Read(head, sizeof head) == sizeof head && head[3] == 0xBA;
     input.Seek(0, 0);

@@ -1,13 +1,10 @@
 // MPEG-1 test movies (a program stream with MPEG-1 video and an MP2 tone) through FFmpeg's
 // own encoders and muxer.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <cstring>
 
+#include "kit/KitFfmpeg.h"
 #include "kit/KitMovieWrite.h"
 
 namespace {
@@ -37,36 +34,37 @@ struct MpegWriter {
     AVPacket* packet = nullptr;
 
     ~MpegWriter() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&audio);
-        avcodec_free_context(&video);
-        avformat_free_context(format);
-        if (io != nullptr) av_freep(&io->buffer);
-        avio_context_free(&io);
+        Av().av_packet_free(&packet);
+        Av().av_frame_free(&frame);
+        Av().avcodec_free_context(&audio);
+        Av().avcodec_free_context(&video);
+        Av().avformat_free_context(format);
+        if (io != nullptr) Av().av_freep(&io->buffer);
+        Av().avio_context_free(&io);
     }
 
     AVStream* AddStream(AVCodecContext* context) {
-        AVStream* stream = avformat_new_stream(format, nullptr);
-        if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, context) < 0) return nullptr;
+        AVStream* stream = Av().avformat_new_stream(format, nullptr);
+        if (stream == nullptr || Av().avcodec_parameters_from_context(stream->codecpar, context) < 0)
+            return nullptr;
         stream->time_base = context->time_base;
         return stream;
     }
 
     // Sends a frame (nullptr: the end) and writes the packets it gives.
     bool Encode(AVCodecContext* context, AVStream* stream, const AVFrame* input) {
-        if (avcodec_send_frame(context, input) < 0) return false;
-        while (avcodec_receive_packet(context, packet) == 0) {
-            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+        if (Av().avcodec_send_frame(context, input) < 0) return false;
+        while (Av().avcodec_receive_packet(context, packet) == 0) {
+            Av().av_packet_rescale_ts(packet, context->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) return false;
+            if (Av().av_interleaved_write_frame(format, packet) < 0) return false;
         }
         return true;
     }
 
     bool OpenVideo(const MovieClip& clip) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
-        video = codec ? avcodec_alloc_context3(codec) : nullptr;
+        const AVCodec* codec = Av().avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+        video = codec ? Av().avcodec_alloc_context3(codec) : nullptr;
         if (video == nullptr) return false;
         video->width = clip.width;
         video->height = clip.height;
@@ -82,14 +80,14 @@ struct MpegWriter {
         video->flags |= AV_CODEC_FLAG_BITEXACT;
         // The muxer paces its packs by the rate; the fixed quantiser stays well under it.
         video->bit_rate = kVideoBitRate;
-        if (avcodec_open2(video, codec, nullptr) < 0) return false;
+        if (Av().avcodec_open2(video, codec, nullptr) < 0) return false;
         videoStream = AddStream(video);
         return videoStream != nullptr;
     }
 
     bool OpenAudio() {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
-        audio = codec ? avcodec_alloc_context3(codec) : nullptr;
+        const AVCodec* codec = Av().avcodec_find_encoder(AV_CODEC_ID_MP2);
+        audio = codec ? Av().avcodec_alloc_context3(codec) : nullptr;
         if (audio == nullptr) return false;
         audio->sample_fmt = AV_SAMPLE_FMT_S16;
         audio->sample_rate = kSoundRate;
@@ -97,18 +95,18 @@ struct MpegWriter {
         audio->bit_rate = kSoundBitRate;
         audio->time_base = AVRational{1, kSoundRate};
         audio->flags |= AV_CODEC_FLAG_BITEXACT;
-        if (avcodec_open2(audio, codec, nullptr) < 0) return false;
+        if (Av().avcodec_open2(audio, codec, nullptr) < 0) return false;
         audioStream = AddStream(audio);
         return audioStream != nullptr;
     }
 
     bool WritePicture(const MovieClip& clip, int index, MovieYuvFrame& yuv) {
         PaintMovieYuvFrame(clip, index, &yuv);
-        av_frame_unref(frame);
+        Av().av_frame_unref(frame);
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = clip.width;
         frame->height = clip.height;
-        if (av_frame_get_buffer(frame, 0) < 0) return false;
+        if (Av().av_frame_get_buffer(frame, 0) < 0) return false;
         for (int p = 0; p < 3; ++p) {
             const int rows = p == 0 ? clip.height : clip.height / 2;
             const int columns = p == 0 ? clip.width : clip.width / 2;
@@ -127,15 +125,17 @@ struct MpegWriter {
         const int size = audio->frame_size;
         std::vector<float> tone(static_cast<size_t>(size));
         while (*written < until) {
-            av_frame_unref(frame);
+            Av().av_frame_unref(frame);
             frame->format = AV_SAMPLE_FMT_S16;
             frame->nb_samples = size;
             frame->sample_rate = kSoundRate;
-            if (av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
+            if (Av().av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0 ||
+                Av().av_frame_get_buffer(frame, 0) < 0)
                 return false;
             MakeMovieTone(clip, kSoundRate, *written, *written + size, tone.data());
             auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
-            for (int i = 0; i < size; ++i) samples[i] = static_cast<int16_t>(tone[size_t(i)] * 32767.0f);
+            for (int i = 0; i < size; ++i)
+                samples[i] = static_cast<int16_t>(tone[size_t(i)] * 32767.0f);
             frame->pts = *written;
             *written += size;
             if (!Encode(audio, audioStream, frame)) return false;
@@ -147,18 +147,20 @@ struct MpegWriter {
 } // namespace
 
 bool EncodeMpegMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::string* error) {
-    if (!CheckMovieClip(clip, error)) return false;
+    if (!CheckMovieClip(clip, error) || LoadFfmpeg(error) == nullptr) return false;
     // The muxer's advice on disc players' buffer sizes does not apply to these movies.
-    av_log_set_level(AV_LOG_ERROR);
+    Av().av_log_set_level(AV_LOG_ERROR);
     bytes->clear();
     MpegWriter writer;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    writer.io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, bytes, nullptr, AppendBytes, nullptr) : nullptr;
-    if (writer.io == nullptr) av_free(buffer);
-    writer.frame = av_frame_alloc();
-    writer.packet = av_packet_alloc();
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
+    writer.io = buffer
+                    ? Av().avio_alloc_context(buffer, kIoBufferBytes, 1, bytes, nullptr, AppendBytes, nullptr)
+                    : nullptr;
+    if (writer.io == nullptr) Av().av_free(buffer);
+    writer.frame = Av().av_frame_alloc();
+    writer.packet = Av().av_packet_alloc();
     if (writer.io == nullptr || writer.frame == nullptr || writer.packet == nullptr ||
-        avformat_alloc_output_context2(&writer.format, nullptr, "mpeg", nullptr) < 0) {
+        Av().avformat_alloc_output_context2(&writer.format, nullptr, "mpeg", nullptr) < 0) {
         *error = "out of memory";
         return false;
     }
@@ -167,7 +169,7 @@ bool EncodeMpegMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::st
         *error = "the MPEG encoders refused the picture size or rate";
         return false;
     }
-    if (avformat_write_header(writer.format, nullptr) < 0) {
+    if (Av().avformat_write_header(writer.format, nullptr) < 0) {
         *error = "the MPEG muxer did not start";
         return false;
     }
@@ -188,10 +190,10 @@ bool EncodeMpegMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::st
     }
     if (!writer.Encode(writer.video, writer.videoStream, nullptr) ||
         (writer.audio != nullptr && !writer.Encode(writer.audio, writer.audioStream, nullptr)) ||
-        av_write_trailer(writer.format) < 0) {
+        Av().av_write_trailer(writer.format) < 0) {
         *error = "the MPEG stream did not end cleanly";
         return false;
     }
-    avio_flush(writer.io);
+    Av().avio_flush(writer.io);
     return true;
 }

@@ -86,7 +86,11 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
     std::string clean;
     for (char c : value)
         if (c != '\r' && c != '\n') clean.push_back(c);
-    sections_[section][name] = clean;
+    std::string& stored = sections_[section][name];
+    // A value the file already holds is not written again: the start-up stores its settings
+    // every time, and a synced write costs tens of milliseconds on a busy disk.
+    if (stored == clean && !clean.empty()) return true;
+    stored = clean;
     return Save();
 }
 

@@ -1,7 +1,9 @@
 // The 16 × 16 debug font and the proportional canvas text.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Global.h"
@@ -23,11 +25,12 @@ constexpr int kDebugTextMarginUnits = 2;
 constexpr int kCanvasExtraWidth = 12;
 constexpr int kCanvasExtraHeight = 20;
 
-// The cells, each made the first time it is drawn (a whole atlas would hold the start-up), in
-// the font the atlas was begun with.
+// The cells, each made and stored the first time it is drawn (a whole atlas would hold the
+// start-up and 6 MB that the few characters a debug screen shows never need), in the font the
+// atlas was begun with.
 struct DebugFont {
-    std::vector<uint8_t> cells;
-    std::vector<uint8_t> made;
+    bool built = false;
+    std::unordered_map<int, std::array<uint8_t, kCellBytes>> cells;
     GlyphFontChoice font;
 };
 DebugFont gDebugFont;
@@ -55,10 +58,11 @@ bool InDebugFont(int code) {
 // The cell of a code, made now when it was not yet; nullptr for a code without one.
 const uint8_t* DebugCell(int code) {
     const int cell = GlyphCellIndex(code);
-    if (cell < 0 || cell >= kGlyphAtlasCells || gDebugFont.cells.empty()) return nullptr;
-    uint8_t* pixels = &gDebugFont.cells[static_cast<size_t>(cell) * kCellBytes];
-    if (gDebugFont.made[static_cast<size_t>(cell)] == 0) {
-        gDebugFont.made[static_cast<size_t>(cell)] = 1;
+    if (cell < 0 || cell >= kGlyphAtlasCells || !gDebugFont.built) return nullptr;
+    const auto [place, added] = gDebugFont.cells.try_emplace(cell);
+    uint8_t* pixels = place->second.data();
+    if (added) {
+        place->second.fill(0);
         if (!InDebugFont(code)) return pixels;
         const GlyphFontChoice current = GetGlyphFontChoice();
         RestoreGlyphFontChoice(gDebugFont.font);
@@ -99,8 +103,8 @@ template <typename Visit> void ForEachCharacter(const std::string& text, Visit v
 } // namespace
 
 void BuildDebugFont() {
-    gDebugFont.cells.assign(static_cast<size_t>(kGlyphAtlasCells) * kCellBytes, 0);
-    gDebugFont.made.assign(kGlyphAtlasCells, 0);
+    gDebugFont.cells.clear();
+    gDebugFont.built = true;
     // The face and size stay on the glyph canvas for the canvas text that follows.
     SetGlyphFont(Utf8ToSjis("ＭＳ ゴシック"), ScaleFontSizeForDpi(kDebugFontPointSize), gFontBold);
     gDebugFont.font = GetGlyphFontChoice();

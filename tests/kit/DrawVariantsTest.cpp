@@ -40,13 +40,15 @@ std::vector<uint8_t> RandomTexels(std::mt19937& random, int count) {
     return texels;
 }
 
+// Full or random opacity and white or random brightness, each alone or together, since
+// each combination has its own loop.
 PixelRule RandomRule(std::mt19937& random) {
     PixelRule rule;
     rule.useAlpha = random() % 4 != 0;
-    const bool plain = random() % 2 == 0;
-    rule.opacity = plain ? 255 : static_cast<uint8_t>(random());
+    const bool fullOpacity = random() % 2 == 0, white = random() % 2 == 0;
+    rule.opacity = fullOpacity ? 255 : static_cast<uint8_t>(random());
     for (uint8_t& b : rule.bright)
-        b = plain ? 255 : static_cast<uint8_t>(random());
+        b = white ? 255 : static_cast<uint8_t>(random());
     return rule;
 }
 
@@ -55,7 +57,7 @@ TEST(DrawVariants, EveryVariantFollowsTheRuleBitForBit) {
     ASSERT_FALSE(variants.empty());
     EXPECT_STREQ(variants.back().name, "baseline");
     std::mt19937 random(1234);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 800; ++round) {
         const int count = 1 + static_cast<int>(random() % 700);
         const std::vector<uint8_t> texels = RandomTexels(random, count);
         std::vector<uint8_t> frame(texels.size());

@@ -147,4 +147,32 @@ TEST_F(SampleSystemScreens, TheExitQuestionEndsTheGameAfterTheYesButtonBlinks) {
     EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
 }
 
+TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {
+    std::string replay = "60 press right 600 300\n61 release right 600 300\n";
+    replay += "70 move 630 310\n";
+    replay += "75 capture " + Frame("popup.png") + "\n";
+    replay += Click(80, 630, 310); // the first item: hide the window
+    replay += "120 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gSystemMenuType, kNoSystemMenu);
+    EXPECT_EQ(gOverlayMode, kWindowHiddenOverlay);
+    Picture popup;
+    ASSERT_TRUE(LoadPng(Frame("popup.png"), popup));
+    // The hovered first item is a blue band across the popup.
+    const uint8_t* band = &popup.bgra[(static_cast<size_t>(310) * popup.width + 640) * 4];
+    EXPECT_EQ((std::vector<int>{band[0], band[1], band[2]}), (std::vector<int>{255, 48, 48}));
+}
+
+TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {
+    std::string replay = kOpenConfigurationByTheBar;
+    replay += Click(100, 130, 640); // title: the screen closes and asks
+    replay += Click(130, 500, 420); // yes
+    replay += "200 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gScriptSlots[0].name, "STITLE");
+    EXPECT_EQ(gTitleMode, kTitle);
+    EXPECT_EQ(gConfirmPanelType, kNameEntryPanel) << "the title asks for the name";
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+}
+
 } // namespace

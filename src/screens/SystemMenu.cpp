@@ -36,7 +36,6 @@ constexpr int kLabelX = 8;
 constexpr int kLabelY = 4;
 constexpr int kBarLabelY = 4;
 constexpr int kBarLastX = kBarFirstX + kMenuItemCapacity * kBarCellWidth;
-constexpr int kEndRecollectionItem = 7;
 
 enum PopupItem : int {
     kPopupHide = 1,

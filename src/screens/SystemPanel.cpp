@@ -320,11 +320,7 @@ void HandleConfirmPanelPress(int pressed) {
     p.animation = kSteady;
     if ((pressed & kMouseRight) != 0) {
         PlaySystemSound(2);
-        if (gConfirmPanelType == kNameEntryPanel) {
-            CancelNameEntry();
-        } else {
-            CloseConfirmPanel();
-        }
+        CloseConfirmPanel();
         return;
     }
     if ((pressed & kMouseLeft) == 0) return;

@@ -176,6 +176,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     RecreateConfirmPanelGraphs();
+    RecreateSystemMenuGraphs();
     if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
 }
 

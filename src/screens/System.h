@@ -22,6 +22,8 @@ void SavePlayerNames();
 void OpenSystemMenu(int type);
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
+// After every graph was thrown away: the open menu's graph from its picture.
+void RecreateSystemMenuGraphs();
 // type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType. A text that starts
 // with ">" names a picture shown instead.
 void OpenConfirmPanel(const std::string& text, int type);

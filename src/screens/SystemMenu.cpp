@@ -275,6 +275,10 @@ void CloseSystemMenu() {
     MarkFrameChanged();
 }
 
+void RecreateSystemMenuGraphs() {
+    RemakeScreenGraph(Menu().picture);
+}
+
 void DrawSystemMenu() {
     const SystemMenu& m = Menu();
     SetBlendMode(1, 255);

@@ -13,11 +13,13 @@
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
 #include "scene/Text.h"
-#include "screens/Config.h"
-#include "screens/RollState.h"
-#include "screens/System.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/Config.h"
+#include "screens/RollState.h"
+#include "screens/Save.h"
+#include "screens/System.h"
+#include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -178,6 +180,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     RecreateConfirmPanelGraphs();
     RecreateSystemMenuGraphs();
     if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
+    if (gGameMode == kViewerMode) RecreateViewerGraphs();
+    RecreateSaveScreenGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -109,10 +109,10 @@ TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
     EXPECT_EQ(gScreenModeSetting, 2) << "the screen mode the screen was opened in";
 }
 
-TEST_F(SampleSystemScreens, TheTitleAsksForTheHeroinesNameAndRefusesHalfWidthLetters) {
-    // Dropping the title script on the window starts it; its name entry opens at once.
+TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLetters) {
+    // Dropping the new-game script on the window starts it; its name entry opens at once.
     // The refused "A" leaves the field empty: the frame shows only the second name.
-    std::string replay = "20 drop stitle.S\n";
+    std::string replay = "20 drop heroine.S\n";
     replay += "61 text A\n62 keydown enter\n63 keyup enter\n";
     replay += "70 text ハナ\n75 capture " + Frame("name.png") + "\n76 keydown enter\n77 keyup enter\n";
     replay += "90 variables " + Frame("named.txt") + "\n100 quit\n";
@@ -122,13 +122,13 @@ TEST_F(SampleSystemScreens, TheTitleAsksForTheHeroinesNameAndRefusesHalfWidthLet
     EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ハナ") << "the single-byte name was refused";
     EXPECT_NE(Settings().find("NAME2=ハナ"), std::string::npos) << Settings();
     EXPECT_EQ(gVarS[NamesChanged], 1);
-    EXPECT_EQ(gScriptSlots[0].name, "_START") << "the title went on to the story";
+    EXPECT_EQ(gScriptSlots[0].name, "_START") << "the new game went on to the story";
 }
 
 TEST_F(SampleSystemScreens, EscapeGivesTheDefaultName) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini", std::ios::app) << "NAME2=ユキ\n";
     const std::string replay =
-        "20 drop stitle.S\n60 text ハナ\n61 keydown escape\n62 keyup escape\n100 quit\n";
+        "20 drop heroine.S\n60 text ハナ\n61 keydown escape\n62 keyup escape\n100 quit\n";
     ASSERT_EQ(Play(replay), 0);
     EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ミオ");
     EXPECT_EQ(gVarS[NamesChanged], 0);
@@ -171,7 +171,6 @@ TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {
     ASSERT_EQ(Play(replay), 0);
     EXPECT_EQ(gScriptSlots[0].name, "STITLE");
     EXPECT_EQ(gTitleMode, kTitle);
-    EXPECT_EQ(gConfirmPanelType, kNameEntryPanel) << "the title asks for the name";
     EXPECT_EQ(gOverlayMode, kNoOverlay);
 }
 

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-// A graph is an immutable copy of a soft image with a "has alpha" flag (only ARGB8 has it).
+// A graph is a copy of a soft image with a "has alpha" flag (only ARGB8 has it); the two share
+// their bytes until either is written.
 int MakeGraphFromSoftImage(int soft);
 // An 8-bit mask graph from a Mask8 soft image, or from the blue byte of a 32-bit one. It
 // serves as the mask of a mask blend; the other draws refuse it with -1.

@@ -14,8 +14,8 @@ HandleTable<Graph>& Graphs() {
     return table;
 }
 
-bool AllAlphaOpaque(const std::vector<uint8_t>& pixels) {
-    for (size_t i = 3; i < pixels.size(); i += 4) {
+bool AllAlphaOpaque(const uint8_t* pixels, size_t bytes) {
+    for (size_t i = 3; i < bytes; i += 4) {
         if (pixels[i] != 255) return false;
     }
     return true;
@@ -25,7 +25,8 @@ bool AllAlphaOpaque(const std::vector<uint8_t>& pixels) {
 // for a mask, one byte a pixel. -1 for a dead handle.
 int MakeGraph(int soft, bool mask) {
     int width, height;
-    const uint8_t* pixels = GetSoftImagePixels(soft);
+    SharedPixels source = ShareSoftImagePixels(soft);
+    const uint8_t* pixels = source.data();
     if (!pixels || GetSoftImageDimensions(soft, &width, &height) != 0) return -1;
     SoftImageFormat from = GetSoftImageFormat(soft);
     SoftImageFormat to = mask ? SoftImageFormat::Mask8 : SoftImageFormat::ARGB8;
@@ -36,13 +37,22 @@ int MakeGraph(int soft, bool mask) {
     graph.hasAlpha = !mask && from == SoftImageFormat::ARGB8;
     // Soft images are at most kMaxSoftImageSide square, so the pixel count fits an int.
     int count = width * height;
-    try {
-        graph.pixels.resize(static_cast<size_t>(count) * (mask ? 1 : 4));
-    } catch (const std::bad_alloc&) {
-        return -1;
+    size_t bytes = static_cast<size_t>(count) * (mask ? 1 : 4);
+    // The graph's bytes are the image's own when no conversion would change them.
+    bool sameBytes = mask ? from == SoftImageFormat::Mask8
+                          : from == SoftImageFormat::ARGB8 ||
+                                (from == SoftImageFormat::XRGB8 && AllAlphaOpaque(pixels, bytes));
+    if (sameBytes) {
+        graph.pixels = source;
+    } else {
+        try {
+            graph.pixels = SharedPixels(bytes, 0);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        ConvertPixelRow(from, pixels, to, graph.pixels.Writable(), count);
     }
-    ConvertPixelRow(from, pixels, to, graph.pixels.data(), count);
-    graph.opaquePixels = !mask && (!graph.hasAlpha || AllAlphaOpaque(graph.pixels));
+    graph.opaquePixels = !mask && (!graph.hasAlpha || AllAlphaOpaque(graph.pixels.data(), bytes));
     return AddGraph(std::move(graph));
 }
 
@@ -75,13 +85,13 @@ int CreateGraph(int width, int height) {
     Graph graph;
     graph.width = width;
     graph.height = height;
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     try {
-        graph.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        graph.pixels = SharedPixels(count * 4, 0);
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    for (size_t i = 3; i < graph.pixels.size(); i += 4)
-        graph.pixels[i] = 255;
+    FillPixels(graph.pixels.Writable(), count, kOpaqueBlack);
     return AddGraph(std::move(graph));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/KitPixelRule.h"
+#include "kit/KitSharedPixels.h"
 
 // A movie playing into a graph (KitMovie.cpp).
 struct MoviePlayback;
@@ -25,7 +26,8 @@ struct Graph {
     bool hasAlpha = false;
     // Every alpha byte is known to be 255, so an unchanged draw is a plain copy.
     bool opaquePixels = true;
-    std::vector<uint8_t> pixels;
+    // Shared with the soft image it was made from until either side writes.
+    SharedPixels pixels;
     // A movie graph's pixels show the movie's picture of the moment.
     std::unique_ptr<MoviePlayback, MoviePlaybackDeleter> movie;
 };

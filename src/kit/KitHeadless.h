@@ -1,6 +1,6 @@
 // Test access to the headless backend: injected input, the virtual clock, presented frames.
 // InitializeKit starts a run afresh (clock 0, nothing held, no frames); ShutdownKit also puts
-// the settings below (refresh rate, desktop, pump hook) back to their defaults.
+// the settings below (refresh rate, desktop, pump hook, kept frames) back to their defaults.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,10 @@ int HeadlessPresentCount();
 int HeadlessShownFrameCount();
 int HeadlessSleepTotal();
 int HeadlessPumpCount();
-// The last presented frame, B, G, R, A rows.
+// Whether a shown frame is copied for HeadlessLastFrame; on unless set. A run that never
+// looks at its frames spares the copy of the back buffer.
+void HeadlessKeepShownFrames(bool keep);
+// The last presented frame, B, G, R, A rows; empty while frames are not kept.
 const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height);
 // Keeps what the virtual audio device mixes from now on (48 kHz interleaved stereo floats);
 // HeadlessTakeAudio hands it over and starts afresh. Off at each ShutdownKit.

@@ -18,6 +18,7 @@ struct HeadlessConfig {
     int desktopHeight = 1080;
     int workAreaHeight = 1040;
     void (*pumpHook)(int pumpIndex) = nullptr;
+    bool keepShownFrames = true;
 };
 
 // Input the test injected, waiting for the next pump.
@@ -112,7 +113,7 @@ int Present(const BackBuffer& buffer) {
     run.shownCount++;
     run.frameWidth = buffer.width;
     run.frameHeight = buffer.height;
-    run.frame = buffer.pixels;
+    if (Config().keepShownFrames) run.frame = buffer.pixels;
     return 0;
 }
 
@@ -264,6 +265,11 @@ const std::vector<uint8_t>& HeadlessLastFrame(int* width, int* height) {
     *width = Run().frameWidth;
     *height = Run().frameHeight;
     return Run().frame;
+}
+
+void HeadlessKeepShownFrames(bool keep) {
+    Config().keepShownFrames = keep;
+    if (!keep) Run().frame = std::vector<uint8_t>{};
 }
 
 void HeadlessSetPumpHook(void (*hook)(int pumpIndex)) {

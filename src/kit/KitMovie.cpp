@@ -64,7 +64,7 @@ void ShowPicturesUpTo(Graph& graph, int64_t timeMs) {
             movie.hasPending = true;
         }
         if (movie.pending.timeMs > timeMs) return;
-        ConvertYuvToBgra(movie.pending, graph.pixels.data());
+        ConvertYuvToBgra(movie.pending, graph.pixels.Writable());
         movie.shownUntilMs = movie.pending.timeMs + movie.pending.durationMs;
         movie.hasPending = false;
     }

@@ -7,6 +7,7 @@
 #include "kit/HandleTable.h"
 #include "kit/KitClip.h"
 #include "kit/KitPngWrite.h"
+#include "kit/KitSharedPixels.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct SoftImage {
     SoftImageFormat format;
     int width;
     int height;
-    std::vector<uint8_t> pixels;
+    SharedPixels pixels;
 };
 
 HandleTable<SoftImage>& SoftImages() {
@@ -26,17 +27,18 @@ size_t BytesPerPixel(SoftImageFormat format) {
     return format == SoftImageFormat::Mask8 ? 1 : 4;
 }
 
-uint8_t* PixelAt(SoftImage& image, int x, int y) {
+// The pixel (x, y) of an image whose first row is at base.
+template <typename Byte>
+Byte* PixelAt(const SoftImage& image, Byte* base, int x, int y) {
     size_t bpp = BytesPerPixel(image.format);
-    return image.pixels.data() +
-           (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
+    return base + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
 }
 
 int CreateSoftImage(SoftImageFormat format, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
     try {
-        return SoftImages().Add(SoftImage{format, width, height, std::vector<uint8_t>(bytes, 0)});
+        return SoftImages().Add(SoftImage{format, width, height, SharedPixels(bytes, 0)});
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -73,7 +75,17 @@ SoftImageFormat GetSoftImageFormat(int soft) {
 
 uint8_t* GetSoftImagePixels(int soft) {
     SoftImage* image = SoftImages().Get(soft);
+    return image ? image->pixels.Writable() : nullptr;
+}
+
+const uint8_t* ReadSoftImagePixels(int soft) {
+    SoftImage* image = SoftImages().Get(soft);
     return image ? image->pixels.data() : nullptr;
+}
+
+SharedPixels ShareSoftImagePixels(int soft) {
+    SoftImage* image = SoftImages().Get(soft);
+    return image ? image->pixels : SharedPixels{};
 }
 
 void ConvertPixelRow(SoftImageFormat from, const uint8_t* src, SoftImageFormat to, uint8_t* dst, int count) {
@@ -110,10 +122,13 @@ int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int 
     if (cw <= 0 || ch <= 0) return 0;
     // The same image may be both ends; rows then go in the order that reads before writing.
     bool upward = to == from && y1 > y0;
+    uint8_t* toBase = to->pixels.Writable();
+    if (!toBase) return -1;
+    const uint8_t* fromBase = to == from ? toBase : from->pixels.data();
     for (int64_t i = 0; i < ch; ++i) {
         int64_t row = upward ? ch - 1 - i : i;
-        const uint8_t* s = PixelAt(*from, static_cast<int>(x0), static_cast<int>(y0 + row));
-        uint8_t* d = PixelAt(*to, static_cast<int>(x1), static_cast<int>(y1 + row));
+        const uint8_t* s = PixelAt(*from, fromBase, static_cast<int>(x0), static_cast<int>(y0 + row));
+        uint8_t* d = PixelAt(*to, toBase, static_cast<int>(x1), static_cast<int>(y1 + row));
         if (to == from) {
             std::memmove(d, s, static_cast<size_t>(cw) * BytesPerPixel(to->format));
         } else {
@@ -121,6 +136,24 @@ int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int 
         }
     }
     return 0;
+}
+
+int DuplicateSoftImage(int src, SoftImageFormat format) {
+    SoftImage* image = SoftImages().Get(src);
+    if (!image) return -1;
+    SoftImage copy{format, image->width, image->height, image->pixels};
+    bool sameBytes = image->format == format ||
+                     (image->format == SoftImageFormat::ARGB8 && format == SoftImageFormat::XRGB8);
+    if (!sameBytes) {
+        int converted = CreateSoftImage(format, copy.width, copy.height);
+        if (converted != -1) TransferSoftImageRect(converted, 0, 0, src, 0, 0, copy.width, copy.height);
+        return converted;
+    }
+    try {
+        return SoftImages().Add(std::move(copy));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
@@ -132,8 +165,10 @@ int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
     if (cw <= 0 || ch <= 0) return 0;
     uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                         static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+    uint8_t* base = image->pixels.Writable();
+    if (!base) return -1;
     for (int64_t row = y0; row < y0 + ch; ++row) {
-        uint8_t* d = PixelAt(*image, static_cast<int>(x0), static_cast<int>(row));
+        uint8_t* d = PixelAt(*image, base, static_cast<int>(x0), static_cast<int>(row));
         if (image->format == SoftImageFormat::Mask8) {
             std::memset(d, bytes[0], static_cast<size_t>(cw));
         } else {

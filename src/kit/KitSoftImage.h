@@ -18,8 +18,12 @@ int DeleteSoftImageHandle(int soft);
 int GetSoftImageDimensions(int soft, int* width, int* height);
 // ARGB8 for a dead handle.
 SoftImageFormat GetSoftImageFormat(int soft);
-// The first row; nullptr for a dead handle.
+// The first row, to read or write; nullptr for a dead handle. Graphs and duplicates made from
+// the image share its bytes until either side writes, so ask again after making one rather
+// than writing through a pointer from before.
 uint8_t* GetSoftImagePixels(int soft);
+// The first row, to read only: shared bytes are never copied for it. nullptr for a dead handle.
+const uint8_t* ReadSoftImagePixels(int soft);
 // Copies w x h pixels from (sx, sy) of src to (dx, dy) of dst, converting the format and
 // clipping against both images; a pixel keeps its place relative to the rectangle, so a
 // negative position cuts the rectangle's start on both sides. 32-bit pixels are copied whole
@@ -27,6 +31,10 @@ uint8_t* GetSoftImagePixels(int soft);
 // byte of a 32-bit pixel and a mask pixel becomes opaque grey. 0 on success (also when
 // nothing is left), -1 for a dead handle.
 int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int w, int h);
+// A new image of src's size in the given format holding src's pixels as
+// TransferSoftImageRect would copy them. Where that changes no byte the two share their
+// pixels until either is written. -1 for a dead handle or out of memory.
+int DuplicateSoftImage(int src, SoftImageFormat format);
 // colour is 0xAARRGGBB, written as it is to 32-bit images and as its blue byte to masks;
 // the rectangle is clipped to the image.
 int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour);

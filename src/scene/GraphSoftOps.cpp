@@ -8,21 +8,18 @@
 
 namespace {
 
-// The pixels of a 32-bit image, or nullptr.
-uint8_t* Pixels32(int soft, int* width, int* height) {
-    if (GetSoftImageDimensions(soft, width, height) != 0 ||
-        GetSoftImageFormat(soft) == SoftImageFormat::Mask8)
-        return nullptr;
-    return GetSoftImagePixels(soft);
+bool Is32(int soft, int* width, int* height) {
+    return GetSoftImageDimensions(soft, width, height) == 0 && GetSoftImageFormat(soft) != SoftImageFormat::Mask8;
 }
 
-int Duplicate(int src, int (*create)(int, int)) {
-    int w = 0;
-    int h = 0;
-    if (GetSoftImageDimensions(src, &w, &h) != 0) return -1;
-    int copy = create(w, h);
-    if (copy >= 0) TransferSoftImageRect(copy, 0, 0, src, 0, 0, w, h);
-    return copy;
+// The pixels of a 32-bit image, or nullptr.
+uint8_t* Pixels32(int soft, int* width, int* height) {
+    return Is32(soft, width, height) ? GetSoftImagePixels(soft) : nullptr;
+}
+
+// The same, to read only.
+const uint8_t* ReadPixels32(int soft, int* width, int* height) {
+    return Is32(soft, width, height) ? ReadSoftImagePixels(soft) : nullptr;
 }
 
 // Sets the pixels of row y from x1 to x2 - 1, already clipped.
@@ -36,11 +33,11 @@ void FillRow(uint8_t* pixels, int width, int y, int x1, int x2, uint32_t colour)
 } // namespace
 
 int DuplicateSoftImageRgb(int src) {
-    return Duplicate(src, CreateSoftImageXRGB8);
+    return DuplicateSoftImage(src, SoftImageFormat::XRGB8);
 }
 
 int DuplicateSoftImageArgb(int src) {
-    return Duplicate(src, CreateSoftImageARGB8);
+    return DuplicateSoftImage(src, SoftImageFormat::ARGB8);
 }
 
 void BlitSoftImage(int dst, int x, int y, int src) {
@@ -64,8 +61,8 @@ void AlphaBlendSoftImageRect(int dst, int x, int y, int src, int sx, int sy, int
 void BlendSoftImagesByMask(int dst, int src, int mask) {
     int dw, dh, sw, sh, mw, mh;
     uint8_t* d = Pixels32(dst, &dw, &dh);
-    const uint8_t* s = Pixels32(src, &sw, &sh);
-    const uint8_t* m = GetSoftImagePixels(mask);
+    const uint8_t* s = ReadPixels32(src, &sw, &sh);
+    const uint8_t* m = ReadSoftImagePixels(mask);
     if (!d || !s || !m || GetSoftImageDimensions(mask, &mw, &mh) != 0) return;
     size_t maskStep = GetSoftImageFormat(mask) == SoftImageFormat::Mask8 ? 1 : 4;
     // The images should share the source's size; a smaller one limits the area.

@@ -114,15 +114,21 @@ void PaintMask(int kind) {
     }
 }
 
-// A rule picture of another size is stretched to the game area, so that every pixel of the
-// old scene has its mask byte. The mask keeps the blue byte of a 32-bit picture.
+// A rule picture becomes a mask of the game area: one of another size is stretched to it, so
+// that every pixel of the old scene has its mask byte. The mask keeps the blue byte of a
+// 32-bit picture, and only that byte is kept.
 int FitToGameArea(int soft) {
     int width = 0, height = 0;
     if (GetSoftImageDimensions(soft, &width, &height) != 0) return -1;
     const int gameWidth = gScreenSize.width, gameHeight = gScreenSize.height;
-    if (width == gameWidth && height == gameHeight) return soft;
+    if (width == gameWidth && height == gameHeight) {
+        if (GetSoftImageFormat(soft) == SoftImageFormat::Mask8) return soft;
+        const int mask = DuplicateSoftImage(soft, SoftImageFormat::Mask8);
+        DeleteSoftImageHandle(soft);
+        return mask;
+    }
     const int fitted = CreateSoftImageMask8(gameWidth, gameHeight);
-    const uint8_t* from = GetSoftImagePixels(soft);
+    const uint8_t* from = ReadSoftImagePixels(soft);
     uint8_t* to = GetSoftImagePixels(fitted);
     if (to != nullptr) {
         const size_t bytes = GetSoftImageFormat(soft) == SoftImageFormat::Mask8 ? 1 : 4;

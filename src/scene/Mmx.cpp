@@ -2,20 +2,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "kit/KitSoftImage.h"
 
 namespace {
 
-struct Image32 {
-    uint8_t* pixels;
+// Byte is const for an image that is only read, which leaves bytes it shares unshared.
+template <typename Byte> struct Image32 {
+    Byte* pixels;
     int width;
     int height;
     bool hasAlpha;
 };
+using Target32 = Image32<uint8_t>;
+using Source32 = Image32<const uint8_t>;
 
-bool Open32(int soft, Image32* image) {
-    image->pixels = GetSoftImagePixels(soft);
+template <typename Byte> bool Open32(int soft, Image32<Byte>* image) {
+    if constexpr (std::is_const_v<Byte>) {
+        image->pixels = ReadSoftImagePixels(soft);
+    } else {
+        image->pixels = GetSoftImagePixels(soft);
+    }
     if (!image->pixels || GetSoftImageDimensions(soft, &image->width, &image->height) != 0) return false;
     SoftImageFormat format = GetSoftImageFormat(soft);
     image->hasAlpha = format == SoftImageFormat::ARGB8;
@@ -27,7 +35,7 @@ bool Open32(int soft, Image32* image) {
 struct Area {
     int64_t x, y, sx, sy, w, h;
 };
-bool ClipArea(const Image32& dst, const Image32& src, Area* a) {
+bool ClipArea(const Target32& dst, const Source32& src, Area* a) {
     auto cut = [](int64_t& from, int64_t& to, int64_t& length) {
         if (from < 0) {
             to -= from;
@@ -45,7 +53,7 @@ bool ClipArea(const Image32& dst, const Image32& src, Area* a) {
 }
 
 template <typename PixelOp>
-void ForEachRow(const Image32& dst, const Image32& src, const Area& a, PixelOp op) {
+void ForEachRow(const Target32& dst, const Source32& src, const Area& a, PixelOp op) {
     for (int64_t row = 0; row < a.h; ++row) {
         uint8_t* d = dst.pixels + ((a.y + row) * dst.width + a.x) * 4;
         const uint8_t* s = src.pixels + ((a.sy + row) * src.width + a.sx) * 4;
@@ -64,8 +72,8 @@ void BlendRow(uint8_t* d, const uint8_t* s, int64_t count, bool sourceAlpha) {
 } // namespace
 
 int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int w, int h) {
-    Image32 d;
-    Image32 s;
+    Target32 d;
+    Source32 s;
     if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
     Area area{x, y, sx, sy, w, h};
     if (!ClipArea(d, s, &area)) return 0;
@@ -84,8 +92,8 @@ int AlphaBlendSoftImageClipped(int dst, int x, int y, int src) {
 }
 
 int CopySoftImageGreyscale(int dst, int x, int y, int mode, int src) {
-    Image32 d;
-    Image32 s;
+    Target32 d;
+    Source32 s;
     if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
     Area area{x, y, 0, 0, s.width, s.height};
     if (mode != 0 || !ClipArea(d, s, &area)) return 0;

@@ -45,7 +45,7 @@ struct GlyphSource {
 class PictureBlue {
   public:
     explicit PictureBlue(int image) {
-        pixels_ = GetSoftImagePixels(image);
+        pixels_ = ReadSoftImagePixels(image);
         if (!pixels_ || GetSoftImageDimensions(image, &width_, &height_) != 0) pixels_ = nullptr;
         bytesPerPixel_ = GetSoftImageFormat(image) == SoftImageFormat::Mask8 ? 1 : 4;
     }

@@ -19,7 +19,7 @@ namespace {
 bool ScaleInto(int soft, int fraction, int width, int height, std::vector<uint8_t>* out) {
     int sourceWidth = 0;
     int sourceHeight = 0;
-    const uint8_t* source = GetSoftImagePixels(soft);
+    const uint8_t* source = ReadSoftImagePixels(soft);
     if (!source || GetSoftImageDimensions(soft, &sourceWidth, &sourceHeight) != 0) return false;
     if (GetSoftImageFormat(soft) == SoftImageFormat::Mask8) return false;
     int64_t stepX = (int64_t{sourceWidth} << fraction) / width;

@@ -66,6 +66,25 @@ TEST_F(HeadlessWindow, KeepsACopyOfEachPresentedFrame) {
     EXPECT_EQ(HeadlessPresentCount(), 2);
 }
 
+TEST_F(HeadlessWindow, FramesNotKeptAreNotCopiedUntilKeptAgain) {
+    BackBuffer& buffer = GetBackBuffer();
+    ASSERT_EQ(PresentFrame(), 0);
+    HeadlessKeepShownFrames(false);
+    int width = 0, height = 0;
+    EXPECT_TRUE(HeadlessLastFrame(&width, &height).empty());
+    buffer.pixels[0] = 21;
+    buffer.shown = false;
+    ASSERT_EQ(PresentFrame(), 0);
+    EXPECT_TRUE(HeadlessLastFrame(&width, &height).empty());
+    EXPECT_EQ(HeadlessShownFrameCount(), 2);
+
+    HeadlessKeepShownFrames(true);
+    buffer.shown = false;
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(HeadlessLastFrame(&width, &height).size(), 64u * 48u * 4u);
+    EXPECT_EQ(HeadlessLastFrame(&width, &height)[0], 21);
+}
+
 TEST_F(HeadlessWindow, CloseEndsEveryLaterPump) {
     EXPECT_EQ(ProcessWindowMessages(), 0);
     HeadlessCloseWindow();

@@ -393,16 +393,18 @@ TEST_F(SaveTest, SlotThumbnailGoesIntoThePreviewOpaque) {
     for (int i = 0; i < kThumbBytes; ++i) file[kSlotHeaderSize + i] = uint8_t(i % 4 == 3 ? 0 : i);
     WriteSave("save09.sav", file);
     ASSERT_EQ(LoadSlotThumbnail(9), 1);
+    // The preview's graph shares its bytes, so the pixels are asked for again after each load.
     const uint8_t* pixels = GetSoftImagePixels(gPreviewSoft);
     for (int i = 0; i < kThumbBytes; ++i) ASSERT_EQ(pixels[i], i % 4 == 3 ? 255 : uint8_t(i)) << i;
     EXPECT_NE(gPreviewGraph, -1);
     // An empty slot clears the preview; slot 0 leaves it alone.
     EXPECT_EQ(LoadSlotThumbnail(10), 0);
+    pixels = GetSoftImagePixels(gPreviewSoft);
     EXPECT_EQ(pixels[4], 0);
     EXPECT_EQ(pixels[7], 0);
     FillSoftImageColor(gPreviewSoft, 0, 0, kThumbWidth, kThumbHeight, 0xFF102030);
     EXPECT_EQ(LoadSlotThumbnail(0), 0);
-    EXPECT_EQ(pixels[0], 0x30);
+    EXPECT_EQ(GetSoftImagePixels(gPreviewSoft)[0], 0x30);
     DeleteGraphHandle(gPreviewGraph);
     DeleteSoftImageHandle(gPreviewSoft);
     gPreviewGraph = gPreviewSoft = -1;

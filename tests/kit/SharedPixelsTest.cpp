@@ -1,0 +1,96 @@
+// A graph or a duplicate shares its picture's bytes until one side writes; every write must
+// stay with the image or graph written to.
+#include <gtest/gtest.h>
+
+#include "kit/DrawTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+// Every pixel differs; alpha 255 so that a plain draw shows the bytes as they are.
+uint32_t Pattern(int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8 | 0x33;
+}
+
+uint32_t SoftPixel(int soft, int x, int y) {
+    int width = 0, height = 0;
+    GetSoftImageDimensions(soft, &width, &height);
+    uint32_t c;
+    std::memcpy(&c, GetSoftImagePixels(soft) + (static_cast<size_t>(y) * width + x) * 4, 4);
+    return c;
+}
+
+void ExpectGraphShows(int graph, const PixelFunction& expected) {
+    ClearDrawTarget();
+    ASSERT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
+    ExpectScreen(expected);
+}
+
+class SharedPicturePixels : public testing::Test {
+  protected:
+    void SetUp() override { ResetDrawing(4, 2); }
+};
+
+TEST_F(SharedPicturePixels, WritingThePictureLeavesItsGraphAsMade) {
+    for (SoftImageFormat format : {SoftImageFormat::ARGB8, SoftImageFormat::XRGB8}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const int soft = MakeSoftImage(format, 4, 2, Pattern);
+        const int filled = MakeGraphFromSoftImage(soft);
+        const int written = MakeGraphFromSoftImage(soft);
+        ASSERT_EQ(FillSoftImageColor(soft, 0, 0, 4, 2, kRed), 0);
+        ExpectGraphShows(filled, Pattern);
+        EXPECT_EQ(SoftPixel(soft, 3, 1), kRed);
+
+        const int later = MakeGraphFromSoftImage(soft);
+        GetSoftImagePixels(soft)[0] = 0x44;
+        ExpectGraphShows(written, Pattern);
+        ExpectGraphShows(later, [](int, int) { return kRed; });
+        DeleteSoftImageHandle(soft);
+        ExpectGraphShows(later, [](int, int) { return kRed; });
+    }
+}
+
+TEST_F(SharedPicturePixels, CopyingTheScreenIntoAGraphLeavesThePictureAndItsOtherGraphs) {
+    const int soft = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
+    const int target = MakeGraphFromSoftImage(soft);
+    const int other = MakeGraphFromSoftImage(soft);
+    FillScreen([](int, int) { return kBlue; });
+    ASSERT_EQ(CopyScreenToGraph(0, 0, 4, 2, target), 0);
+    ExpectGraphShows(target, [](int, int) { return kBlue; });
+    ExpectGraphShows(other, Pattern);
+    EXPECT_EQ(SoftPixel(soft, 2, 1), Pattern(2, 1));
+    DeleteSoftImageHandle(soft);
+}
+
+TEST_F(SharedPicturePixels, DuplicatesKeepTheirOwnWrites) {
+    const int source = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
+    const int copy = DuplicateSoftImage(source, SoftImageFormat::XRGB8);
+    ASSERT_NE(copy, -1);
+    EXPECT_EQ(GetSoftImageFormat(copy), SoftImageFormat::XRGB8);
+    ASSERT_EQ(FillSoftImageColor(source, 0, 0, 2, 2, kRed), 0);
+    ASSERT_EQ(FillSoftImageColor(copy, 2, 0, 2, 2, kBlue), 0);
+    EXPECT_EQ(SoftPixel(source, 0, 0), kRed);
+    EXPECT_EQ(SoftPixel(source, 3, 1), Pattern(3, 1));
+    EXPECT_EQ(SoftPixel(copy, 0, 0), Pattern(0, 0));
+    EXPECT_EQ(SoftPixel(copy, 3, 1), kBlue);
+    DeleteSoftImageHandle(source);
+    DeleteSoftImageHandle(copy);
+}
+
+// A duplicate in another format holds the converted bytes, not the source's.
+TEST_F(SharedPicturePixels, DuplicatesConvertWhereTheFormatsDiffer) {
+    const auto translucent = [](int x, int y) { return (Pattern(x, y) & 0x00FFFFFF) | 0x12000000; };
+    const int opaque = MakeSoftImage(SoftImageFormat::XRGB8, 4, 2, translucent);
+    const int argb = DuplicateSoftImage(opaque, SoftImageFormat::ARGB8);
+    EXPECT_EQ(SoftPixel(argb, 1, 1), Pattern(1, 1));
+
+    const int mask = DuplicateSoftImage(opaque, SoftImageFormat::Mask8);
+    ASSERT_EQ(GetSoftImageFormat(mask), SoftImageFormat::Mask8);
+    EXPECT_EQ(GetSoftImagePixels(mask)[5], 0x33);
+    for (int soft : {opaque, argb, mask})
+        DeleteSoftImageHandle(soft);
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
+#include "screens/Log.h"
 #include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
@@ -170,6 +171,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
 }
 
 void OnRestoreGraphics() {

@@ -111,6 +111,24 @@ class Canvas {
         });
     }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
+    // A smaller copy, each pixel the average of the block it covers: the gallery's thumbnails.
+    bool SaveScaled(const std::string& path, int width, int height) const {
+        Canvas small(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int x1 = x * width_ / width, x2 = std::max(x1 + 1, (x + 1) * width_ / width);
+                const int y1 = y * height_ / height, y2 = std::max(y1 + 1, (y + 1) * height_ / height);
+                int sum[4] = {};
+                for (int sy = y1; sy < y2; ++sy)
+                    for (int sx = x1; sx < x2; ++sx)
+                        for (int i = 0; i < 4; ++i) sum[i] += pixels_[(static_cast<size_t>(sy) * width_ + sx) * 4 + i];
+                const int count = (x2 - x1) * (y2 - y1);
+                uint8_t* p = small.pixels_ + (static_cast<size_t>(y) * width + x) * 4;
+                for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(sum[i] / count);
+            }
+        }
+        return small.Save(path);
+    }
 
     // A filled ellipse: heads, eyes, the lantern's glass.
     void Ellipse(double cx, double cy, double rx, double ry, const Colour& colour) {
@@ -318,6 +336,142 @@ bool SaveWindowPictures(const std::string& folder) {
     return true;
 }
 
+// The gallery: one page picture for every screen, with four screen tabs (pictures, scenes,
+// music, characters), two entry frames and the exit button; its hover twin lights each of
+// them. Thumbnails are the pictures made small; a plate covers what is still locked.
+constexpr int kTabCount = 4;
+constexpr int kThumbWidth = 300;
+constexpr int kThumbHeight = 169;
+constexpr int kEntryX[2] = {80, 420};
+constexpr int kEntryY = 140;
+
+void PaintTabIcon(Canvas& c, int tab, int x, const Colour& ink) {
+    const int cx = x + 80, cy = 55;
+    switch (tab) {
+    case 0: // a framed picture
+        c.Rect(cx - 22, cy - 14, cx + 22, cy + 14, ink);
+        c.Rect(cx - 18, cy - 10, cx + 18, cy + 10, {30, 40, 70});
+        c.Glow(cx + 6, cy - 2, 4, 2, ink);
+        break;
+    case 1: // a scene played again
+        c.RightTriangle(cx - 10, cy - 14, cx + 14, cy + 14, ink);
+        break;
+    case 2: // a note
+        c.Ellipse(cx - 6, cy + 9, 8, 6, ink);
+        c.Rect(cx, cy - 16, cx + 3, cy + 9, ink);
+        c.Rect(cx, cy - 16, cx + 12, cy - 12, ink);
+        break;
+    default: // a figure
+        c.Ellipse(cx, cy - 9, 7, 7, ink);
+        c.Tower(cx, cy + 16, cy, 14, 7, ink);
+        break;
+    }
+}
+
+void PaintGalleryPage(Canvas& c, bool lit) {
+    const Colour frame = lit ? Colour{250, 214, 130} : Colour{90, 104, 140};
+    const Colour face = lit ? Colour{70, 90, 150} : Colour{34, 44, 78};
+    const Colour ink = lit ? Colour{255, 240, 200} : Colour{170, 180, 210};
+    c.VerticalGradient(0, 720, {16, 20, 42}, {8, 10, 22});
+    c.Rect(0, 100, 1280, 102, {90, 104, 140});
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const int x = 40 + 180 * tab;
+        c.Rect(x, 30, x + 160, 80, frame);
+        c.Rect(x + 3, 33, x + 157, 77, face);
+        PaintTabIcon(c, tab, x, ink);
+    }
+    for (int x : kEntryX) {
+        c.Rect(x - 4, kEntryY - 4, x + kThumbWidth + 4, kEntryY + kThumbHeight + 4, frame);
+        c.Rect(x, kEntryY, x + kThumbWidth, kEntryY + kThumbHeight, {12, 14, 30});
+    }
+    c.Rect(1080, 620, 1240, 690, frame);
+    c.Rect(1083, 623, 1237, 687, face);
+    for (int i = 0; i < 24; ++i) {
+        c.Rect(1148 + i, 643 + i, 1152 + i, 647 + i, ink);
+        c.Rect(1148 + i, 667 - i, 1152 + i, 671 - i, ink);
+    }
+}
+
+void PaintLockPlate(Canvas& c) {
+    c.VerticalGradient(0, kThumbHeight, {40, 46, 70}, {24, 28, 46});
+    c.Rect(130, 80, 170, 120, {120, 130, 160});
+    c.Ellipse(150, 80, 16, 20, {120, 130, 160});
+    c.Ellipse(150, 80, 9, 13, {40, 46, 70});
+    c.Rect(146, 92, 154, 108, {40, 46, 70});
+}
+
+// The character viewer's panel and controls; the "_ON" twins are lit.
+void PaintSelectorArrow(Canvas& c, bool right, bool lit) {
+    c.RoundedRect(0, 8, lit ? Colour{110, 140, 210, 240} : Colour{50, 64, 110, 220});
+    if (right) {
+        c.RightTriangle(12, 12, 30, 36, {240, 244, 255});
+    } else {
+        c.Paint([](int x, int y, Colour* out) {
+            *out = {240, 244, 255};
+            const double t = (30 - (x + 0.5)) / 18;
+            return t >= 0 && t <= 1 && std::abs(y + 0.5 - 24) <= (1 - t) * 12;
+        });
+    }
+}
+
+bool SaveCharacterViewerPictures(const std::string& folder) {
+    struct Control {
+        const char* name;
+        int width, height;
+        std::function<void(Canvas&)> paint;
+    };
+    const auto button = [](bool lit, bool cross) {
+        return [lit, cross](Canvas& c) {
+            c.RoundedRect(0, 10, lit ? Colour{110, 140, 210, 240} : Colour{50, 64, 110, 220});
+            if (cross) {
+                for (int i = 0; i < 24; ++i) {
+                    c.Rect(58 + i, 23 + i, 62 + i, 27 + i, {240, 244, 255});
+                    c.Rect(58 + i, 47 - i, 62 + i, 51 - i, {240, 244, 255});
+                }
+            } else {
+                c.Rect(46, 33, 94, 37, {240, 244, 255});
+            }
+        };
+    };
+    const Control controls[] = {
+        {"CHARVIEW_PANEL", 360, 440, [](Canvas& c) { c.RoundedRect(0, 16, {14, 20, 44, 190}); }},
+        {"CHARVIEW_ITEM", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {24, 30, 60, 220}); }},
+        {"CHARVIEW_ITEM_ON", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {60, 80, 140, 230}); }},
+        {"CHARVIEW_LEFT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, false); }},
+        {"CHARVIEW_LEFT_ON", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, true); }},
+        {"CHARVIEW_RIGHT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, true, false); }},
+        {"CHARVIEW_RIGHT_ON", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, true, true); }},
+        {"CHARVIEW_BACK", 160, 70, button(false, true)},
+        {"CHARVIEW_BACK_ON", 160, 70, button(true, true)},
+        {"CHARVIEW_HIDE", 140, 70, button(false, false)},
+        {"CHARVIEW_HIDE_ON", 140, 70, button(true, false)},
+    };
+    for (const Control& control : controls) {
+        Canvas canvas(control.width, control.height);
+        control.paint(canvas);
+        if (!canvas.Save(folder + "/" + control.name + ".png")) return false;
+    }
+    return true;
+}
+
+bool SaveGalleryPictures(const std::string& folder) {
+    for (bool lit : {false, true}) {
+        Canvas page;
+        PaintGalleryPage(page, lit);
+        if (!page.Save(folder + (lit ? "/GAL_PAGE_ON.png" : "/GAL_PAGE.png"))) return false;
+    }
+    Canvas plate(kThumbWidth, kThumbHeight);
+    PaintLockPlate(plate);
+    if (!plate.Save(folder + "/GAL_LOCK.png")) return false;
+    const std::pair<const char*, void (*)(Canvas&)> thumbnails[] = {{"TH_SHORE", PaintShore}, {"TH_LAMP", PaintLampRoom}};
+    for (const auto& [name, paint] : thumbnails) {
+        Canvas canvas;
+        paint(canvas);
+        if (!canvas.SaveScaled(folder + "/" + name + ".png", kThumbWidth, kThumbHeight)) return false;
+    }
+    return SaveCharacterViewerPictures(folder);
+}
+
 // The backlog screen: the scroll bar's track, thumb and arrows, the voice and close buttons
 // (normal and under the pointer) and the line between pages.
 void PaintArrow(Canvas& c, bool up, const Colour& face) {
@@ -439,6 +593,7 @@ int Run(const QvToolArgs& args) {
     }
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     if (!SaveBacklogPictures(folder)) return QvToolFail(kName, "cannot write the backlog pictures in " + folder);
+    if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
     if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
     return 0;
 }

@@ -115,6 +115,13 @@ bool GameFileExists(const std::string& gamePath) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t GetGameFileTime(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 FILE* OpenGameFileForReading(const std::string& gamePath) {
     std::string path = ResolveGamePath(gamePath);
     if (path.empty()) return nullptr;

@@ -22,6 +22,8 @@ std::string ResolveGamePath(const std::string& gamePath);
 bool SplitGamePath(const std::string& gamePath, std::vector<std::string>* parts);
 
 bool GameFileExists(const std::string& gamePath);
+// When the file was last written, in nanoseconds since 1970; 0 when missing or refused.
+int64_t GetGameFileTime(const std::string& gamePath);
 // nullptr when missing or refused.
 FILE* OpenGameFileForReading(const std::string& gamePath);
 bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);

@@ -13,10 +13,11 @@
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
 #include "scene/Text.h"
-#include "screens/Log.h"
-#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/Log.h"
+#include "screens/RollState.h"
+#include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 
@@ -175,6 +176,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
+    if (gGameMode == kViewerMode) RecreateViewerGraphs();
 }
 
 void OnRestoreGraphics() {

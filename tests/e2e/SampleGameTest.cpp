@@ -15,6 +15,7 @@
 
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoundDecode.h"
+#include "support/Golden.h"
 #include "support/SoundFixtures.h"
 
 namespace {
@@ -335,3 +336,58 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 }
 
 } // namespace
+
+namespace {
+
+// The picture of a captured frame, B, G, R, A.
+DecodedPicture ReadCapture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedPicture picture;
+    std::string error;
+    EXPECT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << error;
+    return picture;
+}
+
+} // namespace
+
+// The gallery keeps what the player saw: a first run opens it with everything locked, then
+// plays the lamp-room scene (its pictures seen, its recollection unlocked, both kept in the
+// system save). The next run finds them open, plays the scene again as a recollection from the
+// gallery's second screen, and comes back to that screen when the scene ends.
+TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
+    const fs::path locked = root_ / "locked.png", gallery = root_ / "gallery.png";
+    const fs::path before = root_ / "before.png", after = root_ / "after.png";
+    // No opening movie: the drops come at once.
+    fs::create_directories(root_ / "config" / "tolv");
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
+    std::ostringstream first;
+    first << "10 drop extras.S\n80 move 200 200\n100 capture " << locked.string() << "\n"
+          << "110 drop s02.S\n125 keydown ctrl\n420 quit\n";
+    ASSERT_EQ(Play(first.str()), 0) << Stderr();
+
+    std::ostringstream second;
+    second << "10 drop extras.S\n80 move 200 200\n100 capture " << gallery.string() << "\n"
+           // The second tab: the scenes.
+           << "101 press left 300 55\n102 release left 300 55\n"
+           << "140 move 1000 400\n180 capture " << before.string() << "\n"
+           << "181 press left 200 200\n182 release left 200 200\n"
+           << "200 keydown ctrl\n500 keyup ctrl\n"
+           << "520 move 1000 400\n560 capture " << after.string() << "\n"
+           << "560 variables " << (root_ / "after.txt").string() << "\n561 quit\n";
+    ASSERT_EQ(Play(second.str()), 0) << Stderr();
+
+    const DecodedPicture page = ReadCapture(gallery);
+    ExpectMatchesGolden("gallery_page", page.bgra.data(), page.width, page.height);
+    // The lamp room, seen at the end of the first run, shows its thumbnail where the first run
+    // showed the locked plate.
+    const DecodedPicture firstPage = ReadCapture(locked);
+    const size_t inside = (size_t(235) * size_t(page.width) + 570) * 4;
+    EXPECT_NE(std::vector<uint8_t>(&page.bgra[inside], &page.bgra[inside] + 3),
+              std::vector<uint8_t>(&firstPage.bgra[inside], &firstPage.bgra[inside] + 3));
+
+    EXPECT_TRUE(ReadBytes("after.png") == ReadBytes("before.png")) << "back on the page it left";
+    const auto end = Variables("after.txt");
+    EXPECT_EQ(Get(end, "V99"), 1) << "the scene ran to its end";
+    EXPECT_EQ(Get(end, "S1"), 0) << "no longer in a recollection";
+}

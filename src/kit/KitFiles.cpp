@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +199,15 @@ bool RenameFileDurably(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolderOf(to);
     return true;
+}
+
+bool ExchangeFilesDurably(const std::string& a, const std::string& b, const std::string& temporary) {
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        SyncFolderOf(b);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return RenameFileDurably(b, temporary) && RenameFileDurably(a, b) && RenameFileDurably(temporary, a);
 }
 
 bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size) {

@@ -58,5 +58,9 @@ class MappedFile {
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// Swaps the contents of two files by their names, and syncs the folder. Where the file system
+// can, in one step; else through `temporary` (a name in the same folder): b to it, a to b,
+// it to a, so that a kill leaves every content under some name.
+bool ExchangeFilesDurably(const std::string& a, const std::string& b, const std::string& temporary);
 // Whether a file-system path is a folder this process may write in.
 bool IsFolderWritable(const std::string& utf8Path);

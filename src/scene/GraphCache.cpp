@@ -17,6 +17,7 @@
 #include "scene/Win.h"
 #include "screens/Log.h"
 #include "screens/RollState.h"
+#include "screens/Save.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -177,6 +178,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
+    RecreateSaveScreenGraphs();
 }
 
 void OnRestoreGraphics() {

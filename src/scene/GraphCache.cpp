@@ -15,9 +15,11 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/Config.h"
 #include "screens/Log.h"
 #include "screens/RollState.h"
 #include "screens/Save.h"
+#include "screens/System.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -177,6 +179,9 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
+    RecreateConfirmPanelGraphs();
+    RecreateSystemMenuGraphs();
+    if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
     RecreateSaveScreenGraphs();
 }

@@ -750,7 +750,7 @@ void PaintBackButton(Canvas& c, const Colour& face) {
     });
     c.Rect(56, 25, 124, 31, kFlowInk);
 }
-void PaintArrow(Canvas& c, const Colour& face, bool left) {
+void PaintFlowchartArrow(Canvas& c, const Colour& face, bool left) {
     c.RoundedRect(0, 10, face);
     if (left) {
         c.Paint([](int x, int y, Colour* out) {
@@ -796,14 +796,60 @@ bool SaveFlowchartPictures(const std::string& folder) {
     return save("ST_EXIT", 160, 56, [&](Canvas& c) { PaintBackButton(c, plain); }) &&
            save("ST_EXIT_ONM", 160, 56, [&](Canvas& c) { PaintBackButton(c, lit); }) &&
            save("ST_EXIT_CLICK", 160, 56, [&](Canvas& c) { PaintBackButton(c, kButtonFaces[2]); }) &&
-           save("PG_L", 64, 48, [&](Canvas& c) { PaintArrow(c, plain, true); }) &&
-           save("PG_L_ONM", 64, 48, [&](Canvas& c) { PaintArrow(c, lit, true); }) &&
-           save("PG_R", 64, 48, [&](Canvas& c) { PaintArrow(c, plain, false); }) &&
-           save("PG_R_ONM", 64, 48, [&](Canvas& c) { PaintArrow(c, lit, false); }) &&
+           save("PG_L", 64, 48, [&](Canvas& c) { PaintFlowchartArrow(c, plain, true); }) &&
+           save("PG_L_ONM", 64, 48, [&](Canvas& c) { PaintFlowchartArrow(c, lit, true); }) &&
+           save("PG_R", 64, 48, [&](Canvas& c) { PaintFlowchartArrow(c, plain, false); }) &&
+           save("PG_R_ONM", 64, 48, [&](Canvas& c) { PaintFlowchartArrow(c, lit, false); }) &&
            save("PG_P1", 64, 48, [&](Canvas& c) { PaintTab(c, plain, 1); }) &&
            save("PG_P1_ONM", 64, 48, [&](Canvas& c) { PaintTab(c, lit, 1); }) &&
            save("PG_P2", 64, 48, [&](Canvas& c) { PaintTab(c, plain, 2); }) &&
            save("PG_P2_ONM", 64, 48, [&](Canvas& c) { PaintTab(c, lit, 2); });
+}
+
+// The backlog screen: the scroll bar's track, thumb and arrows, the voice and close buttons
+// (normal and under the pointer) and the line between pages.
+void PaintBacklogArrow(Canvas& c, bool up, const Colour& face) {
+    c.RoundedRect(0, 6, face);
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double t = ((up ? y - 6 : 18 - y) + 0.5) / 12;
+        *colour = kButtonInk;
+        return t >= 0 && t <= 1 && std::abs(x + 0.5 - 12) <= t * 7;
+    });
+}
+
+void PaintCloseCross(Canvas& c) {
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double dx = x + 0.5 - 32, dy = y + 0.5 - 16;
+        *colour = kButtonInk;
+        return std::abs(dx) <= 9 && (std::abs(dx - dy) <= 1.5 || std::abs(dx + dy) <= 1.5);
+    });
+}
+
+bool SaveBacklogPictures(const std::string& folder) {
+    struct Picture {
+        const char* name;
+        int width, height;
+        std::function<void(Canvas&)> paint;
+    };
+    const Picture pictures[] = {
+        {"SYS_BL_BAR", 24, 600, [](Canvas& c) { c.RoundedRect(0, 10, {20, 30, 60, 200}); }},
+        {"SYS_BL_CUR", 24, 24, [](Canvas& c) { c.RoundedRect(2, 8, {200, 214, 236, 240}); }},
+        {"SYS_BL_UP1", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, true, kButtonFaces[0]); }},
+        {"SYS_BL_UP2", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, true, kButtonFaces[1]); }},
+        {"SYS_BL_DOWN1", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, false, kButtonFaces[0]); }},
+        {"SYS_BL_DOWN2", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, false, kButtonFaces[1]); }},
+        {"SYS_BL_VR1", 40, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[0]), PaintVoiceIcon(c); }},
+        {"SYS_BL_VR2", 40, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[1]), PaintVoiceIcon(c); }},
+        {"SYS_BL_END1", 64, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[0]), PaintCloseCross(c); }},
+        {"SYS_BL_END2", 64, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[1]), PaintCloseCross(c); }},
+        {"SYS_BL_LINE", 1000, 2, [](Canvas& c) { c.Rect(0, 0, 1000, 2, {200, 214, 236, 120}); }},
+    };
+    for (const Picture& picture : pictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
+    return true;
 }
 
 // Comic symbols: a sweat drop in three frames that stretch as it slides, and a star sheet
@@ -1009,6 +1055,7 @@ int Run(const QvToolArgs& args) {
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
+    if (!SaveBacklogPictures(folder)) return QvToolFail(kName, "cannot write the backlog pictures in " + folder);
     if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
     if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
     if (!SaveFlowchartPictures(folder)) return QvToolFail(kName, "cannot write the flowchart pictures in " + folder);

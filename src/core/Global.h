@@ -196,7 +196,23 @@ enum GameConfigIndex : int {
     kCfgResizeMode = 95,
     kCfgCleared96 = 96,
     kCfgPreWrap = 97,
+    // The backlog screen; the bar's parts are placed relative to the track, the voice buttons
+    // and rows relative to the panel.
     kCfgBacklogLayout = 98, // 14 entries
+    kCfgBacklogBarX = 98,
+    kCfgBacklogBarY = 99,
+    kCfgBacklogThumbTop = 100,
+    kCfgBacklogThumbBottom = 101, // also the full scale of a drag
+    kCfgBacklogThumbX = 102,
+    kCfgBacklogUpArrowY = 103,
+    kCfgBacklogDownArrowY = 104,
+    kCfgBacklogArrowX = 105,
+    kCfgBacklogPanelWidth = 106,
+    kCfgBacklogPanelHeight = 107,
+    kCfgBacklogPanelX = 108,
+    kCfgBacklogPanelY = 109,
+    kCfgBacklogRowPitch = 110,
+    kCfgBacklogVoiceButtonX = 111,
     kCfgBacklogBlankRows = 112,
     kCfgSaveScreenLayout = 113, // 14 entries:
     kCfgSlotWidth = 113,

@@ -17,6 +17,7 @@
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
+#include "screens/Log.h"
 #include "screens/RollState.h"
 #include "screens/Save.h"
 #include "screens/Seltree.h"
@@ -181,6 +182,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
     RecreateConfirmPanelGraphs();
     RecreateSystemMenuGraphs();
     if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();

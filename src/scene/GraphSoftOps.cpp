@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Mmx.h"
 
@@ -112,4 +113,21 @@ void DrawSoftImageFrame(int soft, int x1, int y1, int x2, int y2, uint32_t colou
         FillRow(pixels, w, y, x1, x1 + 1, colour);
         FillRow(pixels, w, y, x2 - 1, x2, colour);
     }
+}
+
+void FreeSoft(int& soft) {
+    DeleteSoftImageHandle(soft);
+    soft = -1;
+}
+void FreeGraph(int& graph) {
+    DeleteGraphHandle(graph);
+    graph = -1;
+}
+void ReplaceSoft(int& soft, int replacement) {
+    DeleteSoftImageHandle(soft);
+    soft = replacement;
+}
+void RemakeGraph(int& graph, int soft) {
+    DeleteGraphHandle(graph);
+    graph = soft != -1 ? MakeGraphFromSoftImage(soft) : -1;
 }

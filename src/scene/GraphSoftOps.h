@@ -23,3 +23,10 @@ void BlendSoftImagesByMask(int dst, int src, int mask);
 void FillSoftImageRect(int soft, int x1, int y1, int x2, int y2, uint32_t colour);
 // The rectangle's one-pixel outline.
 void DrawSoftImageFrame(int soft, int x1, int y1, int x2, int y2, uint32_t colour);
+
+// Keeping a handle: the old picture or graph is deleted, and the handle left at -1, at the
+// replacement, or at a graph made anew from the soft image (-1 for none).
+void FreeSoft(int& soft);
+void FreeGraph(int& graph);
+void ReplaceSoft(int& soft, int replacement);
+void RemakeGraph(int& graph, int soft);

@@ -190,3 +190,6 @@ void AppendBacklogEntry(const BacklogEntry& entry);
 // The page's lines as the backlog keeps them; voice tags written "[cv name]" add their name
 // to gPageVoices.
 std::string BuildPageText(const TextLineList& lines);
+// Drops every tag from a single-byte "[" to the next single-byte "]"; a "[" without a "]"
+// after it stays.
+std::string RemoveTextTags(const std::string& text);

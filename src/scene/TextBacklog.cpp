@@ -31,30 +31,16 @@ void CutVoiceTags(std::string& text) {
     }
 }
 
-// Drops the line-break escapes "\n" and "\N" and every tag from "[" to the next "]".
-std::string RemoveEscapesAndTags(const std::string& text) {
-    std::string escapesRemoved;
+// Drops the line-break escapes "\n" and "\N".
+std::string RemoveLineBreakEscapes(const std::string& text) {
+    std::string result;
     for (size_t i = 0; i < text.size();) {
         const TextChar c = ReadTextChar(text, i);
-        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() &&
-            (text[i + 1] == 'n' || text[i + 1] == 'N')) {
+        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
             i += 2;
             continue;
         }
-        escapesRemoved.append(text, i, static_cast<size_t>(c.length));
-        i += static_cast<size_t>(c.length);
-    }
-    std::string result;
-    for (size_t i = 0; i < escapesRemoved.size();) {
-        const TextChar c = ReadTextChar(escapesRemoved, i);
-        if (c.code == '[' && c.length == 1) {
-            const size_t end = FindOnCharBoundary(escapesRemoved, "]", i + 1);
-            if (end != std::string::npos) {
-                i = end + 1;
-                continue;
-            }
-        }
-        result.append(escapesRemoved, i, static_cast<size_t>(c.length));
+        result.append(text, i, static_cast<size_t>(c.length));
         i += static_cast<size_t>(c.length);
     }
     return result;
@@ -90,6 +76,23 @@ void TrimBacklog() {
 
 } // namespace
 
+std::string RemoveTextTags(const std::string& text) {
+    std::string result;
+    for (size_t i = 0; i < text.size();) {
+        const TextChar c = ReadTextChar(text, i);
+        if (c.code == '[' && c.length == 1) {
+            const size_t end = FindOnCharBoundary(text, "]", i + 1);
+            if (end != std::string::npos) {
+                i = end + 1;
+                continue;
+            }
+        }
+        result.append(text, i, static_cast<size_t>(c.length));
+        i += static_cast<size_t>(c.length);
+    }
+    return result;
+}
+
 std::string BuildPageText(const TextLineList& lines) {
     std::string text;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -104,7 +107,7 @@ std::string BuildPageText(const TextLineList& lines) {
         single += text[i];
         if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
-    return RemoveEscapesAndTags(single);
+    return RemoveTextTags(RemoveLineBreakEscapes(single));
 }
 
 void AppendBacklogEntry(const BacklogEntry& entry) {

@@ -1,5 +1,7 @@
 #include "scene/Win.h"
 
+#include "scene/GraphSoftOps.h"
+
 #include "scene/Graph.h"
 #include "scene/Text.h"
 #include <cstdint>
@@ -62,23 +64,6 @@ constexpr int kAreaWidthField = 8;
 constexpr int kAreaHeightField = 9;
 constexpr int kTextOffsetXField = 10;
 constexpr int kTextOffsetYField = 11;
-
-void FreeSoft(int& soft) {
-    DeleteSoftImageHandle(soft);
-    soft = -1;
-}
-void FreeGraph(int& graph) {
-    DeleteGraphHandle(graph);
-    graph = -1;
-}
-void ReplaceSoft(int& soft, int replacement) {
-    DeleteSoftImageHandle(soft);
-    soft = replacement;
-}
-void RemakeGraph(int& graph, int soft) {
-    DeleteGraphHandle(graph);
-    graph = soft != -1 ? MakeGraphFromSoftImage(soft) : -1;
-}
 
 // Every pixel takes the tint colour; the picture keeps its shape through its alpha.
 void TintImage(int soft) {

@@ -2,8 +2,6 @@
 // the hide button fades the window out, and a click brings it back.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <vector>
 
@@ -11,28 +9,10 @@
 #include "core/Main.h"
 #include "core/Replay.h"
 #include "support/Golden.h"
+#include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
 
 namespace {
-
-struct Picture {
-    std::vector<uint8_t> bgra;
-    int width = 0;
-    int height = 0;
-    const uint8_t* At(int x, int y) const { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-bool LoadPng(const std::filesystem::path& path, Picture& picture) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    picture.bgra.resize(PNG_IMAGE_SIZE(image));
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, picture.bgra.data(), 0, nullptr) != 0;
-}
 
 using SampleWindow = SampleInProcess;
 

@@ -1,0 +1,324 @@
+// The backlog screen's rows, voice buttons, scrolling and buttons, and review's round trip
+// through the entries and back to the scene it started from.
+#include <gtest/gtest.h>
+
+#include "core/Input.h"
+#include "kit/Sjis.h"
+#include "scene/BackgroundFixture.h"
+#include "scene/Graph.h"
+#include "scene/GraphSprite.h"
+#include "scene/Text.h"
+#include "scene/TextAtlas.h"
+#include "scene/Win.h"
+#include "screens/Log.h"
+#include "screens/LogInternal.h"
+
+namespace {
+
+void AddEntry(const std::string& text, const std::string& voices, const std::string& scene = "",
+              const std::string& chars = "") {
+    AppendBacklogEntry({text, scene, chars, voices});
+}
+
+std::vector<std::string> RowTexts(const std::vector<BacklogRow>& rows) {
+    std::vector<std::string> texts;
+    for (const BacklogRow& row : rows)
+        texts.push_back((row.header ? "H:" : "") + row.text);
+    return texts;
+}
+
+class BacklogRows : public ::testing::Test {
+  protected:
+    void TearDown() override { ClearBacklog(); }
+};
+
+TEST_F(BacklogRows, TextIsCutIntoRowsOfWholeCharactersAndAtLineBreaks) {
+    const std::string a = Utf8ToSjis("あ"), i = Utf8ToSjis("い");
+    const struct {
+        std::string text;
+        int width;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"abcdef", 4, {"abcd", "ef"}},
+        {"abc" + a + "d", 4, {"abc", a + "d"}}, // byte 4 starts a double-byte character
+        {"ab" + a, 4, {"ab" + a}},
+        {"ab\ncd", 10, {"ab", "cd"}},
+        {"\nab", 10, {"", "ab"}},
+        {"ab\n\ncd", 10, {"ab", "", "cd"}},
+        {"abcdef\ng", 4, {"abcd", "ef", "g"}},
+        {a + i, 1, {a, i}}, // a row always takes one whole character
+        {"ab", 0, {"a", "b"}},
+        {"ab", -6, {"a", "b"}},
+        {"a[W 10]b[c", 10, {"ab[c"}},
+    };
+    for (const auto& c : cases) {
+        ClearBacklog();
+        AddEntry(c.text, ",");
+        EXPECT_EQ(RowTexts(BuildBacklogRows(c.width, 0)), c.rows) << c.text << " in " << c.width;
+    }
+}
+
+TEST_F(BacklogRows, EachPageHasItsBlankRowsAndAHeaderWhenItHasASpeakerOrVoices) {
+    AddEntry("one", "Ann,v1,v2");
+    AddEntry(">two", ",");
+    AddEntry("three", "v3");
+    const std::vector<BacklogRow> rows = BuildBacklogRows(20, 1);
+    EXPECT_EQ(RowTexts(rows), (std::vector<std::string>{"", "H:Ann", "one", "", ">two", "", "H:", "three"}));
+    EXPECT_EQ(rows[1].voices, "v1,v2");
+    EXPECT_EQ(rows[6].voices, "v3") << "without a comma the whole text is the voices";
+}
+
+// The sample's layout in small: bar at (80, 4), thumb travel 10..50, arrows at 0 and 56 below
+// it, a panel of 3 rows of 16 pixels at (0, 0), voice buttons at x 60.
+class BacklogScreenTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        OpenPictures({PackedPictureEntry("SYS_BL_BAR", BlankPicture(8, 60, 0xFF404040)),
+                      PackedPictureEntry("SYS_BL_CUR", BlankPicture(8, 6, 0xFFFFFFFF)),
+                      PackedPictureEntry("SYS_BL_UP1", BlankPicture(8, 8, 0xFF0000FF)),
+                      PackedPictureEntry("SYS_BL_DOWN1", BlankPicture(8, 8, 0xFF0000FF)),
+                      PackedPictureEntry("SYS_BL_VR1", BlankPicture(10, 10, 0xFF00FF00)),
+                      PackedPictureEntry("SYS_BL_END1", BlankPicture(10, 10, 0xFFFF0000))});
+        LoadMessageWindowParts();
+        const std::pair<int, int> layout[] = {
+            {kCfgBacklogBarX, 80},      {kCfgBacklogBarY, 4},         {kCfgBacklogThumbTop, 10},
+            {kCfgBacklogThumbBottom, 50}, {kCfgBacklogUpArrowY, 0},   {kCfgBacklogDownArrowY, 56},
+            {kCfgBacklogPanelWidth, 60},  {kCfgBacklogPanelHeight, 68}, {kCfgBacklogRowPitch, 16},
+            {kCfgBacklogVoiceButtonX, 60}};
+        for (const auto& [index, value] : layout)
+            gGameConfig[index] = value;
+        gVarS[CharPitch] = 10;
+        gSystemLayout[kSystemLayoutBacklogExit] = 88;
+        gSystemLayout[kSystemLayoutBacklogExit + 2] = 96;
+        gSystemLayout[kSystemLayoutBacklogExit + 3] = 10;
+    }
+    void TearDown() override {
+        if (gOverlayMode == kBacklogOverlay) CloseBacklog();
+        ClearBacklog();
+        ResetMessageWindow();
+        std::fill(std::begin(gSystemLayout), std::end(gSystemLayout), 0);
+        std::fill(std::begin(gGameConfig), std::end(gGameConfig), 0);
+        SceneTest::TearDown();
+    }
+    static void PointAt(int x, int y) {
+        gMousePos[0] = x;
+        gMousePos[1] = y;
+        UpdateBacklogHover();
+    }
+    static void Wheel(int delta) {
+        gWheelDelta = delta;
+        HandleBacklogWheel();
+    }
+    int VoiceReports() const {
+        return static_cast<int>(std::count(messages_.begin(), messages_.end(), "CV: V01" + Utf8ToSjis(" がない")));
+    }
+};
+
+TEST_F(BacklogScreenTest, ThreeVoicesGetButtonsOnTheHeaderAndTheRowsBelowAsFarAsThePageShows) {
+    AddEntry("a\nb\nc\nd", ",");
+    AddEntry("e", "Ann,v1,v2,v3");
+    OpenBacklog();
+    ASSERT_EQ(gOverlayMode, kBacklogOverlay);
+    ASSERT_EQ(gBacklogScreen.rowsPerPage, 3);
+    // Rows: a b c d H e; at the bottom the header is the last visible row.
+    Wheel(1);
+    EXPECT_EQ(gBacklogScreen.rowVoices[0], "");
+    EXPECT_EQ(gBacklogScreen.rowVoices[2], "v1");
+    Wheel(-1);
+    EXPECT_EQ(gBacklogScreen.rowVoices[1], "v1");
+    EXPECT_EQ(gBacklogScreen.rowVoices[2], "v2") << "v3 would fall below the page";
+    EXPECT_GT(gBacklogScreen.thumbOffset, 0);
+    EXPECT_EQ(gBacklogScreen.thumbOffset, 40);
+}
+
+TEST_F(BacklogScreenTest, WithFewerRowsThanAPageDragJumpAndWheelLeaveTheViewAtTheTop) {
+    AddEntry("a", "Ann,v1");
+    OpenBacklog();
+    EXPECT_EQ(gBacklogScreen.rowVoices[0], "v1") << "the rows fill the panel from the top";
+    PointAt(82, 40);
+    ASSERT_EQ(gBacklogScreen.hover, kBacklogHoverBar);
+    HandleBacklogClick(kMouseLeft);
+    EXPECT_EQ(gBacklogDepth, 1);
+    PointAt(82, 60);
+    EndBacklogDrag();
+    EXPECT_EQ(gBacklogDepth, 1);
+    EXPECT_EQ(gBacklogScreen.thumbOffset, 0);
+    // Two rows: the wheel goes up to three past the bottom, and takes as many turns back.
+    for (int turn = 0; turn < 5; ++turn)
+        Wheel(2);
+    EXPECT_EQ(gBacklogDepth, 3);
+    EXPECT_EQ(gBacklogScreen.rowVoices[0], "v1");
+    Wheel(-2);
+    EXPECT_EQ(gBacklogDepth, 2);
+}
+
+TEST_F(BacklogScreenTest, TheBarJumpsAndDragsAndAHeldArrowScrollsARowAFrame) {
+    for (int page = 0; page < 10; ++page)
+        AddEntry("x", ",");
+    OpenBacklog();
+    PointAt(82, 14); // the top of the thumb's travel
+    HandleBacklogClick(kMouseLeft);
+    EXPECT_EQ(gBacklogDepth, 9) << "the oldest rows";
+    EXPECT_EQ(gBacklogScreen.thumbOffset, 0);
+    PointAt(82, 70);
+    EXPECT_EQ(gBacklogDepth, 1) << "dragged to the bottom";
+    EndBacklogDrag();
+    PointAt(82, 5);
+    ASSERT_EQ(gBacklogScreen.hover, kBacklogHoverUp);
+    gMouseButtons = kMouseLeft;
+    RepeatBacklogArrowScroll();
+    RepeatBacklogArrowScroll();
+    gMouseButtons = 0;
+    RepeatBacklogArrowScroll();
+    EXPECT_EQ(gBacklogDepth, 3);
+}
+
+TEST_F(BacklogScreenTest, AVoiceButtonPlaysItsVoiceAndBothButtonsAtOnceOnlyClose) {
+    AddEntry("a", "Ann,V01");
+    OpenBacklog();
+    PointAt(62, 2);
+    ASSERT_EQ(gBacklogScreen.hover, kBacklogHoverVoice);
+    HandleBacklogClick(kMouseLeft);
+    EXPECT_EQ(VoiceReports(), 1) << "the voice was asked for";
+    HandleBacklogClick(kMouseLeft | kMouseRight);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    EXPECT_EQ(VoiceReports(), 1);
+    EXPECT_TRUE(gBacklogScreen.rows.empty());
+    OpenBacklog();
+    PointAt(90, 2);
+    ASSERT_EQ(gBacklogScreen.hover, kBacklogHoverClose);
+    HandleBacklogClick(kMouseLeft);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+}
+
+TEST_F(BacklogScreenTest, RowPitchZeroBecomesFortyAndTheRowsPerPageStayWithinTheVoiceTable) {
+    AddEntry("a", ",");
+    const struct {
+        int height, pitch, rows;
+    } cases[] = {{68, 0, 1}, {10, 16, 1}, {2000, 4, kBacklogMaxRowsPerPage}, {100, -5, 2}};
+    for (const auto& c : cases) {
+        gGameConfig[kCfgBacklogPanelHeight] = c.height;
+        gGameConfig[kCfgBacklogRowPitch] = c.pitch;
+        OpenBacklog();
+        EXPECT_EQ(gBacklogScreen.rowsPerPage, c.rows) << c.height << " / " << c.pitch;
+        if (c.pitch == 0) {
+            EXPECT_EQ(gGameConfig[kCfgBacklogRowPitch], kBacklogDefaultRowPitch);
+        }
+        CloseBacklog();
+    }
+    gVarS[CharPitch] = 0;
+    OpenBacklog();
+    EXPECT_EQ(gBacklogScreen.rows.size(), 1u) << "a cell width of 0 counts as 1";
+}
+
+TEST_F(BacklogScreenTest, NothingOpensWhileSavingIsLockedOrAnotherScreenIsOpen) {
+    gVarS[SaveControl] = 3;
+    OpenBacklog();
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    gVarS[SaveControl] = 0;
+    gOverlayMode = kConfigOverlay;
+    OpenBacklog();
+    EXPECT_EQ(gOverlayMode, kConfigOverlay);
+    gOverlayMode = kNoOverlay;
+}
+
+class ReviewTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        OpenPictures({PackedPictureEntry("ROOM", BlankPicture(kWidth, kHeight, 0xFF203040)),
+                      PackedPictureEntry("LAMP", BlankPicture(kWidth, kHeight, 0xFF806020)),
+                      PackedPictureEntry("LEFT", BlankPicture(10, 20, 0xFFFFFFFF))});
+        gVarS[LinesPerPage] = 3;
+        gVarS[CharsPerLine] = 10;
+    }
+    void TearDown() override {
+        if (gOverlayMode == kReviewOverlay) EndReviewMode();
+        ClearBacklog();
+        for (std::string& name : gSpriteNames)
+            name.clear();
+        gSpriteState[kSpriteCountIndex] = 0;
+        gFaceName.clear();
+        gSpeakerName.clear();
+        SceneTest::TearDown();
+    }
+    static void Wheel(int delta) {
+        gWheelDelta = delta;
+        HandleReviewWheel();
+    }
+};
+
+TEST_F(ReviewTest, AZoomedEntryStartsTheZoomAndLeavingPutsTheSceneBack) {
+    AddEntry("old", "Ann,V01", "LAMP,512,40,30", "GIRL,BOY,CAT,DOG,EEL,FOX,7");
+    AddEntry("new", ",", "ROOM", "");
+    LoadBackground("ROOM", -1);
+    PlaceSprite(0, "LEFT", 30, 12); // a hand-placed layout
+    gSpriteNames[12] = "FAR";
+    gLastSpriteParam = 2;
+    StartReviewMode();
+    ASSERT_EQ(gOverlayMode, kReviewOverlay);
+    EXPECT_EQ(gVarS[BgZoomMode], 0);
+    EXPECT_EQ(gSpriteState[kSpriteCountIndex], 0);
+    Wheel(1);
+    EXPECT_EQ(gBacklogDepth, 2);
+    EXPECT_EQ(gBgName, "LAMP");
+    EXPECT_NE(gVarS[BgZoomMode], 0) << "the zoom started";
+    EXPECT_EQ(gVarS[BgZoomScale], 512);
+    EXPECT_EQ(gVarS[BgZoomCentreX], 40);
+    EXPECT_EQ(gVarS[BgZoomCentreY], 30);
+    EXPECT_EQ(gSpriteState[kSpriteCountIndex], 5) << "at most five names";
+    EXPECT_EQ(gSpriteNames[4], "EEL");
+    EXPECT_EQ(gLastSpriteParam, 7);
+    EXPECT_TRUE(Reported("CV: V01" + Utf8ToSjis(" がない"))) << "the entry's first voice was asked for";
+    Wheel(1);
+    EXPECT_EQ(gBacklogDepth, 2) << "no older entry";
+    Wheel(-1);
+    EXPECT_EQ(gBacklogDepth, 1);
+    HandleReviewClick(kMouseLeft);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    EXPECT_EQ(gBgName, "ROOM");
+    EXPECT_EQ(gVarS[BgZoomMode], 0) << "the zoom that was not on before ended";
+    EXPECT_EQ(gSpriteState[kSpriteCountIndex], -1);
+    EXPECT_EQ(gSpriteNames[0], "LEFT");
+    EXPECT_EQ(gSpriteSlots[0].centreX, 30) << "placed where it stood";
+    EXPECT_EQ(gSpriteNames[12], "FAR");
+    EXPECT_EQ(gSpriteNames[4], "");
+    EXPECT_EQ(gLastSpriteParam, 2);
+}
+
+TEST_F(ReviewTest, AnEmptyBacklogShowsNothingAndTheFirstStepPutsTheFaceBack) {
+    gFaceName = "FACE";
+    gFace[kFaceShown] = 1;
+    gFace[kFaceNarrowsText] = 1;
+    gFace[kFaceTextWidth] = 90;
+    gGameConfig[kCfgTextAreaWidth] = 300;
+    gGameConfig[kCfgCharPitch] = 30;
+    LoadBackground("ROOM", -1);
+    StartReviewMode();
+    ASSERT_EQ(gOverlayMode, kReviewOverlay);
+    EXPECT_TRUE(gFaceName.empty());
+    EXPECT_EQ(gFace[kFaceTextWidth], 0);
+    EXPECT_EQ(gVarS[CharsPerLine], 9);
+    EXPECT_EQ(gBgName, "ROOM");
+    Wheel(1);
+    EXPECT_EQ(gBacklogDepth, 1);
+    HandleReviewClick(kMouseRight);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    EXPECT_EQ(gFaceName, "FACE");
+    gFace[kFaceNarrowsText] = 0;
+    gGameConfig[kCfgTextAreaWidth] = gGameConfig[kCfgCharPitch] = 0;
+}
+
+TEST_F(ReviewTest, ReviewOpensOnlyOverTheStoryModes) {
+    gGameMode = kBattleMode;
+    StartReviewMode();
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    gGameMode = kAdventureMode;
+    gOverlayMode = kBacklogOverlay;
+    StartReviewMode();
+    EXPECT_EQ(gOverlayMode, kBacklogOverlay);
+    gOverlayMode = kNoOverlay;
+}
+
+} // namespace

@@ -29,15 +29,6 @@ constexpr int kChoiceTransition = 2;
 constexpr int kDefaultChoiceSpacing = 20;
 constexpr int kPitchOverCell = 4;
 
-void FreeGraph(int& graph) {
-    DeleteGraphHandle(graph);
-    graph = -1;
-}
-void FreeSoft(int& soft) {
-    DeleteSoftImageHandle(soft);
-    soft = -1;
-}
-
 // The window's choice frames, the hover one only when the game has it.
 void MakeFrameGraphs() {
     for (int look = 0; look < 2; ++look) {

@@ -11,6 +11,7 @@
 #include "scene/Debug.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/Mmx.h"
 #include "screens/View.h"
 #include "screens/ViewCharacter.h"
@@ -22,11 +23,6 @@ constexpr uint32_t kCompleteColour = 0xFFFFFFFF;
 constexpr uint32_t kIncompleteColour = 0xFFC0C0C0;
 constexpr int kDebugCharWidth = 8;
 constexpr int kSubNumberStripCells = 11; // "0" to "9", then ":"
-
-void FreeSoft(int& soft) {
-    DeleteSoftImageHandle(soft);
-    soft = -1;
-}
 
 void MakeGraph(ViewerPicture& picture) {
     DeleteGraphHandle(picture.graph);

@@ -22,7 +22,7 @@ using SampleBacklog = SampleInProcess;
 // Frames between two clicks, enough for the slowest page and the scene change before it.
 constexpr int kFramesPerPage = 60;
 // Clicks up to the second page in the zoomed lamp room.
-constexpr int kClicksToTheLampRoom = 9;
+constexpr int kClicksToTheLampRoom = 11;
 // Rows above the click-wait icon, whose animation does not stop with the story.
 constexpr int kRowsAboveTheIcon = 610;
 
@@ -36,8 +36,8 @@ TEST_F(SampleBacklog, TheWheelOpensThePagesReadAndReviewRewindsToTheZoomedLampRo
     const auto frame = [this](const std::string& name) { return (root_ / "frames" / (name + ".png")).string(); };
     std::string replay;
     for (int click = 1; click <= kClicksToTheLampRoom; ++click) {
-        replay += std::to_string(kFramesPerPage * click) + " press left 640 360\n";
-        replay += std::to_string(kFramesPerPage * click + 1) + " release left 640 360\n";
+        replay += std::to_string(kFramesPerPage * click) + " press left 640 320\n";
+        replay += std::to_string(kFramesPerPage * click + 1) + " release left 640 320\n";
     }
     const int t = kFramesPerPage * (kClicksToTheLampRoom + 1);
     const auto at = [t](int frames, const std::string& action) { return std::to_string(t + frames) + " " + action + "\n"; };

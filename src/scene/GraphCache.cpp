@@ -17,6 +17,8 @@
 #include "scene/Win.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
+#include "title/Battle.h"
+#include "title/Title_uniq.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;
@@ -170,6 +172,9 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
+    if (gGameMode == kBattleMode) RecreateBattleGraphs();
+    RecreateCustomGraphs();
+    if (gOverlayMode == kCustomOverlay) RecreateCustomOverlayGraphs();
 }
 
 void OnRestoreGraphics() {

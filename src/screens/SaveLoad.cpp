@@ -21,6 +21,7 @@
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptVariables.h"
+#include "title/Title_uniq.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ int LoadSlot(int slot) {
     UpdateWindowMenuState(0);
     StartTransition(15);
     RestoreRuleMask();
+    RecreateCustomGraphs();
     gLoadInProgress = 0;
     return 0;
 }

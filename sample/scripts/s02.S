@@ -25,5 +25,6 @@
 @OVR OFF,0
 @BG BG_STAIRS,13
 二人は、光の回る音を聞きながら階段を下りた。
+@CALL practice
 !V99=1
 @END

@@ -73,6 +73,8 @@ foreach(n RANGE 1 10)
     list(APPEND TOLV_SAMPLE_PNG_PICTURES defence${n})
   endif()
 endforeach()
+# The comic symbols' frames: a sweat drop and a star sheet.
+list(APPEND TOLV_SAMPLE_PNG_PICTURES MANPU_SWEAT1 MANPU_SWEAT2 MANPU_SWEAT3 MANPU_STAR)
 set(TOLV_SAMPLE_ART_FILES)
 foreach(name ${TOLV_SAMPLE_PACKED_PICTURES} ${TOLV_SAMPLE_PNG_PICTURES})
   list(APPEND TOLV_SAMPLE_ART_FILES ${TOLV_SAMPLE_ART}/${name}.png)

@@ -1,7 +1,8 @@
 // qvtool sample-art: paints the sample game's pictures as PNG files, so the sample ships no
 // drawn art of anyone's: skies, sea, a lighthouse, its stairs and lamp room, a mist overlay
 // with alpha, a spiral rule picture for a fade, and the message window with its name plate,
-// click icon and quick buttons. Every picture is made from a few shapes and gradients.
+// click icon and quick buttons, and two comic symbols. Every picture is made from a few shapes
+// and gradients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -395,6 +396,60 @@ bool SaveBattlePictures(const std::string& folder) {
     return true;
 }
 
+// Comic symbols: a sweat drop in three frames that stretch as it slides, and a star sheet
+// of two cells, gold in front and pale blue on its back, each with a shine at its top left so
+// that a turned star shows which side faces the player.
+void PaintSweatDrop(Canvas& c, double stretch) {
+    const Colour water{150, 200, 250, 230}, rim{60, 110, 200}, shine{255, 255, 255};
+    const double cx = 12, cy = 26 + stretch, r = 9;
+    auto inside = [&](double x, double y, double grow) {
+        if (y >= cy) return std::hypot(x - cx, y - cy) <= r + grow;
+        const double top = 2 - grow, t = (y - top) / (cy - top);
+        return t >= 0 && std::abs(x - cx) <= (r + grow) * std::sqrt(t);
+    };
+    c.Paint([&](int x, int y, Colour* out) {
+        *out = rim;
+        return inside(x + 0.5, y + 0.5, 1.5);
+    });
+    c.Paint([&](int x, int y, Colour* out) {
+        *out = water;
+        return inside(x + 0.5, y + 0.5, 0);
+    });
+    c.Ellipse(9, cy - 2, 2.5, 4, shine);
+}
+
+void PaintStar(Canvas& c, double left, const Colour& body, const Colour& shine) {
+    constexpr double kPi = 3.14159265358979;
+    double px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 22 : 9, angle = -kPi / 2 + i * kPi / 5;
+        px[i] = left + 24 + radius * std::cos(angle);
+        py[i] = 25 + radius * std::sin(angle);
+    }
+    c.Paint([&](int x, int y, Colour* out) {
+        bool in = false;
+        for (int i = 0, j = 9; i < 10; j = i++)
+            if ((py[i] > y + 0.5) != (py[j] > y + 0.5) &&
+                x + 0.5 < (px[j] - px[i]) * (y + 0.5 - py[i]) / (py[j] - py[i]) + px[i])
+                in = !in;
+        *out = body;
+        return in;
+    });
+    c.Ellipse(left + 17, 17, 3, 3, shine);
+}
+
+bool SaveSymbolPictures(const std::string& folder) {
+    for (int frame = 1; frame <= 3; ++frame) {
+        Canvas drop(24, 44);
+        PaintSweatDrop(drop, (frame - 1) * 3.0);
+        if (!drop.Save(folder + "/MANPU_SWEAT" + std::to_string(frame) + ".png")) return false;
+    }
+    Canvas star(96, 48);
+    PaintStar(star, 0, {250, 200, 60}, {255, 250, 220});
+    PaintStar(star, 48, {150, 200, 240}, {255, 255, 255});
+    return star.Save(folder + "/MANPU_STAR.png");
+}
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
@@ -416,6 +471,7 @@ int Run(const QvToolArgs& args) {
     }
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     if (!SaveBattlePictures(folder)) return QvToolFail(kName, "cannot write the battle pictures in " + folder);
+    if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 @OUT_SPR 1,400,240,0
 @IN_SPR 1,400,-240,0
 @SPR #HARU01SMILE,#MIO01SMILE,0
+@CALL manpu
 >$0
 「灯がついたのは、きみのおかげだ」
 ; 足もとのランタンがふわりと灯る。

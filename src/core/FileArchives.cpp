@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/Init.h"
 #include "kit/KitFiles.h"
@@ -95,6 +96,14 @@ bool ReadCompiledScript(const std::string& name, CompiledScript* image, uint32_t
     }
     *lineBase = archive.lineBases[entry];
     return true;
+}
+
+// As ReadCompiledScript, with the damage reported.
+bool ReadReportedScript(const std::string& name, CompiledScript* image, uint32_t* lineBase) {
+    std::string problem;
+    if (ReadCompiledScript(name, image, lineBase, &problem)) return true;
+    if (!problem.empty()) Report(problem);
+    return false;
 }
 
 } // namespace
@@ -276,13 +285,17 @@ int LoadCompiledScript(const std::string& name, int slot) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
     CompiledScript image;
     uint32_t lineBase = 0;
-    std::string problem;
-    if (!ReadCompiledScript(name, &image, &lineBase, &problem)) {
-        if (!problem.empty()) Report(problem);
-        return 1;
-    }
+    if (!ReadReportedScript(name, &image, &lineBase)) return 1;
     if (slot == 0) gScriptReadFlagBase = static_cast<int>(lineBase);
     StoreScriptImageInSlot(image, slot);
+    return 0;
+}
+
+int LoadDefinitionLines(const std::string& name, std::vector<std::string>* lines) {
+    CompiledScript image;
+    uint32_t lineBase = 0;
+    if (!ReadReportedScript(name, &image, &lineBase)) return 1;
+    *lines = std::move(image.strings);
     return 0;
 }
 

@@ -22,6 +22,10 @@ int OpenArchives();
 // Loads the compiled script `name` (any case) into script slot `slot` (0, 1 or 3). 1, with the
 // slot unchanged, when no script archive has it or its entry is damaged (reported).
 int LoadCompiledScript(const std::string& name, int slot);
+// The lines of the definition list `name` (any case), read without touching a script slot,
+// so that a CALL2 sub-script running in slot 1 goes on. 1 when no script archive has it or
+// its entry is damaged (reported).
+int LoadDefinitionLines(const std::string& name, std::vector<std::string>* lines);
 // For the message of a start that cannot go on: what is damaged in "qv_scr.qvx", or in the
 // entry of script `name`, naming the file; empty when it is missing or sound.
 std::string DescribeScriptArchiveFault();

@@ -11,6 +11,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
+#include "scene/Manpu.h"
 #include "scene/Text.h"
 #include "screens/RollState.h"
 #include "scene/TextAtlas.h"
@@ -168,6 +169,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     ForgetBackgroundGraphs();
     RemakeTransitionGraphs();
     ForgetSceneLayerGraphs();
+    // The comic symbols keep their frames' soft images, so they come back in every case.
+    RebuildManpuGraphs(-1);
     if (rebuildScreens == 0) return;
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);

@@ -38,12 +38,6 @@ int gScreenCapture = -1;
 
 namespace {
 
-// gShake: mode, amplitude, steps left, frame counter, divisor.
-constexpr int kShakeMode = 0;
-constexpr int kShakeAmplitude = 1;
-constexpr int kShakeCount = 2;
-constexpr int kShakeFrame = 3;
-constexpr int kShakeDivisor = 4;
 // Each shake step lasts this many composed frames.
 constexpr int kShakeFramesPerStep = 3;
 

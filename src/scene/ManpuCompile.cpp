@@ -33,19 +33,31 @@ void PutValue(ManpuCode& code, int value, int size) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number at the start of text (digits, optionally after "-"); false when there is none.
-// Values beyond what `size` bytes hold are clamped and reported.
-bool ParseNumber(const std::string& text, int size, const ManpuCode& code, int* value) {
+// The operand ranges: a byte is read unsigned where it is set and signed where it is added;
+// two bytes are read signed.
+struct ValueRange {
+    long long low;
+    long long high;
+};
+ValueRange RangeOf(int size, int mode) {
+    if (size == 2) return {-32768, 32767};
+    return mode == kManpuRelative ? ValueRange{-128, 127} : ValueRange{-128, 255};
+}
+
+// The number at the start of text (digits, optionally after "-"), negated when `negate`;
+// false when there is none. A value beyond `range` is clamped and reported.
+bool ParseNumber(const std::string& text, ValueRange range, bool negate, const ManpuCode& code, int* value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     long long parsed = 0;
     const auto [stop, error] = std::from_chars(begin, end, parsed);
     if (stop == begin) return false;
-    const long long low = size == 1 ? -128 : -32768, high = size == 1 ? 255 : 65535;
-    if (error == std::errc::result_out_of_range || parsed < low || parsed > high) {
+    const bool huge = error == std::errc::result_out_of_range;
+    if (huge) parsed = text[0] == '-' ? range.low : range.high;
+    if (negate) parsed = -parsed;
+    if (huge || parsed < range.low || parsed > range.high) {
         ReportBadCommand(code);
-        parsed = error == std::errc::result_out_of_range ? (text[0] == '-' ? low : high)
-                                                         : std::clamp(parsed, low, high);
+        parsed = std::clamp(parsed, range.low, range.high);
     }
     *value = static_cast<int>(parsed);
     return true;
@@ -63,14 +75,13 @@ int IndexDigit(const std::string& text, const ManpuCode& code) {
 // A sub-sprite value: empty leaves it unchanged, a number, ">t" a table, "?r" a register.
 int SubSpriteValue(const std::string& field, const ManpuCode& code) {
     if (field.empty()) return kManpuSubUnchanged;
-    int value = 0;
     if ((field[0] == '>' || field[0] == '?') && field.size() == 2 && IsDigit(field[1])) {
         return (field[0] == '>' ? kManpuSubFromTable : kManpuSubFromRegister) + (field[1] - '0');
     }
-    if ((IsDigit(field[0]) || field[0] == '-') && ParseNumber(field, 2, code, &value) && value >= -30000 &&
-        value <= 30000) {
-        return value;
-    }
+    long long value = 0;
+    const auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (stop != field.data() && error == std::errc() && value >= -30000 && value <= 30000)
+        return static_cast<int>(value);
     ReportBadCommand(code);
     return 0;
 }
@@ -121,10 +132,10 @@ int CompileManpuOperand(const std::string& text, int size, int defaultValue, Man
     if (operand.empty()) {
         value = defaultValue;
     } else if (IsDigit(operand[0])) {
-        ParseNumber(operand, size, code, &value);
+        ParseNumber(operand, RangeOf(size, mode), false, code, &value);
     } else if ((operand[0] == '+' || operand[0] == '-' || operand[0] == '=') &&
-               ParseNumber(operand.substr(1), size, code, &value)) {
-        if (operand[0] == '-') value = -value;
+               ParseNumber(operand.substr(1), RangeOf(size, operand[0] == '=' ? kManpuAbsolute : kManpuRelative),
+                           operand[0] == '-', code, &value)) {
         if (operand[0] != '=') mode = kManpuRelative;
     } else if (operand[0] == '>' || operand[0] == '?') {
         const int index = operand.size() > 1 && IsDigit(operand[1]) ? operand[1] - '0' : 0;

@@ -11,6 +11,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphTransition.h"
+#include "scene/Manpu.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -118,6 +119,9 @@ void RestoreNames(const SaveHeader& h) {
     gPageVoices = h.pageVoices;
     gBgAnimName = h.bgAnimName;
     gLoopVoiceName = h.loopVoiceName;
+    ResetAllManpuSlots();
+    std::copy(h.manpuRunning, h.manpuRunning + kManpuSlotCount, gManpuRunning);
+    std::copy(h.manpuChained, h.manpuChained + kManpuSlotCount, gManpuChained);
     gTitleMode = 0;
     gBacklogText.Clear();
     gBacklogScene.Clear();
@@ -145,6 +149,13 @@ void RestoreLayers(const SaveHeader& h) {
         std::copy(gVarS + 50, gVarS + 150, kept);
         LayoutSprites(0);
         std::copy(kept, kept + 100, gVarS + 50);
+    }
+    // The symbols run to where a blocking one ends; a chained one starts before its follower.
+    for (int slot = 0; slot < kManpuSlotCount; ++slot) {
+        const std::string running = gManpuRunning[slot], chained = gManpuChained[slot];
+        if (running.empty()) continue;
+        if (chained != running) StartManpu(chained, slot, 1);
+        StartManpu(running, slot, 1);
     }
     int windowType = gVarS[SavedWindowType];
     gVarS[SavedWindowType] = -1;

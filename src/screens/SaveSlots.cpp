@@ -6,6 +6,7 @@
 #include "kit/KitClock.h"
 #include "kit/format/Serializer.h"
 #include "scene/GraphBackground.h"
+#include "scene/Manpu.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -52,6 +53,8 @@ void FillHeader(SaveHeader& h) {
     h.pageVoices = gPageVoices;
     h.bgAnimName = gBgAnimName;
     h.loopVoiceName = gLoopVoiceName;
+    std::copy(gManpuRunning, gManpuRunning + kManpuSlotCount, h.manpuRunning);
+    std::copy(gManpuChained, gManpuChained + kManpuSlotCount, h.manpuChained);
     for (int i = gBacklogText.Count() - 1; i >= 0; --i)
         h.backlog.push_back({gBacklogChars[i], gBacklogScene[i], gBacklogVoices[i], gBacklogText[i]});
 }

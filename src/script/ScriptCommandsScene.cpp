@@ -51,10 +51,10 @@ StepEnding RunShake(const ScriptRecordStep& step) {
     int frames = time / kShakeTimeUnit;
     if (gSkipping != 0) frames /= 2;
     if (frames == 0) frames = kShortestShake;
-    gShake[0] = mode + 1;
-    gShake[1] = amplitude;
-    gShake[2] = frames;
-    gShake[4] = frames;
+    gShake[kShakeMode] = mode + 1;
+    gShake[kShakeAmplitude] = amplitude;
+    gShake[kShakeCount] = frames;
+    gShake[kShakeDivisor] = frames;
     // A click does not cut the shake short.
     gTransitionCounter = kUncancellableEffect;
     return kCommonExit;

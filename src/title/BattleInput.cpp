@@ -47,7 +47,7 @@ void PlayThrowVoice() {
 }
 
 // What a throw into the field does while a special runs; the new state of the blocker.
-int SpecialThrow(int x) {
+int SpecialThrow(int x, int y) {
     BattleState& b = gBattle;
     switch (b.specialType) {
     case 2:
@@ -68,11 +68,11 @@ int SpecialThrow(int x) {
         PlaySpecialSe(b.specialIndex);
         return b.specialType;
     case 16:
-        StartManpu("YUR2_MAIN", 0, 0);
+        StartManpuAt("YUR2_MAIN", x - 512, y - 384);
         DamageEnemy(b.specialDamage);
         return kBlockerSpecial16;
     case 20:
-        StartManpu("SPW3_MAIN", 0, 0);
+        StartManpuAt("SPW3_MAIN", x - 512, y - 384);
         DamageEnemy(b.specialDamage);
         return kBlockerSpecial20;
     case 17:
@@ -94,7 +94,7 @@ void ThrowIntoField(int x, int y) {
             PlayBattleSePolyphonic(kSetThrowField);
             PlayThrowVoice();
         } else {
-            blocker.state = SpecialThrow(x);
+            blocker.state = SpecialThrow(x, y);
         }
         return;
     }

@@ -76,6 +76,10 @@ TEST_F(ManpuCompile, ReportsWhatItCannotCompile) {
         {{"?A+1"}, {31, 0, 1, 0}},
         {{"#1:X"}, {33, 1, 0, 0, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D}},
         {{"P999"}, {1, 255}},
+        // Ranges apply to the value with its sign: a relative byte is added signed.
+        {{"P-200"}, {2, 0x80}},
+        {{"R+200"}, {14, 127}},
+        {{"X40000"}, {4, 0xFF, 0x7F}},
         {{"#1:40000"}, {33, 1, 0, 0, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D, 0x00, 0x7D}},
     };
     for (const CompileCase& c : cases) {

@@ -6,6 +6,7 @@
 #include "kit/KitSoftImage.h"
 #include "core/Sub.h"
 #include "scene/GraphBackground.h"
+#include "scene/ManpuInternal.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 
@@ -46,6 +47,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBgName = "";
     gSpriteNames[39] = "LAST_SPRITE";
     gObjectNames[31] = "LAST_OBJECT";
+    gManpuRunning[4] = "SYMBOL";
+    gManpuChained[4] = "CHAINED";
     gGameConfigText[kCfgChapterTitle] = "Chapter";
     gGameConfigText[kCfgScriptTexts + 2] = "kept text";
     gPageLines.Clear();
@@ -84,6 +87,7 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBlockDepth = 0;
     gSpriteNames[39].clear();
     gObjectNames[31].clear();
+    ResetAllManpuSlots();
     gGameConfigText[kCfgScriptTexts + 2].clear();
     gPageLines.Clear();
     gBacklogText.Clear();
@@ -115,6 +119,11 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     EXPECT_EQ(gTextLine, 2);
     EXPECT_EQ(gSpriteNames[39], "LAST_SPRITE");
     EXPECT_EQ(gObjectNames[31], "LAST_OBJECT");
+    // The symbols are started again (this game has no definitions for them) and their names kept.
+    EXPECT_EQ(gManpuRunning[4], "SYMBOL");
+    EXPECT_EQ(gManpuChained[4], "CHAINED");
+    EXPECT_EQ(gManpuSlots[4].definition, "SYMBOL");
+    ResetAllManpuSlots();
     EXPECT_EQ(gGameConfigText[kCfgScriptTexts + 2], "kept text");
     ASSERT_EQ(gPageLines.Count(), 2);
     EXPECT_EQ(gPageLines[1], "second line");

@@ -107,7 +107,7 @@ std::string StoryClicks() {
     // Clicks come slower than the pages need: each page is revealed before its click, and the
     // shake, the zoom and the scene changes hold a few of them (a click during a transition
     // cuts the transition short instead of turning the page).
-    for (int page = 0; page < 34; ++page)
+    for (int page = 0; page < 40; ++page)
         replay << 30 + 30 * page << " press left 640 360\n" << 31 + 30 * page << " release left 640 360\n";
     return replay.str();
 }
@@ -117,11 +117,11 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "1060 variables " << (root_ / "end.txt").string() << "\n"
-           << "1060 capture " << (root_ / "end.png").string() << "\n"
-           << "1070 keydown 17\n1071 keyup 17\n"
-           << "1120 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "1121 quit\n";
+    replay << "1240 variables " << (root_ / "end.txt").string() << "\n"
+           << "1240 capture " << (root_ / "end.png").string() << "\n"
+           << "1250 keydown 17\n1251 keyup 17\n"
+           << "1300 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "1301 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -340,8 +340,8 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 // saving is locked while it runs, and the story takes the branch of the loss.
 TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
     std::ostringstream replay;
-    replay << "875 variables " << (root_ / "battle.txt").string() << "\n"
-           << StoryClicks() << "1060 variables " << (root_ / "end.txt").string() << "\n1061 quit\n";
+    replay << "960 variables " << (root_ / "battle.txt").string() << "\n"
+           << StoryClicks() << "1240 variables " << (root_ / "end.txt").string() << "\n1241 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
     EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";

@@ -39,9 +39,11 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // Paints every pixel for which `shade` gives a colour, blending by its alpha.
-    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) {
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
+    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) { PaintBox(0, 0, width_, height_, shade); }
+    // The same within the box (x1, y1)-(x2, y2), cut to the canvas, for shapes that are small.
+    void PaintBox(int x1, int y1, int x2, int y2, const std::function<bool(int x, int y, Colour* c)>& shade) {
+        for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
+            for (int x = std::max(x1, 0); x < std::min(x2, width_); ++x) {
                 Colour c;
                 if (!shade(x, y, &c)) continue;
                 uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
@@ -67,9 +69,9 @@ class Canvas {
         });
     }
     void Rect(int x1, int y1, int x2, int y2, const Colour& colour) {
-        Paint([&](int x, int y, Colour* c) {
+        PaintBox(x1, y1, x2, y2, [&](int, int, Colour* c) {
             *c = colour;
-            return x >= x1 && x < x2 && y >= y1 && y < y2;
+            return true;
         });
     }
     // A soft disc: full colour inside r, fading to nothing at r + fade.
@@ -112,6 +114,24 @@ class Canvas {
         });
     }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
+    // A smaller copy, each pixel the average of the block it covers: the gallery's thumbnails.
+    bool SaveScaled(const std::string& path, int width, int height) const {
+        Canvas small(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int x1 = x * width_ / width, x2 = std::max(x1 + 1, (x + 1) * width_ / width);
+                const int y1 = y * height_ / height, y2 = std::max(y1 + 1, (y + 1) * height_ / height);
+                int sum[4] = {};
+                for (int sy = y1; sy < y2; ++sy)
+                    for (int sx = x1; sx < x2; ++sx)
+                        for (int i = 0; i < 4; ++i) sum[i] += pixels_[(static_cast<size_t>(sy) * width_ + sx) * 4 + i];
+                const int count = (x2 - x1) * (y2 - y1);
+                uint8_t* p = small.pixels_ + (static_cast<size_t>(y) * width + x) * 4;
+                for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(sum[i] / count);
+            }
+        }
+        return small.Save(path);
+    }
 
     // A filled ellipse: heads, eyes, the lantern's glass.
     void Ellipse(double cx, double cy, double rx, double ry, const Colour& colour) {
@@ -297,6 +317,29 @@ void PaintVoiceIcon(Canvas& c) {
     c.Rect(24, 7, 31, 9, kButtonInk);
 }
 
+// The save and load screens: a tray with an arrow going in or coming out.
+void PaintTray(Canvas& c) {
+    c.Rect(12, 22, 36, 25, kButtonInk);
+    c.Rect(12, 17, 15, 25, kButtonInk);
+    c.Rect(33, 17, 36, 25, kButtonInk);
+}
+void PaintSaveScreenIcon(Canvas& c) {
+    PaintTray(c);
+    c.Rect(23, 5, 26, 13, kButtonInk);
+    c.Paint([](int x, int y, Colour* out) {
+        *out = kButtonInk;
+        return y >= 12 && y < 19 && std::abs(x - 24) <= 18 - y;
+    });
+}
+void PaintLoadScreenIcon(Canvas& c) {
+    PaintTray(c);
+    c.Rect(23, 11, 26, 19, kButtonInk);
+    c.Paint([](int x, int y, Colour* out) {
+        *out = kButtonInk;
+        return y >= 5 && y < 12 && std::abs(x - 24) <= y - 5;
+    });
+}
+
 bool SaveWindowPictures(const std::string& folder) {
     const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
                     {"SYS_CLICKW", 96, 24, PaintClickIcon}};
@@ -306,7 +349,7 @@ bool SaveWindowPictures(const std::string& folder) {
         if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
     }
     const std::pair<int, void (*)(Canvas&)> buttons[] = {
-        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {10, PaintVoiceIcon}};
+        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {7, PaintSaveScreenIcon}, {8, PaintLoadScreenIcon}, {10, PaintVoiceIcon}};
     for (const auto& [number, icon] : buttons)
         for (int face = 0; face < 3; ++face) {
             Canvas canvas(48, 32);
@@ -396,6 +439,298 @@ bool SaveBattlePictures(const std::string& folder) {
     return true;
 }
 
+// The gallery: one page picture for every screen, with four screen tabs (pictures, scenes,
+// music, characters), two entry frames and the exit button; its hover twin lights each of
+// them. Thumbnails are the pictures made small; a plate covers what is still locked.
+constexpr int kTabCount = 4;
+constexpr int kThumbWidth = 300;
+constexpr int kThumbHeight = 169;
+constexpr int kEntryX[2] = {80, 420};
+constexpr int kEntryY = 140;
+
+void PaintTabIcon(Canvas& c, int tab, int x, const Colour& ink) {
+    const int cx = x + 80, cy = 55;
+    switch (tab) {
+    case 0: // a framed picture
+        c.Rect(cx - 22, cy - 14, cx + 22, cy + 14, ink);
+        c.Rect(cx - 18, cy - 10, cx + 18, cy + 10, {30, 40, 70});
+        c.Glow(cx + 6, cy - 2, 4, 2, ink);
+        break;
+    case 1: // a scene played again
+        c.RightTriangle(cx - 10, cy - 14, cx + 14, cy + 14, ink);
+        break;
+    case 2: // a note
+        c.Ellipse(cx - 6, cy + 9, 8, 6, ink);
+        c.Rect(cx, cy - 16, cx + 3, cy + 9, ink);
+        c.Rect(cx, cy - 16, cx + 12, cy - 12, ink);
+        break;
+    default: // a figure
+        c.Ellipse(cx, cy - 9, 7, 7, ink);
+        c.Tower(cx, cy + 16, cy, 14, 7, ink);
+        break;
+    }
+}
+
+void PaintGalleryPage(Canvas& c, bool lit) {
+    const Colour frame = lit ? Colour{250, 214, 130} : Colour{90, 104, 140};
+    const Colour face = lit ? Colour{70, 90, 150} : Colour{34, 44, 78};
+    const Colour ink = lit ? Colour{255, 240, 200} : Colour{170, 180, 210};
+    c.VerticalGradient(0, 720, {16, 20, 42}, {8, 10, 22});
+    c.Rect(0, 100, 1280, 102, {90, 104, 140});
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const int x = 40 + 180 * tab;
+        c.Rect(x, 30, x + 160, 80, frame);
+        c.Rect(x + 3, 33, x + 157, 77, face);
+        PaintTabIcon(c, tab, x, ink);
+    }
+    for (int x : kEntryX) {
+        c.Rect(x - 4, kEntryY - 4, x + kThumbWidth + 4, kEntryY + kThumbHeight + 4, frame);
+        c.Rect(x, kEntryY, x + kThumbWidth, kEntryY + kThumbHeight, {12, 14, 30});
+    }
+    c.Rect(1080, 620, 1240, 690, frame);
+    c.Rect(1083, 623, 1237, 687, face);
+    for (int i = 0; i < 24; ++i) {
+        c.Rect(1148 + i, 643 + i, 1152 + i, 647 + i, ink);
+        c.Rect(1148 + i, 667 - i, 1152 + i, 671 - i, ink);
+    }
+}
+
+void PaintLockPlate(Canvas& c) {
+    c.VerticalGradient(0, kThumbHeight, {40, 46, 70}, {24, 28, 46});
+    c.Rect(130, 80, 170, 120, {120, 130, 160});
+    c.Ellipse(150, 80, 16, 20, {120, 130, 160});
+    c.Ellipse(150, 80, 9, 13, {40, 46, 70});
+    c.Rect(146, 92, 154, 108, {40, 46, 70});
+}
+
+// The character viewer's panel and controls; the "_ON" twins are lit.
+void PaintSelectorArrow(Canvas& c, bool right, bool lit) {
+    c.RoundedRect(0, 8, lit ? Colour{110, 140, 210, 240} : Colour{50, 64, 110, 220});
+    if (right) {
+        c.RightTriangle(12, 12, 30, 36, {240, 244, 255});
+    } else {
+        c.Paint([](int x, int y, Colour* out) {
+            *out = {240, 244, 255};
+            const double t = (30 - (x + 0.5)) / 18;
+            return t >= 0 && t <= 1 && std::abs(y + 0.5 - 24) <= (1 - t) * 12;
+        });
+    }
+}
+
+bool SaveCharacterViewerPictures(const std::string& folder) {
+    struct Control {
+        const char* name;
+        int width, height;
+        std::function<void(Canvas&)> paint;
+    };
+    const auto button = [](bool lit, bool cross) {
+        return [lit, cross](Canvas& c) {
+            c.RoundedRect(0, 10, lit ? Colour{110, 140, 210, 240} : Colour{50, 64, 110, 220});
+            if (cross) {
+                for (int i = 0; i < 24; ++i) {
+                    c.Rect(58 + i, 23 + i, 62 + i, 27 + i, {240, 244, 255});
+                    c.Rect(58 + i, 47 - i, 62 + i, 51 - i, {240, 244, 255});
+                }
+            } else {
+                c.Rect(46, 33, 94, 37, {240, 244, 255});
+            }
+        };
+    };
+    const Control controls[] = {
+        {"CHARVIEW_PANEL", 360, 440, [](Canvas& c) { c.RoundedRect(0, 16, {14, 20, 44, 190}); }},
+        {"CHARVIEW_ITEM", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {24, 30, 60, 220}); }},
+        {"CHARVIEW_ITEM_ON", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {60, 80, 140, 230}); }},
+        {"CHARVIEW_LEFT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, false); }},
+        {"CHARVIEW_LEFT_ON", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, true); }},
+        {"CHARVIEW_RIGHT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, true, false); }},
+        {"CHARVIEW_RIGHT_ON", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, true, true); }},
+        {"CHARVIEW_BACK", 160, 70, button(false, true)},
+        {"CHARVIEW_BACK_ON", 160, 70, button(true, true)},
+        {"CHARVIEW_HIDE", 140, 70, button(false, false)},
+        {"CHARVIEW_HIDE_ON", 140, 70, button(true, false)},
+    };
+    for (const Control& control : controls) {
+        Canvas canvas(control.width, control.height);
+        control.paint(canvas);
+        if (!canvas.Save(folder + "/" + control.name + ".png")) return false;
+    }
+    return true;
+}
+
+bool SaveGalleryPictures(const std::string& folder) {
+    for (bool lit : {false, true}) {
+        Canvas page;
+        PaintGalleryPage(page, lit);
+        if (!page.Save(folder + (lit ? "/GAL_PAGE_ON.png" : "/GAL_PAGE.png"))) return false;
+    }
+    Canvas plate(kThumbWidth, kThumbHeight);
+    PaintLockPlate(plate);
+    if (!plate.Save(folder + "/GAL_LOCK.png")) return false;
+    const std::pair<const char*, void (*)(Canvas&)> thumbnails[] = {{"TH_SHORE", PaintShore}, {"TH_LAMP", PaintLampRoom}};
+    for (const auto& [name, paint] : thumbnails) {
+        Canvas canvas;
+        paint(canvas);
+        if (!canvas.SaveScaled(folder + "/" + name + ".png", kThumbWidth, kThumbHeight)) return false;
+    }
+    return SaveCharacterViewerPictures(folder);
+}
+
+// The save and load screen. Its base, on-state and hover pictures share one layout (title,
+// page tabs, buttons), drawn in three looks; the slot frames and the latest-save marker are
+// pictures of their own. The tabs and titles are lettered in a small pixel font.
+namespace save_screen {
+
+constexpr int kTabX = 360, kTabY = 30, kTabWidth = 64, kTabHeight = 44, kTabPitch = 72, kPages = 10;
+constexpr int kButtonY1 = 656, kButtonY2 = 700;
+// Close, delete, copy, move, previous, next, save mode, load mode: x1 and x2 of each.
+constexpr int kButtonX[8][2] = {{1120, 1220}, {60, 160}, {172, 272}, {284, 384},
+                                {500, 560},   {720, 780}, {860, 960}, {972, 1072}};
+constexpr int kSlotWidth = 560, kSlotHeight = 100;
+
+// 5 x 7 cells, '#' inked.
+struct Glyph {
+    char c;
+    const char* rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
+    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
+    {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
+    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
+    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
+    {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
+    {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
+    {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
+    {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
+    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
+};
+
+// Text in the pixel font, `scale` pixels a cell, its top left at (x, y).
+void Letter(Canvas& c, const std::string& text, int x, int y, int scale, const Colour& ink) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Glyph* glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [&](const Glyph& g) { return g.c == text[i]; });
+        if (glyph == std::end(kGlyphs)) continue;
+        const int left = x + static_cast<int>(i) * 6 * scale;
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 5; ++column)
+                if (glyph->rows[row][column] == '#')
+                    c.Rect(left + column * scale, y + row * scale, left + (column + 1) * scale, y + (row + 1) * scale, ink);
+    }
+}
+
+int TextWidth(const std::string& text, int scale) {
+    return static_cast<int>(text.size()) * 6 * scale - scale;
+}
+
+// A thick segment from (x1, y1) to (x2, y2).
+void Stroke(Canvas& c, double x1, double y1, double x2, double y2, double half, const Colour& ink) {
+    const int reach = static_cast<int>(half) + 1;
+    c.PaintBox(static_cast<int>(std::min(x1, x2)) - reach, static_cast<int>(std::min(y1, y2)) - reach,
+               static_cast<int>(std::max(x1, x2)) + reach, static_cast<int>(std::max(y1, y2)) + reach,
+               [&](int x, int y, Colour* out) {
+        const double px = x + 0.5 - x1, py = y + 0.5 - y1, dx = x2 - x1, dy = y2 - y1;
+        const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        *out = ink;
+        return std::hypot(px - t * dx, py - t * dy) <= half;
+    });
+}
+
+// A triangle pointing left (-1) or right (1) in the box.
+void Arrowhead(Canvas& c, double left, double top, double right, double bottom, int direction, const Colour& ink) {
+    c.PaintBox(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right) + 1, static_cast<int>(bottom) + 1,
+               [&](int x, int y, Colour* out) {
+        const double mid = (top + bottom) / 2;
+        double t = (x + 0.5 - left) / (right - left);
+        if (direction < 0) t = 1 - t;
+        *out = ink;
+        return t >= 0 && t <= 1 && std::abs(y + 0.5 - mid) <= (1 - t) * (bottom - top) / 2;
+    });
+}
+
+void Icon(Canvas& c, int button, int x1, int x2, const Colour& ink) {
+    const double cx = (x1 + x2) / 2.0, cy = (kButtonY1 + kButtonY2) / 2.0;
+    switch (button) {
+    case 0: // close: a cross
+        Stroke(c, cx - 11, cy - 11, cx + 11, cy + 11, 2.5, ink);
+        Stroke(c, cx + 11, cy - 11, cx - 11, cy + 11, 2.5, ink);
+        break;
+    case 1: // delete: a bin with its lid
+        c.Rect(static_cast<int>(cx) - 13, static_cast<int>(cy) - 12, static_cast<int>(cx) + 13, static_cast<int>(cy) - 9, ink);
+        c.Rect(static_cast<int>(cx) - 9, static_cast<int>(cy) - 7, static_cast<int>(cx) + 9, static_cast<int>(cy) + 13, ink);
+        break;
+    case 2: // copy: two sheets
+        c.Rect(static_cast<int>(cx) - 12, static_cast<int>(cy) - 12, static_cast<int>(cx) + 4, static_cast<int>(cy) + 6, ink);
+        c.Rect(static_cast<int>(cx) - 4, static_cast<int>(cy) - 5, static_cast<int>(cx) + 12, static_cast<int>(cy) + 13, ink);
+        break;
+    case 3: // move: an arrow
+        Stroke(c, cx - 14, cy, cx + 4, cy, 2.5, ink);
+        Arrowhead(c, cx + 2, cy - 10, cx + 15, cy + 10, 1, ink);
+        break;
+    case 4:
+        Arrowhead(c, cx - 10, cy - 12, cx + 10, cy + 12, -1, ink);
+        break;
+    case 5:
+        Arrowhead(c, cx - 10, cy - 12, cx + 10, cy + 12, 1, ink);
+        break;
+    default: {
+        const std::string word = button == 6 ? "SAVE" : "LOAD";
+        Letter(c, word, static_cast<int>(cx) - TextWidth(word, 3) / 2, static_cast<int>(cy) - 10, 3, ink);
+        break;
+    }
+    }
+}
+
+// look 0 normal, 1 on, 2 under the pointer.
+void PaintScreen(Canvas& c, bool load, int look) {
+    const Colour tint = load ? Colour{10, 40, 44, 234} : Colour{14, 22, 52, 234};
+    const Colour faces[3] = {{40, 56, 96, 230}, {200, 150, 60, 245}, {80, 110, 170, 240}};
+    const Colour ink = {236, 240, 250};
+    c.Rect(0, 0, kWidth, kHeight, tint);
+    Letter(c, load ? "LOAD" : "SAVE", 60, 24, 6, {236, 230, 200});
+    for (int tab = 0; tab < kPages; ++tab) {
+        const int x = kTabX + tab * kTabPitch;
+        const std::string number = std::to_string(tab + 1);
+        c.Rect(x, kTabY, x + kTabWidth, kTabY + kTabHeight, faces[look]);
+        Letter(c, number, x + (kTabWidth - TextWidth(number, 4)) / 2, kTabY + 8, 4, ink);
+    }
+    for (int button = 0; button < 8; ++button) {
+        const int x1 = kButtonX[button][0], x2 = kButtonX[button][1];
+        c.Rect(x1, kButtonY1, x2, kButtonY2, faces[look]);
+        Icon(c, button, x1, x2, ink);
+    }
+}
+
+void PaintFrame(Canvas& c, const Colour& rim) {
+    c.RoundedRect(0, 10, rim);
+    c.RoundedRect(2, 8, {16, 24, 48, 235});
+}
+
+} // namespace save_screen
+
+bool SaveSaveScreenPictures(const std::string& folder) {
+    using namespace save_screen;
+    const char* const looks[2][3] = {{"SYS_SV1", "SYS_SV2", "SYS_SV_ON"}, {"SYS_LD1", "SYS_LD2", "SYS_LD_ON"}};
+    for (int load = 0; load < 2; ++load)
+        for (int look = 0; look < 3; ++look) {
+            Canvas canvas;
+            PaintScreen(canvas, load != 0, look);
+            if (!canvas.Save(folder + "/" + looks[load][look] + ".png")) return false;
+        }
+    Canvas frame(kSlotWidth, kSlotHeight), hovered(kSlotWidth, kSlotHeight), latest(24, 24);
+    PaintFrame(frame, {120, 140, 180, 240});
+    PaintFrame(hovered, {255, 210, 120, 250});
+    latest.Glow(12, 12, 6, 5, {255, 200, 90, 255});
+    return frame.Save(folder + "/SYS_SV3.png") && hovered.Save(folder + "/SYS_SV4.png") &&
+           latest.Save(folder + "/SYS_SV_LATEST.png");
+}
+
 // Comic symbols: a sweat drop in three frames that stretch as it slides, and a star sheet
 // of two cells, gold in front and pale blue on its back, each with a shine at its top left so
 // that a turned star shows which side faces the player.
@@ -471,6 +806,8 @@ int Run(const QvToolArgs& args) {
     }
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     if (!SaveBattlePictures(folder)) return QvToolFail(kName, "cannot write the battle pictures in " + folder);
+    if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
+    if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
     if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
     return 0;
 }

@@ -198,14 +198,35 @@ enum GameConfigIndex : int {
     kCfgPreWrap = 97,
     kCfgBacklogLayout = 98, // 14 entries
     kCfgBacklogBlankRows = 112,
-    kCfgSaveScreenLayout = 113, // 14 entries
+    kCfgSaveScreenLayout = 113, // 14 entries:
+    kCfgSlotWidth = 113,
+    kCfgSlotHeight = 114,
+    kCfgFirstSlotX = 115,
+    kCfgFirstSlotY = 116,
+    kCfgSlotPitchX = 117,
+    kCfgSlotPitchY = 118,
+    kCfgSlotTextX = 119,
+    kCfgSlotTextY = 120,
+    kCfgPageTabWidth = 121,
+    kCfgPageTabHeight = 122,
+    kCfgFirstPageTabX = 123,
+    kCfgFirstPageTabY = 124,
+    kCfgPageTabPitchX = 125,
+    kCfgPageTabPitchY = 126,
     kCfgThumbnailWidth = 127,
     kCfgThumbnailHeight = 128,
     kCfgThumbnailX = 129,
     kCfgThumbnailY = 130,
     kCfgThumbnailsInSlots = 131,
+    // The save screen's buttons, four corners each: close, delete, copy, move, previous and
+    // next page, save mode, load mode.
     kCfgSaveCloseDeleteButtons = 132, // 8 entries
     kCfgSaveScreenButtons = 140,      // 24 entries
+    kCfgCopyButton = 140,
+    kCfgMoveButton = 144,
+    kCfgPreviousPageButton = 148,
+    kCfgSaveModeButton = 156,
+    kCfgLoadModeButton = 160,
     kCfgSlotTitleX = 164,
     kCfgSlotDateX = 165,
     kCfgSlotTimeX = 166,

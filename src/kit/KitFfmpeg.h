@@ -44,6 +44,7 @@ extern "C" {
     X(avcodec, avcodec_send_packet)                                                                          \
     X(avcodec, av_packet_alloc)                                                                              \
     X(avcodec, av_packet_free)                                                                               \
+    X(avcodec, av_packet_move_ref)                                                                           \
     X(avcodec, av_packet_rescale_ts)                                                                         \
     X(avcodec, av_packet_unref)                                                                              \
     X(avutil, av_channel_layout_copy)                                                                        \

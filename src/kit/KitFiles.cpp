@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,13 @@ bool GameFileExists(const std::string& gamePath) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t GetGameFileTime(const std::string& gamePath) {
+    std::string path = ResolveGamePath(gamePath);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 FILE* OpenGameFileForReading(const std::string& gamePath) {
     std::string path = ResolveGamePath(gamePath);
     if (path.empty()) return nullptr;
@@ -190,6 +199,15 @@ bool RenameFileDurably(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolderOf(to);
     return true;
+}
+
+bool ExchangeFilesDurably(const std::string& a, const std::string& b, const std::string& temporary) {
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        SyncFolderOf(b);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return RenameFileDurably(b, temporary) && RenameFileDurably(a, b) && RenameFileDurably(temporary, a);
 }
 
 bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size) {

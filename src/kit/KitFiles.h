@@ -22,6 +22,8 @@ std::string ResolveGamePath(const std::string& gamePath);
 bool SplitGamePath(const std::string& gamePath, std::vector<std::string>* parts);
 
 bool GameFileExists(const std::string& gamePath);
+// When the file was last written, in nanoseconds since 1970; 0 when missing or refused.
+int64_t GetGameFileTime(const std::string& gamePath);
 // nullptr when missing or refused.
 FILE* OpenGameFileForReading(const std::string& gamePath);
 bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
@@ -56,5 +58,9 @@ class MappedFile {
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// Swaps the contents of two files by their names, and syncs the folder. Where the file system
+// can, in one step; else through `temporary` (a name in the same folder): b to it, a to b,
+// it to a, so that a kill leaves every content under some name.
+bool ExchangeFilesDurably(const std::string& a, const std::string& b, const std::string& temporary);
 // Whether a file-system path is a folder this process may write in.
 bool IsFolderWritable(const std::string& utf8Path);

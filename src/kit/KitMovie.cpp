@@ -9,9 +9,14 @@
 #include "kit/KitDrawInternal.h"
 #include "kit/KitMovieDecoder.h"
 #include "kit/KitMoviePlayback.h"
+#include "kit/KitSound.h"
 #include "kit/Sjis.h"
 
 constexpr int kMaxMovieVolume = 10000;
+// How far the sound handed to the mixer runs ahead of the clock: more than the time between
+// two frames plus what the audio device holds, so the feed never runs dry while the movie is
+// drawn every frame.
+constexpr int64_t kSoundLeadMs = 200;
 
 struct MoviePlayback {
     std::unique_ptr<MovieDecoder> decoder;
@@ -26,6 +31,15 @@ struct MoviePlayback {
     int64_t positionMs = 0;
     int startClock = 0;
     int volume = kMaxMovieVolume;
+    // The sound track: the decoder's sound holds the decoded sound from frame soundStart on
+    // (frames of the track's own rate, counted from the movie's start); the frames before
+    // soundPushed are in the mixer's feed, made at the first push (-1 before, and without an
+    // audio device).
+    int64_t soundStart = 0;
+    int64_t soundPushed = 0;
+    int soundFeed = -1;
+
+    ~MoviePlayback() { DeleteSoundFeed(soundFeed); }
 };
 
 void MoviePlaybackDeleter::operator()(MoviePlayback* movie) const {
@@ -56,10 +70,43 @@ void ShowPicturesUpTo(Graph& graph, int64_t timeMs) {
     }
 }
 
-// The kit's mixer takes a movie's sound from here. Until it offers a stream for it, the sound
-// is decoded and let go, and movies play silent.
-void PassMovieSoundOn(MoviePlayback& movie) {
-    movie.decoder->sound.samples.clear();
+int MovieVolumeToSoundVolume(int volume) {
+    return volume * 255 / kMaxMovieVolume;
+}
+
+// Sound frame n is due at n / rate seconds of the movie's time.
+int64_t SoundFrameAt(const MovieSound& sound, int64_t timeMs) {
+    return timeMs * sound.rate / 1000;
+}
+
+int64_t HeldSoundEnd(const MoviePlayback& movie) {
+    const MovieSound& sound = movie.decoder->sound;
+    return movie.soundStart + static_cast<int64_t>(sound.samples.size()) / sound.channels;
+}
+
+// Keeps the mixer's feed holding the sound from the clock to kSoundLeadMs ahead of it. What the
+// clock has passed is let go; where the feed ran dry it picks up at the clock, so the sound
+// never falls behind the pictures.
+void PassMovieSoundOn(MoviePlayback& movie, int64_t timeMs) {
+    MovieSound& sound = movie.decoder->sound;
+    if (sound.channels <= 0 || sound.rate <= 0) return;
+    const int64_t due = SoundFrameAt(sound, timeMs);
+    const int64_t until = SoundFrameAt(sound, timeMs + kSoundLeadMs);
+    while (HeldSoundEnd(movie) < until && movie.decoder->ReadAheadForSound()) {
+    }
+    const int64_t passed = std::clamp<int64_t>(due - movie.soundStart, 0, HeldSoundEnd(movie) - movie.soundStart);
+    sound.samples.erase(sound.samples.begin(), sound.samples.begin() + passed * sound.channels);
+    movie.soundStart += passed;
+    movie.soundPushed = std::max(movie.soundPushed, due);
+    const int64_t end = std::min(until, HeldSoundEnd(movie));
+    if (end <= movie.soundPushed || !IsSoundDeviceOpen()) return;
+    if (movie.soundFeed < 0) {
+        movie.soundFeed = CreateSoundFeed(sound.channels, sound.rate);
+        SetSoundFeedVolume(MovieVolumeToSoundVolume(movie.volume), movie.soundFeed);
+    }
+    const int16_t* from = sound.samples.data() + (movie.soundPushed - movie.soundStart) * sound.channels;
+    PushSoundFeed(movie.soundFeed, from, static_cast<int>(end - movie.soundPushed));
+    movie.soundPushed = end;
 }
 
 MoviePlayback* FindMovie(int graph) {
@@ -74,7 +121,7 @@ void AdvanceMovieGraph(Graph& graph) {
     if (!movie.playing) return;
     const int64_t now = MovieTime(movie);
     ShowPicturesUpTo(graph, now);
-    PassMovieSoundOn(movie);
+    PassMovieSoundOn(movie, now);
     if (movie.picturesEnded && now >= movie.shownUntilMs) {
         movie.positionMs = now;
         movie.playing = false;
@@ -128,6 +175,10 @@ int PauseMovieGraph(int graph) {
     if (movie->playing) {
         movie->positionMs = MovieTime(*movie);
         movie->playing = false;
+        // The sound queued ahead is dropped; it is still held, and goes again from the
+        // movie's time when it plays on.
+        ClearSoundFeed(movie->soundFeed);
+        movie->soundPushed = 0;
     }
     return 0;
 }
@@ -136,6 +187,7 @@ int SetMovieGraphVolume(int volume, int graph) {
     MoviePlayback* movie = FindMovie(graph);
     if (movie == nullptr) return -1;
     movie->volume = std::clamp(volume, 0, kMaxMovieVolume);
+    SetSoundFeedVolume(MovieVolumeToSoundVolume(movie->volume), movie->soundFeed);
     return 0;
 }
 

@@ -44,6 +44,11 @@ class MovieDecoder {
     virtual ~MovieDecoder() = default;
     // false at the end of the pictures (or where the stream is too damaged to go on).
     virtual bool NextPicture(MoviePicture& picture) = 0;
+    // Reads one more piece of the file for its sound, keeping the pictures met on the way for
+    // NextPicture, so the sound can be decoded ahead of the pictures however the file
+    // interleaves the two. false at the end of the file, without a sound track, or when the
+    // pictures kept would grow too large.
+    virtual bool ReadAheadForSound() = 0;
     int width = 0;
     int height = 0;
     // The sound decoded so far and not yet taken.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 
 #include "kit/KitFfmpeg.h"
 #include "kit/KitMovieDecoder.h"
@@ -12,6 +13,9 @@ namespace {
 constexpr int kIoBufferBytes = 32768;
 // A stream that gives no frame rate is shown at the most common MPEG rate.
 constexpr AVRational kDefaultFrameRate = {25, 1};
+// Pictures read ahead for the sound wait in a queue; a file that puts its sound this far
+// behind its pictures is not followed further.
+constexpr int64_t kMaxReadAheadBytes = 16 << 20;
 
 bool IsPlanarYuv(int format, int* shiftX, int* shiftY) {
     switch (format) {
@@ -51,9 +55,11 @@ class MpegDecoder final : public MovieDecoder {
     ~MpegDecoder() override;
     bool Open(bool programStream, std::string* error);
     bool NextPicture(MoviePicture& picture) override;
+    bool ReadAheadForSound() override;
 
   private:
     AVCodecContext* OpenCodec(int stream);
+    bool NextVideoPacket();
     void OpenSound();
     void DecodeSound(const AVPacket* packet);
     bool FillPicture(MoviePicture& picture);
@@ -70,6 +76,10 @@ class MpegDecoder final : public MovieDecoder {
     int videoStream_ = -1;
     int audioStream_ = -1;
     bool flushed_ = false;
+    bool fileEnded_ = false;
+    // Video packets read ahead of the pictures for the sound, and their bytes.
+    std::deque<AVPacket*> videoAhead_;
+    int64_t videoAheadBytes_ = 0;
     AVRational timeBase_{1, 1};
     int64_t startPts_ = 0;
     int64_t frameTicks_ = 1;
@@ -77,6 +87,8 @@ class MpegDecoder final : public MovieDecoder {
 };
 
 MpegDecoder::~MpegDecoder() {
+    for (AVPacket* packet : videoAhead_)
+        Av().av_packet_free(&packet);
     Av().av_frame_free(&soundFrame_);
     Av().av_frame_free(&frame_);
     Av().av_packet_free(&packet_);
@@ -232,23 +244,63 @@ bool MpegDecoder::FillPicture(MoviePicture& picture) {
     return true;
 }
 
+bool MpegDecoder::ReadAheadForSound() {
+    if (audio_ == nullptr || fileEnded_ || videoAheadBytes_ > kMaxReadAheadBytes) return false;
+    if (Av().av_read_frame(format_, packet_) < 0) {
+        fileEnded_ = true;
+        return false;
+    }
+    if (packet_->stream_index == videoStream_) {
+        AVPacket* kept = Av().av_packet_alloc();
+        if (kept == nullptr) {
+            Av().av_packet_unref(packet_);
+            return false;
+        }
+        videoAheadBytes_ += packet_->size;
+        Av().av_packet_move_ref(kept, packet_);
+        videoAhead_.push_back(kept);
+    } else if (packet_->stream_index == audioStream_) {
+        DecodeSound(packet_);
+    }
+    Av().av_packet_unref(packet_);
+    return true;
+}
+
+// The next video packet into packet_, the ones read ahead first; false at the end of the file.
+bool MpegDecoder::NextVideoPacket() {
+    if (!videoAhead_.empty()) {
+        AVPacket* kept = videoAhead_.front();
+        videoAhead_.pop_front();
+        videoAheadBytes_ -= kept->size;
+        Av().av_packet_move_ref(packet_, kept);
+        Av().av_packet_free(&kept);
+        return true;
+    }
+    while (!fileEnded_) {
+        if (Av().av_read_frame(format_, packet_) < 0) {
+            fileEnded_ = true;
+            break;
+        }
+        if (packet_->stream_index == videoStream_) return true;
+        if (packet_->stream_index == audioStream_) DecodeSound(packet_);
+        Av().av_packet_unref(packet_);
+    }
+    return false;
+}
+
 bool MpegDecoder::NextPicture(MoviePicture& picture) {
     for (;;) {
         const int received = Av().avcodec_receive_frame(video_, frame_);
         if (received == 0) return FillPicture(picture);
         if (received != AVERROR(EAGAIN) || flushed_) return false;
-        if (Av().av_read_frame(format_, packet_) < 0) {
+        if (!NextVideoPacket()) {
             // The end: the decoder gives out the pictures it still holds.
             Av().avcodec_send_packet(video_, nullptr);
             flushed_ = true;
             continue;
         }
-        if (packet_->stream_index == videoStream_) {
-            // A damaged packet is skipped; the decoder finds the next picture.
-            Av().avcodec_send_packet(video_, packet_);
-        } else if (packet_->stream_index == audioStream_) {
-            DecodeSound(packet_);
-        }
+        // A damaged packet is skipped; the decoder finds the next picture.
+        Av().avcodec_send_packet(video_, packet_);
         Av().av_packet_unref(packet_);
     }
 }

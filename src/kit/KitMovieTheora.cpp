@@ -18,6 +18,9 @@ constexpr int64_t kMaxFrameNumber = int64_t{1} << 31;
 constexpr int kMaxSoundChannels = 8;
 // A frame that stays longer than an hour is a damaged rate.
 constexpr uint32_t kMaxFrameSeconds = 3600;
+// Pictures read ahead for the sound wait in their stream; a file that puts its sound this far
+// behind its pictures is not followed further.
+constexpr long kMaxReadAheadBytes = 16 << 20;
 
 class TheoraDecoder final : public MovieDecoder {
   public:
@@ -31,6 +34,7 @@ class TheoraDecoder final : public MovieDecoder {
     ~TheoraDecoder() override;
     bool Open(std::string* error);
     bool NextPicture(MoviePicture& picture) override;
+    bool ReadAheadForSound() override;
 
   private:
     bool NextPage(ogg_page* page);
@@ -245,6 +249,15 @@ void TheoraDecoder::FillPicture(int64_t frame, MoviePicture& picture) {
     };
     picture.timeMs = timeOf(frame);
     picture.durationMs = timeOf(frame + 1) - picture.timeMs;
+}
+
+bool TheoraDecoder::ReadAheadForSound() {
+    if (!soundStarted_ || video_.body_fill - video_.body_returned > kMaxReadAheadBytes) return false;
+    ogg_page page;
+    if (!NextPage(&page)) return false;
+    RoutePage(&page);
+    DecodeSound();
+    return true;
 }
 
 bool TheoraDecoder::NextPicture(MoviePicture& picture) {

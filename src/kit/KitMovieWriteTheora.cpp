@@ -126,10 +126,11 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
     yuv.lumaRows = (clip.height + 15) & ~15;
     for (int frame = 0; ok && frame < clip.frameCount; ++frame) {
         if (tone.started) {
-            // The sound of each frame's time goes before the frame.
+            // The sound of each frame's time goes before the frame, on pages of their own, so
+            // the file holds its two streams in time order as a player reads them.
             tone.Encode(clip, int64_t{frame} * kSoundRate / clip.framesPerSecond,
                         int64_t{frame + 1} * kSoundRate / clip.framesPerSecond);
-            out.Drain(&tone.stream, false);
+            out.Drain(&tone.stream, true);
         }
         PaintMovieYuvFrame(clip, frame, &yuv);
         th_ycbcr_buffer planes;
@@ -146,7 +147,7 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
         }
         const int last = frame + 1 == clip.frameCount ? 1 : 0;
         while (th_encode_packetout(encoder, last, &packet) > 0) ogg_stream_packetin(&video, &packet);
-        out.Drain(&video, false);
+        out.Drain(&video, true);
     }
     if (ok && tone.started) {
         tone.Encode(clip, 0, 0);

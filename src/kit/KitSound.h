@@ -63,7 +63,7 @@ int CreateSoundFeed(int channels, int rate);
 int PushSoundFeed(int feed, const int16_t* samples, int frames);
 // Frames pushed but not yet played (in device frames), so a pusher can keep it topped up.
 int GetSoundFeedQueuedFrames(int feed);
-// 0 silent, 255 full, on the law of SetSoundVolume.
+// 0 silent, 255 full, on the law of SetSoundVolume; ramped while it plays, at once when empty.
 int SetSoundFeedVolume(int volume, int feed);
 // Drops what is queued (a seek or a stop of the movie).
 int ClearSoundFeed(int feed);

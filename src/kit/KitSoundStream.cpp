@@ -128,7 +128,10 @@ int GetSoundFeedQueuedFrames(int handle) {
 
 int SetSoundFeedVolume(int volume, int handle) {
     return WithFeed(handle, [&](MixerFeed& feed) {
+        // A feed with nothing to play takes its volume at once, so its first sound does not
+        // slide in from the last volume.
         feed.gain.SlideTo(GainForVolume(volume));
+        if (SDL_AudioStreamAvailable(feed.converter) == 0) feed.gain.Jump();
         return 0;
     });
 }

@@ -46,6 +46,15 @@ int SjisCharLength(const std::string& text, size_t i) {
     return 1;
 }
 
+size_t SjisFind(const std::string& text, const std::string& needle, size_t from) {
+    if (needle.empty()) return std::string::npos;
+    for (size_t i = 0; i < text.size();) {
+        if (i >= from && text.compare(i, needle.size(), needle) == 0) return i;
+        i += static_cast<size_t>(SjisCharLength(text, i));
+    }
+    return std::string::npos;
+}
+
 std::string SjisUpper(const std::string& text) {
     std::string out = text;
     for (size_t i = 0; i < out.size();) {

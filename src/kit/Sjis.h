@@ -7,6 +7,9 @@
 inline bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // Bytes of the character starting at text[i]: 2 for a lead byte followed by a trail byte.
 int SjisCharLength(const std::string& text, size_t i);
+// Where `needle` starts at a character boundary of `text` (never inside a double-byte
+// character), from `from` on; std::string::npos when it does not.
+size_t SjisFind(const std::string& text, const std::string& needle, size_t from = 0);
 // Upper-cases single-byte ASCII letters only; a trail byte is never changed.
 std::string SjisUpper(const std::string& text);
 // Compares ignoring the case of single-byte ASCII letters only.

@@ -13,9 +13,11 @@
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
 #include "scene/Text.h"
-#include "screens/RollState.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/RollState.h"
+#include "screens/Save.h"
+#include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
 #include "title/Battle.h"
@@ -176,6 +178,8 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gGameMode == kBattleMode) RecreateBattleGraphs();
+    if (gGameMode == kViewerMode) RecreateViewerGraphs();
+    RecreateSaveScreenGraphs();
     RecreateCustomGraphs();
     if (gOverlayMode == kCustomOverlay) RecreateCustomOverlayGraphs();
 }

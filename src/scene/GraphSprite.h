@@ -86,6 +86,9 @@ int& ObjectWord(int slot, int word);
 // effects.
 int MoveFrames(int time);
 
+// Draws sprite slot `slot` (its base, then its parts) with its top-left at (x, y) of the back
+// buffer, at the blend set; the character viewer places the sprites itself.
+void DrawSpriteSlotAt(int slot, int x, int y);
 // The slot drawn at `step` of the automatic layout of `count` sprites in CharacterDrawOrder
 // `order`.
 int CharacterDrawSlot(int step, int count, int order);

@@ -55,20 +55,7 @@ void DrawLaidOutSprite(int slot) {
         DrawGraphAt(x, y, gBakedSprite.graph, 1);
         return;
     }
-    if (sprite.baseCacheSlot < 0) return;
-    SpriteCacheEntry& base = gSpriteBaseCache[sprite.baseCacheSlot];
-    if (DrawGraphAt(x, y, base.graph, 1) != 0) return;
-    if (base.age > 0) base.age = kDrawnBaseAge;
-    for (int k = 1; k < sprite.partCount; ++k) {
-        const SpritePart& entry = sprite.parts[k - 1];
-        if (entry.cacheSlot < 0) continue;
-        SpriteCacheEntry& part = gSpritePartCache[entry.cacheSlot];
-        if (DrawGraphAt(x + entry.dx, y + entry.dy, part.graph, 1) != 0) {
-            RepairAndDrawPart(part, x + entry.dx, y + entry.dy);
-        } else if (part.age > 0) {
-            part.age = kDrawnPartAge;
-        }
-    }
+    DrawSpriteSlotAt(slot, x, y);
 }
 
 void DrawPlacedSprite(int slot) {
@@ -90,6 +77,24 @@ void DrawPlacedSprite(int slot) {
 }
 
 } // namespace
+
+void DrawSpriteSlotAt(int slot, int x, int y) {
+    const SpriteSlot& sprite = gSpriteSlots[slot];
+    if (sprite.partCount == 0 || sprite.baseCacheSlot < 0) return;
+    SpriteCacheEntry& base = gSpriteBaseCache[sprite.baseCacheSlot];
+    if (DrawGraphAt(x, y, base.graph, 1) != 0) return;
+    if (base.age > 0) base.age = kDrawnBaseAge;
+    for (int k = 1; k < sprite.partCount; ++k) {
+        const SpritePart& entry = sprite.parts[k - 1];
+        if (entry.cacheSlot < 0) continue;
+        SpriteCacheEntry& part = gSpritePartCache[entry.cacheSlot];
+        if (DrawGraphAt(x + entry.dx, y + entry.dy, part.graph, 1) != 0) {
+            RepairAndDrawPart(part, x + entry.dx, y + entry.dy);
+        } else if (part.age > 0) {
+            part.age = kDrawnPartAge;
+        }
+    }
+}
 
 int CharacterDrawSlot(int step, int count, int order) {
     if (order >= 5 || order < 0 || count <= 1) return step;

@@ -8,6 +8,7 @@
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
 #include "scene/SoundInternal.h"
+#include "scene/TimedEvents.h"
 #include "scene/SoundStream.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -203,6 +204,8 @@ void PlayVoice(const std::string& name) {
 }
 
 void StopVoice() {
+    // The events timed by the voice go with it, also when it has already ended.
+    ClearWaveformAndEvents();
     SoundChannels& c = Channels();
     if (c.voice < 0) return;
     FadeOutAndDeleteSound(c.voice, GetCategoryVolume(kSoundVoice) * c.voiceLevel / kFullFactor);

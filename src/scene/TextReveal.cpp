@@ -172,6 +172,7 @@ void DrawMessageText(int opacity) {
     if (gRevealStep == 0) gRevealStep = kDefaultRevealStep;
     bool fading = false;
     bool commandPending = false;
+    bool waitingForClick = false;
     for (int i = gCharFirst; i < gCharCount; ++i) {
         CharEntry& entry = gCharQueue[i];
         if (entry.kind == kCharCommand) {
@@ -186,6 +187,7 @@ void DrawMessageText(int opacity) {
                     if (RunTextCommand(i) == CommandResult::kWait) entry.countdown = 1;
                 }
             }
+            waitingForClick = entry.command == kTagClickWait && gClickWaitState == kClickWaitWaiting;
             break;
         }
         if (entry.countdown > 0) {
@@ -197,10 +199,12 @@ void DrawMessageText(int opacity) {
         DrawCharEntry(entry, opacity);
     }
     SetDrawBright(255, 255, 255);
-    if (fading || commandPending) {
-        MarkFrameChanged();
-    } else {
+    if (!fading && !commandPending) {
         gTextBusy = 0;
+    } else if (fading || !waitingForClick) {
+        // A glyph fades in, or a wait counts its time or listens for a sound. A click wait
+        // ends by the click, which the frame watch sees: until then nothing here moves.
+        MarkFrameChanged();
     }
 }
 

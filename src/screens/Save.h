@@ -51,5 +51,12 @@ void OpenSaveLoadScreen(int mode, int noTransition);
 void CloseSaveLoadScreen();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
+// Per frame while the screen is open: the blinking marks of the copy, move and delete modes.
+void StepSaveLoadScreen();
 void HandleSaveScreenClick(int pressed);
 void UpdateSaveScreenHover();
+// Makes the screen's graphs again from its pictures after every graph was thrown away.
+void RecreateSaveScreenGraphs();
+// The yes answer of the screen's questions (overwrite, delete, load, overwrite copy), by the
+// type of the panel that asked (gConfirmPanelType).
+void ConfirmSaveScreenAction();

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "kit/KitFiles.h"
@@ -44,6 +45,12 @@ bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes) {
     bool ok = std::ferror(file) == 0;
     std::fclose(file);
     return ok;
+}
+
+bool DeleteSaveFile(const std::string& path) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    ReportSaveProblem("a save could not be deleted", path);
+    return false;
 }
 
 void ReportSaveProblem(const char* problem, const std::string& path) {

@@ -39,5 +39,9 @@ bool SaveSlot(int slot);
 int LoadSlot(int slot);
 // The first slot of a page counted from 1.
 int FirstSlotOfPage(int page);
+// The auto-save or the quick-save page (counted from 1), where only the rotations save.
+bool IsRotationPage(int page);
+// Removes a slot file for good; false, reported, when it is still there.
+bool DeleteSaveFile(const std::string& path);
 // Moves first .. first + 9 one place later (dropping the oldest) so that first is free.
 bool RotateTenSlots(int first);

@@ -114,6 +114,7 @@ void RestoreNames(const SaveHeader& h) {
     if (start < h.pageText.size()) gPageLines.Add(h.pageText.substr(start));
     std::copy(h.scriptTexts, h.scriptTexts + 6, gGameConfigText + kCfgScriptTexts);
     std::copy(h.objectNames, h.objectNames + kObjectSlotCount, gObjectNames);
+    gLoopSeName = h.loopSeName;
     gCustomWindowImageName = h.customWindowImageName;
     gPageSpeaker = h.pageSpeaker;
     gPageVoices = h.pageVoices;
@@ -144,12 +145,7 @@ void RestoreLayers(const SaveHeader& h) {
     }
     LoadOverlayPicture(gOverlayName, 0);
     gSpriteState[kSpriteCountIndex] = gVarS[SavedSpriteCount];
-    if (gVarS[SavedSpriteCount] != -1) {
-        int32_t kept[100];
-        std::copy(gVarS + 50, gVarS + 150, kept);
-        LayoutSprites(0);
-        std::copy(kept, kept + 100, gVarS + 50);
-    }
+    RestoreSprites();
     // The symbols run to where a blocking one ends; a chained one starts before its follower.
     for (int slot = 0; slot < kManpuSlotCount; ++slot) {
         const std::string running = gManpuRunning[slot], chained = gManpuChained[slot];
@@ -157,9 +153,11 @@ void RestoreLayers(const SaveHeader& h) {
         if (chained != running) StartManpu(chained, slot, 1);
         StartManpu(running, slot, 1);
     }
+    ReloadObjectSlotPictures();
     int windowType = gVarS[SavedWindowType];
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(windowType);
+    LoadFace(h.faceName, 0);
 }
 
 void RestoreScriptPosition() {
@@ -211,6 +209,11 @@ int LoadSlot(int slot) {
     int colour = gVarG[ColourReadText] != 0 ? gVarS[ReadTextColour] : gVarS[UnreadTextColour];
     LayoutPageImmediately(colour, gPageLines);
     if (!gSpeakerName.empty()) SetSpeakerName(gSpeakerName, colour);
+    if (!gLoopSeName.empty()) {
+        PlaySeSlot(gLoopSeName, 0);
+    } else {
+        StopSeSlot(0);
+    }
     gTextColumn = gVarS[SavedTextColumn];
     gTextLine = gVarS[SavedTextLine];
     gJustLoaded = 1;

@@ -4,7 +4,9 @@
 #include "core/Global.h"
 #include "core/Init.h"
 #include "kit/KitClock.h"
+#include "kit/Sjis.h"
 #include "kit/format/Serializer.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/Manpu.h"
 #include "scene/Sound.h"
@@ -13,6 +15,7 @@
 #include "scene/Win.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
+#include "screens/SaveScreenState.h"
 #include "script/ScriptVariables.h"
 
 int gSlotsPerPage = 1;
@@ -25,13 +28,21 @@ int gLoadInProgress = 0;
 
 namespace {
 
+// The save screen reads a date line from a file's first 256 bytes: the title is cut to what
+// fits there, after a whole character.
+constexpr size_t kDateLineTitleCapacity = 233;
+
 std::string DateLine() {
     LocalDateTime now = GetLocalDateTime();
     const std::string& title = gGameConfigText[kCfgChapterTitle];
     char line[64];
     std::snprintf(line, sizeof line, "%d/%02d/%02d %02d:%02d:%02d\n", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
-    return line + (title == "0" ? std::string() : title);
+    if (title == "0") return line;
+    size_t kept = 0;
+    for (size_t next; kept < title.size() && (next = kept + size_t(SjisCharLength(title, kept))) <= kDateLineTitleCapacity;)
+        kept = next;
+    return line + title.substr(0, kept);
 }
 
 void FillHeader(SaveHeader& h) {
@@ -47,7 +58,9 @@ void FillHeader(SaveHeader& h) {
     h.thumbnailName = gThumbnailName;
     for (int i = 0; i < gPageLines.Count(); ++i) h.pageText += (i ? "\n" : "") + gPageLines[i];
     std::copy(gGameConfigText + kCfgScriptTexts, gGameConfigText + kCfgScriptTexts + 6, h.scriptTexts);
+    h.loopSeName = gLoopSeName;
     std::copy(gObjectNames, gObjectNames + kObjectSlotCount, h.objectNames);
+    h.faceName = gFaceName;
     h.customWindowImageName = gCustomWindowImageName;
     h.pageSpeaker = gPageSpeaker;
     h.pageVoices = gPageVoices;
@@ -88,11 +101,6 @@ void FillVariables(SlotSave& save) {
     std::copy(gVarS, gVarS + 1000, save.s);
 }
 
-bool OnSpecialPage(int slot) {
-    int page = (slot - 1) / gSlotsPerPage + 1;
-    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
-}
-
 } // namespace
 
 void DeriveSlotLayout() {
@@ -116,10 +124,16 @@ void ResetSaveState() {
     for (std::string& text : gSlotHeaderTexts) text.clear();
     std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
     gLoadInProgress = 0;
+    gRememberedSavePage = 0;
+    gRememberedLoadPage = 0;
 }
 
 int FirstSlotOfPage(int page) {
     return (page - 1) * gSlotsPerPage + 1;
+}
+
+bool IsRotationPage(int page) {
+    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
 }
 
 bool SaveSlot(int slot) {
@@ -145,7 +159,7 @@ bool SaveSlot(int slot) {
     // Marked only now, so that a failed write never shows as a save.
     gSlotHeaderTexts[slot - 1] = save.header.dateLine;
     gSlotExists[slot - 1] = 1;
-    if (!OnSpecialPage(slot)) {
+    if (!IsRotationPage((slot - 1) / gSlotsPerPage + 1)) {
         gLatestSave = slot;
         WriteGameSetting("LATEST_SAVE", slot);
         WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);

@@ -7,8 +7,13 @@
 constexpr int kConfirmTextCount = 12;
 constexpr int kConfirmExitText = 1;
 constexpr int kConfirmEndRecollectionText = 2;
-constexpr int kConfirmQuickSavedText = 11;
+constexpr int kConfirmLoadText = 4;
+constexpr int kConfirmDeleteText = 5;
+constexpr int kConfirmOverwriteCopyText = 6;
+constexpr int kConfirmOverwriteSaveText = 7;
 constexpr int kConfirmChangeNameText = 8;
+constexpr int kConfirmCantSaveText = 9;
+constexpr int kConfirmQuickSavedText = 11;
 extern std::string gConfirmTexts[kConfirmTextCount];
 // The player name (0 to 3) that the name entry edits.
 extern int gNameEntrySlot;

@@ -20,6 +20,10 @@ void DrawViewer();
 // Builds the CG list and the scene lists of the gallery from "_view" (start-up).
 void BuildCgAndSceneLists();
 void HandleViewerClick(int pressed);
+// Closes nothing: forgets the viewer's pictures, pages and screens (start-up and tests).
+void ResetViewerState();
+// After every graph was thrown away, while the viewer is open; the CG display goes off.
+void RecreateViewerGraphs();
 void EndViewerScroll();
 void UpdateViewerHover();
 void HandleViewerWheel();

@@ -128,6 +128,8 @@ StepEnding RunConfig(const ScriptRecordStep&) {
 StepEnding RunViewer(const ScriptRecordStep& step) {
     int screen = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
+    // The viewer keeps where the script goes on when it closes or a recollection returns.
+    gScriptSlots[step.slot].pos = gScriptWorkPos;
     gCommandOps.OpenViewer(screen);
     return kYield;
 }

@@ -15,6 +15,7 @@
 
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoundDecode.h"
+#include "support/Golden.h"
 #include "support/SoundFixtures.h"
 
 namespace {
@@ -77,6 +78,22 @@ class SampleGame : public ::testing::Test {
 
     std::string Stderr() const { return ReadBytes("stderr.txt"); }
 
+    // What the headless device mixed during a run with TOLV_HEADLESS_AUDIO=file: interleaved
+    // stereo floats at 48000 frames a second.
+    std::vector<float> HeardMix(const std::string& file) const {
+        const std::string bytes = ReadBytes(file);
+        DecodedSound mix;
+        std::string problem;
+        EXPECT_TRUE(DecodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &mix, &problem))
+            << problem;
+        EXPECT_EQ(mix.rate, kMixRate);
+        std::vector<float> heard(mix.samples.begin(), mix.samples.end());
+        for (float& sample : heard)
+            sample /= 32768.0f;
+        return heard;
+    }
+    static constexpr int kMixRate = 48000;
+
     fs::path DataFolder() const { return root_ / "work" / "ソルヴェナA"; }
 
     // The bytes of the copy's script archive and where the entry `name` starts in them.
@@ -92,6 +109,35 @@ class SampleGame : public ::testing::Test {
                 *entryOffset = u32(at + recordSize - 4);
         }
         return bytes;
+    }
+
+    // The sample's scripts with `start` in place of its first script, so a run goes straight to
+    // what it looks at.
+    void ReplaceStartScript(const std::string& start) const {
+        fs::create_directories(root_ / "src");
+        std::ofstream(root_ / "src" / "_start.S") << start;
+        std::string sources = " '" + (root_ / "src" / "_start.S").string() + "'";
+        std::string compiled = " '" + (root_ / "out" / "_start.CMP").string() + "'";
+        for (const auto& entry : fs::directory_iterator(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts")) {
+            const std::string name = entry.path().stem().string();
+            if (name == "_start") continue;
+            sources += " '" + entry.path().string() + "'";
+            if (name != "_DEF") compiled += " '" + (root_ / "out" / (name + ".CMP")).string() + "'";
+        }
+        const std::string qvtool = "'" + std::string(TOLV_BINARY_DIR) + "/qvtool'";
+        const std::string build = qvtool + " compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() +
+                                  "' --out '" + (root_ / "out").string() + "'" + sources + " && " + qvtool +
+                                  " pack scripts '" + (DataFolder() / "qv_scr.qvx").string() + "'" + compiled;
+        ASSERT_EQ(std::system(build.c_str()), 0);
+    }
+
+    static DecodedPicture ReadPicture(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << path << ": " << error;
+        return picture;
     }
 
     void WriteScriptArchive(const std::vector<uint8_t>& bytes) const {
@@ -178,21 +224,29 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
 TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const std::string mixFile = (root_ / "mix.wav").string();
     ASSERT_EQ(Play(StoryClicks() + "641 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
-    std::ifstream in(mixFile, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DecodedSound mix;
-    std::string problem;
-    ASSERT_TRUE(DecodeWav(bytes.data(), bytes.size(), &mix, &problem)) << problem;
-    ASSERT_EQ(mix.rate, 48000);
-    const size_t frames = mix.samples.size() / 2;
-    EXPECT_GT(frames, size_t(mix.rate) * 10) << "the replay lasts over ten seconds";
-    std::vector<float> heard(mix.samples.begin(), mix.samples.end());
-    for (float& sample : heard)
-        sample /= 32768.0f;
-    for (size_t at = mix.rate / 2; at + mix.rate / 4 <= frames; at += mix.rate / 4)
-        EXPECT_GT(MixRms(heard, at, mix.rate / 4), 0.05) << "a gap at " << double(at) / mix.rate << " s";
-    const auto [low, high] = std::minmax_element(mix.samples.begin(), mix.samples.end());
-    EXPECT_LT(std::max(-int(*low), int(*high)), 32767) << "clipped";
+    const std::vector<float> heard = HeardMix("mix.wav");
+    const size_t frames = heard.size() / 2;
+    EXPECT_GT(frames, size_t(kMixRate) * 10) << "the replay lasts over ten seconds";
+    for (size_t at = kMixRate / 2; at + kMixRate / 4 <= frames; at += kMixRate / 4)
+        EXPECT_GT(MixRms(heard, at, kMixRate / 4), 0.05) << "a gap at " << double(at) / kMixRate << " s";
+    const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
+    EXPECT_LT(std::max(-*low, *high), 32767.0f / 32768.0f) << "clipped";
+}
+
+// The opening movie's sound track, a 440 Hz tone, is heard over the music (a chord of 220 and
+// 330 Hz) by a player who chose movies, and by no one else.
+TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
+    double tone[3] = {};
+    for (int movieType : {1, 2}) {
+        fs::create_directories(root_ / "config" / "tolv");
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
+        const std::string mixFile = (root_ / "opening.wav").string();
+        ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+        // From 0.3 s to 1.8 s, inside the two seconds of the movie.
+        tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
+    }
+    EXPECT_LT(tone[1], 0.01);
+    EXPECT_GT(tone[2], 0.15) << "the tone is a quarter of full scale at the movie's full volume";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
@@ -221,11 +275,8 @@ TEST_F(SampleGame, TheOpeningPlaysAsTheMovieSettingSaysAndAClickSkipsIt) {
         std::string replay = c.click ? "20 press left 640 360\n21 release left 640 360\n" : "";
         replay += "40 capture " + capture.string() + "\n41 quit\n";
         ASSERT_EQ(Play(replay), 0) << Stderr();
-        std::ifstream in(capture, std::ios::binary);
-        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        DecodedPicture picture;
-        std::string error;
-        ASSERT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << error;
+        const DecodedPicture picture = ReadPicture(capture);
+        ASSERT_FALSE(picture.bgra.empty());
         const uint8_t* bottom = &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
         EXPECT_EQ(bottom[2] > 55, c.openingShown) << "red " << int(bottom[2]);
     }
@@ -282,16 +333,7 @@ TEST_F(SampleGame, ADamagedScriptArchiveIsNamedWithWhatIsWrong) {
 // while the script steps, each frame runs a fixed number of steps: the replay reaches its end,
 // and plays the same each time.
 TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
-    fs::create_directories(root_ / "src");
-    fs::copy_file(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts" / "_DEF.S", root_ / "src" / "_DEF.S");
-    std::ofstream(root_ / "src" / "_start.S") << ":TOP\n!V1=V1+1\n@GO TOP\n";
-    const std::string qvtool = std::string(TOLV_BINARY_DIR) + "/qvtool";
-    const std::string build =
-        "'" + qvtool + "' compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
-        (root_ / "out").string() + "' '" + (root_ / "src" / "_DEF.S").string() + "' '" +
-        (root_ / "src" / "_start.S").string() + "' && '" + qvtool + "' pack scripts '" +
-        (DataFolder() / "qv_scr.qvx").string() + "' '" + (root_ / "out" / "_start.CMP").string() + "'";
-    ASSERT_EQ(std::system(build.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(ReplaceStartScript(":TOP\n!V1=V1+1\n@GO TOP\n"));
 
     int counted[2] = {};
     for (int& count : counted) {
@@ -300,6 +342,44 @@ TEST_F(SampleGame, AWaitlessLoopLetsTheReplayReachQuit) {
     }
     EXPECT_GE(counted[0], 1000) << "the loop went on over many frames";
     EXPECT_EQ(counted[0], counted[1]);
+}
+
+// The scene "beam": Haru's voice line times two background changes (SYNC), to the shore at
+// 1.2 s and back to the lamp room at 2.8 s, while the line waits for its click. A click stops
+// the voice, and with it the change still to come.
+TEST_F(SampleGame, TheBackgroundChangesAtTheTimesOfTheVoiceLine) {
+    ASSERT_NO_FATAL_FAILURE(ReplaceStartScript("@BG BG_LAMP,0\n@CALL beam\n!V99=1\n@END\n"));
+    // Which background a capture shows above the message window, by the sample's own art.
+    const auto background = [&](const fs::path& capture) -> std::string {
+        const DecodedPicture shown = ReadPicture(capture);
+        const size_t at = (size_t(100) * size_t(shown.width) + 640) * 4;
+        for (const char* name : {"BG_LAMP", "BG_SHORE", "BG_STAIRS"}) {
+            const DecodedPicture art = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / (std::string(name) + ".png"));
+            bool near = art.width == shown.width && art.height == shown.height;
+            for (int c = 0; near && c < 3; ++c) near = std::abs(int(shown.bgra[at + c]) - int(art.bgra[at + c])) <= 8;
+            if (near) return name;
+        }
+        return "none";
+    };
+    const struct {
+        bool click;
+        const char* last;
+    } cases[] = {{false, "BG_LAMP"}, {true, "BG_SHORE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click ? "clicked at two seconds" : "not clicked");
+        std::ostringstream replay;
+        // Voice time is about the frame x 16 ms: the scene starts in the first frames.
+        replay << "40 capture " << (root_ / "before.png").string() << "\n"
+               << "125 capture " << (root_ / "between.png").string() << "\n";
+        if (c.click) replay << "126 press left 640 360\n127 release left 640 360\n";
+        replay << "230 capture " << (root_ / "after.png").string() << "\n"
+               << "230 variables " << (root_ / "after.txt").string() << "\n231 quit\n";
+        ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+        EXPECT_EQ(background(root_ / "before.png"), "BG_LAMP");
+        EXPECT_EQ(background(root_ / "between.png"), "BG_SHORE");
+        EXPECT_EQ(background(root_ / "after.png"), c.last);
+        EXPECT_EQ(Get(Variables("after.txt"), "V99"), c.click ? 1 : 0) << "the line waits for its click";
+    }
 }
 
 TEST_F(SampleGame, AMissingPictureArchiveIsOneWarningLine) {
@@ -340,7 +420,7 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 // saving is locked while it runs, and the story takes the branch of the loss.
 TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
     std::ostringstream replay;
-    replay << "960 variables " << (root_ / "battle.txt").string() << "\n"
+    replay << "1040 variables " << (root_ / "battle.txt").string() << "\n"
            << StoryClicks() << "1240 variables " << (root_ / "end.txt").string() << "\n1241 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
@@ -351,4 +431,59 @@ TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsT
     EXPECT_EQ(Get(end, "V12"), 2);
     EXPECT_EQ(Get(end, "S0"), 0);
     EXPECT_EQ(Get(end, "V99"), 1) << "the story reached its end after the battle";
+}
+
+namespace {
+
+// The picture of a captured frame, B, G, R, A.
+DecodedPicture ReadCapture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedPicture picture;
+    std::string error;
+    EXPECT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << error;
+    return picture;
+}
+
+} // namespace
+
+// The gallery keeps what the player saw: a first run opens it with everything locked, then
+// plays the lamp-room scene (its pictures seen, its recollection unlocked, both kept in the
+// system save). The next run finds them open, plays the scene again as a recollection from the
+// gallery's second screen, and comes back to that screen when the scene ends.
+TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
+    const fs::path locked = root_ / "locked.png", gallery = root_ / "gallery.png";
+    const fs::path before = root_ / "before.png", after = root_ / "after.png";
+    // No opening movie: the drops come at once.
+    fs::create_directories(root_ / "config" / "tolv");
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
+    std::ostringstream first;
+    first << "10 drop extras.S\n80 move 200 200\n100 capture " << locked.string() << "\n"
+          << "110 drop s02.S\n125 keydown ctrl\n420 quit\n";
+    ASSERT_EQ(Play(first.str()), 0) << Stderr();
+
+    std::ostringstream second;
+    second << "10 drop extras.S\n80 move 200 200\n100 capture " << gallery.string() << "\n"
+           // The second tab: the scenes.
+           << "101 press left 300 55\n102 release left 300 55\n"
+           << "140 move 1000 400\n180 capture " << before.string() << "\n"
+           << "181 press left 200 200\n182 release left 200 200\n"
+           << "200 keydown ctrl\n500 keyup ctrl\n"
+           << "520 move 1000 400\n560 capture " << after.string() << "\n"
+           << "560 variables " << (root_ / "after.txt").string() << "\n561 quit\n";
+    ASSERT_EQ(Play(second.str()), 0) << Stderr();
+
+    const DecodedPicture page = ReadCapture(gallery);
+    ExpectMatchesGolden("gallery_page", page.bgra.data(), page.width, page.height);
+    // The lamp room, seen at the end of the first run, shows its thumbnail where the first run
+    // showed the locked plate.
+    const DecodedPicture firstPage = ReadCapture(locked);
+    const size_t inside = (size_t(235) * size_t(page.width) + 570) * 4;
+    EXPECT_NE(std::vector<uint8_t>(&page.bgra[inside], &page.bgra[inside] + 3),
+              std::vector<uint8_t>(&firstPage.bgra[inside], &firstPage.bgra[inside] + 3));
+
+    EXPECT_TRUE(ReadBytes("after.png") == ReadBytes("before.png")) << "back on the page it left";
+    const auto end = Variables("after.txt");
+    EXPECT_EQ(Get(end, "V99"), 1) << "the scene ran to its end";
+    EXPECT_EQ(Get(end, "S1"), 0) << "no longer in a recollection";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "kit/KitArchiveFixture.h"
 #include "kit/HeadlessKitFixture.h"
 #include "kit/KitDraw.h"
@@ -7,7 +9,10 @@
 #include "kit/KitMovie.h"
 #include "kit/KitMovieDecoder.h"
 #include "kit/KitPictureLoad.h"
+#include "kit/KitSound.h"
+#include "kit/KitSoundMixer.h"
 #include "support/Golden.h"
+#include "support/SoundFixtures.h"
 #include "support/TestMovies.h"
 
 namespace {
@@ -80,31 +85,89 @@ TEST_P(KitMovie, APauseHoldsThePictureAndPlayGoesOnFromThere) {
     EXPECT_EQ(GetMovieGraphState(graph), 1);
 }
 
+// The test movie's tone is a sine at a quarter of full scale, the same on both channels.
+constexpr double kToneRms = 0.25 / std::numbers::sqrt2;
+
+TEST_P(KitMovie, ItsSoundTrackIsHeardAtTheMovieVolumeAndStopsWithIt) {
+    ASSERT_EQ(OpenSoundDevice(), 0);
+    HeadlessCaptureAudio(true);
+    const int graph = LoadTestMovie();
+    ASSERT_NE(graph, -1);
+    // The movie moves on when its graph is drawn, as the compositor does once a frame.
+    const auto playFrames = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            DrawnColour(graph, 5, 5);
+            HeadlessAdvanceClock(16);
+        }
+    };
+    playFrames(3);
+    PlayMovieGraph(graph);
+    playFrames(15);
+    SetMovieGraphVolume(5000, graph);
+    playFrames(10);
+    PauseMovieGraph(graph);
+    playFrames(5);
+    PlayMovieGraph(graph);
+    playFrames(10);
+    ASSERT_EQ(DeleteGraphHandle(graph), 0);
+    HeadlessAdvanceClock(80);
+
+    const std::vector<float> mix = HeadlessTakeAudio();
+    // Each phase in milliseconds from the first frame, its first 16 ms left for the change.
+    const auto rms = [&](int fromMs, int toMs) {
+        constexpr size_t kFramesPerMs = 48;
+        return MixRms(mix, size_t(fromMs + 16) * kFramesPerMs, size_t(toMs - fromMs - 16) * kFramesPerMs);
+    };
+    ASSERT_GE(mix.size() / 2, size_t(48 * 768));
+    EXPECT_LT(rms(0, 48), 1e-6) << "a movie loaded and not played is silent";
+    EXPECT_NEAR(rms(48, 288), kToneRms, kToneRms * 0.15) << "full volume";
+    const double half = kToneRms * GainForVolume(5000 * 255 / 10000);
+    EXPECT_NEAR(rms(288, 448), half, half * 0.2) << "volume 5000 on the mixer's law";
+    EXPECT_LT(rms(448, 528), 1e-6) << "a pause drops what was queued ahead";
+    EXPECT_NEAR(rms(528, 688), half, half * 0.2) << "it plays on after the pause";
+    EXPECT_LT(rms(688, 768), 1e-6) << "deleting the graph ends its sound";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, KitMovie,
                          ::testing::Values(TestMovieFormat::Theora, TestMovieFormat::Mpeg),
                          [](const auto& info) { return info.param == TestMovieFormat::Theora ? "Theora" : "Mpeg"; });
 
+// Read picture by picture, or with the whole sound read ahead first as a player may: the
+// pictures met on the way are kept.
 TEST(KitMovieDecoding, BothFormatsGiveEveryPictureOnTimeAndTheirSoundAsPcm) {
     for (TestMovieFormat format : {TestMovieFormat::Theora, TestMovieFormat::Mpeg}) {
-        SCOPED_TRACE(format == TestMovieFormat::Theora ? "Theora" : "MPEG");
-        const std::vector<uint8_t> bytes = EncodeTestMovie(format);
-        std::string error;
-        auto decoder = OpenMovieDecoder(MovieInput::FromMemory(bytes.data(), bytes.size()), &error);
-        ASSERT_TRUE(decoder) << error;
-        MoviePicture picture;
-        std::vector<int64_t> times;
-        while (decoder->NextPicture(picture)) times.push_back(picture.timeMs);
-        ASSERT_EQ(times.size(), size_t(kTestMovieFrames));
-        EXPECT_EQ(times[0], 0);
-        EXPECT_EQ(times[15], 500);
-        EXPECT_EQ(picture.timeMs + picture.durationMs, 1000) << "the last picture ends at one second";
-        const MovieSound& sound = decoder->sound;
-        ASSERT_EQ(sound.channels, 1);
-        // About a second of the tone, at a quarter of full scale.
-        EXPECT_NEAR(double(sound.samples.size()) / sound.rate, 1.0, 0.1);
-        int peak = 0;
-        for (int16_t s : sound.samples) peak = std::max(peak, std::abs(int(s)));
-        EXPECT_NEAR(peak, 8192, 1500);
+        for (bool soundFirst : {false, true}) {
+            SCOPED_TRACE(std::string(format == TestMovieFormat::Theora ? "Theora" : "MPEG") +
+                         (soundFirst ? ", sound read ahead first" : ""));
+            const std::vector<uint8_t> bytes = EncodeTestMovie(format);
+            std::string error;
+            auto decoder = OpenMovieDecoder(MovieInput::FromMemory(bytes.data(), bytes.size()), &error);
+            ASSERT_TRUE(decoder) << error;
+            while (soundFirst && decoder->ReadAheadForSound()) {
+            }
+            MoviePicture picture;
+            std::vector<int64_t> times;
+            std::vector<std::array<int, 3>> colours;
+            std::vector<uint8_t> bgra(size_t(kTestMovieWidth) * kTestMovieHeight * 4);
+            while (decoder->NextPicture(picture)) {
+                times.push_back(picture.timeMs);
+                ConvertYuvToBgra(picture, bgra.data());
+                colours.push_back({bgra[22], bgra[21], bgra[20]});
+            }
+            ASSERT_EQ(times.size(), size_t(kTestMovieFrames));
+            EXPECT_EQ(times[0], 0);
+            EXPECT_EQ(times[15], 500);
+            EXPECT_EQ(picture.timeMs + picture.durationMs, 1000) << "the last picture ends at one second";
+            EXPECT_TRUE(NearColour(colours[14], kMovieRed));
+            EXPECT_TRUE(NearColour(colours[15], kMovieBlue));
+            const MovieSound& sound = decoder->sound;
+            ASSERT_EQ(sound.channels, 1);
+            // About a second of the tone, at a quarter of full scale.
+            EXPECT_NEAR(double(sound.samples.size()) / sound.rate, 1.0, 0.1);
+            int peak = 0;
+            for (int16_t s : sound.samples) peak = std::max(peak, std::abs(int(s)));
+            EXPECT_NEAR(peak, 8192, 1500);
+        }
     }
 }
 

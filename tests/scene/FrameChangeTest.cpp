@@ -1,9 +1,10 @@
 // The sample game in the headless kit: a page that waits for its click is neither composed nor
-// presented anew, while a resize, a click and the reveal of the next page are; the pace of the
-// frames stays the same either way.
+// presented anew but for its click icon's next cell, while a resize, a click and the reveal of
+// the next page are; the pace of the frames stays the same either way.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "core/Gamemain.h"
@@ -22,6 +23,8 @@ constexpr int kResizeAt = 80;
 constexpr int kClickAt = 100;
 constexpr int kQuitAt = 140;
 constexpr int kClickIconCellsOffset = 589;
+// The sample's click icon shows each cell for this many frames.
+constexpr int kClickIconDelay = 8;
 
 // What each main-loop iteration did, by iteration.
 struct FrameRecord {
@@ -61,27 +64,33 @@ class IdleFrames : public SampleInProcess {
     static int Shown(int first, int last) {
         return gRecords[static_cast<size_t>(last)].shownBefore - gRecords[static_cast<size_t>(first)].shownBefore;
     }
+
+    // Plays the first page, resized at kResizeAt and clicked at kClickAt, recording each frame.
+    void PlayFirstPage(bool clickIcon) {
+        // The sample's click icon animates on a waiting page; without it (its cell count,
+        // definition byte 589, at 0) nothing on the page moves.
+        if (!clickIcon) {
+            std::fstream config(root_ / "work" / "ソルヴェナA" / "_CONFIG.QVX",
+                                std::ios::in | std::ios::out | std::ios::binary);
+            config.seekp(kClickIconCellsOffset);
+            config.put('\0');
+            ASSERT_TRUE(config.good());
+        }
+        gRecords.clear();
+        SetFrameWorkHook(RecordFrame);
+        const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
+                                   " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
+        std::vector<ReplayAction> actions;
+        std::string problem;
+        ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
+        StartReplay(std::move(actions));
+        ASSERT_EQ(RunProcess(), 0);
+        ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
+    }
 };
 
 TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
-    // The sample's click icon animates on a waiting page; this run looks at a page with nothing
-    // moving, so its game definition has no icon (its cell count, definition byte 589, is 0).
-    {
-        std::fstream config(root_ / "work" / "ソルヴェナA" / "_CONFIG.QVX", std::ios::in | std::ios::out | std::ios::binary);
-        config.seekp(kClickIconCellsOffset);
-        config.put('\0');
-        ASSERT_TRUE(config.good());
-    }
-    gRecords.clear();
-    SetFrameWorkHook(RecordFrame);
-    const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
-                               " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
-    std::vector<ReplayAction> actions;
-    std::string problem;
-    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-    StartReplay(std::move(actions));
-    ASSERT_EQ(RunProcess(), 0);
-    ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
+    PlayFirstPage(false);
 
     EXPECT_GT(Composed(0, kIdleFrom), 0) << "the first page is revealed";
     EXPECT_EQ(Composed(kIdleFrom, kResizeAt), 0);
@@ -107,6 +116,23 @@ TEST_F(IdleFrames, AnIdlePageCostsNothingButAResizeAClickAndTheRevealDo) {
         const FrameRecord& next = gRecords[static_cast<size_t>(i) + 1];
         EXPECT_EQ(next.presentsBefore - now.presentsBefore, 1);
         EXPECT_EQ(next.clock - now.clock, 16);
+    }
+}
+
+// With its click icon the waiting page is composed and shown only for the icon's next cell:
+// one frame at a time, the icon's delay apart, and never a second one after it.
+TEST_F(IdleFrames, AWaitingPageIsComposedOnlyForItsClickIconsNextCell) {
+    PlayFirstPage(true);
+    for (const auto& [first, last] : {std::pair{kIdleFrom, kResizeAt}, std::pair{kResizeAt + 4, kClickAt}}) {
+        SCOPED_TRACE("frames " + std::to_string(first) + " to " + std::to_string(last));
+        int previous = first - kClickIconDelay;
+        for (int i = first; i < last; ++i) {
+            if (!gRecords[static_cast<size_t>(i)].composed) continue;
+            EXPECT_GE(i - previous, kClickIconDelay) << "frame " << i;
+            previous = i;
+        }
+        EXPECT_GE(Composed(first, last), (last - first) / kClickIconDelay - 1) << "the icon moves";
+        EXPECT_EQ(Shown(first, last), Composed(first, last));
     }
 }
 

@@ -3,6 +3,7 @@
 // drawing of the characters.
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
+#include "scene/FrameChange.h"
 #include "scene/TextPageFixture.h"
 #include "support/Golden.h"
 
@@ -112,21 +113,34 @@ TEST_F(TextPageOnScreenTest, CommandsWaitForTheGlyphBeforeThem) {
     EXPECT_LT(gCharQueue[2].countdown, 255 + 2 * 53);
 }
 
+// The text held by a click wait, and the page shown whole, ask for no frame of their own: the
+// compositor draws them again only for the click or another change.
 TEST_F(TextPageOnScreenTest, AClickWaitHoldsUntilClicked) {
     gRevealSpeed = 100;
     EndMessagePage();
     Lay("あ[=]い");
-    for (int frame = 0; frame < 20; ++frame)
+    const auto composedFrame = [] {
+        FrameNeedsComposing();
         Frame();
+        NoteFrameComposed();
+    };
+    for (int frame = 0; frame < 20; ++frame)
+        composedFrame();
     EXPECT_EQ(gClickWaitState, 1);
     EXPECT_EQ(gTextBusy, 1);
     EXPECT_EQ(gCharQueue[2].countdown, 255 + 2 * 53);
+    EXPECT_FALSE(FrameNeedsComposing()) << "held by the click wait";
     gClickWaitState = 2; // the input's click
+    EXPECT_TRUE(FrameNeedsComposing());
     Frame();
+    NoteFrameComposed();
     EXPECT_EQ(gClickWaitState, 0);
     EXPECT_EQ(gCharQueue[1].countdown, 0);
+    EXPECT_TRUE(FrameNeedsComposing()) << "the next glyph fades in";
     EXPECT_EQ(FramesUntilDone(2), (255 + 2 * 53 + 32) / 33);
     EXPECT_EQ(gTextBusy, 0);
+    composedFrame();
+    EXPECT_FALSE(FrameNeedsComposing()) << "the page is shown whole";
 }
 
 TEST_F(TextPageOnScreenTest, APageBreakClearsWhatCameBefore) {

@@ -1,11 +1,12 @@
 // The voice-timed events: run in queue order as the voice time passes, sprite slots beyond the
-// layer skipped, the queue emptied for a new voice.
+// layer skipped, the queue emptied for a new voice and when the voice stops.
 #include <gtest/gtest.h>
 
 #include "core/Global.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
+#include "scene/Sound.h"
 #include "scene/TimedEvents.h"
 
 namespace {
@@ -77,18 +78,29 @@ TEST_F(TimedEvents, ASpriteSlotBeyondTheLayerIsSkipped) {
     EXPECT_EQ(gTimedEvents.next, 3);
 }
 
-TEST_F(TimedEvents, ANewVoiceDropsThePendingEvents) {
-    Queue(0, 0, "NOW");
-    Queue(1500, 1, "DROPPED");
-    VoiceStarted(0);
-    RunTimedEvents();
-    ClearWaveformAndEvents();
-    EXPECT_EQ(gTimedEvents.count, 0);
-    EXPECT_EQ(gTimedEvents.next, 0);
-    EXPECT_EQ(gTimedEvents.events[1].text, "");
-    VoiceStarted(2000);
-    RunTimedEvents();
-    EXPECT_EQ(gSpriteNames[1], "");
+// A new voice empties the queue before its SYNC lines fill it; a stopped voice (a click, ANIM,
+// skipping) takes its events along, also when it was never found or has ended.
+TEST_F(TimedEvents, ANewOrAStoppedVoiceDropsThePendingEvents) {
+    const struct {
+        const char* how;
+        void (*end)();
+    } cases[] = {{"a new voice", ClearWaveformAndEvents}, {"the voice stopped", StopVoice}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ClearWaveformAndEvents();
+        gSpriteNames[1].clear();
+        Queue(0, 0, "NOW");
+        Queue(1500, 1, "DROPPED");
+        VoiceStarted(0);
+        RunTimedEvents();
+        c.end();
+        EXPECT_EQ(gTimedEvents.count, 0);
+        EXPECT_EQ(gTimedEvents.next, 0);
+        EXPECT_EQ(gTimedEvents.events[1].text, "");
+        VoiceStarted(2000);
+        RunTimedEvents();
+        EXPECT_EQ(gSpriteNames[1], "");
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/Input.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/BackgroundPictures.h"
 #include "scene/GraphSoftImageFixture.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
@@ -253,6 +254,26 @@ TEST_F(MessageWindow, PartsTooSmallToDivideGiveAnEmptyFrameInsteadOfTilingForeve
     ASSERT_NE(frame, -1);
     EXPECT_EQ(PixelAt(frame, 25, 20), (Pixel{0, 0, 0, 0}));
     DeleteSoftImageHandle(frame);
+}
+
+// A parts picture too small to divide into thirds, or none, gives way to the grey stand-by.
+TEST_F(MessageWindow, TooSmallOrMissingPartsAreReplacedByTheStandBy) {
+    const struct {
+        int width, height;
+        bool kept;
+    } cases[] = {{0, 0, false}, {2, 24, false}, {24, 2, false}, {3, 3, true}, {24, 24, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<ArchiveSourceEntry> pictures;
+        if (c.width > 0) pictures.push_back(PackedPictureEntry("WIN_PARTS", BlankPicture(c.width, c.height, 0xFF0000FF)));
+        ASSERT_NO_FATAL_FAILURE(OpenPictures(pictures));
+        LoadMessageWindowParts();
+        int width = 0, height = 0;
+        GetSoftImageDimensions(gWindowPictures.parts, &width, &height);
+        EXPECT_EQ(width, c.kept ? c.width : 48);
+        EXPECT_EQ(height, c.kept ? c.height : 48);
+        EXPECT_EQ(PixelAt(gWindowPictures.parts, 1, 1), c.kept ? (Pixel{255, 0, 0, 255}) : (Pixel{64, 64, 64, 128}));
+    }
 }
 
 } // namespace

@@ -13,14 +13,19 @@ namespace {
 
 constexpr int kChildren = 4;
 constexpr int kRounds = 50;
+// The write itself is a small part of a save: on a busy machine the rounds go on, up to this
+// many, until some kill has landed in the middle of one.
+constexpr int kMaxRounds = 250;
 
 // Saves `slot` over and over, each save one generation: D0 the generation, every V its low
-// 16 bits, so that a file mixing two saves shows.
-[[noreturn]] void SaveForever(int slot, int32_t firstGeneration) {
+// 16 bits, so that a file mixing two saves shows. After the first save a byte on `ready` says
+// the child is in its loop, so that a kill on a loaded machine never lands before it started.
+[[noreturn]] void SaveForever(int slot, int32_t firstGeneration, int ready) {
     for (int32_t generation = firstGeneration;; ++generation) {
         gVarD[0] = generation;
         for (int16_t& value : gVarV) value = int16_t(generation);
         SaveGame(slot);
+        if (generation == firstGeneration) (void)!write(ready, "r", 1);
     }
 }
 
@@ -45,7 +50,7 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     auto start = std::chrono::steady_clock::now();
     for (int slot = 1; slot <= kChildren; ++slot) ASSERT_EQ(SaveGame(slot), 0);
     auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    // Kills land anywhere in the first two saves of a child, on a machine of any speed.
+    // Kills land anywhere in the two saves after a child's first, on a machine of any speed.
     std::uniform_int_distribution<long> delay(0, 2 * saveTime.count() / kChildren);
     std::mt19937 random(24);
     int32_t lastGeneration[kChildren + 1] = {0, -1, -1, -1, -1};
@@ -53,16 +58,22 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     // A later save may reuse and rename a temporary file that a kill left, so they are counted
     // after each round rather than once at the end.
     int roundsLeavingTemporaries = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kRounds || (roundsLeavingTemporaries == 0 && round < kMaxRounds); ++round) {
         pid_t children[kChildren];
+        int ready[kChildren][2];
         for (int i = 0; i < kChildren; ++i) {
+            ASSERT_EQ(pipe(ready[i]), 0);
             children[i] = fork();
             ASSERT_GE(children[i], 0);
-            if (children[i] == 0) SaveForever(i + 1, (round + 1) * 100000);
+            if (children[i] == 0) SaveForever(i + 1, (round + 1) * 100000, ready[i][1]);
+            close(ready[i][1]);
         }
-        for (pid_t child : children) {
+        for (int i = 0; i < kChildren; ++i) {
+            char byte = 0;
+            ASSERT_EQ(read(ready[i][0], &byte, 1), 1);
+            close(ready[i][0]);
             usleep(useconds_t(delay(random)));
-            kill(child, SIGKILL);
+            kill(children[i], SIGKILL);
         }
         for (pid_t child : children) {
             int status = 0;

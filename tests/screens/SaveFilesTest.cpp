@@ -5,7 +5,9 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "core/Sub.h"
+#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/Sound.h"
 #include "scene/ManpuInternal.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -47,6 +49,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBgName = "";
     gSpriteNames[39] = "LAST_SPRITE";
     gObjectNames[31] = "LAST_OBJECT";
+    gLoopSeName = "SEA";
+    gFaceName = "FACE_MIO";
     gManpuRunning[4] = "SYMBOL";
     gManpuChained[4] = "CHAINED";
     gGameConfigText[kCfgChapterTitle] = "Chapter";
@@ -87,6 +91,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gBlockDepth = 0;
     gSpriteNames[39].clear();
     gObjectNames[31].clear();
+    gLoopSeName.clear();
+    gFaceName.clear();
     ResetAllManpuSlots();
     gGameConfigText[kCfgScriptTexts + 2].clear();
     gPageLines.Clear();
@@ -119,6 +125,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     EXPECT_EQ(gTextLine, 2);
     EXPECT_EQ(gSpriteNames[39], "LAST_SPRITE");
     EXPECT_EQ(gObjectNames[31], "LAST_OBJECT");
+    EXPECT_EQ(gLoopSeName, "SEA");
+    EXPECT_EQ(gFaceName, "FACE_MIO");
     // The symbols are started again (this game has no definitions for them) and their names kept.
     EXPECT_EQ(gManpuRunning[4], "SYMBOL");
     EXPECT_EQ(gManpuChained[4], "CHAINED");

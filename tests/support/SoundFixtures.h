@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -41,4 +42,18 @@ inline double MixRms(const std::vector<float>& mix, size_t from, size_t count) {
     for (size_t i = 2 * from; i < 2 * (from + count) && i < mix.size(); ++i, ++n)
         sum += double(mix[i]) * mix[i];
     return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// The amplitude of the left channel's component at hz (Goertzel) from frame `from` for `count`
+// frames: a sine of amplitude a over whole cycles gives a.
+inline double MixToneAmplitude(const std::vector<float>& mix, int rate, size_t from, size_t count, double hz) {
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
+    double s1 = 0.0, s2 = 0.0;
+    size_t n = 0;
+    for (size_t i = from; i < from + count && 2 * i < mix.size(); ++i, ++n) {
+        const double s0 = mix[2 * i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return n ? 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0)) / double(n) : 0.0;
 }

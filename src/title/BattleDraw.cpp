@@ -200,13 +200,13 @@ void DrawBattleBullets() {
             break;
         case kBulletFlying: {
             const BattlePicture& picture = bullet.type == kBulletDecoy ? p.bullets[3] : p.bullets[bullet.hp < 2 ? 1 : 2];
-            const int hiddenFrom = bullet.blinkPeriod - bullet.swing;
+            const int64_t hiddenFrom = int64_t{bullet.blinkPeriod} - bullet.swing;
             const bool blinking = bullet.type == kBulletBlinkShort || bullet.type == kBulletBlinkLong;
             if (blinking && bullet.phase > hiddenFrom) {
                 // Fades out and back in over the hidden ticks.
-                const int half = std::max(1, bullet.swing / 2);
-                const int d = bullet.phase - hiddenFrom;
-                SetBlendMode(1, std::min(255, std::abs(d - half) * 255 / half));
+                const int64_t half = std::max(1, bullet.swing / 2);
+                const int64_t d = bullet.phase - hiddenFrom;
+                SetBlendMode(1, static_cast<int>(std::min<int64_t>(255, std::abs(d - half) * 255 / half)));
                 Draw(picture, bullet.x, bullet.y);
                 SetBlendMode(1, 255);
             } else {

@@ -785,6 +785,135 @@ bool SaveSymbolPictures(const std::string& folder) {
     return star.Save(folder + "/MANPU_STAR.png");
 }
 
+// The system screens: the confirmation panel with its yes (a ring), no (a cross) and OK
+// buttons, and the configuration screen: a base page, the same page with every control lit,
+// a hover page and a slider knob. Options are boxes marked with one dot per choice; sliders
+// are grooves with a round knob.
+constexpr Colour kPanelInk = {236, 240, 250};
+
+void PaintPanel(Canvas& c) {
+    c.RoundedRect(0, 16, {200, 214, 236, 240});
+    c.RoundedRect(3, 13, {18, 28, 58, 235});
+}
+
+void PaintRing(Canvas& c, double cx, double cy) {
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        *colour = kPanelInk;
+        return d >= 8 && d <= 11;
+    });
+}
+
+void PaintCross(Canvas& c, double cx, double cy) {
+    c.Paint([&](int x, int y, Colour* colour) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        *colour = kPanelInk;
+        return std::abs(dx) <= 10 && std::abs(dy) <= 10 &&
+               (std::abs(dx - dy) <= 2.2 || std::abs(dx + dy) <= 2.2);
+    });
+}
+
+struct ConfigBox {
+    int x1, y1, x2, y2, dots;
+};
+// The hot spots of the sample's configuration screen, as sample/config.txt places them.
+constexpr ConfigBox kConfigBoxes[] = {
+    {200, 120, 320, 160, 1}, {340, 120, 460, 160, 2},  {480, 120, 600, 160, 3}, // screen mode
+    {200, 190, 320, 230, 1}, {340, 190, 460, 230, 2},                           // instant text
+    {200, 260, 320, 300, 1}, {340, 260, 460, 300, 2},  {480, 260, 600, 300, 3}, // skip mode
+    {200, 330, 300, 370, 1}, {310, 330, 410, 370, 2},  {420, 330, 520, 370, 3}, // right button
+    {530, 330, 630, 370, 4}, {640, 330, 740, 370, 5},  {60, 620, 200, 660, 0},
+    {220, 620, 360, 660, 0}, {380, 620, 520, 660, 0},                             // title, exit, font
+    {760, 620, 900, 660, 0}, {920, 620, 1060, 660, 0}, {1080, 620, 1220, 660, 0}, // OK, cancel, defaults
+};
+constexpr int kSliderRows[] = {120, 170, 220, 270, 320, 390, 440, 490};
+constexpr int kSliderLeft = 800, kSliderRight = 1200, kSliderHeight = 24;
+
+void PaintConfigPage(Canvas& c, const Colour& box, const Colour& groove, bool buttonIcons) {
+    for (const ConfigBox& b : kConfigBoxes) {
+        c.Rect(b.x1, b.y1, b.x2, b.y2, box);
+        for (int d = 0; d < b.dots; ++d)
+            c.Glow(b.x1 + 20 + 14 * d, (b.y1 + b.y2) / 2.0, 3, 1, kPanelInk);
+    }
+    if (buttonIcons) {
+        PaintRing(c, 830, 640);
+        PaintCross(c, 990, 640);
+    }
+    for (int y : kSliderRows)
+        c.Rect(kSliderLeft, y + 8, kSliderRight, y + kSliderHeight - 8, groove);
+}
+
+void PaintConfigBase(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    c.Rect(60, 420, 720, 580, {8, 12, 26});
+    PaintConfigPage(c, {52, 70, 120}, {90, 110, 150}, true);
+}
+void PaintConfigOn(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    PaintConfigPage(c, {210, 150, 60}, {230, 190, 110}, true);
+}
+void PaintConfigHover(Canvas& c) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    PaintConfigPage(c, {90, 130, 200}, {140, 170, 220}, true);
+}
+void PaintConfigKnob(Canvas& c) {
+    c.Glow(12, 12, 9, 2, {240, 230, 200});
+}
+void PaintWindowSampleScene(Canvas& c) {
+    c.VerticalGradient(0, 160, {60, 90, 150}, {220, 150, 110});
+    c.Rect(0, 110, 660, 160, {30, 60, 110});
+}
+
+bool SaveSystemScreenPictures(const std::string& folder) {
+    struct Picture {
+        const char* name;
+        int width, height;
+        std::function<void(Canvas&)> paint;
+    };
+    const Picture pictures[] = {{"SYS_PANEL", 480, 200, PaintPanel},
+                                {"SYS_PANEL_Y1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_Y2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_N1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintCross(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_N2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintCross(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_O1", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[0]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_PANEL_O2", 120, 40,
+                                 [](Canvas& c) {
+                                     c.RoundedRect(0, 8, kButtonFaces[2]);
+                                     PaintRing(c, 60, 20);
+                                 }},
+                                {"SYS_CFG1", kWidth, kHeight, PaintConfigBase},
+                                {"SYS_CFG2", kWidth, kHeight, PaintConfigOn},
+                                {"SYS_CFG3", 24, 24, PaintConfigKnob},
+                                {"SYS_CFG4", kWidth, kHeight, PaintConfigHover},
+                                {"SYS_CFG_SAMPLE", 660, 160, PaintWindowSampleScene}};
+    for (const Picture& picture : pictures) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
+    return true;
+}
+
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
     std::error_code error;
@@ -809,6 +938,8 @@ int Run(const QvToolArgs& args) {
     if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
     if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
     if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
+    if (!SaveSystemScreenPictures(folder))
+        return QvToolFail(kName, "cannot write the system screen pictures in " + folder);
     return 0;
 }
 

@@ -83,7 +83,8 @@ void StepRollingText() {
     StepRoll();
     MarkFrameChanged();
 }
-void CloseConfigKeepingSettings() {
+// The scene reset leaves the configuration as it was before the screen opened.
+void CloseConfigRestoringSettings() {
     CloseConfigScreen(1);
 }
 void HoverConfig() {
@@ -121,7 +122,7 @@ OverlayRows MakeOverlayRows() {
     r[kWindowHiddenOverlay] = {.step = Nothing, .press = Consumed<ShowHiddenWindow>, .wheel = Ignored, .close = CloseHiddenWindow};
     r[kBacklogOverlay] = {.step = RepeatBacklogArrowScroll, .draw = DrawBacklog, .press = Consumed<HandleBacklogClick>, .release = Consumed<EndBacklogDrag>, .wheel = Consumed<HandleBacklogWheel>, .hover = UpdateBacklogHover, .close = CloseBacklog};
     r[kReviewOverlay] = {.step = Nothing, .press = Consumed<HandleReviewClick>, .wheel = Consumed<HandleReviewWheel>, .close = EndReviewMode};
-    r[kConfigOverlay] = {.step = TickConfigInputLock, .draw = DrawConfigScreen, .press = Consumed<HandleConfigPress>, .release = Consumed<StopConfigDrag>, .wheel = Ignored, .hover = HoverConfig, .close = CloseConfigKeepingSettings};
+    r[kConfigOverlay] = {.step = TickConfigInputLock, .draw = DrawConfigScreen, .press = Consumed<HandleConfigPress>, .release = Consumed<StopConfigDrag>, .wheel = Ignored, .hover = HoverConfig, .close = CloseConfigRestoringSettings};
     r[kSaveLoadOverlay] = {.step = StepSaveLoadScreen, .draw = DrawSaveLoadScreen, .press = Consumed<HandleSaveScreenClick>, .wheel = Ignored, .hover = HoverSaveScreen, .close = CloseSaveLoadScreen};
     r[kCustomOverlay] = {.step = StepCustomOverlay, .draw = DrawCustomOverlay, .press = Consumed<HandleCustomOverlayPress>, .release = Consumed<HandleCustomOverlayRelease>, .wheel = Consumed<HandleCustomOverlayWheel>, .hover = UpdateCustomOverlayHover, .close = CloseCustomOverlay};
     // The panic picture stays through ResetScene; the game goes on behind it.

@@ -95,6 +95,11 @@ bool ParseArguments(std::istringstream& in, const std::string& verb, const std::
         action->text = Utf8ToSjis(RestOfLine(in));
         return !action->text.empty();
     }
+    if (verb == "text") {
+        action->verb = ReplayVerb::kText;
+        action->text = Utf8ToSjis(RestOfLine(in));
+        return !action->text.empty();
+    }
     if (verb == "capture" || verb == "variables") {
         action->verb = verb == "capture" ? ReplayVerb::kCapture : ReplayVerb::kVariables;
         std::string path = RestOfLine(in);
@@ -149,6 +154,9 @@ void RunAction(const ReplayAction& action) {
         break;
     case ReplayVerb::kDrop:
         HeadlessDropFile(action.text);
+        break;
+    case ReplayVerb::kText:
+        HeadlessTypeText(action.text);
         break;
     case ReplayVerb::kCapture:
         CaptureFrame(action.text);

@@ -10,6 +10,7 @@
 //   N keydown KEY, N keyup KEY        a scan code, or escape, enter, ctrl, shift, space, up,
 //                                     down, pageup, pagedown, backspace
 //   N drop PATH                       a file dropped on the window (the rest of the line)
+//   N text UTF8                       typed into the open text field (the rest of the line)
 //   N capture FILE.png                the frame last shown, as PNG
 //   N variables FILE.txt              V, S, G and the F and E flags as text
 //   N quit                            the window is closed
@@ -28,6 +29,7 @@ enum class ReplayVerb {
     kKeyDown,
     kKeyUp,
     kDrop,
+    kText,
     kCapture,
     kVariables,
     kQuit
@@ -39,7 +41,7 @@ struct ReplayAction {
     int x = 0;
     int y = 0;
     int value = 0;    // button bit, wheel steps or key code
-    std::string text; // a dropped path (Shift-JIS) or a file to write (UTF-8)
+    std::string text; // a dropped path or typed text (Shift-JIS) or a file to write (UTF-8)
 };
 
 // The actions of a replay text, sorted by frame (file order within a frame). False with the

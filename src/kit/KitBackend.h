@@ -36,6 +36,7 @@ struct KitInputState {
     uint8_t keys[256] = {};
     std::deque<std::string> droppedFiles; // Shift-JIS, oldest first
     std::string typedText;                // Shift-JIS, for the text-input fields to take
+    std::string composition;              // Shift-JIS: what the input method is composing
     bool active = true;
     // Sticky: once the window was closed every later pump reports it.
     bool closed = false;
@@ -96,6 +97,10 @@ struct KitBackend {
     int (*displayRefreshRate)();
     std::vector<DisplayMode> (*displayModes)();
     void (*desktopBounds)(int* width, int* height, int* workAreaHeight);
+
+    // Text input on (with the input method's candidates placed at the rectangle, back-buffer
+    // pixels) or off.
+    void (*setTextInput)(bool on, int x, int y, int width, int height);
 
     // UTF-8 text for a message box over the window, when there is one.
     void (*showErrorBox)(const std::string& utf8);

@@ -179,6 +179,7 @@ const KitBackend kHeadlessBackend = {
     .displayRefreshRate = RefreshRate,
     .displayModes = DisplayModes,
     .desktopBounds = DesktopBounds,
+    .setTextInput = [](bool, int, int, int, int) {},
     .showErrorBox = ShowErrorBox,
     .openAudio = OpenHeadlessAudioDevice,
     .closeAudio = CloseHeadlessAudioDevice,

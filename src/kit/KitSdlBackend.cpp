@@ -286,6 +286,9 @@ int Initialize() {
     ReadOutputSize();
     sdl.refreshRate = RefreshRate();
     SDL_ShowCursor(state.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    // SDL starts with text input on; the input method stays out of the way until a name
+    // field asks for it.
+    SDL_StopTextInput();
     if (!state.windowed && EnterFullScreen(buffer) != 0) GetKitWindowState().windowed = true;
     return 0;
 }
@@ -406,6 +409,10 @@ void HandleEvent(SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         input.typedText += Utf8ToSjis(event.text.text);
+        input.composition.clear();
+        break;
+    case SDL_TEXTEDITING:
+        input.composition = Utf8ToSjis(event.edit.text);
         break;
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
@@ -599,15 +606,32 @@ void ApplyCursorVisible() {
     SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void WarpMouse(int x, int y) {
+// A back-buffer point in window coordinates.
+SDL_Point WindowPointOf(int x, int y) {
     const BackBuffer& buffer = GetBackBuffer();
     const SDL_Rect picture = PictureRect(buffer);
     double densityX = 1.0, densityY = 1.0;
     OutputDensity(&densityX, &densityY);
     const double outputX = picture.x + (x + 0.5) * picture.w / buffer.width;
     const double outputY = picture.y + (y + 0.5) * picture.h / buffer.height;
-    SDL_WarpMouseInWindow(Sdl().window, static_cast<int>(outputX / densityX),
-                          static_cast<int>(outputY / densityY));
+    return {static_cast<int>(outputX / densityX), static_cast<int>(outputY / densityY)};
+}
+
+void WarpMouse(int x, int y) {
+    const SDL_Point point = WindowPointOf(x, y);
+    SDL_WarpMouseInWindow(Sdl().window, point.x, point.y);
+}
+
+void SetTextInput(bool on, int x, int y, int width, int height) {
+    if (!on) {
+        SDL_StopTextInput();
+        return;
+    }
+    const SDL_Point topLeft = WindowPointOf(x, y);
+    const SDL_Point bottomRight = WindowPointOf(x + width, y + height);
+    SDL_Rect area = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    SDL_SetTextInputRect(&area);
+    SDL_StartTextInput();
 }
 
 std::vector<DisplayMode> DisplayModes() {
@@ -664,6 +688,7 @@ const KitBackend kSdlBackend = {
     .displayRefreshRate = RefreshRate,
     .displayModes = DisplayModes,
     .desktopBounds = DesktopBounds,
+    .setTextInput = SetTextInput,
     .showErrorBox = ShowErrorBox,
     .openAudio = OpenSdlAudioDevice,
     .closeAudio = CloseSdlAudioDevice,

@@ -8,6 +8,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitSoundMixer.h"
+#include "kit/KitTextInput.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -85,6 +86,7 @@ int ShutdownKit() {
     KitProcess& process = Process();
     if (!process.running) return 0;
     CloseSoundDevice();
+    DeleteAllTextInputs();
     GetActiveKitBackend().shutdown();
     UnlockInstanceFile(process.kitLock);
     process.kitLock = -1;
@@ -222,6 +224,7 @@ bool IsWindowActive() {
 int ProcessWindowMessages() {
     if (!IsKitRunning()) return -1;
     GetActiveKitBackend().pumpEvents();
+    UpdateTextInputAfterPump();
     return GetKitInputState().closed ? -1 : 0;
 }
 

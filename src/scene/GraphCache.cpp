@@ -15,8 +15,10 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/Config.h"
 #include "screens/RollState.h"
 #include "screens/Save.h"
+#include "screens/System.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -178,6 +180,9 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gGameMode == kBattleMode) RecreateBattleGraphs();
+    RecreateConfirmPanelGraphs();
+    RecreateSystemMenuGraphs();
+    if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
     RecreateSaveScreenGraphs();
     RecreateCustomGraphs();

@@ -9,10 +9,10 @@
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
 #include "scene/Win.h"
+#include "screens/System.h"
 
 namespace {
 
-constexpr int kPlayerNameCount = 4;
 
 // Kinsoku classes: 、 。 」 』; ・ ？ ！ ー ― ～ … 】 －; 々 and the small kana.
 constexpr int kClosingMarks[] = {0x8141, 0x8142, 0x8176, 0x8178};

@@ -275,6 +275,10 @@ void SetMessageWindowType(int type) {
     MarkFrameChanged();
 }
 
+int MessageWindowGraph() {
+    return gWindowPictures.windowGraph;
+}
+
 void RecreateWindowGraphs() {
     WindowPictures& p = gWindowPictures;
     RemakeGraph(p.windowGraph, p.window);

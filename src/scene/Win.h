@@ -73,6 +73,9 @@ void LoadMessageWindowImage(int remakeGraph);
 // A new width × height soft image framed with the window parts picture; -1 when it cannot be
 // made.
 int BuildFramedWindowImage(int width, int height);
+// The message window's picture as a graph (the configuration screen shows it as a sample);
+// -1 when there is none.
+int MessageWindowGraph();
 // Remakes the window's and quick buttons' graphs from their soft images (graph rebuild).
 void RecreateWindowGraphs();
 // Frees every window picture and graph and forgets the fade and hover.

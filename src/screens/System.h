@@ -7,6 +7,7 @@
 constexpr int kConfirmTextCount = 12;
 constexpr int kConfirmExitText = 1;
 constexpr int kConfirmEndRecollectionText = 2;
+constexpr int kConfirmTitleText = 3;
 constexpr int kConfirmLoadText = 4;
 constexpr int kConfirmDeleteText = 5;
 constexpr int kConfirmOverwriteCopyText = 6;
@@ -15,13 +16,26 @@ constexpr int kConfirmChangeNameText = 8;
 constexpr int kConfirmCantSaveText = 9;
 constexpr int kConfirmQuickSavedText = 11;
 extern std::string gConfirmTexts[kConfirmTextCount];
-// The player name (0 to 3) that the name entry edits.
+// The player name (0 to 3) that the name entry edits, and how many there are.
 extern int gNameEntrySlot;
+constexpr int kPlayerNameCount = 4;
+// Stores NAME1..NAME4 from the edited slot on, and whether any name differs from its default
+// (gNamesChanged, S[6]).
+void SavePlayerNames();
 
+// type 1 the right-click popup at the pointer, 2 the top menu bar.
+void OpenSystemMenu(int type);
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
-// type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType.
+// After every graph was thrown away: the open menu's graph from its picture.
+void RecreateSystemMenuGraphs();
+// type 1 name entry, 2 exit, 3 return to title, ... as gConfirmPanelType. A text that starts
+// with ">" names a picture shown instead.
 void OpenConfirmPanel(const std::string& text, int type);
+void CloseConfirmPanel();
+// The yes answer of a question of this type (the panel itself stays as it is).
+void RunConfirmPanelYesAction(int type);
+void RecreateConfirmPanelGraphs();
 // The compositor's drawing of the open confirmation panel and the open system menu.
 void DrawConfirmPanel();
 void DrawSystemMenu();
@@ -37,5 +51,6 @@ void LoadSystemDefinitions();
 // 1 when it consumed the press.
 int HandleSystemMenuPress(int pressed);
 void TrackSystemMenuMouse();
+// bit 0 left, bit 1 right.
 void HandleConfirmPanelPress(int pressed);
 void TrackConfirmPanelMouse();

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kGameClearedFlag = 999;
-constexpr int kPlayerNameCount = 4;
 constexpr int kWindowMode = 0;
 constexpr int kWatchOn = 255;
 constexpr int kWatchOff = 254;

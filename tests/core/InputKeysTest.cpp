@@ -3,6 +3,7 @@
 
 #include "core/InputFixture.h"
 #include "kit/KitHeadless.h"
+#include "screens/System.h"
 
 namespace {
 
@@ -124,18 +125,20 @@ TEST_F(InputRouting, PressesOnAPageThatWaitsForAClick) {
         {"left", kMouseLeft, 100, 100, 1, 0},
         {"left and middle", kMouseLeft | kMouseMiddle, 100, 100, 1, 0},
         {"middle alone", kMouseMiddle, 100, 100, 0, 1},
-        {"right alone", kMouseRight, 100, 100, 0, 1},
+        {"right alone opens the system popup", kMouseRight, 100, 100, 1, 1},
         {"above the letterboxed game area", kMouseLeft, 100, -5, 0, 1},
         {"right of the game area", kMouseLeft, 640, 100, 0, 1},
         {"below the game area", kMouseLeft, 100, 480, 0, 1},
     };
     for (const PressRow& row : rows) {
+        CloseSystemMenu();
         gScriptWaitState = kWaitPageClick;
         gMousePos[0] = row.x;
         gMousePos[1] = row.y;
         EXPECT_EQ(OnMouseDown(row.pressed), row.consumed) << row.what;
         EXPECT_EQ(gScriptWaitState, row.waitStateAfter) << row.what;
     }
+    CloseSystemMenu();
 }
 
 TEST_F(InputRouting, APressEndsSkippingACancellableTransitionOrASleepFirst) {
@@ -148,7 +151,8 @@ TEST_F(InputRouting, APressEndsSkippingACancellableTransitionOrASleepFirst) {
 
     gTransitionCounter = 2;
     gVarS[TransitionSpeed] = 5;
-    EXPECT_EQ(OnMouseDown(kMouseRight), 1) << "any button cancels";
+    // The right button would open the system popup first.
+    EXPECT_EQ(OnMouseDown(kMouseMiddle), 1) << "any button cancels";
     EXPECT_EQ(gTransitionCounter, 0);
     EXPECT_EQ(gVarS[TransitionSkipped], 1);
     EXPECT_EQ(gVarS[TransitionSpeed], 0);

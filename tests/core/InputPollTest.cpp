@@ -6,6 +6,7 @@
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"
+#include "screens/System.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ TEST_F(WindowPoll, TheStandardSizeItemIsAddedOnce) {
 }
 
 TEST_F(WindowPoll, WhileAnAnimationRunsScreenItemsAreUsedUpAndLeavingWaits) {
+    // The script has used SAVECTRL, so the end-game item stays enabled after the panel.
+    gSaveControlUsed = 1;
     for (const char* label : {MenuLabelFullScreen, MenuLabelSettings, MenuLabelEndGame}) {
         AddMenuItemByName("", label);
         ChooseMenuItem(label);
@@ -87,9 +90,14 @@ TEST_F(WindowPoll, WhileAnAnimationRunsScreenItemsAreUsedUpAndLeavingWaits) {
     gJpgSequenceFps = 0;
     EXPECT_EQ(PumpAndPoll(), 1);
     EXPECT_EQ(TakeMenuItemSelection(MenuLabelEndGame), 0);
+    // It asked whether to end the game; the answer is no.
+    EXPECT_EQ(gConfirmPanelType, kExitPanel);
+    CloseConfirmPanel();
 
-    // In full screen the window menu is not polled at all.
+    // In full screen the window menu is not polled at all (the pointer stays off the top edge,
+    // where the engine's own menu bar would open).
     gScreenModeSetting = 1;
+    HeadlessMoveMouse(320, 240);
     ChooseMenuItem(MenuLabelEndGame);
     EXPECT_EQ(PumpAndPoll(), 0);
     EXPECT_EQ(TakeMenuItemSelection(MenuLabelEndGame), 1);

@@ -1,0 +1,33 @@
+#include "screens/ScreenPicture.h"
+
+#include "core/FilePictures.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+
+bool LoadScreenPicture(ScreenPicture& picture, const std::string& name, bool optional) {
+    AdoptScreenPicture(picture, optional ? LoadOptionalImage(name) : LoadImageFromArchives(name));
+    return picture.soft != -1;
+}
+
+void AdoptScreenPicture(ScreenPicture& picture, int soft) {
+    FreeScreenPicture(picture);
+    picture.soft = soft;
+    if (GetSoftImageDimensions(soft, &picture.width, &picture.height) != 0)
+        picture.width = picture.height = 0;
+    RemakeScreenGraph(picture);
+}
+
+void RemakeScreenGraph(ScreenPicture& picture) {
+    DeleteGraphHandle(picture.graph);
+    picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
+}
+
+void FreeScreenPicture(ScreenPicture& picture) {
+    DeleteGraphHandle(picture.graph);
+    DeleteSoftImageHandle(picture.soft);
+    picture = ScreenPicture{};
+}
+
+bool PointInRect(int px, int py, int x, int y, int w, int h) {
+    return px >= x && px < x + w && py >= y && py < y + h;
+}

@@ -1,0 +1,22 @@
+// A picture of a system screen: its soft image is the master, the graph is made from it again
+// after every graph loss.
+#pragma once
+
+#include <string>
+
+struct ScreenPicture {
+    int soft = -1;
+    int graph = -1;
+    int width = 0;
+    int height = 0;
+};
+
+// Replaces the picture with the one named; a missing optional picture leaves it empty (-1)
+// without a report. true when it loaded.
+bool LoadScreenPicture(ScreenPicture& picture, const std::string& name, bool optional);
+// Takes a soft image the caller made (and gives up owning it).
+void AdoptScreenPicture(ScreenPicture& picture, int soft);
+void RemakeScreenGraph(ScreenPicture& picture);
+void FreeScreenPicture(ScreenPicture& picture);
+// 1 when the point lies inside w x h at (x, y).
+bool PointInRect(int px, int py, int x, int y, int w, int h);

@@ -1,0 +1,177 @@
+// The sample game's system screens in the headless kit: the top menu bar of the full screen
+// opens the configuration screen, whose controls change the user settings that the next start
+// reads back; the title asks for the heroine's name, typed by the replay; the exit question.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/Global.h"
+#include "core/Main.h"
+#include "core/Replay.h"
+#include "kit/Sjis.h"
+#include "script/ScriptVariables.h"
+#include "support/Golden.h"
+#include "support/SampleInProcess.h"
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> bgra;
+    int width = 0;
+    int height = 0;
+};
+
+bool LoadPng(const std::filesystem::path& path, Picture& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_BGRA;
+    picture.bgra.resize(PNG_IMAGE_SIZE(image));
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return png_image_finish_read(&image, nullptr, picture.bgra.data(), 0, nullptr) != 0;
+}
+
+class SampleSystemScreens : public SampleInProcess {
+  protected:
+    int Play(const std::string& replay) {
+        std::vector<ReplayAction> actions;
+        std::string problem;
+        EXPECT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
+        StartReplay(std::move(actions));
+        return RunProcess();
+    }
+    std::string Frame(const char* name) const { return (root_ / "frames" / name).string(); }
+    void ExpectGolden(const char* frame, const char* golden) const {
+        Picture picture;
+        ASSERT_TRUE(LoadPng(Frame(frame), picture)) << frame;
+        ExpectMatchesGolden(golden, picture.bgra.data(), picture.width, picture.height);
+    }
+    std::string Settings() const {
+        std::ifstream in(root_ / "config" / "tolv" / "Vantorel.ini");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+// W makes the game a full-screen window; the pointer at the top edge opens the menu bar, whose
+// fifth cell (x 480 to 599) opens the configuration screen.
+const char* const kOpenConfigurationByTheBar = "40 keydown 17\n41 keyup 17\n"
+                                               "60 move 540 5\n65 move 540 10\n"
+                                               "70 press left 540 10\n71 release left 540 10\n";
+
+std::string Click(int frame, int x, int y) {
+    return std::to_string(frame) + " press left " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " release left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBack) {
+    std::string replay = kOpenConfigurationByTheBar;
+    replay += "100 move 640 700\n110 capture " + Frame("config.png") + "\n";
+    replay += Click(120, 400, 210);  // instant text on
+    replay += Click(130, 540, 280);  // skip mode 2
+    replay += Click(140, 1000, 402); // window opacity from the slider: (1000 - 800 - 12) x 255 / 376
+    replay += Click(150, 250, 350);  // right button: the system popup (option 1 of 5)
+    replay += Click(160, 830, 640);  // OK: keep
+    replay += "200 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    ExpectGolden("config.png", "config_screen_sample");
+    const std::vector<int> chosen = {1, 2, 127, 0};
+    EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[SkipMode], gVarG[WindowOpacity],
+                                gVarG[RightClickAction]}),
+              chosen);
+
+    // The next start reads the system save written on closing.
+    ResetScriptVariables();
+    ASSERT_EQ(Play("30 quit\n"), 0);
+    EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[SkipMode], gVarG[WindowOpacity],
+                                gVarG[RightClickAction]}),
+              chosen);
+}
+
+TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
+    std::string replay = kOpenConfigurationByTheBar;
+    replay += Click(120, 400, 210);  // instant text on
+    replay += Click(130, 1000, 132); // master volume
+    replay += Click(140, 660, 350);  // right button: the panic picture
+    replay += Click(150, 990, 640);  // cancel
+    replay += "170 variables " + Frame("after.txt") + "\n200 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+    EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[ClassicVolume], gVarG[RightClickAction]}),
+              (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(gScreenModeSetting, 2) << "the screen mode the screen was opened in";
+}
+
+TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLetters) {
+    // Dropping the new-game script on the window starts it; its name entry opens at once.
+    // The refused "A" leaves the field empty: the frame shows only the second name.
+    std::string replay = "20 drop heroine.S\n";
+    replay += "61 text A\n62 keydown enter\n63 keyup enter\n";
+    replay += "70 text ハナ\n75 capture " + Frame("name.png") + "\n76 keydown enter\n77 keyup enter\n";
+    replay += "90 variables " + Frame("named.txt") + "\n100 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    ExpectGolden("name.png", "name_entry_panel_sample");
+    EXPECT_EQ(gConfirmPanelType, kNoPanel);
+    EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ハナ") << "the single-byte name was refused";
+    EXPECT_NE(Settings().find("NAME2=ハナ"), std::string::npos) << Settings();
+    EXPECT_EQ(gVarS[NamesChanged], 1);
+    EXPECT_EQ(gScriptSlots[0].name, "_START") << "the new game went on to the story";
+}
+
+TEST_F(SampleSystemScreens, EscapeGivesTheDefaultName) {
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini", std::ios::app) << "NAME2=ユキ\n";
+    const std::string replay =
+        "20 drop heroine.S\n60 text ハナ\n61 keydown escape\n62 keyup escape\n100 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ミオ");
+    EXPECT_EQ(gVarS[NamesChanged], 0);
+}
+
+TEST_F(SampleSystemScreens, TheExitQuestionEndsTheGameAfterTheYesButtonBlinks) {
+    std::string replay = "40 keydown 17\n41 keyup 17\n60 move 50 5\n65 move 50 10\n";
+    replay += Click(70, 50, 10);
+    replay += "90 move 380 430\n95 capture " + Frame("exit.png") + "\n";
+    // The yes button: panel (400, 260) 480 x 200, a quarter across less half the button.
+    replay += Click(100, 500, 420);
+    replay += "300 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    ExpectGolden("exit.png", "exit_panel_sample");
+    EXPECT_EQ(gQuitRequested, 1);
+    EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
+}
+
+TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {
+    std::string replay = "60 press right 600 300\n61 release right 600 300\n";
+    replay += "70 move 630 310\n";
+    replay += "75 capture " + Frame("popup.png") + "\n";
+    replay += Click(80, 630, 310); // the first item: hide the window
+    replay += "120 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gSystemMenuType, kNoSystemMenu);
+    EXPECT_EQ(gOverlayMode, kWindowHiddenOverlay);
+    Picture popup;
+    ASSERT_TRUE(LoadPng(Frame("popup.png"), popup));
+    // The hovered first item is a blue band across the popup.
+    const uint8_t* band = &popup.bgra[(static_cast<size_t>(310) * popup.width + 640) * 4];
+    EXPECT_EQ((std::vector<int>{band[0], band[1], band[2]}), (std::vector<int>{255, 48, 48}));
+}
+
+TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {
+    std::string replay = kOpenConfigurationByTheBar;
+    replay += Click(100, 130, 640); // title: the screen closes and asks
+    replay += Click(130, 500, 420); // yes
+    replay += "200 quit\n";
+    ASSERT_EQ(Play(replay), 0);
+    EXPECT_EQ(gScriptSlots[0].name, "STITLE");
+    EXPECT_EQ(gTitleMode, kTitle);
+    EXPECT_EQ(gOverlayMode, kNoOverlay);
+}
+
+} // namespace

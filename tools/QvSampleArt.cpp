@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "QvTool.h"
 #include "kit/KitSoftImage.h"
@@ -395,6 +396,83 @@ bool SaveWindowPictures(const std::string& folder) {
                                      static_cast<char>('A' + face);
             if (!canvas.Save(folder + "/" + name + ".png")) return false;
         }
+    return true;
+}
+
+// The practice battle: a dusk field, the frame with its bar and gauge slots, the masks that
+// split the character layer, the bars, the gauge, three kinds of light ball, the buttons in
+// their four states and the few effect strips the battle draws.
+struct BattlePicture {
+    std::string name;
+    int width;
+    int height;
+    std::function<void(Canvas&)> paint;
+};
+
+const Colour kBattleButtonFaces[4] = {{70, 110, 190}, {80, 80, 88}, {120, 170, 240}, {240, 220, 120}};
+
+std::vector<BattlePicture> BattlePictures() {
+    std::vector<BattlePicture> pictures = {
+        {"BTL_BG", 1024, 768,
+         [](Canvas& c) {
+             c.VerticalGradient(0, 768, {40, 34, 70}, {196, 120, 90});
+             c.Glow(860, 300, 40, 220, {255, 220, 170, 90});
+             c.Rect(0, 600, 1024, 768, {30, 28, 40});
+         }},
+        {"BTL_FRAME", 1024, 768,
+         [](Canvas& c) {
+             c.Rect(0, 0, 1024, 76, {24, 24, 36, 230});
+             c.Rect(34, 20, 399, 54, {10, 10, 16});
+             c.Rect(625, 20, 990, 54, {10, 10, 16});
+             c.Rect(15, 211, 55, 630, {10, 10, 16, 220});
+         }},
+        {"BT_MASK_L", 1024, 768, [](Canvas& c) { c.Rect(0, 0, 512, 768, {255, 255, 255}); }},
+        {"BT_MASK_R", 1024, 768, [](Canvas& c) { c.Rect(512, 0, 1024, 768, {255, 255, 255}); }},
+        {"BT_HP_L", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {120, 230, 140}, {30, 140, 60}); }},
+        {"BT_HP_R", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {250, 130, 120}, {170, 40, 40}); }},
+        {"BT_CHARGEGAUGE", 32, 411, [](Canvas& c) { c.VerticalGradient(0, 411, {255, 240, 140}, {230, 120, 40}); }},
+        {"BTL_FRAME_CHG", 1024, 768, [](Canvas& c) { c.Rect(11, 207, 59, 634, {255, 230, 120, 120}); }},
+        {"BTL_FRAME_DMG_L", 240, 768, [](Canvas& c) { c.Glow(0, 384, 60, 180, {230, 40, 40, 200}); }},
+        {"BTL_FRAME_DMG_R", 240, 768, [](Canvas& c) { c.Glow(240, 384, 60, 180, {230, 40, 40, 200}); }},
+    };
+    const Colour balls[3] = {{170, 220, 255}, {255, 150, 60}, {140, 230, 120}};
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back({"BULLET" + std::to_string(i + 1), 64, 64, [colour = balls[i]](Canvas& c) {
+                                c.Glow(32, 32, 14, 16, colour);
+                                c.Glow(28, 28, 5, 4, {255, 255, 255});
+                            }});
+    const std::string buttons[5] = {"BTN_GD", "BTN1", "BTN2", "BTN3", "BTN_SP"};
+    for (int b = 0; b < 5; ++b)
+        for (int state = 0; state < 4; ++state)
+            pictures.push_back({buttons[b] + static_cast<char>('A' + state), 100, 100, [b, state](Canvas& c) {
+                                    c.RoundedRect(2, 16, kBattleButtonFaces[state]);
+                                    if (b == 0) c.Ellipse(50, 50, 24, 30, {230, 236, 250});
+                                    if (b > 0 && b < 4) c.RightTriangle(30, 26, 30 + 14.0 * (b + 2), 74, {250, 250, 250});
+                                    if (b == 4) c.Glow(50, 50, 18, 10, {255, 250, 200});
+                                }});
+    for (int i = 1; i <= 10; ++i)
+        pictures.push_back({"ef_301_" + std::string(i < 10 ? "0" : "") + std::to_string(i), 120, 120, [i](Canvas& c) {
+                                c.Glow(60, 60, 20 + 3 * i, 10, {140, 220, 255, 230.0 - 18 * i});
+                                c.Glow(60, 60, 10 + 2 * i, 6, {255, 255, 255, 200.0 - 18 * i});
+                            }});
+    for (int i = 1; i <= 6; ++i)
+        for (const char* strip : {"ef_250_0", "ef_251_0"})
+            pictures.push_back({strip + std::to_string(i), 64, 64, [i](Canvas& c) { c.Glow(32, 32, 3 * i, 6, {255, 255, 255, 40.0 * i}); }});
+    for (int i = 1; i <= 8; ++i) {
+        pictures.push_back({"ef_260_0" + std::to_string(i), 64, 64, [i](Canvas& c) { c.Glow(32, 32, 12 + 2 * i, 4, {255, 250, 200, 250.0 - 28 * i}); }});
+        pictures.push_back({"ef_211_0" + std::to_string(i), 256, 256, [i](Canvas& c) { c.Glow(128, 128, 20 + 10 * i, 16, {255, 90, 60, 250.0 - 28 * i}); }});
+    }
+    for (int i = 1; i <= 4; ++i)
+        pictures.push_back({"defence" + std::to_string(i), 240, 420, [i](Canvas& c) { c.Ellipse(120, 210, 100, 190, {150, 200, 255, 60.0 + 20 * i}); }});
+    return pictures;
+}
+
+bool SaveBattlePictures(const std::string& folder) {
+    for (const BattlePicture& picture : BattlePictures()) {
+        Canvas canvas(picture.width, picture.height);
+        picture.paint(canvas);
+        if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
+    }
     return true;
 }
 
@@ -1056,6 +1134,7 @@ int Run(const QvToolArgs& args) {
     }
     if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
     if (!SaveBacklogPictures(folder)) return QvToolFail(kName, "cannot write the backlog pictures in " + folder);
+    if (!SaveBattlePictures(folder)) return QvToolFail(kName, "cannot write the battle pictures in " + folder);
     if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
     if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
     if (!SaveFlowchartPictures(folder)) return QvToolFail(kName, "cannot write the flowchart pictures in " + folder);

@@ -46,5 +46,7 @@
 ; 回想では、ここが物語の終わり。開いた画面へ戻る。
 @IF S1=2 !V99=1
 @IF S1=2 @SELTREE CONTINUE
+; 帰り道の練習試合。
+@IF S1<>2 @CALL practice
 ; スタッフロールと流れ図へ。
 @JMP credits

@@ -17,6 +17,7 @@
 #include "screens/System.h"
 #include "screens/View.h"
 #include "script/Script.h"
+#include "title/Battle.h"
 #include "title/Title_uniq.h"
 
 namespace {

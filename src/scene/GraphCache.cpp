@@ -25,6 +25,8 @@
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
+#include "title/Battle.h"
+#include "title/Title_uniq.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;
@@ -183,12 +185,15 @@ void RecreateAllGraphs(int rebuildScreens) {
     RebuildSceneLayers(gGameMode);
     if (gGameMode == kRollingTextMode) RebuildRollGraphs();
     if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
+    if (gGameMode == kBattleMode) RecreateBattleGraphs();
     RecreateConfirmPanelGraphs();
     RecreateSystemMenuGraphs();
     if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
     if (gGameMode == kViewerMode) RecreateViewerGraphs();
     if (gGameMode == kFlowchartMode) RecreateFlowchartGraphs();
     RecreateSaveScreenGraphs();
+    RecreateCustomGraphs();
+    if (gOverlayMode == kCustomOverlay) RecreateCustomOverlayGraphs();
 }
 
 void OnRestoreGraphics() {

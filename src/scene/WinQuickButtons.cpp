@@ -279,7 +279,7 @@ void RunAction(int number) {
     case kActionTitleHook12:
     case kActionTitleHook13:
         RevealAllIfBusy();
-        ExecuteTitleQuickButton(number);
+        ExecuteCustomQuickButton();
         break;
     case kActionPanic:
         OpenPanicPicture();

@@ -22,6 +22,7 @@
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptVariables.h"
+#include "title/Title_uniq.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ int LoadSlot(int slot) {
     UpdateWindowMenuState(0);
     StartTransition(15);
     RestoreRuleMask();
+    RecreateCustomGraphs();
     gLoadInProgress = 0;
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "screens/Seltree.h"
 #include "screens/System.h"
 #include "screens/View.h"
+#include "title/Battle.h"
 #include "title/Title_uniq.h"
 
 CommandOperations DefaultCommandOperations() {

@@ -1,41 +1,39 @@
-// This title's own additions: the battle mini-game and the per-title hooks.
+// This title's hook points: functions the common code calls at set moments so that a title can
+// add behaviour of its own. This title uses only the picture-name hook; the battle mini-game
+// (title/Battle.h) is its larger addition. Overlay mode 6 and game mode 10 are kept for such
+// additions and nothing here enters them.
 #pragma once
 
 #include <string>
 
-// Per-frame hook of the battle (game mode 4), after the comic symbols.
-void StepBattleLogic();
-// Per-frame step of the title's reserved overlay (overlay mode 6).
-void StepCustomOverlay();
-void CloseCustomOverlay();
-// Reads the battle definition `name` and starts the battle (game mode 4).
-void StartBattle(const std::string& name);
-void EndBattle();
-// Hooks of the script commands SPECIAL and DICT; this title gives them nothing to do.
-void ExecuteSpecialCommand(int n);
-void ExecuteDictCommand(int n);
 // The picture-name hook of every picture layer: the name upper-cased, with the player's name
 // variation applied. kind says the caller (1 background, 2 sprite, 3 face) and changes nothing.
 std::string MapImageName(const std::string& name, int kind);
-// The compositor's drawing of the battle (game mode 4), the title's reserved overlay (overlay
-// mode 6) and its reserved game mode 10.
-void DrawBattleFrame();
-void DrawCustomOverlay();
-void DrawCustomMode();
-// The title's start-up hook.
+
+// Hooks that this title leaves empty.
+// Start-up, once, after the title's line of the start-up log.
 void InitCustomExtensions();
-// The battle's input (game mode 4).
-void HandleBattlePress(int pressed);
-void StopChargeAndGuard();
-void HitTestBattleButtons();
+// Each frame in game mode 4, after the comic symbols are stepped; the wheel in game mode 4.
+void StepBattleLogic();
 void HandleBattleWheel();
-// Input of the reserved overlay 6 and game mode 10, which this title never enters.
+// Each frame the message window is drawn, after its quick buttons.
+void DrawCustomWindowLayer();
+// After the common graphs are rebuilt, and after a game is loaded.
+void RecreateCustomGraphs();
+// The script commands DICT (16-bit operand) and SPECIAL (8-bit operand; the script yields).
+void ExecuteDictCommand(int n);
+void ExecuteSpecialCommand(int n);
+// The quick-button actions 12 and 13, after the page is revealed.
+void ExecuteCustomQuickButton();
+// Overlay mode 6: closing, input, its step, its drawing and its graphs.
+void CloseCustomOverlay();
 void HandleCustomOverlayPress(int pressed);
-void HandleCustomOverlayRelease(int released);
+void HandleCustomOverlayRelease();
 void UpdateCustomOverlayHover();
 void HandleCustomOverlayWheel();
+void StepCustomOverlay();
+void DrawCustomOverlay();
+void RecreateCustomOverlayGraphs();
+// Game mode 10: its drawing and its presses.
+void DrawCustomMode();
 void HandleCustomModePress(int pressed);
-// The title's layer over the message window, after the quick buttons.
-void DrawCustomWindowLayer();
-// The title's quick buttons 12 and 13.
-void ExecuteTitleQuickButton(int number);

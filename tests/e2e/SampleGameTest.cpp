@@ -528,6 +528,23 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
 
 } // namespace
 
+// The story's clicks never stop a ball in the practice battle at its end: the battle is lost,
+// saving is locked while it runs, and the story takes the branch of the loss.
+TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
+    std::ostringstream replay;
+    replay << "1040 variables " << (root_ / "battle.txt").string() << "\n"
+           << StoryClicks() << "1240 variables " << (root_ / "end.txt").string() << "\n1241 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto battle = Variables("battle.txt");
+    EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";
+    EXPECT_EQ(Get(battle, "V100"), 0);
+    const auto end = Variables("end.txt");
+    EXPECT_EQ(Get(end, "V100"), 2);
+    EXPECT_EQ(Get(end, "V12"), 2);
+    EXPECT_EQ(Get(end, "S0"), 0);
+    EXPECT_EQ(Get(end, "V99"), 1) << "the story reached its end after the battle";
+}
+
 namespace {
 
 // The picture of a captured frame, B, G, R, A.

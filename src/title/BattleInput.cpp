@@ -1,0 +1,178 @@
+// The player's input in the battle: throws into the field, attacks on the enemy, charging,
+// the specials and the guard, and the buttons under the pointer.
+#include <algorithm>
+#include <cstdint>
+#include <numbers>
+
+#include "core/Global.h"
+#include "core/Input.h"
+#include "scene/Manpu.h"
+#include "script/ScriptRandom.h"
+#include "title/Battle.h"
+#include "title/BattleState.h"
+
+namespace {
+
+constexpr int kFieldRightMargin = 64;
+// Thrown blockers turn by -45 to 59 degrees.
+constexpr int kAngleSpan = 105;
+constexpr int kAngleLow = 45;
+constexpr int kGuardButton = 0;
+// Player type 2 alternates between two voices by its throws.
+constexpr int kAlternatingVoicesType = 2;
+
+double RandomAngle() {
+    return (NextRandom() % kAngleSpan - kAngleLow) * std::numbers::pi / 180.0;
+}
+
+void Throw(BattleBlocker& blocker, int state, int x, int y) {
+    blocker.x = x;
+    blocker.y = y;
+    blocker.state = state;
+    blocker.progress = 0;
+    blocker.angle = RandomAngle();
+    gBattle.throwCount += 1;
+}
+
+// The weights share out 100: a voice by chance, or silence for what they leave.
+void PlayThrowVoice() {
+    int r = NextRandom() % 100;
+    for (int i = 0; i < gBattle.throwVoiceCount; ++i) {
+        r -= gBattle.throwVoiceWeights[i];
+        if (r < 0) {
+            PlayBattleVoice(kVoiceThrow + i);
+            return;
+        }
+    }
+}
+
+// What a throw into the field does while a special runs; the new state of the blocker.
+int SpecialThrow(int x, int y) {
+    BattleState& b = gBattle;
+    switch (b.specialType) {
+    case 2:
+        PlayBattleSe(kSeThrowSpecial2);
+        DamageEnemy(b.specialDamage);
+        return kBlockerSpecial2;
+    case 3:
+        PlayBattleSe(kSeThrowSpecial3);
+        if (x > b.spawnX - kFieldRightMargin) DamageEnemy(b.specialDamage);
+        return kBlockerSpecial3;
+    case 9:
+        PlayBattleSe(kSeThrowSpecial3);
+        return kBlockerSpecial9;
+    case 12:
+    case 15:
+    case 19:
+        DamageEnemy(b.specialDamage);
+        PlaySpecialSe(b.specialIndex);
+        return b.specialType;
+    case 16:
+        StartManpuAt("YUR2_MAIN", x - 512, y - 384);
+        DamageEnemy(b.specialDamage);
+        return kBlockerSpecial16;
+    case 20:
+        StartManpuAt("SPW3_MAIN", x - 512, y - 384);
+        DamageEnemy(b.specialDamage);
+        return kBlockerSpecial20;
+    case 17:
+        return kBlockerSpecial17;
+    default:
+        return kBlockerThrown;
+    }
+}
+
+void ThrowIntoField(int x, int y) {
+    BattleState& b = gBattle;
+    const int64_t bottom = b.laneTop + int64_t{kBattleLaneCount} * b.laneHeight;
+    if (x < b.playerLineX || x >= int64_t{b.spawnX} + kFieldRightMargin || y < b.laneTop || y >= bottom) return;
+    for (int k = kBattleBlockerCount - 1; k >= 0; --k) {
+        BattleBlocker& blocker = b.blockers[k];
+        if (blocker.state != kBlockerReady) continue;
+        Throw(blocker, kBlockerThrown, x, y);
+        if (b.specialType == 0) {
+            PlayBattleSePolyphonic(kSetThrowField);
+            PlayThrowVoice();
+        } else {
+            blocker.state = SpecialThrow(x, y);
+        }
+        return;
+    }
+}
+
+bool EmpowersAttacks(int specialType) {
+    return specialType == 2 || specialType == 3 || specialType == 9;
+}
+
+void AttackEnemy(int x, int y) {
+    BattleState& b = gBattle;
+    if (!b.enemyRect.Holds(x, y)) return;
+    for (BattleBlocker& blocker : b.blockers) {
+        if (blocker.state != kBlockerReady) continue;
+        Throw(blocker, kBlockerAtEnemy, x, y);
+        PlayBattleSePolyphonic(kSetThrowEnemy);
+        break;
+    }
+    DamageEnemy(EmpowersAttacks(b.specialType) ? b.specialDamage : b.playerPower);
+}
+
+// A special is fired only from a button that is ready; the gauge never goes below empty.
+void FireSpecial() {
+    BattleState& b = gBattle;
+    if (b.hoverButton <= 1 || b.specialLeft != 0) return;
+    const int s = b.hoverButton - 2;
+    BattleSpecial& special = b.specials[s];
+    if (special.ready == 0) return;
+    b.specialButton = b.hoverButton - 1;
+    b.specialType = special.type;
+    b.specialLeft = b.specialTotal = special.duration;
+    b.specialDamage = special.damage;
+    b.charge = std::max<int64_t>(0, b.charge - int64_t{special.chargeCost} * b.chargeMax / 100);
+    if (!special.effect.empty()) StartManpu(special.effect, 0, 0);
+    b.specialIndex = s;
+    if (s == kFinisherSpecial) {
+        b.endState = kBattleWon;
+        b.enemyHp = 0;
+    }
+}
+
+} // namespace
+
+void HandleBattlePress(int pressed) {
+    BattleState& b = gBattle;
+    if ((pressed & 1) == 0 || gManpuWaitMode != 0 || b.endState != kBattleRunning) return;
+    const int x = gMousePos[0];
+    const int y = gMousePos[1];
+    ThrowIntoField(x, y);
+    AttackEnemy(x, y);
+    if (b.chargeRect.Holds(x, y)) {
+        b.chargeMode = kChargeFilling;
+        PlayBattleVoice(BattleVoiceForType(kVoiceCharge));
+    }
+    FireSpecial();
+    if (b.hoverButton == kGuardButton + 1 && b.charge != 0) {
+        b.guard = 1;
+        b.chargeMode = kChargeGuarding;
+        PlayBattleVoice(BattleVoiceForType(kVoiceGuard));
+    }
+}
+
+void StopChargeAndGuard() {
+    gBattle.guard = 0;
+    gBattle.chargeMode = kChargeIdle;
+}
+
+void HitTestBattleButtons() {
+    BattleState& b = gBattle;
+    b.hoverButton = 0;
+    for (int i = 0; i < kBattleButtonCount; ++i) {
+        if (!b.buttons[i].Holds(gMousePos[0], gMousePos[1])) continue;
+        const bool enabled = i == kGuardButton ? b.charge != 0 : b.specials[i - 1].ready != 0;
+        if (enabled) b.hoverButton = i + 1;
+        return;
+    }
+}
+
+int BattleVoiceForType(int voice) {
+    return gBattle.playerType == kAlternatingVoicesType ? voice + (gBattle.throwCount & 1) : voice;
+}

@@ -1,0 +1,377 @@
+// Starting and ending a battle: the definition, the pictures, the name plates, the character
+// layer and the damage rules with the characters' levels.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/FilePictures.h"
+#include "core/Gamemain.h"
+#include "core/Global.h"
+#include "core/WindowMenu.h"
+#include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
+#include "kit/KitSound.h"
+#include "scene/Graph.h"
+#include "scene/GraphSoftOps.h"
+#include "scene/GraphSprite.h"
+#include "scene/GraphTransition.h"
+#include "scene/Manpu.h"
+#include "scene/Mmx.h"
+#include "scene/TextAtlas.h"
+#include "script/Script.h"
+#include "script/ScriptVariables.h"
+#include "title/Battle.h"
+#include "title/BattleState.h"
+
+BattleState gBattle;
+
+namespace {
+
+constexpr int kLayerWidth = 1024;
+constexpr int kLayerHeight = 768;
+constexpr int kPlateWidth = 234;
+constexpr int kPlateHeight = 60;
+constexpr int kPlateTextY = 8;
+constexpr int kPlateTextPitch = 25;
+// The player stands 400 pixels higher on the layer than the sprite layout puts it.
+constexpr int kPlayerRaise = 400;
+// The battle's transition in, and the save control while it runs (no saving, loading,
+// configuration or return to the title).
+constexpr int kBattleTransition = 2;
+constexpr int kSaveControlLocked = 3;
+
+const char* const kButtonLetters[kBattleButtonStates] = {"A", "B", "C", "D"};
+
+// A strip of effect pictures: the format, how many, where they go among the 78.
+struct EffectStrip {
+    const char* format;
+    int count;
+    int first;
+};
+constexpr EffectStrip kEffectsBeforeSpecials[] = {{"ef_201_%02d", 15, kEffectBlockerA}, {"ef_301_%02d", 10, kEffectBlockerB}};
+constexpr EffectStrip kEffectsAfterSpecials[] = {
+    {"ef_211_%02d", 8, kEffectStruck},          {"ef_212_%02d", 13, kEffectUnused},
+    {"ef_250_%02d", 6, kEffectAppearWeak},      {"ef_251_%02d", 6, kEffectAppearStrong},
+    {"ef_260_%02d", 8, kEffectDestroyed},       {"ef_260_%02d", 8, kEffectDestroyed + 8},
+    {"defence%d", 4, kEffectDefence}};
+// The specials that bring their own pictures.
+struct SpecialStrip {
+    int type;
+    const char* format;
+    int count;
+};
+constexpr SpecialStrip kSpecialStrips[] = {{2, "ef_206_%02d", 15},
+                                           {3, "ef_207_%02d", 16},
+                                           {12, "ef306_%02d", 15},
+                                           {15, "ef308_%02d", 18},
+                                           {19, "ef311_%02d", 18}};
+
+std::string Numbered(const char* format, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+void LoadPicture(BattlePicture& picture, const std::string& name) {
+    picture.soft = LoadImageFromArchives(name);
+}
+
+void FreePicture(BattlePicture& picture) {
+    DeleteGraphHandle(picture.graph);
+    DeleteSoftImageHandle(picture.soft);
+    picture = BattlePicture{};
+}
+
+void LoadStrip(const EffectStrip& strip) {
+    for (int i = 0; i < strip.count; ++i)
+        LoadPicture(gBattle.pictures.effects[strip.first + i], Numbered(strip.format, i + 1));
+}
+
+// Button 0 guards, 1 to 3 fire the specials 0 to 2 and 4 the finisher; each has a picture per
+// state. The three special buttons have pictures of their own.
+std::string ButtonPictureName(int button, int state) {
+    if (button == 0) return std::string("BTN_GD") + kButtonLetters[state];
+    if (button == kBattleButtonCount - 1) return std::string("BTN_SP") + kButtonLetters[state];
+    return "BTN" + std::to_string(button) + kButtonLetters[state];
+}
+
+void LoadPictures() {
+    BattlePictures& p = gBattle.pictures;
+    for (int i = 0; i < kBattleBulletPictures; ++i)
+        LoadPicture(p.bullets[i], Numbered("BULLET%d", i));
+    for (int state = 0; state < kBattleButtonStates; ++state)
+        for (int button : {0, 4, 1, 2, 3})
+            LoadPicture(p.buttons[button][state], ButtonPictureName(button, state));
+    LoadPicture(p.background, gBattle.backgroundName);
+    LoadPicture(p.frame, "btl_frame");
+    LoadPicture(p.maskLeft, "bt_mask_l");
+    LoadPicture(p.maskRight, "bt_mask_r");
+    LoadPicture(p.hpLeft, "bt_hp_l");
+    LoadPicture(p.hpRight, "bt_hp_r");
+    LoadPicture(p.gauge, "bt_chargegauge");
+    LoadPicture(p.chargeFrame, "btl_frame_chg");
+    LoadPicture(p.number, "btl_num");
+    LoadPicture(p.damageLeft, "btl_frame_dmg_l");
+    LoadPicture(p.damageRight, "btl_frame_dmg_r");
+    int height = 0;
+    p.damageRightWidth = 0;
+    GetSoftImageDimensions(p.damageRight.soft, &p.damageRightWidth, &height);
+}
+
+void MakeNamePlate(BattlePicture& plate, const std::string& text) {
+    plate.soft = CreateSoftImageARGB8(kPlateWidth, kPlateHeight);
+    FillSoftImageColor(plate.soft, 0, 0, kPlateWidth, kPlateHeight, 0);
+    DrawCenteredTextToImage(text, kPlateTextY, kPlateTextPitch, -1, plate.soft);
+}
+
+void LoadEffects() {
+    for (const EffectStrip& strip : kEffectsBeforeSpecials)
+        LoadStrip(strip);
+    for (const SpecialStrip& strip : kSpecialStrips) {
+        const int slot = FindSpecialSlotByType(strip.type);
+        if (slot < 0) continue;
+        BattleSpecial& special = gBattle.specials[slot];
+        special.frameCount = strip.count;
+        for (int i = 0; i < strip.count; ++i)
+            LoadPicture(special.frames[i], Numbered(strip.format, i + 1));
+    }
+    for (const EffectStrip& strip : kEffectsAfterSpecials)
+        LoadStrip(strip);
+}
+
+// Every picture of the battle, for freeing and for making graphs.
+template <typename Visit> void ForEachBattlePicture(Visit visit) {
+    BattlePictures& p = gBattle.pictures;
+    for (BattlePicture* picture : {&p.background, &p.frame, &p.characters, &p.plateLeft, &p.plateRight, &p.hpLeft,
+                                   &p.hpRight, &p.gauge, &p.chargeFrame, &p.maskLeft, &p.maskRight, &p.damageLeft,
+                                   &p.damageRight, &p.number})
+        visit(*picture);
+    for (BattlePicture& picture : p.bullets)
+        visit(picture);
+    for (auto& button : p.buttons)
+        for (BattlePicture& picture : button)
+            visit(picture);
+    for (BattlePicture& picture : p.effects)
+        visit(picture);
+    for (BattleSpecial& special : gBattle.specials)
+        for (int i = 0; i < special.frameCount; ++i)
+            visit(special.frames[i]);
+}
+
+void FreeBattlePictures() {
+    ForEachBattlePicture(FreePicture);
+    for (BattleSpecial& special : gBattle.specials)
+        special.frameCount = 0;
+    gBattle.pictures.damageRightWidth = 0;
+}
+
+// The running values every start sets again. The running special's time is cleared as well:
+// time left over from the last battle's finisher would keep every special from being fired.
+void ResetRunningValues() {
+    BattleState& b = gBattle;
+    b.charge = b.chargeMode = b.guard = b.fullChargeVoiced = b.hoverButton = 0;
+    b.playerFlash = b.enemyFlash = b.playerLevel = b.enemyLevel = 0;
+    for (BattleSpecial& special : b.specials)
+        special.ready = 0;
+    for (BattleBullet& bullet : b.bullets)
+        bullet = BattleBullet{};
+    for (BattleBlocker& blocker : b.blockers)
+        blocker = BattleBlocker{};
+    b.timer = b.nextAttack = b.throwCount = 0;
+    b.specialButton = b.specialType = b.specialLeft = b.specialTotal = b.specialDamage = b.specialIndex = 0;
+    b.endState = kBattleRunning;
+    b.tickDebt = 0;
+}
+
+// Sprite slot 0 shows `name`, laid out as on the adventure screen, so that composite
+// pictures work here too.
+const SpriteSlot& LayOutCharacter(const std::string& name) {
+    gSpriteNames[0] = name;
+    gSpriteState[kSpriteCountIndex] = 1;
+    FindOrLoadSpriteBase("");
+    FindOrLoadSpritePart("");
+    LayoutSprites(-1);
+    return gSpriteSlots[0];
+}
+
+void CopyCharacter(int image, const SpriteSlot& sprite, int dx, int dy) {
+    if (sprite.partCount == 0 || sprite.baseCacheSlot < 0) return;
+    const int x = sprite.x + sprite.extraX + dx;
+    const int y = sprite.y + sprite.extraY + dy;
+    BlitSoftImage(image, x, y, gSpriteBaseCache[sprite.baseCacheSlot].soft);
+    for (int k = 1; k < sprite.partCount; ++k) {
+        const SpritePart& part = sprite.parts[k - 1];
+        if (part.cacheSlot >= 0)
+            AlphaBlendSoftImageClipped(image, x + part.dx, y + part.dy, gSpritePartCache[part.cacheSlot].soft);
+    }
+}
+
+int64_t LevelFloor(const BattleLevel& level, int maxHp) {
+    return int64_t{level.percent} * maxHp / 100;
+}
+
+// The hurt voice of a player who stays at their level.
+int HurtVoice(int type, int level, int hits) {
+    switch (type) {
+    case 0:
+        return level < 2 ? (hits & 1) : level == 2 ? 0 : -1;
+    case 1:
+    case 3:
+    case 4:
+        return 0;
+    case 2:
+        return level == 1 ? (hits & 3) : level <= 2 ? (hits & 1) : -1;
+    default:
+        return -1;
+    }
+}
+
+// What falling to level 1 or 2 does to the player's voices.
+void ChangeLevelVoices(int type, int level, int hits) {
+    const bool first = level == 1;
+    switch (type) {
+    case 0:
+        LoadAndPlayBattleVoice(first ? "bSE0015" : "bSE0016", kVoiceLevel);
+        ReplaceBattleVoice(0, first ? "bSE0012" : "bSE0014");
+        if (first) ReplaceBattleVoice(1, "bSE0013");
+        break;
+    case 1:
+        ReplaceBattleVoice(0, first ? "se_btl_mar_006_00" : "se_btl_mar_007_00");
+        break;
+    case 2:
+        if (first) {
+            LoadAndPlayBattleVoice((hits & 1) != 0 ? "bSE0015" : "bSE0035", kVoiceLevel);
+            ReplaceBattleVoice(0, "bSE0012");
+            ReplaceBattleVoice(1, "bSE0013");
+            ReplaceBattleVoice(2, "bSE0032");
+            ReplaceBattleVoice(3, "bSE0033");
+        } else {
+            LoadAndPlayBattleVoice((hits & 1) != 0 ? "bSE0016" : "bSE0036", kVoiceLevel);
+            ReplaceBattleVoice(0, "bSE0014");
+            ReplaceBattleVoice(1, "bSE0036");
+        }
+        break;
+    case 3:
+        ReplaceBattleVoice(0, first ? "se_btl_aza_028_00" : "se_btl_aza_029_00");
+        break;
+    case 4:
+        ReplaceBattleVoice(0, first ? "se_btl_yur_011_00" : "se_btl_yur_013_00");
+        break;
+    default:
+        break;
+    }
+}
+
+bool AnyBattleVoicePlaying() {
+    for (int voice : gBattle.sounds.voices)
+        if (voice != -1 && IsSoundPlaying(voice) == 1) return true;
+    return false;
+}
+
+} // namespace
+
+void ResetBattleState() {
+    FreeBattlePictures();
+    FreeBattleSounds();
+    gBattle = BattleState{};
+}
+
+void StartBattle(const std::string& name) {
+    if (LoadScriptIntoSlot("mapctrl", 1) != 0) return;
+    if (ReadBattleDefinition(gScriptSlots[1].strings.Lines(), name) != 0) return;
+    ReleaseSceneResources(0);
+    StartTransition(kBattleTransition);
+    gVarS[WindowVisible] = 0;
+    ResetRunningValues();
+    FreeBattlePictures();
+    LoadPictures();
+    MakeNamePlate(gBattle.pictures.plateLeft, gBattle.leftName);
+    MakeNamePlate(gBattle.pictures.plateRight, gBattle.rightName);
+    LoadEffects();
+    LoadBattleSounds();
+    ComposeBattleCharacters(0);
+    gVarS[SaveControl] = kSaveControlLocked;
+    UpdateWindowMenuState(0);
+    RecreateBattleGraphs();
+    gGameMode = kBattleMode;
+    StartManpu(gBattle.startEffect, 0, 0);
+}
+
+void EndBattle() {
+    FreeBattlePictures();
+    FreeBattleSounds();
+    gSpriteNames[0].clear();
+    gSpriteState[kSpriteCountIndex] = 0;
+    LayoutSprites(-1);
+    gGameMode = kAdventureMode;
+    gVarS[SaveControl] = 0;
+    UpdateWindowMenuState(0);
+}
+
+void RecreateBattleGraphs() {
+    ForEachBattlePicture([](BattlePicture& picture) {
+        if (picture.soft == -1) return;
+        DeleteGraphHandle(picture.graph);
+        picture.graph = MakeGraphFromSoftImage(picture.soft);
+    });
+    gBattle.tickDebt = 0;
+}
+
+void ComposeBattleCharacters(int makeGraph) {
+    BattlePicture& layer = gBattle.pictures.characters;
+    DeleteSoftImageHandle(layer.soft);
+    layer.soft = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
+    const int work = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
+    FillSoftImageColor(layer.soft, 0, 0, kLayerWidth, kLayerHeight, 0);
+    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
+
+    CopyCharacter(work, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x, gBattle.enemyOffset.y);
+    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskRight.soft);
+
+    const SpriteSlot& player = LayOutCharacter(gBattle.playerPicture);
+    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
+    CopyCharacter(work, player, gBattle.playerOffset.x, gBattle.playerOffset.y - kPlayerRaise);
+    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskLeft.soft);
+
+    DeleteSoftImageHandle(work);
+    if (makeGraph == 1) {
+        DeleteGraphHandle(layer.graph);
+        layer.graph = MakeGraphFromSoftImage(layer.soft);
+    }
+}
+
+void DamagePlayer(int amount) {
+    BattleState& b = gBattle;
+    b.playerHp = static_cast<int>(std::clamp<int64_t>(int64_t{b.playerHp} - amount, 0, INT32_MAX));
+    b.playerFlash = 10;
+    b.hitCount += 1;
+    // The last level a definition gives is never left.
+    const bool lastLevel = b.playerLevel + 1 >= b.playerLevelCount;
+    if (lastLevel || b.playerHp >= LevelFloor(b.playerLevels[b.playerLevel], b.playerMaxHp)) {
+        if (AnyBattleVoicePlaying()) return;
+        const int voice = HurtVoice(b.playerType, b.playerLevel, b.hitCount);
+        if (voice >= 0) PlayBattleVoice(kVoiceHurt + voice);
+        return;
+    }
+    b.playerLevel += 1;
+    b.playerPicture = b.playerLevels[b.playerLevel].name;
+    ComposeBattleCharacters(1);
+    FreeHurtVoices();
+    StartManpu(b.levelEffects[b.playerLevel - 1], 0, 0);
+    if (b.playerLevel <= 2) ChangeLevelVoices(b.playerType, b.playerLevel, b.hitCount);
+}
+
+void DamageEnemy(int amount) {
+    BattleState& b = gBattle;
+    b.enemyFlash = std::max(5, amount / 5);
+    // Ordinary damage never defeats the enemy: only the finisher does.
+    b.enemyHp = static_cast<int>(std::clamp<int64_t>(int64_t{b.enemyHp} - amount, 1, INT32_MAX));
+    const bool lastLevel = b.enemyLevel + 1 >= b.enemyLevelCount;
+    if (!lastLevel && b.enemyHp < LevelFloor(b.enemyLevels[b.enemyLevel], b.enemyMaxHp)) {
+        b.enemyLevel += 1;
+        b.enemyPicture = b.enemyLevels[b.enemyLevel].name;
+        ComposeBattleCharacters(1);
+        ReplaceBattleVoice(kVoiceEnemy, b.enemyVoices[b.enemyLevel]);
+    }
+    PlayBattleVoice(kVoiceEnemy);
+}

@@ -190,7 +190,7 @@ std::string StoryClicks() {
     // shake, the zoom and the scene changes hold a few of them (a click during a transition
     // cuts the transition short instead of turning the page). They fall on the first choice at
     // the door and on the lens of the lamp room's map.
-    replay << Clicks(30, 40, kFirstChoice);
+    replay << Clicks(30, 50, kFirstChoice);
     return replay.str();
 }
 
@@ -201,17 +201,17 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
     // The roll takes no clicks before the game has been cleared; after it the flowchart opens,
     // and the right button closes it from its chapter view. One more page, then the end.
-    replay << "1150 variables " << (root_ / "rolling.txt").string() << "\n"
-           << "1150 capture " << (root_ / "rolling.png").string() << "\n"
-           << "1890 variables " << (root_ / "flowchart.txt").string() << "\n"
-           << "1900 press right 640 360\n1901 release right 640 360\n"
-           << "1970 press left 640 360\n1971 release left 640 360\n";
+    replay << "1400 variables " << (root_ / "rolling.txt").string() << "\n"
+           << "1400 capture " << (root_ / "rolling.png").string() << "\n"
+           << "2140 variables " << (root_ / "flowchart.txt").string() << "\n"
+           << "2150 press right 640 360\n2151 release right 640 360\n"
+           << "2220 press left 640 360\n2221 release left 640 360\n";
     // After the end, W switches to the full-screen window: the last picture stays.
-    replay << "2010 variables " << (root_ / "end.txt").string() << "\n"
-           << "2010 capture " << (root_ / "end.png").string() << "\n"
-           << "2020 keydown 17\n2021 keyup 17\n"
-           << "2070 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "2071 quit\n";
+    replay << "2260 variables " << (root_ / "end.txt").string() << "\n"
+           << "2260 capture " << (root_ / "end.png").string() << "\n"
+           << "2270 keydown 17\n2271 keyup 17\n"
+           << "2320 capture " << (root_ / "full-screen.png").string() << "\n"
+           << "2321 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -251,6 +251,7 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(end, "V20"), 80);
     EXPECT_EQ(Get(end, "V11"), 1);
     EXPECT_EQ(Get(end, "V12"), 1);
+    EXPECT_EQ(Get(end, "V14"), 2) << "the practice battle was lost";
     EXPECT_EQ(Get(end, "V13"), 1);
     EXPECT_EQ(Get(end, "V99"), 1);
     EXPECT_EQ(Get(end, "S16"), 60);
@@ -493,10 +494,10 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
     // The story runs on through the credits roll to the flowchart, closed by the right button,
     // and its last page.
-    ASSERT_EQ(Play(Clicks(30, 40, kSecondChoice) +
-                   "1900 press right 640 360\n1901 release right 640 360\n"
-                   "1970 press left 640 360\n1971 release left 640 360\n"
-                   "2010 variables " + (root_ / "second.txt").string() + "\n2011 quit\n"),
+    ASSERT_EQ(Play(Clicks(30, 50, kSecondChoice) +
+                   "2150 press right 640 360\n2151 release right 640 360\n"
+                   "2220 press left 640 360\n2221 release left 640 360\n"
+                   "2260 variables " + (root_ / "second.txt").string() + "\n2261 quit\n"),
               0)
         << Stderr();
     const auto second = Variables("second.txt");
@@ -532,17 +533,17 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
 // saving is locked while it runs, and the story takes the branch of the loss.
 TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
     std::ostringstream replay;
-    replay << "1040 variables " << (root_ / "battle.txt").string() << "\n"
-           << StoryClicks() << "1240 variables " << (root_ / "end.txt").string() << "\n1241 quit\n";
+    replay << "1200 variables " << (root_ / "battle.txt").string() << "\n"
+           << StoryClicks() << "1400 variables " << (root_ / "end.txt").string() << "\n1401 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
     EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";
     EXPECT_EQ(Get(battle, "V100"), 0);
     const auto end = Variables("end.txt");
     EXPECT_EQ(Get(end, "V100"), 2);
-    EXPECT_EQ(Get(end, "V12"), 2);
+    EXPECT_EQ(Get(end, "V14"), 2);
     EXPECT_EQ(Get(end, "S0"), 0);
-    EXPECT_EQ(Get(end, "V99"), 1) << "the story reached its end after the battle";
+    EXPECT_EQ(Get(end, "S17"), 1) << "the story goes on to the credits after the battle";
 }
 
 namespace {

@@ -150,13 +150,16 @@ class SampleGame : public ::testing::Test {
     // The sample's scripts with `start` in place of its first script, so a run goes straight to
     // what it looks at.
     void ReplaceStartScript(const std::string& start) const {
+        // Every source in one folder: the compiler reads the global defines beside them.
         fs::create_directories(root_ / "src");
-        std::ofstream(root_ / "src" / "_start.S") << start;
-        std::string sources = " '" + (root_ / "src" / "_start.S").string() + "'";
-        std::string compiled = " '" + (root_ / "out" / "_start.CMP").string() + "'";
+        std::string sources, compiled;
         for (const auto& entry : fs::directory_iterator(fs::path(TOLV_SOURCE_DIR) / "sample" / "scripts")) {
             const std::string name = entry.path().stem().string();
-            if (name == "_start") continue;
+            if (name != "_start") fs::copy_file(entry.path(), root_ / "src" / entry.path().filename());
+        }
+        std::ofstream(root_ / "src" / "_start.S") << start;
+        for (const auto& entry : fs::directory_iterator(root_ / "src")) {
+            const std::string name = entry.path().stem().string();
             sources += " '" + entry.path().string() + "'";
             if (name != "_DEF") compiled += " '" + (root_ / "out" / (name + ".CMP")).string() + "'";
         }

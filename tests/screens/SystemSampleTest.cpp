@@ -3,8 +3,6 @@
 // reads back; the title asks for the heroine's name, typed by the replay; the exit question.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,27 +14,10 @@
 #include "kit/Sjis.h"
 #include "script/ScriptVariables.h"
 #include "support/Golden.h"
+#include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
 
 namespace {
-
-struct Picture {
-    std::vector<uint8_t> bgra;
-    int width = 0;
-    int height = 0;
-};
-
-bool LoadPng(const std::filesystem::path& path, Picture& picture) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    picture.bgra.resize(PNG_IMAGE_SIZE(image));
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, picture.bgra.data(), 0, nullptr) != 0;
-}
 
 class SampleSystemScreens : public SampleInProcess {
   protected:

@@ -15,6 +15,7 @@
 #include "kit/KitMenuStrip.h"
 #include "kit/SdlWindowCapture.h"
 #include "scene/BackgroundFixture.h"
+#include "support/RepeatUntil.h"
 
 namespace {
 
@@ -113,12 +114,14 @@ class ScreenModesInTheWindow : public SceneTest {
     // frames to follow a change of the window).
     void ExpectPictureShown(const char* mode) {
         bool shown = false;
-        for (int attempt = 0; attempt < 120 && !shown; ++attempt) {
+        RepeatUntil([&] {
             RenderFrame();
-            ASSERT_EQ(PresentFrame(), 0);
+            const int presented = PresentFrame();
+            EXPECT_EQ(presented, 0);
             ProcessWindowMessages();
             shown = ShowsThePicture(CaptureKitWindow(), MenuStripHeight());
-        }
+            return shown || presented != 0;
+        });
         EXPECT_TRUE(shown) << mode;
     }
 };

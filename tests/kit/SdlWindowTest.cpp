@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitInput.h"
 #include "kit/KitWindow.h"
+#include "support/RepeatUntil.h"
 
 namespace {
 
@@ -38,16 +40,16 @@ void DrawQuadrants() {
 WindowCapture PresentUntilShown(int width, int height,
                                 const std::vector<std::pair<SDL_Point, Rgb>>& samples) {
     WindowCapture capture;
-    for (int attempt = 0; attempt < 120; attempt++) {
-        EXPECT_EQ(PresentFrame(), 0);
+    RepeatUntil([&] {
+        const int presented = PresentFrame();
+        EXPECT_EQ(presented, 0);
+        if (presented != 0) return true;
         ProcessWindowMessages();
         capture = CaptureKitWindow();
-        if (capture.width != width || capture.height != height) continue;
-        bool all = true;
-        for (const auto& [point, colour] : samples)
-            all = all && capture.At(point.x, point.y) == colour;
-        if (all) break;
-    }
+        if (capture.width != width || capture.height != height) return false;
+        return std::all_of(samples.begin(), samples.end(),
+                           [&](const auto& sample) { return capture.At(sample.first.x, sample.first.y) == sample.second; });
+    });
     return capture;
 }
 
@@ -104,25 +106,46 @@ TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
     // The pointer is reported in back-buffer pixels through the same letterbox, both ways.
     SetMousePosition(10, 100);
     int x = -1, y = -1;
-    for (int attempt = 0; attempt < 100 && (x != 10 || y != 100); attempt++) {
+    RepeatUntil([&] {
         SDL_Delay(5);
         ProcessWindowMessages();
         GetMousePosition(&x, &y);
-    }
+        return x == 10 && y == 100;
+    });
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 100);
 }
 
-// Without a window manager the X server never grows the window, so this checks the kit's
-// side: no display mode is 160 x 120, so the full screen is the desktop's, and the way back.
+// No display mode is 160 x 120, so the full screen is the desktop's, and the way back.
 TEST_F(SdlWindow, FullScreenWithoutAMatchingModeCoversTheDesktopAndComesBack) {
     DrawQuadrants();
     ASSERT_EQ(ChangeWindowMode(0), 0);
     EXPECT_EQ(IsWindowMode(), 0);
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
               SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_EQ(PresentFrame(), 0);
-    ProcessWindowMessages();
+
+    // Xvfb has no window manager to grow the window over the desktop; the test stands in for
+    // it. The picture keeps its shape in the middle, with black bars on the sides left over.
+    int desktopWidth = 0, desktopHeight = 0;
+    GetDesktopSize(&desktopWidth, &desktopHeight);
+    PlaceKitWindowFromOutside(0, 0, desktopWidth, desktopHeight);
+    const double scale = std::min(static_cast<double>(desktopWidth) / kWidth,
+                                  static_cast<double>(desktopHeight) / kHeight);
+    const int pictureWidth = static_cast<int>(std::lround(kWidth * scale));
+    const int pictureHeight = static_cast<int>(std::lround(kHeight * scale));
+    const int left = (desktopWidth - pictureWidth) / 2;
+    const int top = (desktopHeight - pictureHeight) / 2;
+    const Rgb black = {0, 0, 0};
+    std::vector<std::pair<SDL_Point, Rgb>> samples = {
+        {{left + pictureWidth / 4, top + pictureHeight / 4}, kQuadrants[0]},
+        {{left + pictureWidth * 3 / 4, top + pictureHeight * 3 / 4}, kQuadrants[3]}};
+    if (left > 0) samples.push_back({{left / 2, desktopHeight / 2}, black});
+    if (top > 0) samples.push_back({{desktopWidth / 2, top / 2}, black});
+    const WindowCapture full = PresentUntilShown(desktopWidth, desktopHeight, samples);
+    ASSERT_EQ(full.width, desktopWidth);
+    ASSERT_EQ(full.height, desktopHeight);
+    for (const auto& [point, colour] : samples)
+        EXPECT_EQ(full.At(point.x, point.y), colour) << point.x << ", " << point.y;
     EXPECT_EQ(GetWindowScale(), 2.0) << "the switch is not the player resizing the window";
 
     ASSERT_EQ(ChangeWindowMode(1), 0);
@@ -161,10 +184,11 @@ TEST_F(SdlWindow, PlayerResizeChangesTheScaleAndKitResizeDoesNot) {
     EXPECT_EQ(GetWindowScale(), 1.5);
 
     ResizeKitWindowFromOutside(640, 360);
-    for (int attempt = 0; attempt < 100 && GetWindowScale() == 1.5; attempt++) {
+    RepeatUntil([] {
         SDL_Delay(5);
         ProcessWindowMessages();
-    }
+        return GetWindowScale() != 1.5;
+    });
     EXPECT_EQ(GetWindowScale(), 3.0) << "160 x 120 shows at 3 in a 640 x 360 window";
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kit/KitUrl.h"
+#include "support/RepeatUntil.h"
 
 namespace {
 
@@ -56,8 +57,11 @@ class FakeOpener : public ::testing::Test {
     // What the opener received, once it has run.
     std::string ReceivedArguments() const {
         std::string file = folder_ + "/args";
-        for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        RepeatUntil([&] {
+            if (std::filesystem::exists(file)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return false;
+        });
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();

@@ -9,6 +9,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/KitWindow.h"
+#include "support/RepeatUntil.h"
 #include "support/SoundFixtures.h"
 
 namespace {
@@ -29,8 +30,10 @@ TEST(SoundSdl, TheDummyDevicePlaysASoundToItsEnd) {
     ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
     EXPECT_EQ(IsSoundPlaying(sound), 1);
     const int start = GetMilliseconds();
-    while (IsSoundPlaying(sound) == 1 && GetMilliseconds() - start < 5000)
+    RepeatUntil([&] {
         Sleep(10);
+        return IsSoundPlaying(sound) != 1;
+    });
     const int took = GetMilliseconds() - start;
     EXPECT_EQ(IsSoundPlaying(sound), 0);
     EXPECT_GE(took, 150) << "the device plays in real time";

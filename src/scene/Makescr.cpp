@@ -312,8 +312,7 @@ void CaptureGameScreen() {
 }
 
 void ReleaseGameScreenCapture() {
-    DeleteSoftImageHandle(gScreenCapture);
-    gScreenCapture = -1;
+    FreeSoft(gScreenCapture);
 }
 
 void DrawLetterbox() {

@@ -51,7 +51,7 @@ struct AtlasSetting {
         SetGlyphCellGeometry(kFontSize);
     }
     ~AtlasSetting() {
-        gFontAtlas.clear();
+        CloseFontAtlas();
         std::filesystem::remove_all(folder);
     }
 };
@@ -59,7 +59,7 @@ struct AtlasSetting {
 // As at start-up, the atlas is made in fresh memory.
 void FreeAtlas(benchmark::State& state) {
     state.PauseTiming();
-    gFontAtlas.clear();
+    CloseFontAtlas();
     state.ResumeTiming();
 }
 

@@ -75,7 +75,7 @@ struct PageSetting {
     }
     ~PageSetting() {
         EndMessagePage();
-        gFontAtlas.clear();
+        CloseFontAtlas();
         ShutdownKit();
     }
 };

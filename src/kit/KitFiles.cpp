@@ -132,27 +132,26 @@ FILE* OpenGameFileForReading(const std::string& gamePath) {
     return std::fopen(path.c_str(), "rb");
 }
 
-MappedFile::MappedFile(FILE* file, size_t bytes) {
+LazyZeroMemory::LazyZeroMemory(size_t bytes) {
     if (bytes == 0) return;
-    void* mapped = file ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(file), 0)
-                        : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return;
     data_ = static_cast<uint8_t*>(mapped);
     size_ = bytes;
 }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_) {
+LazyZeroMemory::LazyZeroMemory(LazyZeroMemory&& other) noexcept : data_(other.data_), size_(other.size_) {
     other.data_ = nullptr;
     other.size_ = 0;
 }
 
-MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+LazyZeroMemory& LazyZeroMemory::operator=(LazyZeroMemory&& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     return *this;
 }
 
-MappedFile::~MappedFile() {
+LazyZeroMemory::~LazyZeroMemory() {
     if (data_) munmap(data_, size_);
 }
 

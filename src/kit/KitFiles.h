@@ -34,18 +34,16 @@ bool DeleteGameFile(const std::string& gamePath);
 bool CopyGameFile(const std::string& from, const std::string& to);
 bool RenameGameFile(const std::string& from, const std::string& to);
 
-// The first `bytes` of an open file mapped copy-on-write: a page is read when it is first
-// touched, and writes stay in memory; without a file, `bytes` of zeros whose pages take memory
-// only once written. Empty when the system refuses.
-class MappedFile {
+// `bytes` of zeros whose pages take memory only once written. Empty when the system refuses.
+class LazyZeroMemory {
   public:
-    MappedFile() = default;
-    MappedFile(FILE* file, size_t bytes);
-    MappedFile(MappedFile&& other) noexcept;
-    MappedFile& operator=(MappedFile&& other) noexcept;
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile();
+    LazyZeroMemory() = default;
+    explicit LazyZeroMemory(size_t bytes);
+    LazyZeroMemory(LazyZeroMemory&& other) noexcept;
+    LazyZeroMemory& operator=(LazyZeroMemory&& other) noexcept;
+    LazyZeroMemory(const LazyZeroMemory&) = delete;
+    LazyZeroMemory& operator=(const LazyZeroMemory&) = delete;
+    ~LazyZeroMemory();
     uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
 

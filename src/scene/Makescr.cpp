@@ -311,6 +311,11 @@ void CaptureGameScreen() {
                           gScreenOrigin.y + gScreenSize.height, gScreenCapture);
 }
 
+void ReleaseGameScreenCapture() {
+    DeleteSoftImageHandle(gScreenCapture);
+    gScreenCapture = -1;
+}
+
 void DrawLetterbox() {
     SetBlendMode(1, 255);
     const int width = gDisplayMode.width, height = gDisplayMode.height;

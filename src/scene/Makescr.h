@@ -22,5 +22,9 @@ void UpdateScreenShake();
 void DrawClickWaitIcon();
 // Copies the game area of the last composed frame into gScreenCapture.
 void CaptureGameScreen();
+// Lets the capture go once the save that wanted it is written or the save screen closes:
+// every later thumbnail starts from a capture of its own, so holding a screen-sized picture
+// past that only costs memory.
+void ReleaseGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();

@@ -17,8 +17,8 @@ GlyphCellGeometry gGlyphCell = {0, 0, 0};
 FontAtlasMemory gFontAtlas;
 
 void FontAtlasMemory::assign(size_t bytes, uint8_t value) {
-    memory_ = MappedFile();
-    memory_ = MappedFile(nullptr, bytes);
+    memory_ = LazyZeroMemory();
+    memory_ = LazyZeroMemory(bytes);
     if (value != 0) std::memset(memory_.data(), value, memory_.size());
 }
 std::vector<uint8_t> gGlyphWork[3];
@@ -219,8 +219,9 @@ void SetGlyphCellGeometry(int fontSize) {
 }
 
 const uint8_t* FindGlyphCell(int code) {
-    MakePendingGlyphCell(code);
-    return AtlasCell(code);
+    uint8_t* cell = AtlasCell(code);
+    if (cell) MakePendingGlyphCell(code, cell);
+    return cell;
 }
 
 void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int height) {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "kit/KitFiles.h"
@@ -38,9 +37,9 @@ extern GlyphCellGeometry gGlyphCell;
 void SetGlyphCellGeometry(int fontSize);
 
 // The atlas as "_FONTSET.QVX" lays it out, so that the cache is written without a second copy:
-// the 128-byte header, then the cells in cell-index order. Mapped memory: the cache file, or
-// zeros for a build, so that only the pages of the glyphs in use take memory. Empty while
-// there is none.
+// the 128-byte header, then the cells in cell-index order. Zeros until a cell is made or read
+// from the cache, so that only the pages of the glyphs in use take memory. Empty while there
+// is none.
 class FontAtlasMemory {
   public:
     uint8_t* data() { return memory_.data(); }
@@ -49,15 +48,15 @@ class FontAtlasMemory {
     uint8_t& operator[](size_t i) { return data()[i]; }
     // Memory of `bytes` set to `value`, for a build; empty when the system has none to give.
     void assign(size_t bytes, uint8_t value);
-    void Map(MappedFile file) { memory_ = std::move(file); }
-    void clear() { memory_ = MappedFile(); }
+    void clear() { memory_ = LazyZeroMemory(); }
 
   private:
-    MappedFile memory_;
+    LazyZeroMemory memory_;
 };
 extern FontAtlasMemory gFontAtlas;
-// The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each);
-// nullptr when the code has no cell or there is no atlas.
+// The cell of a code (fill plane, then outline plane, gGlyphCell.width × height bytes each),
+// read from the cache or made first when it is not there yet; nullptr when the code has no
+// cell or there is no atlas.
 const uint8_t* FindGlyphCell(int code);
 
 // Work memory of the glyph renderer, sized for the glyph or cell at hand: [0] the grey bitmap
@@ -75,6 +74,8 @@ void BuildFontAtlas();
 void LoadOrBuildFontAtlas();
 // At the end of the game: makes the cells still missing and writes the cache.
 void CompleteFontAtlas();
+// No atlas: its memory and the cache file let go, the cells still to come forgotten.
+void CloseFontAtlas();
 // When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
 // own picture "HEART_BMP", a heart of 64 × 64 pixels white on black, made once into cfg[192].
 void LoadDiamondPicture();

@@ -4,6 +4,7 @@
 // Beside it "_FONTSET.SRC" names the font file the cells came from, so that a face installed
 // after the cache was built (and stood in for by another) is picked up.
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,10 +137,34 @@ template <typename Visit> void ForEachRenderedCode(Visit visit) {
     }
 }
 
-// Cells not made yet while the atlas is made as text needs it (a start without a usable
-// cache), one flag a cell; empty once every cell is there. The message font they are made in.
+// Cells not in the atlas memory yet, one flag a cell; empty once every cell is there. They are
+// read from the cache file while one is open, else made in the message font.
 std::vector<uint8_t> gPendingCells;
 GlyphFontChoice gMessageFont;
+// The cache the atlas came from. Its cells are read one by one as text first needs them: mapped,
+// the kernel would map the neighbouring pages of each glyph touched too, several times the
+// bytes of the glyphs a game draws.
+FILE* gCacheFile = nullptr;
+
+void CloseCacheFile() {
+    if (gCacheFile) std::fclose(gCacheFile);
+    gCacheFile = nullptr;
+}
+
+void MarkEveryCellPending() {
+    gPendingCells.assign(kGlyphAtlasCells, 0);
+    ForEachRenderedCode([](int code) { gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] = 1; });
+}
+
+// False, reported once, when the cache file no longer holds the cell (it was cut short after
+// the start): the cell is then made from the font.
+bool ReadCachedCell(int index, uint8_t* cell) {
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    const off_t offset = static_cast<off_t>(kFontAtlasHeaderSize + static_cast<uint64_t>(index) * bytes);
+    if (pread(fileno(gCacheFile), cell, bytes, offset) == static_cast<ssize_t>(bytes)) return true;
+    ReportCache("a glyph cannot be read; the missing glyphs are made from the font");
+    return false;
+}
 
 void WriteFontSettings() {
     WriteGameSettingText("FONT_NAME", gFontName);
@@ -167,7 +192,8 @@ void SaveFontAtlasCache(bool fontLoaded) {
     }
 }
 
-// The atlas from the cache when the file is for this face and cell size and holds every cell.
+// The atlas from the cache when the file is for this face and cell size and holds every cell;
+// the file stays open for the cells' reads.
 bool LoadFontAtlasCache(const std::string& fontFile) {
     if (!CacheSourceMatches(fontFile)) return false;
     FILE* file = std::fopen(CachePath().c_str(), "rb");
@@ -182,18 +208,14 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
                         "; the glyph atlas is built again");
         }
     }
-    if (ok && FontAtlasBytes() <= kMaxFontAtlasBytes) {
-        // Mapped, not read: a start touches only the pages of the glyphs it draws.
-        MappedFile mapped(file, static_cast<size_t>(FontAtlasBytes()));
-        ok = mapped.data() != nullptr;
-        if (ok) {
-            gFontAtlas.Map(std::move(mapped));
-        } else {
-            ReportCache("cannot be read; the glyph atlas is built again");
-        }
+    if (!ok || !AllocateFontAtlas()) {
+        std::fclose(file);
+        return false;
     }
-    std::fclose(file);
-    return ok;
+    std::copy(header, header + kFontAtlasHeaderSize, gFontAtlas.data());
+    gCacheFile = file;
+    MarkEveryCellPending();
+    return true;
 }
 
 } // namespace
@@ -201,6 +223,7 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
 void BuildFontAtlas() {
     WriteFontSettings();
     gPendingCells.clear();
+    CloseCacheFile();
     if (!AllocateFontAtlas()) return;
     const bool fontLoaded = SetGlyphFont(gFontName, gFontSize, gFontBold) == 0;
     ForEachRenderedCode([](int code) { RenderGlyph(code, 0); });
@@ -212,29 +235,42 @@ void LoadOrBuildFontAtlas() {
     LoadDiamondPicture();
     // Sized glyphs draw in the message face until another font is chosen, as after a build.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
+    gMessageFont = GetGlyphFontChoice();
     gPendingCells.clear();
+    CloseCacheFile();
     if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) return;
     // Nine thousand glyphs would hold the start for half a second: each cell is made when text
     // first needs it, and the complete atlas is saved when the game ends.
     WriteFontSettings();
     if (!AllocateFontAtlas()) return;
     WriteHeader(gFontAtlas.data());
-    gMessageFont = GetGlyphFontChoice();
-    gPendingCells.assign(kGlyphAtlasCells, 0);
-    ForEachRenderedCode([](int code) { gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] = 1; });
+    MarkEveryCellPending();
 }
 
-void MakePendingGlyphCell(int code) {
+void MakePendingGlyphCell(int code, uint8_t* cell) {
     const int index = GlyphCellIndex(code);
     if (index < 0 || gPendingCells.empty() || gPendingCells[static_cast<size_t>(index)] == 0) return;
     gPendingCells[static_cast<size_t>(index)] = 0;
+    if (gCacheFile && ReadCachedCell(index, cell)) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);
     RenderGlyph(code, 0);
     RestoreGlyphFontChoice(current);
 }
 
+void CloseFontAtlas() {
+    gPendingCells.clear();
+    CloseCacheFile();
+    gFontAtlas.clear();
+}
+
 void CompleteFontAtlas() {
+    // The cache already holds every cell.
+    if (gCacheFile) {
+        CloseCacheFile();
+        gPendingCells.clear();
+        return;
+    }
     if (gPendingCells.empty()) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);

@@ -15,9 +15,9 @@ constexpr int kIndentUnits = 2;
 
 constexpr int kFullWidthSpace = 0x8140;
 
-// Makes the atlas cell of the code when the atlas is made as text needs it and the cell is
-// not there yet.
-void MakePendingGlyphCell(int code);
+// Reads the code's atlas cell from the cache, or makes it from the font, when it is not there
+// yet; `cell` is where it lives in the atlas.
+void MakePendingGlyphCell(int code, uint8_t* cell);
 
 // One character of Shift-JIS text: its code (a byte, or lead × 256 + trail) and its bytes.
 struct TextChar {

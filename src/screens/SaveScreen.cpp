@@ -201,6 +201,7 @@ void CloseSaveLoadScreen() {
     if (gOverlayMode != kSaveLoadOverlay) return;
     PlaySystemSound(6);
     FreeSaveScreenParts();
+    ReleaseGameScreenCapture();
     gOverlayMode = kNoOverlay;
     UpdateWindowMenuState(0);
     MarkFrameChanged();

@@ -87,10 +87,11 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     marked[kFontAtlasHeaderSize + 5] = 0xAB;
     auto loadsMarked = [&](const std::vector<uint8_t>& bytes) {
         WriteCache(bytes);
-        gFontAtlas.clear();
+        CloseFontAtlas();
         LoadOrBuildFontAtlas();
         EXPECT_EQ(gFontAtlas.size(), CacheBytes());
-        const bool loaded = gFontAtlas[kFontAtlasHeaderSize + 5] == 0xAB;
+        const uint8_t* space = FindGlyphCell(0x20);
+        const bool loaded = space && space[5] == 0xAB;
         CompleteFontAtlas();
         EXPECT_EQ(ReadCache().size(), CacheBytes()) << "a rebuild writes the whole cache at the end";
         return loaded;
@@ -134,7 +135,7 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     UseFontSize(1);
 
     std::filesystem::remove(CachePath());
-    gFontAtlas.clear();
+    CloseFontAtlas();
     LoadOrBuildFontAtlas();
     EXPECT_FALSE(std::filesystem::exists(CachePath())) << "written when the game ends";
     CompleteFontAtlas();
@@ -146,7 +147,7 @@ TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABui
     BuildFontAtlas();
     const std::vector<uint8_t> built = ReadCache();
     std::filesystem::remove(CachePath());
-    gFontAtlas.clear();
+    CloseFontAtlas();
     LoadOrBuildFontAtlas();
     // Sized glyphs leave the glyph font at their size; a cell made meanwhile must not change it.
     RenderGlyph(0x82A0, 30);
@@ -181,7 +182,42 @@ TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
     WriteCache(file);
     gFontName.back() = 'y';
     LoadOrBuildFontAtlas();
-    EXPECT_EQ(gFontAtlas[kFontAtlasHeaderSize + 5], 0xAB);
+    ASSERT_NE(FindGlyphCell(0x20), nullptr);
+    EXPECT_EQ(FindGlyphCell(0x20)[5], 0xAB);
+}
+
+// A start with a cache reads each cell when text first needs it, so cells never drawn take no
+// memory; a cache cut short meanwhile gives the missing glyphs from the font, and a loaded
+// cache is not written again.
+TEST_F(TextAtlasTest, ALoadedCacheGivesEachCellWhenFirstDrawn) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    std::vector<uint8_t> file = ReadCache();
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    auto cellOf = [&](const std::vector<uint8_t>& atlas, int code) {
+        const auto first = atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize + GlyphCellIndex(code) * bytes);
+        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(bytes));
+    };
+    auto found = [&](int code) {
+        const uint8_t* cell = FindGlyphCell(code);
+        return cell ? std::vector<uint8_t>(cell, cell + bytes) : std::vector<uint8_t>{};
+    };
+    const std::vector<uint8_t> builtKana = cellOf(file, 0x82A0);
+    ASSERT_GT(Sum(builtKana), 0);
+    file[kFontAtlasHeaderSize + GlyphCellIndex('A') * bytes + 3] ^= 0x5A;
+    WriteCache(file);
+    CloseFontAtlas();
+    LoadOrBuildFontAtlas();
+    const uint8_t* memory = gFontAtlas.data() + kFontAtlasHeaderSize;
+    const size_t kana = static_cast<size_t>(GlyphCellIndex(0x82A0)) * bytes;
+    EXPECT_EQ(static_cast<size_t>(std::count(memory + kana, memory + kana + bytes, 0)), bytes) << "not read yet";
+    EXPECT_EQ(found('A'), cellOf(file, 'A'));
+
+    std::filesystem::resize_file(CachePath(), kFontAtlasHeaderSize + 200 * bytes);
+    EXPECT_EQ(found(0x82A0), builtKana);
+    EXPECT_TRUE(folder.Reported("a glyph cannot be read"));
+    CompleteFontAtlas();
+    EXPECT_EQ(ReadCache().size(), kFontAtlasHeaderSize + 200 * bytes) << "not written again";
 }
 
 TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {

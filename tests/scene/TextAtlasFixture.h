@@ -41,7 +41,7 @@ class TextAtlasTest : public ::testing::Test {
         std::copy(saved_.config.begin(), saved_.config.end(), gGameConfig);
         gGaijiChars = saved_.gaiji;
         SetGlyphCellGeometry(gFontSize);
-        gFontAtlas.clear();
+        CloseFontAtlas();
     }
 
     static void UseFontSize(int size) {

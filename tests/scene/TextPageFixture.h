@@ -41,7 +41,7 @@ class TextPageTest : public ::testing::Test {
         SetGlyphFont(gFontName, kFontSize, 0);
     }
     static void TearDownTestSuite() {
-        gFontAtlas.clear();
+        CloseFontAtlas();
         BuildHiraganaCells(2);
         gFontSize = savedFontSize_;
         gFontName = savedFontName_;

@@ -8,6 +8,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
+#include "scene/Makescr.h"
 #include "scene/ManpuInternal.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -333,6 +334,36 @@ TEST_F(SaveTest, AutoSaveAtChoiceRotatesAndSkipsRightAfterALoad) {
     std::filesystem::remove(folder_.Path("save/save22.sav"));
     CheckAnySaveExists();
     EXPECT_EQ(gVarS[NoSaveExists], 1);
+}
+
+// Quick and auto saves take their thumbnail from the screen as it is at the save, and hold
+// no screen-sized capture afterwards.
+TEST_F(SaveTest, QuickAndAutoSavesShowTheScreenAndLetTheCaptureGo) {
+    struct Case {
+        const char* name;
+        int (*save)();
+        const char* file;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"quick", [] { return QuickSave(); }, "save11.sav", 0xFF2080C0},
+        {"auto", [] { AutoSaveAtChoice(); return 0; }, "save21.sav", 0xFFC04010},
+    };
+    for (const Case& c : cases) {
+        FillPlayThrough(0);
+        SetBlendMode(1, 255);
+        DrawRectangle(0, 0, 64, 48, c.colour, 1);
+        ASSERT_EQ(c.save(), 0) << c.name;
+        EXPECT_EQ(gScreenCapture, -1) << c.name;
+        SlotSave save;
+        ASSERT_TRUE(ParseSlot(ReadSave(c.file), &save)) << c.name;
+        ASSERT_EQ(save.thumbnail.size(), size_t(kThumbBytes)) << c.name;
+        for (int i = 0; i < kThumbBytes; i += 4) {
+            ASSERT_EQ(save.thumbnail[i], c.colour & 0xFF) << c.name << " " << i;
+            ASSERT_EQ(save.thumbnail[i + 1], (c.colour >> 8) & 0xFF) << c.name << " " << i;
+            ASSERT_EQ(save.thumbnail[i + 2], (c.colour >> 16) & 0xFF) << c.name << " " << i;
+        }
+    }
 }
 
 TEST_F(SaveTest, SystemSaveMergesOnSaveGameAndAssignsOnSaveSystemData) {

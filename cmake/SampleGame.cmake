@@ -199,6 +199,10 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/WAVES.wav
           synth 4 brownnoise fade 1 4 1 vol 0.1
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/WAVES.wav ${TOLV_SAMPLE_SE_FOLDER}/WAVES.ogg
+  # The opening shown as the picture sequence plays the effect of its name: the movie's tone.
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/OP.wav
+          synth 2 sine 440 fade 0 2 0.3 vol 0.25
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/OP.wav ${TOLV_SAMPLE_SE_FOLDER}/OP.ogg
   ${TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS}
   COMMAND qvtool kitpack ${TOLV_SAMPLE_SE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_se.qvx
   DEPENDS qvtool

@@ -310,18 +310,21 @@ TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     EXPECT_LT(std::max(-*low, *high), 32767.0f / 32768.0f) << "clipped";
 }
 
-// The opening movie's sound track, a 440 Hz tone, is heard over the music (a chord of 220 and
-// 330 Hz) by a player who chose movies, and by no one else.
-TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
+// The opening's sound, a 440 Hz tone, is heard over the music (a chord of 220 and 330 Hz)
+// with the movie (its sound track) and with the picture sequence (the effect of its name),
+// and by no one who chose neither.
+TEST_F(SampleGame, TheOpeningsSoundIsHeardWithIt) {
     double tone[3] = {};
-    for (int movieType : {1, 2}) {
+    for (int movieType : {0, 1, 2}) {
         fs::create_directories(root_ / "config" / "tolv");
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
         const std::string mixFile = (root_ / "opening.wav").string();
         ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
-        // From 0.3 s to 1.8 s, inside the two seconds of the movie.
+        EXPECT_EQ(Stderr().find("OP"), std::string::npos) << "movie type " << movieType << ": " << Stderr();
+        // From 0.3 s to 1.8 s, inside the two seconds of the opening.
         tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
     }
+    EXPECT_GT(tone[0], 0.1);
     EXPECT_LT(tone[1], 0.01);
     EXPECT_GT(tone[2], 0.15) << "the tone is a quarter of full scale at the movie's full volume";
 }

@@ -328,7 +328,8 @@ TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
         const std::string mixFile = (root_ / "opening.wav").string();
         ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
-        // From 0.3 s to 1.8 s, inside the two seconds of the movie.
+        EXPECT_EQ(Stderr().find("OP"), std::string::npos) << "movie type " << movieType << ": " << Stderr();
+        // From 0.3 s to 1.8 s, inside the two seconds of the opening.
         tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
     }
     EXPECT_LT(tone[1], 0.01);

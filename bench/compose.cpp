@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "RatioReport.h"
 #include "core/Global.h"
 #include "core/Main.h"
@@ -49,12 +50,7 @@ int MakePicture(bool overlay) {
 // The kit on the headless backend with a 1280 x 720 game, a background and an overlay above it.
 struct ComposedScene {
     ComposedScene() {
-        SelectKitBackend(KitBackendKind::Headless);
-        gScreenSize = {kWidth, kHeight};
-        gDisplayMode = gScreenSize;
-        SetScreenResolution(kWidth, kHeight, 32, 60);
-        InitializeKit();
-        RecreateAllGraphs(0);
+        StartHeadlessGame(kWidth, kHeight);
         gGameMode = kAdventureMode;
         gBgGraph = MakePicture(false);
         gOverlayGraph = MakePicture(true);

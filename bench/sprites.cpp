@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "RatioReport.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
@@ -57,12 +58,7 @@ int MakeGraph(const std::vector<uint8_t>& pixels, int w, int h) {
 struct CharacterScene {
     int background = -1;
     CharacterScene() {
-        SelectKitBackend(KitBackendKind::Headless);
-        gScreenSize = {kWidth, kHeight};
-        gDisplayMode = gScreenSize;
-        SetScreenResolution(kWidth, kHeight, 32, 60);
-        InitializeKit();
-        RecreateAllGraphs(0);
+        StartHeadlessGame(kWidth, kHeight);
         background = MakeGraph(MakePixels(kWidth, kHeight, false), kWidth, kHeight);
         const std::vector<uint8_t> sprite = MakePixels(kSpriteWidth, kSpriteHeight, true);
         gSpriteState[kSpriteCountIndex] = kSprites;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -63,12 +64,7 @@ void DrawScene(int shift) {
 // scene in the back buffer; a rule picture of diagonal bands for the rule-mask fades.
 struct RunningTransition {
     explicit RunningTransition(int transition) {
-        SelectKitBackend(KitBackendKind::Headless);
-        gScreenSize = {kWidth, kHeight};
-        gDisplayMode = gScreenSize;
-        SetScreenResolution(kWidth, kHeight, 32, 60);
-        InitializeKit();
-        RecreateAllGraphs(0);
+        StartHeadlessGame(kWidth, kHeight);
         gRuleMaskSoft = CreateSoftImageMask8(kWidth, kHeight);
         uint8_t* bytes = GetSoftImagePixels(gRuleMaskSoft);
         for (int y = 0; y < kHeight; ++y)

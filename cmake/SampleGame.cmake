@@ -177,8 +177,10 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   DEPENDS qvtool
   VERBATIM)
 # A bell (quiet enough to ring over the music and the sea at their peaks without clipping),
-# the sea as a looping effect, and short clicks of different pitch for the system
-# sounds (1 confirm, 2 cancel, 3 choice, 4 hover, 5 open, 6 close, 9 quick button).
+# the sea as a looping effect, the sound of the opening's picture sequence (which plays the
+# effect of its own name; the movie's 440 Hz tone, as long as the movie), and short clicks
+# of different pitch for the system sounds (1 confirm, 2 cancel, 3 choice, 4 hover, 5 open,
+# 6 close, 9 quick button).
 set(TOLV_SAMPLE_SE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_se)
 set(TOLV_SAMPLE_SYSTEM_SOUNDS "01 1320" "02 660" "03 990" "04 1760" "05 880" "06 740" "09 1175")
 set(TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS)
@@ -199,6 +201,9 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/WAVES.wav
           synth 4 brownnoise fade 1 4 1 vol 0.1
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/WAVES.wav ${TOLV_SAMPLE_SE_FOLDER}/WAVES.ogg
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/OP.wav
+          synth 2 sine 440 fade 0 2 0.05 vol 0.25
+  COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/OP.wav ${TOLV_SAMPLE_SE_FOLDER}/OP.ogg
   ${TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS}
   COMMAND qvtool kitpack ${TOLV_SAMPLE_SE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_se.qvx
   DEPENDS qvtool

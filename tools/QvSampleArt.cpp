@@ -115,35 +115,23 @@ class Canvas {
         });
     }
     bool Save(const std::string& path) const { return SaveSoftImagePng(soft_, path.c_str()) == 0; }
-    // A smaller copy, each pixel the average of the block it covers: the gallery's thumbnails.
-    bool SaveScaled(const std::string& path, int width, int height) const {
-        Canvas small(width, height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int x1 = x * width_ / width, x2 = std::max(x1 + 1, (x + 1) * width_ / width);
-                const int y1 = y * height_ / height, y2 = std::max(y1 + 1, (y + 1) * height_ / height);
+    // This canvas becomes `big` reduced to this canvas's size, each pixel the mean of the block
+    // of `big` it covers: the gallery's and the flowchart's thumbnails.
+    void ShrinkFrom(const Canvas& big) {
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const int x1 = x * big.width_ / width_, x2 = std::max(x1 + 1, (x + 1) * big.width_ / width_);
+                const int y1 = y * big.height_ / height_, y2 = std::max(y1 + 1, (y + 1) * big.height_ / height_);
                 int sum[4] = {};
                 for (int sy = y1; sy < y2; ++sy)
                     for (int sx = x1; sx < x2; ++sx)
-                        for (int i = 0; i < 4; ++i) sum[i] += pixels_[(static_cast<size_t>(sy) * width_ + sx) * 4 + i];
+                        for (int i = 0; i < 4; ++i)
+                            sum[i] += big.pixels_[(static_cast<size_t>(sy) * big.width_ + sx) * 4 + i];
                 const int count = (x2 - x1) * (y2 - y1);
-                uint8_t* p = small.pixels_ + (static_cast<size_t>(y) * width + x) * 4;
+                uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
                 for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(sum[i] / count);
             }
         }
-        return small.Save(path);
-    }
-    // This canvas becomes `big` reduced by `factor`, each pixel the mean of a factor x factor block.
-    void ShrinkFrom(const Canvas& big, int factor) {
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                for (int i = 0; i < 4; ++i) {
-                    int sum = 0;
-                    for (int dy = 0; dy < factor; ++dy)
-                        for (int dx = 0; dx < factor; ++dx)
-                            sum += big.pixels_[(static_cast<size_t>(y * factor + dy) * big.width_ + x * factor + dx) * 4 + i];
-                    pixels_[(static_cast<size_t>(y) * width_ + x) * 4 + i] = static_cast<uint8_t>(sum / (factor * factor));
-                }
     }
 
     // A filled ellipse: heads, eyes, the lantern's glass.
@@ -605,9 +593,11 @@ bool SaveGalleryPictures(const std::string& folder) {
     if (!plate.Save(folder + "/GAL_LOCK.png")) return false;
     const std::pair<const char*, void (*)(Canvas&)> thumbnails[] = {{"TH_SHORE", PaintShore}, {"TH_LAMP", PaintLampRoom}};
     for (const auto& [name, paint] : thumbnails) {
-        Canvas canvas;
-        paint(canvas);
-        if (!canvas.SaveScaled(folder + "/" + name + ".png", kThumbWidth, kThumbHeight)) return false;
+        Canvas scene;
+        paint(scene);
+        Canvas thumbnail(kThumbWidth, kThumbHeight);
+        thumbnail.ShrinkFrom(scene);
+        if (!thumbnail.Save(folder + "/" + name + ".png")) return false;
     }
     return SaveCharacterViewerPictures(folder);
 }
@@ -847,7 +837,7 @@ void PaintTab(Canvas& c, const Colour& face, int dots) {
 void PaintSceneThumbnail(Canvas& c, void (*paint)(Canvas&)) {
     Canvas big;
     paint(big);
-    c.ShrinkFrom(big, 4);
+    c.ShrinkFrom(big);
     c.Rect(0, 0, 320, 2, kFlowInk);
     c.Rect(0, 178, 320, 180, kFlowInk);
 }

@@ -11,6 +11,7 @@
 #include "kit/KitMovie.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
@@ -65,17 +66,12 @@ void AdvanceTextPage() {
     }
 }
 
-void DeleteGraphAndForget(int& graph) {
-    DeleteGraphHandle(graph);
-    graph = -1;
-}
-
 // A click ends a full-screen animation unless the script forbids it; the click itself goes on.
 void StopFullScreenAnimation() {
     if (gVarS[MovieNoSkip] == 1) return;
     if (gFullMovieMode == 0 && gJpgSequenceFps != 0) {
         MarkFrameChanged();
-        DeleteGraphAndForget(gJpgSequenceGraph);
+        FreeGraph(gJpgSequenceGraph);
         FadeOutOneShotSe();
         gJpgSequenceFps = 0;
         gTransitionCounter = 0;
@@ -88,7 +84,7 @@ void StopFullScreenAnimation() {
         gTransitionCounter = 0;
         // The movie's decoder lets go of its graph only after it has seen the stop.
         Sleep(100);
-        DeleteGraphAndForget(gFullMovieGraph);
+        FreeGraph(gFullMovieGraph);
         Sleep(100);
     }
 }
@@ -166,7 +162,7 @@ void ShowHiddenWindow() {
 void ClosePanicPicture() {
     gOverlayMode = kNoOverlay;
     ApplySoundVolumes();
-    DeleteGraphAndForget(gPanicGraph);
+    FreeGraph(gPanicGraph);
 }
 
 int PressAdventure(int pressed) {

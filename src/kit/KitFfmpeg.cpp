@@ -53,3 +53,8 @@ const Ffmpeg* LoadFfmpeg(std::string* error) {
 const Ffmpeg& Av() {
     return Libraries().functions;
 }
+
+void FreeCallbackIo(AVIOContext*& io) {
+    if (io != nullptr) Av().av_freep(&io->buffer);
+    Av().avio_context_free(&io);
+}

@@ -76,3 +76,19 @@ struct Ffmpeg {
 const Ffmpeg* LoadFfmpeg(std::string* error);
 // The functions once LoadFfmpeg succeeded.
 const Ffmpeg& Av();
+
+// An I/O context of FFmpeg's over the kit's own callbacks (avio_alloc_context's read, write and
+// seek, in its order), with a buffer of its own; nullptr when out of memory.
+template <typename... Callbacks>
+AVIOContext* OpenCallbackIo(int writable, void* opaque, Callbacks... callbacks) {
+    constexpr int kBufferBytes = 32768;
+    auto* buffer = static_cast<unsigned char*>(Av().av_malloc(kBufferBytes));
+    AVIOContext* io = buffer != nullptr
+                          ? Av().avio_alloc_context(buffer, kBufferBytes, writable, opaque, callbacks...)
+                          : nullptr;
+    if (io == nullptr) Av().av_free(buffer);
+    return io;
+}
+// Frees the context and its buffer (FFmpeg may have replaced the one it was given); io becomes
+// nullptr.
+void FreeCallbackIo(AVIOContext*& io);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kIoBufferBytes = 32768;
 // A stream that gives no frame rate is shown at the most common MPEG rate.
 constexpr AVRational kDefaultFrameRate = {25, 1};
 // Pictures read ahead for the sound wait in a queue; a file that puts its sound this far
@@ -96,8 +95,7 @@ MpegDecoder::~MpegDecoder() {
     Av().avcodec_free_context(&audio_);
     Av().avcodec_free_context(&video_);
     Av().avformat_close_input(&format_);
-    if (io_ != nullptr) Av().av_freep(&io_->buffer);
-    Av().avio_context_free(&io_);
+    FreeCallbackIo(io_);
 }
 
 AVCodecContext* MpegDecoder::OpenCodec(int stream) {
@@ -121,14 +119,11 @@ AVCodecContext* MpegDecoder::OpenCodec(int stream) {
 
 bool MpegDecoder::Open(bool programStream, std::string* error) {
     Av().av_log_set_level(AV_LOG_QUIET);
-    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
-    io_ = buffer ? Av().avio_alloc_context(buffer, kIoBufferBytes, 0, &input_, ReadInput, nullptr, SeekInput)
-                 : nullptr;
+    io_ = OpenCallbackIo(0, &input_, ReadInput, nullptr, SeekInput);
     format_ = Av().avformat_alloc_context();
     packet_ = Av().av_packet_alloc();
     frame_ = Av().av_frame_alloc();
     soundFrame_ = Av().av_frame_alloc();
-    if (io_ == nullptr) Av().av_free(buffer);
     if (io_ == nullptr || format_ == nullptr || packet_ == nullptr || frame_ == nullptr ||
         soundFrame_ == nullptr) {
         *error = "out of memory";

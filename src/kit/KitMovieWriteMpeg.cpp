@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kIoBufferBytes = 32768;
 constexpr int kSoundRate = 44100;
 constexpr int64_t kSoundBitRate = 64000;
 // A fixed fine quantiser keeps the colours of the test pictures close.
@@ -39,8 +38,7 @@ struct MpegWriter {
         Av().avcodec_free_context(&audio);
         Av().avcodec_free_context(&video);
         Av().avformat_free_context(format);
-        if (io != nullptr) Av().av_freep(&io->buffer);
-        Av().avio_context_free(&io);
+        FreeCallbackIo(io);
     }
 
     AVStream* AddStream(AVCodecContext* context) {
@@ -152,11 +150,7 @@ bool EncodeMpegMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::st
     Av().av_log_set_level(AV_LOG_ERROR);
     bytes->clear();
     MpegWriter writer;
-    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
-    writer.io = buffer
-                    ? Av().avio_alloc_context(buffer, kIoBufferBytes, 1, bytes, nullptr, AppendBytes, nullptr)
-                    : nullptr;
-    if (writer.io == nullptr) Av().av_free(buffer);
+    writer.io = OpenCallbackIo(1, bytes, nullptr, AppendBytes, nullptr);
     writer.frame = Av().av_frame_alloc();
     writer.packet = Av().av_packet_alloc();
     if (writer.io == nullptr || writer.frame == nullptr || writer.packet == nullptr ||

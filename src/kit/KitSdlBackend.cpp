@@ -316,13 +316,16 @@ int MouseButtonBit(Uint8 button) {
     }
 }
 
-// Only a windowed size other than the one the kit asked for is the player's doing. A switch
-// of the window mode reports sizes too; by the time they are read the window may have
-// changed again, so an event that no longer matches the window is history.
+// Only a windowed size other than the one the scale in force gives is the player's doing;
+// the size the kit last asked for may be one the player has dragged away from since. A
+// switch of the window mode reports sizes too; by the time they are read the window may
+// have changed again, so an event that no longer matches the window is history.
 bool IsPlayerResize(int width, int height) {
     const SdlWindow& sdl = Sdl();
     if (!GetKitWindowState().windowed) return false;
-    if (width == sdl.requestedWidth && height == sdl.requestedHeight) return false;
+    int scaledWidth = 0, scaledHeight = 0;
+    WindowSizeForScale(GetBackBuffer(), &scaledWidth, &scaledHeight);
+    if (width == scaledWidth && height == scaledHeight + sdl.sizedStripHeight) return false;
     int currentWidth = 0, currentHeight = 0;
     SDL_GetWindowSize(sdl.window, &currentWidth, &currentHeight);
     return width == currentWidth && height == currentHeight;

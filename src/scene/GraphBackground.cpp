@@ -11,8 +11,9 @@
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackgroundInternal.h"
-#include "scene/GraphTransition.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
+#include "scene/GraphTransition.h"
 #include "screens/View.h"
 #include "script/ScriptReporter.h"
 #include "script/ScriptVariables.h"
@@ -67,8 +68,7 @@ int MakeColourImage(bool withAlpha, uint32_t colour) {
 }
 
 void FreePartSlot(BgPartCacheEntry& slot) {
-    DeleteGraphHandle(slot.graph);
-    slot.graph = -1;
+    FreeGraph(slot.graph);
     slot.name.clear();
     slot.age = 0;
 }
@@ -168,8 +168,7 @@ void LoadBackground(const std::string& name, int transition) {
     const std::string work = MapImageName(name, 1);
     gBgName = name;
     if (work.empty()) return;
-    DeleteSoftImageHandle(gBgColourSoft);
-    gBgColourSoft = -1;
+    FreeSoft(gBgColourSoft);
     MarkCgSeen(name);
     if (gVarS[BgZoomMode] == kBgZoomSequence) StartMovieBackground("");
     if (gVarS[BgZoomMode] == kBgZoomOn && LoadZoomedBackground(work, transition)) return;

@@ -32,14 +32,9 @@ int& Slot(int slot) {
     return gVarS[slot];
 }
 
-void FreeSoft(int* soft) {
-    DeleteSoftImageHandle(*soft);
-    *soft = -1;
-}
-
 void FreeZoomBaseCache() {
     for (BgZoomBaseEntry& entry : gBgZoomBaseCache) {
-        FreeSoft(&entry.soft);
+        FreeSoft(entry.soft);
         entry.name.clear();
     }
 }
@@ -69,7 +64,7 @@ bool BakeCompositeBase(const std::string& base) {
             return true;
         }
     }
-    FreeSoft(&gBgZoomBaseCache[kBgZoomBaseCacheSize - 1].soft);
+    FreeSoft(gBgZoomBaseCache[kBgZoomBaseCacheSize - 1].soft);
     for (int k = kBgZoomBaseCacheSize - 1; k > 0; --k)
         gBgZoomBaseCache[k] = std::move(gBgZoomBaseCache[k - 1]);
     BgZoomBaseEntry& newest = gBgZoomBaseCache[0];
@@ -85,7 +80,7 @@ bool BakeCompositeBase(const std::string& base) {
 
 // A plain picture decoded afresh as the bake. False when it cannot be loaded.
 bool BakePlainPicture(const std::string& work) {
-    FreeSoft(&gBgZoomSoft);
+    FreeSoft(gBgZoomSoft);
     gBgZoomSoft = LoadImageFromArchives(work);
     if (gBgZoomSoft == -1) return false;
     GetSoftImageDimensions(gBgZoomSoft, &Slot(BgZoomWidth), &Slot(BgZoomHeight));
@@ -138,10 +133,10 @@ void FollowUpBackgroundZoom(const std::string& baseName, int width, int height) 
     Slot(BgZoomHeight) = height;
     Slot(BgZoomFramesLeft) = 0;
     ReplaceGraph(&gBgZoomGraph, -1);
-    FreeSoft(&gBgZoomSoft);
+    FreeSoft(gBgZoomSoft);
     gBgZoomSoft = DuplicateSoftImageRgb(gBgSoft);
     BgZoomBaseEntry& newest = gBgZoomBaseCache[0];
-    FreeSoft(&newest.soft);
+    FreeSoft(newest.soft);
     newest = BgZoomBaseEntry{baseName, DuplicateSoftImageRgb(gBgSoft), width, height};
     for (int k = 0; k < gBgPartCount; ++k) {
         const int slot = gBgPartSlots[k];
@@ -194,7 +189,7 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
 
 void ClearBackgroundComposite() {
     MarkFrameChanged();
-    FreeSoft(&gBgZoomSoft);
+    FreeSoft(gBgZoomSoft);
     ReplaceGraph(&gBgZoomGraph, -1);
     FreeZoomBaseCache();
     for (int slot = BgZoomMode; slot <= BgZoomCentreY; ++slot)

@@ -9,6 +9,7 @@
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 #include "scene/Makescr.h"
 #include "script/ScriptReporter.h"
@@ -28,8 +29,7 @@ bool IsObjectSlot(int slot, const char* what) {
 }
 
 void EmptyObjectSlot(int slot) {
-    DeleteGraphHandle(gObjectGraphs[slot]);
-    gObjectGraphs[slot] = -1;
+    FreeGraph(gObjectGraphs[slot]);
     ObjectWord(slot, kObjectLayer) = 0;
     gObjectNames[slot].clear();
     MarkFrameChanged();
@@ -76,8 +76,7 @@ void DeleteObjectSlot(int slot) {
 
 void ReloadObjectSlotPictures() {
     for (int slot = 0; slot < kObjectSlotCount; ++slot) {
-        DeleteGraphHandle(gObjectGraphs[slot]);
-        gObjectGraphs[slot] = -1;
+        FreeGraph(gObjectGraphs[slot]);
         if (ObjectWord(slot, kObjectLayer) != 0 && !gObjectNames[slot].empty()) LoadObjectGraph(slot);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "kit/KitDraw.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 #include "script/ScriptReporter.h"
 
@@ -21,8 +22,7 @@ constexpr int kAgeBound = 100;
 constexpr const char* kNoFreePartSlot = "\x83\x47\x83\x93\x83\x57\x83\x93\x82\xcc\x90\xdd\x8c\x76\x83\x7e\x83\x58";
 
 void FreeEntry(SpriteCacheEntry& entry) {
-    DeleteGraphHandle(entry.graph);
-    entry.graph = -1;
+    FreeGraph(entry.graph);
     entry.soft = -1;
     entry.name.clear();
     entry.age = 0;

@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitWindow.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphTransitionInternal.h"
 #include "scene/Makescr.h"
 #include "scene/Sound.h"
@@ -166,8 +167,7 @@ void Begin(int type, int progress, int total) {
 void EndTransition() {
     gTransition[kType] = 0;
     gTransitionCounter = kNoEffect;
-    DeleteGraphHandle(gTransitionSource);
-    gTransitionSource = -1;
+    FreeGraph(gTransitionSource);
     gVarS[TransitionSpeed] = 0;
     FreeBuiltinMask();
 }

@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/GraphTransitionInternal.h"
 #include "script/ScriptRandom.h"
@@ -31,16 +32,6 @@ constexpr int kDiagonalBlocks = 8;
 constexpr int kGradient = 9;
 
 constexpr int kDiagonalBlockSide = 40;
-
-void DeleteSoft(int& soft) {
-    DeleteSoftImageHandle(soft);
-    soft = -1;
-}
-
-void DeleteGraph(int& graph) {
-    DeleteGraphHandle(graph);
-    graph = -1;
-}
 
 uint8_t* MaskPixels() {
     return GetSoftImagePixels(gBuiltinMaskSoft);
@@ -148,8 +139,8 @@ int FitToGameArea(int soft) {
 } // namespace
 
 void FreeBuiltinMask() {
-    DeleteSoft(gBuiltinMaskSoft);
-    DeleteGraph(gBuiltinMaskGraph);
+    FreeSoft(gBuiltinMaskSoft);
+    FreeGraph(gBuiltinMaskGraph);
 }
 
 void FillMaskRect(int x1, int y1, int x2, int y2, int value) {
@@ -181,8 +172,8 @@ void MakeTransitionMask(int kind) {
 
 void LoadRuleMask(const std::string& name) {
     gRuleName = name;
-    DeleteSoft(gRuleMaskSoft);
-    DeleteGraph(gRuleMaskGraph);
+    FreeSoft(gRuleMaskSoft);
+    FreeGraph(gRuleMaskGraph);
     if (name.empty()) return;
     gRuleMaskSoft = FitToGameArea(LoadImageFromArchives(name));
     gRuleMaskGraph = MakeMaskGraphFromSoftImage(gRuleMaskSoft);

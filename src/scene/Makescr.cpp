@@ -16,6 +16,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
@@ -160,8 +161,7 @@ void ReleaseEndedMovie() {
     gMovieEnded = 0;
     gJpgSequenceFps = 0;
     Sleep(kMovieReleasePauseMs);
-    DeleteGraphHandle(gFullMovieGraph);
-    gFullMovieGraph = -1;
+    FreeGraph(gFullMovieGraph);
     Sleep(kMovieReleasePauseMs);
 }
 
@@ -312,8 +312,7 @@ void CaptureGameScreen() {
 }
 
 void ReleaseGameScreenCapture() {
-    DeleteSoftImageHandle(gScreenCapture);
-    gScreenCapture = -1;
+    FreeSoft(gScreenCapture);
 }
 
 void DrawLetterbox() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -118,14 +117,8 @@ void AppendBacklogEntry(const BacklogEntry& entry) {
 }
 
 void EndMessagePage() {
-    MarkFrameChanged();
-    ReleaseCharQueue();
+    ClearPageLayout();
     gRevealDelay = gRevealSpeed > 254 || gSkipping != 0 ? 0 : 255;
-    gInlineCommandCount = 0;
-    gTextLine = 0;
-    gTextColumn = 0;
-    gTagRevealSpeed = 0;
-    gTextEffect = 0;
     gClickWaitState = 0;
     gPageSqueezed = 0;
     if (gVarS[PlayState] != kOutsideGame && gGameMode != kBattleMode) {

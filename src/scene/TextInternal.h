@@ -45,6 +45,9 @@ int ClampToInt(int64_t value);
 
 // Frees the images and graphs of the queue and empties it.
 void ReleaseCharQueue();
+// Empties the queue and puts the layout back at the page's first line, with no inline
+// commands, tag speed or effect left from the page before.
+void ClearPageLayout();
 // Tells the reporter, once per page, that the page holds more than the queue or the inline
 // command table can take.
 void ReportPageOverflow();

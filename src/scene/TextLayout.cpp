@@ -257,7 +257,7 @@ void LayoutMessageLine() {
     gRevealStep = gCharQueue[0].step;
 }
 
-void LayoutPageImmediately(int colour, const TextLineList& lines) {
+void ClearPageLayout() {
     MarkFrameChanged();
     ReleaseCharQueue();
     gInlineCommandCount = 0;
@@ -265,6 +265,10 @@ void LayoutPageImmediately(int colour, const TextLineList& lines) {
     gTextColumn = 0;
     gTagRevealSpeed = 0;
     gTextEffect = 0;
+}
+
+void LayoutPageImmediately(int colour, const TextLineList& lines) {
+    ClearPageLayout();
     gRevealDelay = 0;
     const int savedColour = gTextColour;
     gTextColour = colour;

@@ -11,6 +11,7 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Sound.h"
@@ -299,8 +300,7 @@ void LoadButton(int number) {
     QuickButton& button = Button(number);
     char name[16];
     for (int picture = kNormalPicture; picture <= kOnPicture; ++picture) {
-        DeleteSoftImageHandle(button.images[picture]);
-        button.images[picture] = -1;
+        FreeSoft(button.images[picture]);
         // The hover pictures give way to the shared overlay in QB_TYPE 1.
         if (picture == kHoverPicture && gQuickButtonType == kSharedOverlayType) continue;
         std::snprintf(name, sizeof name, "SYS_QB%02d%c", number, 'A' + picture);

@@ -183,16 +183,6 @@ void RestoreScriptPosition() {
     }
 }
 
-void RestoreRuleMask() {
-    DeleteSoftImageHandle(gRuleMaskSoft);
-    DeleteGraphHandle(gRuleMaskGraph);
-    gRuleMaskSoft = -1;
-    gRuleMaskGraph = -1;
-    if (gRuleName.empty()) return;
-    gRuleMaskSoft = LoadImageFromArchives(gRuleName);
-    gRuleMaskGraph = MakeMaskGraphFromSoftImage(gRuleMaskSoft);
-}
-
 } // namespace
 
 int LoadSlot(int slot) {
@@ -219,7 +209,8 @@ int LoadSlot(int slot) {
     gJustLoaded = 1;
     UpdateWindowMenuState(0);
     StartTransition(15);
-    RestoreRuleMask();
+    // The saved rule picture, fitted to the game area as the fade that named it fitted it.
+    LoadRuleMask(gRuleName);
     RecreateCustomGraphs();
     gLoadInProgress = 0;
     return 0;

@@ -24,14 +24,6 @@ void MergeIntoMemory(uint8_t* memory, const std::vector<uint8_t>& file) {
     for (size_t i = 0; i < file.size(); ++i) memory[i] |= file[i];
 }
 
-void ClearPlayerAreas() {
-    std::memset(gReadFlags, 0, sizeof gReadFlags);
-    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
-    std::memset(gReservedFlags, 0, sizeof gReservedFlags);
-    std::memset(gFlagE, 0, sizeof gFlagE);
-    std::memset(gVarG, 0, sizeof gVarG);
-}
-
 void ApplyDefaultSettings() {
     TakeSettingDefaults();
     gVarG[SoundWhenInactive] = gGameConfig[kCfgDefaultSoundWhenInactive];

@@ -343,7 +343,10 @@ void HandleConfirmPanelPress(int pressed) {
 
 void DrawConfirmPanel() {
     ConfirmPanel& p = Panel();
-    MarkFrameChanged();
+    // A panel that waits for its answer looks the same in every frame; the name field
+    // shows what is being typed and composed.
+    if (p.animation != kSteady || gConfirmPanelType == kNameEntryPanel || gConfirmPanelType == kFadingNoticePanel)
+        MarkFrameChanged();
     if (gConfirmPanelType == kFadingNoticePanel) {
         DrawFadingNotice();
         return;

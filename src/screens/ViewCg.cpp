@@ -117,8 +117,7 @@ int PanSpeed(int distance) {
 
 int LoadCgImage(const std::string& name) {
     CgDisplay& cg = gViewer.cg;
-    DeleteGraphHandle(cg.graph);
-    cg.graph = -1;
+    FreeGraph(cg.graph);
     if (name.empty() || !IsCgSeen(name)) return 1;
     MarkFrameChanged();
     if (name[0] == '#') {
@@ -132,8 +131,7 @@ int LoadCgImage(const std::string& name) {
 
 void CloseCgDisplay() {
     CgDisplay& cg = gViewer.cg;
-    DeleteGraphHandle(cg.graph);
-    cg.graph = -1;
+    FreeGraph(cg.graph);
     cg.on = false;
     cg.variation = FirstCgField();
     cg.panning = cg.panCarried = false;

@@ -216,7 +216,7 @@ bool ApplyCharacterKey(CharacterViewerLayout& c, const std::string& key, const s
         c.labelOffset = Number(value, 0);
     } else if (key == "CHR_DARK") {
         for (int i = 0; i < 4; ++i)
-            c.dark[i] = ParseIntLiteral(GetArgField(value, i));
+            c.dark[i] = GetArgInt(value, i);
         c.hasDark = true;
     } else if (key == "AXIS_BTN") {
         c.axisMode = true;

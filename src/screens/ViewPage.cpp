@@ -162,8 +162,7 @@ void FreeViewerPictures() {
     FreeSoft(gViewer.partlySeenCover);
     for (ViewerPicture& track : gViewer.tracks)
         FreeViewerPicture(track);
-    DeleteGraphHandle(gViewer.cg.graph);
-    gViewer.cg.graph = -1;
+    FreeGraph(gViewer.cg.graph);
 }
 
 void LoadTrackPictures() {

@@ -146,11 +146,7 @@ void ResetScriptVariables() {
     ResetPlayThroughVariables();
     gVarS[RefreshRate] = 0;
     std::memset(gVarB + kGameByteCount, 0, sizeof gVarB - kGameByteCount);
-    std::memset(gFlagE, 0, sizeof gFlagE);
-    std::memset(gVarG, 0, sizeof gVarG);
-    std::memset(gReadFlags, 0, sizeof gReadFlags);
-    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
-    std::memset(gReservedFlags, 0, sizeof gReservedFlags);
+    ClearPlayerAreas();
 }
 
 void ResetPlayThroughVariables() {
@@ -164,4 +160,12 @@ void ResetPlayThroughVariables() {
     std::memset(gVarL, 0, sizeof gVarL);
     // The display's rate is a fact about the machine, not about the play-through.
     gVarS[RefreshRate] = refreshRate;
+}
+
+void ClearPlayerAreas() {
+    std::memset(gFlagE, 0, sizeof gFlagE);
+    std::memset(gVarG, 0, sizeof gVarG);
+    std::memset(gReadFlags, 0, sizeof gReadFlags);
+    std::memset(gSeenFlags, 0, sizeof gSeenFlags);
+    std::memset(gReservedFlags, 0, sizeof gReservedFlags);
 }

@@ -163,6 +163,9 @@ void ResetScriptVariables();
 // and the flag arrays of the system save stay, and so does RefreshRate, a fact about the
 // machine.
 void ResetPlayThroughVariables();
+// E, G and the read, seen and reserved flag arrays, the player's part of the system save,
+// back to 0.
+void ClearPlayerAreas();
 
 // The value as an expression reads it; Q n gives a fresh random number 0 to n - 1.
 // Out-of-range addresses are reported and read as 0.

@@ -15,12 +15,8 @@ namespace {
 // "がない" ("is missing") in Shift-JIS, after the battle's name.
 constexpr const char* kMissingSuffix = "\x82\xaa\x82\xc8\x82\xa2";
 
-int Int(const std::string& line, int n) {
-    return ParseIntLiteral(GetArgField(line, n));
-}
-
 BattleRect CornerRect(const std::string& line) {
-    return {Int(line, 1), Int(line, 2), Int(line, 3), Int(line, 4)};
+    return {GetArgInt(line, 1), GetArgInt(line, 2), GetArgInt(line, 3), GetArgInt(line, 4)};
 }
 
 BattleRect SizedRect(int x, int y, int w, int h) {
@@ -43,32 +39,35 @@ void ReadCommonLine(const std::string& line) {
     BattleState& b = gBattle;
     const std::string key = GetArgField(line, 0);
     if (key == "HP") {
-        b.playerHp = b.playerMaxHp = Int(line, 1);
+        b.playerHp = b.playerMaxHp = GetArgInt(line, 1);
     } else if (key == "CHG_MAX") {
-        b.chargeMax = Int(line, 1);
+        b.chargeMax = GetArgInt(line, 1);
     } else if (key == "POW") {
-        b.playerPower = Int(line, 1);
+        b.playerPower = GetArgInt(line, 1);
     } else if (key == "BULLET") {
-        b.playerLineX = Int(line, 1);
-        b.spawnX = Int(line, 2);
-        b.laneTop = Int(line, 3);
-        b.laneHeight = Int(line, 4);
+        b.playerLineX = GetArgInt(line, 1);
+        b.spawnX = GetArgInt(line, 2);
+        b.laneTop = GetArgInt(line, 3);
+        b.laneHeight = GetArgInt(line, 4);
     } else if (key == "BTN_GD") {
-        b.buttons[0] = SizedRect(Int(line, 1), Int(line, 2), Int(line, 3), Int(line, 4));
+        b.buttons[0] =
+            SizedRect(GetArgInt(line, 1), GetArgInt(line, 2), GetArgInt(line, 3), GetArgInt(line, 4));
     } else if (key == "BTN_SP") {
-        b.buttons[4] = SizedRect(Int(line, 1), Int(line, 2), Int(line, 3), Int(line, 4));
+        b.buttons[4] =
+            SizedRect(GetArgInt(line, 1), GetArgInt(line, 2), GetArgInt(line, 3), GetArgInt(line, 4));
     } else if (key == "BTN_ATK") {
         for (int i = 0; i < 3; ++i)
-            b.buttons[1 + i] = SizedRect(Int(line, 4 + i), Int(line, 3), Int(line, 1), Int(line, 2));
+            b.buttons[1 + i] =
+                SizedRect(GetArgInt(line, 4 + i), GetArgInt(line, 3), GetArgInt(line, 1), GetArgInt(line, 2));
     } else if (key == "BLOCKER") {
         // More blockers than there are places for would overrun them.
-        b.blockerCount = std::clamp(Int(line, 3), 0, kBattleBlockerCount);
+        b.blockerCount = std::clamp(GetArgInt(line, 3), 0, kBattleBlockerCount);
     } else if (key == "BLOCKER_CHARGE") {
-        b.refillStep = Int(line, 1);
-        b.fadeStep = Int(line, 2);
-        b.blockerReach = Int(line, 3);
+        b.refillStep = GetArgInt(line, 1);
+        b.fadeStep = GetArgInt(line, 2);
+        b.blockerReach = GetArgInt(line, 3);
     } else if (key == "CHG_ERASE") {
-        b.chargeGain = Int(line, 1);
+        b.chargeGain = GetArgInt(line, 1);
     } else if (key == "ENEMY_RECT") {
         b.enemyRect = CornerRect(line);
     } else if (key == "CHG_RECT") {
@@ -82,7 +81,7 @@ int ReadLevels(const std::string& line, BattleLevel* levels) {
     while (count < kBattleLevelLimit) {
         BattleLevel& level = levels[count];
         level.name = GetArgField(line, 1 + 2 * count);
-        level.percent = Int(line, 2 + 2 * count);
+        level.percent = GetArgInt(line, 2 + 2 * count);
         ++count;
         if (level.percent == 0) break;
     }
@@ -121,62 +120,63 @@ void ReadBattleLine(const std::string& stored) {
         for (int i = 0; i < kBattleLevelLimit; ++i)
             b.enemyVoices[i] = GetArgField(line, 1 + i);
     } else if (key == "HP") {
-        b.enemyHp = b.enemyMaxHp = Int(line, 1);
+        b.enemyHp = b.enemyMaxHp = GetArgInt(line, 1);
     } else if (key == "POW") {
-        b.enemyPower = Int(line, 1);
+        b.enemyPower = GetArgInt(line, 1);
     } else if (key == "NAME") {
         b.rightName = GetArgField(stored, 1);
     } else if (key == "NAME2") {
         b.leftName = GetArgField(stored, 1);
     } else if (key == "PLAYER") {
-        b.playerType = Int(line, 1);
+        b.playerType = GetArgInt(line, 1);
     } else if (key == "CHR_OFS_L") {
-        b.playerOffset = {Int(line, 1), Int(line, 2)};
+        b.playerOffset = {GetArgInt(line, 1), GetArgInt(line, 2)};
     } else if (key == "CHR_OFS_R") {
-        b.enemyOffset = {Int(line, 1), Int(line, 2)};
+        b.enemyOffset = {GetArgInt(line, 1), GetArgInt(line, 2)};
     } else if (key == "FINISH") {
-        b.finish = Int(line, 1);
+        b.finish = GetArgInt(line, 1);
     } else if (key == "START") {
-        b.delay = Int(line, 1);
+        b.delay = GetArgInt(line, 1);
     } else if (key == "LOOP") {
         b.loopStart = static_cast<int>(b.attacks.size());
     } else if (key == "PENALTY") {
-        b.penalty = Int(line, 1);
+        b.penalty = GetArgInt(line, 1);
     } else if (key == "PLAY_HP") {
-        b.playerHp = b.playerMaxHp = Int(line, 1);
+        b.playerHp = b.playerMaxHp = GetArgInt(line, 1);
     } else if (key == "PLAY_POW") {
-        b.playerPower = Int(line, 1);
+        b.playerPower = GetArgInt(line, 1);
     } else if (key == "PLAY_ATK_TYPE") {
-        b.blockerStyle = Int(line, 1);
+        b.blockerStyle = GetArgInt(line, 1);
     } else if (key == "CHG_MAX") {
-        b.chargeMax = Int(line, 1);
+        b.chargeMax = GetArgInt(line, 1);
     } else if (key == "CHG_ERASE") {
-        b.chargeGain = Int(line, 1);
+        b.chargeGain = GetArgInt(line, 1);
     } else if (key == "PLAY_ATK_CV") {
         b.throwVoiceCount = 0;
         for (int i = 0; i < kBattleThrowVoiceLimit; ++i) {
             b.throwVoiceNames[i] = GetArgField(line, 2 + 2 * i);
             if (b.throwVoiceNames[i].empty()) break;
-            b.throwVoiceWeights[i] = Int(line, 1 + 2 * i);
+            b.throwVoiceWeights[i] = GetArgInt(line, 1 + 2 * i);
             b.throwVoiceCount = i + 1;
         }
     } else if (key == "SP_ATK") {
         if (Refused(b.specialCount, kBattleSpecialLimit, "SP_ATK")) return;
         BattleSpecial& s = b.specials[b.specialCount++];
-        s.type = Int(line, 1);
-        s.chargeNeeded = Int(line, 2);
-        s.chargeCost = Int(line, 3);
-        s.damage = Int(line, 4);
-        s.duration = Int(line, 5);
+        s.type = GetArgInt(line, 1);
+        s.chargeNeeded = GetArgInt(line, 2);
+        s.chargeCost = GetArgInt(line, 3);
+        s.damage = GetArgInt(line, 4);
+        s.duration = GetArgInt(line, 5);
         s.effect = GetArgField(line, 6);
     } else if (key == "ATK") {
         if (Refused(static_cast<int>(b.attacks.size()), kBattleAttackLimit, "ATK")) return;
-        b.attacks.push_back({Int(line, 1), Int(line, 2), ParseFixed100(GetArgField(line, 3)),
-                             ParseFixed100(GetArgField(line, 4)), Int(line, 5), Int(line, 6),
+        b.attacks.push_back({GetArgInt(line, 1), GetArgInt(line, 2), ParseFixed100(GetArgField(line, 3)),
+                             ParseFixed100(GetArgField(line, 4)), GetArgInt(line, 5), GetArgInt(line, 6),
                              ParseFixed100(GetArgField(line, 7))});
     } else if (key == "BERSERK") {
         if (Refused(b.berserkCount, kBattleBerserkLimit, "BERSERK")) return;
-        b.berserk[b.berserkCount++] = {static_cast<int>(b.attacks.size()), Int(line, 1), GetArgField(line, 2)};
+        b.berserk[b.berserkCount++] = {static_cast<int>(b.attacks.size()), GetArgInt(line, 1),
+                                       GetArgField(line, 2)};
     }
 }
 

@@ -208,8 +208,9 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
            << "1400 capture " << (root_ / "rolling.png").string() << "\n"
            << "2140 variables " << (root_ / "flowchart.txt").string() << "\n"
            << "2150 press right 640 360\n2151 release right 640 360\n"
+           << "2210 variables " << (root_ / "last-page.txt").string() << "\n"
            << "2220 press left 640 360\n2221 release left 640 360\n";
-    // After the end, W switches to the full-screen window: the last picture stays.
+    // After the end, back at the title, W switches to the full-screen window: the picture stays.
     replay << "2260 variables " << (root_ / "end.txt").string() << "\n"
            << "2260 capture " << (root_ / "end.png").string() << "\n"
            << "2270 keydown 17\n2271 keyup 17\n"
@@ -245,22 +246,29 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
         EXPECT_EQ(Get(flowchart, flag), 1) << flag;
     EXPECT_EQ(Get(flowchart, "E113"), 0) << "the other way home was never taken";
 
-    // The call counted three windows (1 + 2 + 3), the first scene jumped over its unread
-    // line to its label, called the oil script at a label, and the last page ended the story.
-    const auto end = Variables("end.txt");
-    EXPECT_EQ(Get(end, "V1"), 3);
-    EXPECT_EQ(Get(end, "V3"), 6);
-    EXPECT_EQ(Get(end, "V10"), 1);
-    EXPECT_EQ(Get(end, "V20"), 80);
-    EXPECT_EQ(Get(end, "V11"), 1);
-    EXPECT_EQ(Get(end, "V12"), 1);
-    EXPECT_EQ(Get(end, "V14"), 2) << "the practice battle was lost";
-    EXPECT_EQ(Get(end, "V13"), 1);
-    EXPECT_EQ(Get(end, "V99"), 1);
-    EXPECT_EQ(Get(end, "S16"), 60);
+    // On the last page: the call counted three windows (1 + 2 + 3), the first scene jumped
+    // over its unread line to its label, called the oil script at a label.
+    const auto last = Variables("last-page.txt");
+    EXPECT_EQ(Get(last, "V1"), 3);
+    EXPECT_EQ(Get(last, "V3"), 6);
+    EXPECT_EQ(Get(last, "V10"), 1);
+    EXPECT_EQ(Get(last, "V20"), 80);
+    EXPECT_EQ(Get(last, "V11"), 1);
+    EXPECT_EQ(Get(last, "V12"), 1);
+    EXPECT_EQ(Get(last, "V14"), 2) << "the practice battle was lost";
+    EXPECT_EQ(Get(last, "V13"), 1);
+    EXPECT_EQ(Get(last, "V99"), 1);
+    EXPECT_EQ(Get(last, "S16"), 60);
     // The story's track 1 plays again after the flowchart, to the end.
-    EXPECT_EQ(Get(end, "S808"), 1);
-    EXPECT_EQ(Get(end, "S851"), 1);
+    EXPECT_EQ(Get(last, "S808"), 1);
+    EXPECT_EQ(Get(last, "S851"), 1);
+    // Its click ends the story where a player expects it, on the title (out of play, no
+    // saving), and not by a return that has no caller.
+    const auto end = Variables("end.txt");
+    EXPECT_EQ(Get(end, "S1"), 0);
+    EXPECT_EQ(Get(end, "S0"), 1);
+    EXPECT_EQ(Stderr().find("ネストエラー"), std::string::npos) << Stderr();
+    EXPECT_EQ(Stderr().find("がない"), std::string::npos) << "every picture and sound is there: " << Stderr();
     EXPECT_TRUE(fs::exists(root_ / "end.png"));
     EXPECT_EQ(ReadBytes("full-screen.png"), ReadBytes("end.png")) << "the full screen shows the last picture";
     // The door's choice and the lamp room's map each saved on the auto-save page (9, ten
@@ -310,20 +318,23 @@ TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     EXPECT_LT(std::max(-*low, *high), 32767.0f / 32768.0f) << "clipped";
 }
 
-// The opening movie's sound track, a 440 Hz tone, is heard over the music (a chord of 220 and
-// 330 Hz) by a player who chose movies, and by no one else.
+// The opening's sound, a 440 Hz tone, is heard over the music (a chord of 220 and 330 Hz) by a
+// player who chose movies (the movie's sound track) or pictures (the sound effect of the
+// sequence's name), and by no one else.
 TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
     double tone[3] = {};
-    for (int movieType : {1, 2}) {
+    for (int movieType : {0, 1, 2}) {
         fs::create_directories(root_ / "config" / "tolv");
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
         const std::string mixFile = (root_ / "opening.wav").string();
         ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
-        // From 0.3 s to 1.8 s, inside the two seconds of the movie.
+        EXPECT_EQ(Stderr().find("OP"), std::string::npos) << "movie type " << movieType << ": " << Stderr();
+        // From 0.3 s to 1.8 s, inside the two seconds of the opening.
         tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
     }
     EXPECT_LT(tone[1], 0.01);
     EXPECT_GT(tone[2], 0.15) << "the tone is a quarter of full scale at the movie's full volume";
+    EXPECT_GT(tone[0], 0.1) << "the picture sequence's sound effect";
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
@@ -499,8 +510,7 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
     // and its last page.
     ASSERT_EQ(Play(Clicks(30, 50, kSecondChoice) +
                    "2150 press right 640 360\n2151 release right 640 360\n"
-                   "2220 press left 640 360\n2221 release left 640 360\n"
-                   "2260 variables " + (root_ / "second.txt").string() + "\n2261 quit\n"),
+                   "2210 variables " + (root_ / "second.txt").string() + "\n2211 quit\n"),
               0)
         << Stderr();
     const auto second = Variables("second.txt");

@@ -192,6 +192,21 @@ TEST_F(SdlWindow, PlayerResizeChangesTheScaleAndKitResizeDoesNot) {
     EXPECT_EQ(GetWindowScale(), 3.0) << "160 x 120 shows at 3 in a 640 x 360 window";
 }
 
+// Dragged larger and back to the size the window opened with: the scale follows both ways,
+// so that a later fit of the window (a menu strip that goes) keeps the player's size.
+TEST_F(SdlWindow, AResizeBackToTheOpeningSizeIsThePlayersToo) {
+    const auto resizeTo = [](int width, int height, double scale) {
+        ResizeKitWindowFromOutside(width, height);
+        for (int attempt = 0; attempt < 100 && GetWindowScale() != scale; attempt++) {
+            SDL_Delay(5);
+            ProcessWindowMessages();
+        }
+        return GetWindowScale();
+    };
+    EXPECT_EQ(resizeTo(480, 360, 3.0), 3.0);
+    EXPECT_EQ(resizeTo(320, 240, 2.0), 2.0);
+}
+
 void CountRestore() {
     ++*static_cast<int*>(SDL_GetWindowData(GetSdlKitWindow(), "restores"));
 }

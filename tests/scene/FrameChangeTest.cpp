@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "core/Gamemain.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "kit/KitBackBuffer.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
@@ -80,11 +78,7 @@ class IdleFrames : public SampleInProcess {
         SetFrameWorkHook(RecordFrame);
         const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
                                    " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
-        std::vector<ReplayAction> actions;
-        std::string problem;
-        ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-        StartReplay(std::move(actions));
-        ASSERT_EQ(RunProcess(), 0);
+        ASSERT_EQ(PlayReplay(replay), 0);
         ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
     }
 };

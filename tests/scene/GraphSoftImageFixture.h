@@ -3,24 +3,22 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
+#include "kit/DrawTestSupport.h"
 #include "kit/KitSoftImage.h"
 
 using Pixel = std::array<uint8_t, 4>; // B, G, R, A
 
 inline int MakeSoftImage(int width, int height, const std::function<Pixel(int x, int y)>& pixel,
                          SoftImageFormat format = SoftImageFormat::ARGB8) {
-    int soft = format == SoftImageFormat::ARGB8 ? CreateSoftImageARGB8(width, height)
-                                                : CreateSoftImageXRGB8(width, height);
-    uint8_t* p = GetSoftImagePixels(soft);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Pixel v = pixel(x, y);
-            for (int c = 0; c < 4; ++c)
-                p[(size_t(y) * width + x) * 4 + c] = v[c];
-        }
-    return soft;
+    return MakeSoftImage(format, width, height, [&pixel](int x, int y) {
+        const Pixel bytes = pixel(x, y);
+        uint32_t colour;
+        std::memcpy(&colour, bytes.data(), 4);
+        return colour;
+    });
 }
 
 inline int MakeFilledSoftImage(int width, int height, Pixel value) {

@@ -11,8 +11,6 @@
 #include <filesystem>
 
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "kit/KitWindow.h"
 #include "support/Golden.h"
 #include "support/SampleInProcess.h"
@@ -56,11 +54,7 @@ TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {
         replay += std::to_string(click + 1) + " release left 640 320\n";
     }
     replay += std::to_string(kFramesPerPage * (kFirstChapterPages + 1)) + " quit\n";
-    std::vector<ReplayAction> actions;
-    std::string problem;
-    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-    StartReplay(std::move(actions));
-    ASSERT_EQ(RunProcess(), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
 
     EXPECT_EQ(gScriptSlots[0].name, "S02") << "the chapter ends with the jump to the next scene";
     // The story plays (TITLEMODE 0), so every page read went to the backlog, the first one first.

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
@@ -28,11 +26,7 @@ TEST_F(SampleWindow, TheHideButtonFadesTheWindowOutAndAClickBringsItBack) {
                                "112 release left 640 360\n"
                                "140 capture " + frame("shown.png") + "\n"
                                "141 quit\n";
-    std::vector<ReplayAction> actions;
-    std::string problem;
-    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-    StartReplay(std::move(actions));
-    ASSERT_EQ(RunProcess(), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ(gScriptSlots[0].name, "_START") << "hiding and showing the window turned no page";
 

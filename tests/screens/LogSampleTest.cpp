@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "scene/GraphBackground.h"
 #include "script/ScriptVariables.h"
 #include "support/Golden.h"
@@ -54,11 +52,7 @@ TEST_F(SampleBacklog, TheWheelOpensThePagesReadAndReviewRewindsToTheZoomedLampRo
     replay += key(180, "pagedown") + at(250, "capture " + frame("back"));
     replay += at(260, "press left 640 360") + at(261, "release left 640 360");
     replay += at(330, "capture " + frame("after")) + at(331, "quit");
-    std::vector<ReplayAction> actions;
-    std::string problem;
-    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-    StartReplay(std::move(actions));
-    ASSERT_EQ(RunProcess(), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ(gScriptSlots[0].name, "S02");
     EXPECT_EQ(gBgName, "BG_LAMP");

@@ -18,10 +18,29 @@
 #include "screens/SaveInternal.h"
 #include "script/ScriptVariables.h"
 
+constexpr int kTestThumbWidth = 8;
+constexpr int kTestThumbHeight = 6;
+
+// Saves of a play-through go to `folder`, laid out as the header says.
+inline void UseTestSaves(const std::string& folder) {
+    gSaveDir = folder;
+    std::filesystem::create_directories(gSaveDir);
+    gGameConfig[kCfgThumbnailWidth] = kTestThumbWidth;
+    gGameConfig[kCfgThumbnailHeight] = kTestThumbHeight;
+    gGameConfig[kCfgSlotColumns] = 2;
+    gGameConfig[kCfgSlotRows] = 5;
+    gGameConfig[kCfgSavePageCount] = 3;
+    gGameConfig[kCfgQuickSavePage] = 2;
+    gGameConfig[kCfgAutoSavePage] = 3;
+    gVarS[PlayState] = kPlaying;
+    gSaveFileWriter = WriteFileAtomically;
+    ResetSaveState();
+}
+
 class SaveTest : public ::testing::Test {
   protected:
-    static constexpr int kThumbWidth = 8;
-    static constexpr int kThumbHeight = 6;
+    static constexpr int kThumbWidth = kTestThumbWidth;
+    static constexpr int kThumbHeight = kTestThumbHeight;
     static constexpr int kThumbBytes = kThumbWidth * kThumbHeight * 4;
     static constexpr int kSlotFileSize = kSlotFixedSize + kThumbBytes;
 
@@ -34,19 +53,8 @@ class SaveTest : public ::testing::Test {
         ResetScriptVariables();
         gRegistryVendor = "TolvTest";
         gRegistrySection = "Saves";
-        gSaveDir = folder_.Path("save");
-        std::filesystem::create_directories(gSaveDir);
-        gGameConfig[kCfgThumbnailWidth] = kThumbWidth;
-        gGameConfig[kCfgThumbnailHeight] = kThumbHeight;
-        gGameConfig[kCfgSlotColumns] = 2;
-        gGameConfig[kCfgSlotRows] = 5;
-        gGameConfig[kCfgSavePageCount] = 3;
-        gGameConfig[kCfgQuickSavePage] = 2;
-        gGameConfig[kCfgAutoSavePage] = 3;
-        gVarS[PlayState] = kPlaying;
+        UseTestSaves(folder_.Path("save"));
         gGameMode = kAdventureMode;
-        gSaveFileWriter = WriteFileAtomically;
-        ResetSaveState();
         gJustLoaded = 0;
     }
     void TearDown() override {

@@ -170,4 +170,42 @@ TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {
     ExpectMatchesGolden("screens_save_load_two_slots", screen.data(), screenWidth, screenHeight);
 }
 
+// A question that waits for its answer costs no frames of its own; the pointer on a button
+// still lights it, and the yes answer goes through.
+TEST_F(SampleSaveScreen, AWaitingQuestionComposesOnlyWhenThePointerLightsAButton) {
+    static constexpr int kMiddle[2] = {640, 360};
+    static constexpr int kYes[2] = {520, 424};
+    const int open = 2 * kFramesPerPage;
+    Press(kFramesPerPage, kMiddle);
+    Press(open, kSaveButton);
+    Press(open + 40, kFirstSlot);
+    Press(open + 60, kFirstSlot); // the slot is taken now: the overwrite question
+    int questionType = -1;
+    int shownWhileWaiting = -1;
+    int shownForTheHover = -1;
+    int panelAfterYes = -1;
+    gSteps.push_back({open + 100, [&] {
+                          questionType = gConfirmPanelType;
+                          shownWhileWaiting = HeadlessShownFrameCount();
+                      }});
+    gSteps.push_back({open + 160, [&] {
+                          shownWhileWaiting = HeadlessShownFrameCount() - shownWhileWaiting;
+                          HeadlessMoveMouse(kYes[0], kYes[1]);
+                          shownForTheHover = HeadlessShownFrameCount();
+                      }});
+    gSteps.push_back({open + 170, [&] { shownForTheHover = HeadlessShownFrameCount() - shownForTheHover; }});
+    Press(open + 180, kYes);
+    gSteps.push_back({open + 260, [&] {
+                          panelAfterYes = gConfirmPanelType;
+                          HeadlessCloseWindow();
+                      }});
+    HeadlessSetPumpHook(RunSteps);
+    ASSERT_EQ(RunProcess(), 0);
+
+    EXPECT_EQ(questionType, kOverwriteSavePanel);
+    EXPECT_EQ(shownWhileWaiting, 0);
+    EXPECT_GT(shownForTheHover, 0);
+    EXPECT_EQ(panelAfterYes, kNoPanel);
+}
+
 } // namespace

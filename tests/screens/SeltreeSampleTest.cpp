@@ -7,8 +7,6 @@
 #include <map>
 
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "support/Golden.h"
 #include "support/SampleInProcess.h"
 
@@ -55,11 +53,7 @@ TEST_F(SampleFlowchart, AChosenSceneReplaysAndComesBackToItsView) {
               "761 press right 100 100\n762 release right 100 100\n"
               "781 press right 100 100\n782 release right 100 100\n"
               "860 quit\n";
-    std::vector<ReplayAction> actions;
-    std::string problem;
-    ASSERT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-    StartReplay(std::move(actions));
-    ASSERT_EQ(RunProcess(), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
 
     std::vector<uint8_t> scenes, items, back;
     int width = 0, height = 0;

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/Replay.h"
 #include "kit/Sjis.h"
 #include "script/ScriptVariables.h"
 #include "support/Golden.h"
@@ -21,13 +19,6 @@ namespace {
 
 class SampleSystemScreens : public SampleInProcess {
   protected:
-    int Play(const std::string& replay) {
-        std::vector<ReplayAction> actions;
-        std::string problem;
-        EXPECT_TRUE(ParseReplay(replay, root_.string(), &actions, &problem)) << problem;
-        StartReplay(std::move(actions));
-        return RunProcess();
-    }
     std::string Frame(const char* name) const { return (root_ / "frames" / name).string(); }
     void ExpectGolden(const char* frame, const char* golden) const {
         Picture picture;
@@ -60,7 +51,7 @@ TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBac
     replay += Click(150, 250, 350);  // right button: the system popup (option 1 of 5)
     replay += Click(160, 830, 640);  // OK: keep
     replay += "200 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     ExpectGolden("config.png", "config_screen_sample");
     const std::vector<int> chosen = {1, 2, 127, 0};
@@ -70,7 +61,7 @@ TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBac
 
     // The next start reads the system save written on closing.
     ResetScriptVariables();
-    ASSERT_EQ(Play("30 quit\n"), 0);
+    ASSERT_EQ(PlayReplay("30 quit\n"), 0);
     EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[SkipMode], gVarG[WindowOpacity],
                                 gVarG[RightClickAction]}),
               chosen);
@@ -83,7 +74,7 @@ TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
     replay += Click(140, 660, 350);  // right button: the panic picture
     replay += Click(150, 990, 640);  // cancel
     replay += "170 variables " + Frame("after.txt") + "\n200 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[ClassicVolume], gVarG[RightClickAction]}),
               (std::vector<int>{0, 255, 0}));
@@ -97,7 +88,7 @@ TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLet
     replay += "61 text A\n62 keydown enter\n63 keyup enter\n";
     replay += "70 text ハナ\n75 capture " + Frame("name.png") + "\n76 keydown enter\n77 keyup enter\n";
     replay += "90 variables " + Frame("named.txt") + "\n100 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     ExpectGolden("name.png", "name_entry_panel_sample");
     EXPECT_EQ(gConfirmPanelType, kNoPanel);
     EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ハナ") << "the single-byte name was refused";
@@ -110,7 +101,7 @@ TEST_F(SampleSystemScreens, EscapeGivesTheDefaultName) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini", std::ios::app) << "NAME2=ユキ\n";
     const std::string replay =
         "20 drop heroine.S\n60 text ハナ\n61 keydown escape\n62 keyup escape\n100 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ミオ");
     EXPECT_EQ(gVarS[NamesChanged], 0);
 }
@@ -122,7 +113,7 @@ TEST_F(SampleSystemScreens, TheExitQuestionEndsTheGameAfterTheYesButtonBlinks) {
     // The yes button: panel (400, 260) 480 x 200, a quarter across less half the button.
     replay += Click(100, 500, 420);
     replay += "300 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     ExpectGolden("exit.png", "exit_panel_sample");
     EXPECT_EQ(gQuitRequested, 1);
     EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
@@ -134,7 +125,7 @@ TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {
     replay += "75 capture " + Frame("popup.png") + "\n";
     replay += Click(80, 630, 310); // the first item: hide the window
     replay += "120 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gSystemMenuType, kNoSystemMenu);
     EXPECT_EQ(gOverlayMode, kWindowHiddenOverlay);
     Picture popup;
@@ -149,7 +140,7 @@ TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {
     replay += Click(100, 130, 640); // title: the screen closes and asks
     replay += Click(130, 500, 420); // yes
     replay += "200 quit\n";
-    ASSERT_EQ(Play(replay), 0);
+    ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gScriptSlots[0].name, "STITLE");
     EXPECT_EQ(gTitleMode, kTitle);
     EXPECT_EQ(gOverlayMode, kNoOverlay);

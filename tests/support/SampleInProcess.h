@@ -9,7 +9,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Main.h"
+#include "core/Replay.h"
 #include "kit/KitWindow.h"
 
 class SampleInProcess : public ::testing::Test {
@@ -39,6 +43,19 @@ class SampleInProcess : public ::testing::Test {
         Restore("XDG_RUNTIME_DIR", runtime_);
         Restore("HOME", home_);
         std::filesystem::remove_all(root_);
+    }
+
+    // Plays the sample with the replay's input (paths in it relative to the temporary folder);
+    // the run's exit code, -1 when the replay does not parse.
+    int PlayReplay(const std::string& replay) {
+        std::vector<ReplayAction> actions;
+        std::string problem;
+        if (!ParseReplay(replay, root_.string(), &actions, &problem)) {
+            ADD_FAILURE() << problem;
+            return -1;
+        }
+        StartReplay(std::move(actions));
+        return RunProcess();
     }
 
     std::filesystem::path root_;

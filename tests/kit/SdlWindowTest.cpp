@@ -197,10 +197,11 @@ TEST_F(SdlWindow, PlayerResizeChangesTheScaleAndKitResizeDoesNot) {
 TEST_F(SdlWindow, AResizeBackToTheOpeningSizeIsThePlayersToo) {
     const auto resizeTo = [](int width, int height, double scale) {
         ResizeKitWindowFromOutside(width, height);
-        for (int attempt = 0; attempt < 100 && GetWindowScale() != scale; attempt++) {
+        RepeatUntil([&] {
             SDL_Delay(5);
             ProcessWindowMessages();
-        }
+            return GetWindowScale() == scale;
+        });
         return GetWindowScale();
     };
     EXPECT_EQ(resizeTo(480, 360, 3.0), 3.0);

@@ -75,6 +75,14 @@ ArchiveOpening OpenIndex(const std::string& fileName, ArchiveHeaderTest test, Ar
     return opening;
 }
 
+// The key index counts from the entry's first byte, so byte 16 takes key character 16 and
+// byte 19 takes character 0; the 16-byte header stays plain.
+void UnscrambleScriptEntry(std::vector<uint8_t>& entry) {
+    const std::string& key = GetScriptArchiveKey();
+    for (size_t p = kArchiveHeaderSize; p < entry.size(); ++p)
+        entry[p] = static_cast<uint8_t>(entry[p] + static_cast<uint8_t>(key[p % kScriptArchiveKeyLength]));
+}
+
 // The compiled script `name` as the archives hold it, unscrambled and read; false with
 // *problem naming the file, the entry and the damage (empty when no archive has it).
 bool ReadCompiledScript(const std::string& name, CompiledScript* image, uint32_t* lineBase,
@@ -332,14 +340,6 @@ bool SetScriptArchiveKey(const std::string& key) {
     if (!key.empty() && key.size() != kScriptArchiveKeyLength) return false;
     CurrentScriptKey() = key;
     return true;
-}
-
-// The key index counts from the entry's first byte, so byte 16 takes key character 16 and
-// byte 19 takes character 0; the 16-byte header stays plain.
-void UnscrambleScriptEntry(std::vector<uint8_t>& entry) {
-    const std::string& key = GetScriptArchiveKey();
-    for (size_t p = kArchiveHeaderSize; p < entry.size(); ++p)
-        entry[p] = static_cast<uint8_t>(entry[p] + static_cast<uint8_t>(key[p % kScriptArchiveKeyLength]));
 }
 
 void ScrambleScriptEntry(std::vector<uint8_t>& entry) {

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kArchiveMinRecordSize = 13;
+
 // The key the archive tool scrambles with unless the engine setting names another.
 const char kDefaultScriptArchiveKey[] = "Tolv-Quill-7c3e9a1b";
 static_assert(sizeof kDefaultScriptArchiveKey == kScriptArchiveKeyLength + 1);

@@ -12,7 +12,6 @@
 #include "core/Global.h"
 
 constexpr int kArchiveHeaderSize = 16;
-constexpr int kArchiveMinRecordSize = 13;
 constexpr int kScriptArchiveKeyLength = 19;
 
 // Reads the index of every archive of the data folder. 1 when "qv_scr.qvx" is missing

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kArchiveMinRecordSize = 13;
+
 // The key the archive tool scrambles with unless the engine setting names another.
 const char kDefaultScriptArchiveKey[] = "Tolv-Quill-7c3e9a1b";
 static_assert(sizeof kDefaultScriptArchiveKey == kScriptArchiveKeyLength + 1);
@@ -73,6 +75,14 @@ ArchiveOpening OpenIndex(const std::string& fileName, ArchiveHeaderTest test, Ar
     ArchiveOpening opening = ExamineIndex(fileName, test, table, &problem);
     if (opening == ArchiveOpening::kIgnored) Report(fileName + ": " + problem + "; the archive is ignored");
     return opening;
+}
+
+// The key index counts from the entry's first byte, so byte 16 takes key character 16 and
+// byte 19 takes character 0; the 16-byte header stays plain.
+void UnscrambleScriptEntry(std::vector<uint8_t>& entry) {
+    const std::string& key = GetScriptArchiveKey();
+    for (size_t p = kArchiveHeaderSize; p < entry.size(); ++p)
+        entry[p] = static_cast<uint8_t>(entry[p] + static_cast<uint8_t>(key[p % kScriptArchiveKeyLength]));
 }
 
 // The compiled script `name` as the archives hold it, unscrambled and read; false with
@@ -332,14 +342,6 @@ bool SetScriptArchiveKey(const std::string& key) {
     if (!key.empty() && key.size() != kScriptArchiveKeyLength) return false;
     CurrentScriptKey() = key;
     return true;
-}
-
-// The key index counts from the entry's first byte, so byte 16 takes key character 16 and
-// byte 19 takes character 0; the 16-byte header stays plain.
-void UnscrambleScriptEntry(std::vector<uint8_t>& entry) {
-    const std::string& key = GetScriptArchiveKey();
-    for (size_t p = kArchiveHeaderSize; p < entry.size(); ++p)
-        entry[p] = static_cast<uint8_t>(entry[p] + static_cast<uint8_t>(key[p % kScriptArchiveKeyLength]));
 }
 
 void ScrambleScriptEntry(std::vector<uint8_t>& entry) {

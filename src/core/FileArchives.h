@@ -12,7 +12,6 @@
 #include "core/Global.h"
 
 constexpr int kArchiveHeaderSize = 16;
-constexpr int kArchiveMinRecordSize = 13;
 constexpr int kScriptArchiveKeyLength = 19;
 
 // Reads the index of every archive of the data folder. 1 when "qv_scr.qvx" is missing
@@ -60,8 +59,7 @@ const std::string& GetScriptArchiveKey();
 // Replaces the key for this process; an empty key goes back to the setting. False, and
 // nothing changed, for any other length than 19.
 bool SetScriptArchiveKey(const std::string& key);
-// Entry bytes from offset 16 on: byte p gains (unscramble) or loses (scramble) key[p mod 19].
-void UnscrambleScriptEntry(std::vector<uint8_t>& entry);
+// Entry bytes from offset 16 on: byte p loses key[p mod 19] (reading adds it back).
 void ScrambleScriptEntry(std::vector<uint8_t>& entry);
 
 // Writing archives (the packer and test fixtures).

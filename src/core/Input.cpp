@@ -28,8 +28,6 @@ int gMouseRawPos[2] = {};
 int gMousePos[2] = {};
 int gMouseButtons = 0;
 int gWheelDelta = 0;
-uint8_t gKeyStates[2][256] = {};
-int gKeyBufferIndex = 0;
 int gCtrlHeld = 0;
 int gCtrlSkip = 0;
 int gStandardSizeItemShown = 0;
@@ -39,6 +37,10 @@ namespace {
 constexpr int kMaximisedWindowMode = 2;
 constexpr int kKeyCtrlLeft = 29;
 constexpr int kKeyCtrlRight = 157;
+
+// Two key-state buffers by key code; gKeyBufferIndex holds this frame's, the other the last.
+uint8_t gKeyStates[2][256] = {};
+int gKeyBufferIndex = 0;
 
 // The file name without its folder and extension. Folder separators are found character by
 // character, since a '\' byte may be the second byte of a Shift-JIS character.

@@ -14,9 +14,6 @@ extern int gMousePos[2];
 extern int gMouseButtons;
 // Wheel notches of this poll, positive away from the player; Up and Down put +2 and -2 here.
 extern int gWheelDelta;
-// Two key-state buffers by key code; gKeyBufferIndex holds this frame's, the other the last.
-extern uint8_t gKeyStates[2][256];
-extern int gKeyBufferIndex;
 // Either Ctrl key is down.
 extern int gCtrlHeld;
 // The Ctrl key holds skipping on, whatever has been read.

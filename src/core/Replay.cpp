@@ -135,6 +135,12 @@ void CaptureFrame(const std::string& path) {
     }
 }
 
+// FormatVariableDump's text as a file; false when it cannot be written.
+bool WriteVariableDump(const std::string& utf8Path) {
+    const std::string text = FormatVariableDump();
+    return WriteFileAtomically(utf8Path, text.data(), text.size());
+}
+
 void RunAction(const ReplayAction& action) {
     switch (action.verb) {
     case ReplayVerb::kPress:
@@ -255,9 +261,4 @@ std::string FormatVariableDump() {
     AppendSetBits(out, 'F', gFlagF, 1250);
     AppendSetBits(out, 'E', gFlagE, 125);
     return out;
-}
-
-bool WriteVariableDump(const std::string& utf8Path) {
-    const std::string text = FormatVariableDump();
-    return WriteFileAtomically(utf8Path, text.data(), text.size());
 }

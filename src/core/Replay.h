@@ -56,6 +56,5 @@ int StartReplayFromEnvironment();
 void StartReplay(std::vector<ReplayAction> actions);
 
 // The variable space as the replay writes it: one NAME=VALUE line for every V, S and G that is
-// not 0 and every F and E flag that is set, in address order. False when it cannot be written.
-bool WriteVariableDump(const std::string& utf8Path);
+// not 0 and every F and E flag that is set, in address order.
 std::string FormatVariableDump();

@@ -68,6 +68,10 @@ int RestoreScreenState(const ScreenState& state) {
     return 1;
 }
 
+void UpdateLetterboxFlags() {
+    gLetterboxFlags = (gScreenOrigin.x != 0 ? 1 : 0) | (gScreenOrigin.y != 0 ? 2 : 0);
+}
+
 // What every switch ends with once the new mode is in force.
 int FinishSwitch(int mode) {
     gScreenModeSetting = mode;
@@ -77,6 +81,30 @@ int FinishSwitch(int mode) {
     WriteGameSetting("CFG_SCR", mode);
     UpdateLetterboxFlags();
     return 0;
+}
+
+// Undo the full screen (mode 1) or the maximised full-screen window (mode 2) without choosing
+// the next mode. The game size first, so that the window comes back at its own size in one step.
+void LeaveFullScreen() {
+    SetWindowStyle(0);
+    SetResolution(gScreenSize.width, gScreenSize.height);
+    if (ChangeWindowMode(1) != 0) ChangeWindowMode(1);
+}
+
+void LeaveFullScreenWindow() {
+    if (gScreenModeSetting != 2) return;
+    if (!SameSize(gDisplayMode, gScreenSize)) {
+        SetResolution(gScreenSize.width, gScreenSize.height);
+        gDisplayMode = gScreenSize;
+    }
+    gScreenOrigin = {0, 0};
+    gLetterboxFlags = 0;
+    gWindowScale = 1.0;
+    const int neededHeight = gScreenSize.height + kWindowFrameAllowance;
+    const int workAreaHeight = GetWorkAreaHeight();
+    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
+        gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
+    SetWindowScale(gWindowScale, -1.0);
 }
 
 int EnterWindow() {
@@ -176,33 +204,6 @@ int SetScreenMode(int mode) {
     default:
         return 1;
     }
-}
-
-// The game size first, so that the window comes back at its own size in one step.
-void LeaveFullScreen() {
-    SetWindowStyle(0);
-    SetResolution(gScreenSize.width, gScreenSize.height);
-    if (ChangeWindowMode(1) != 0) ChangeWindowMode(1);
-}
-
-void LeaveFullScreenWindow() {
-    if (gScreenModeSetting != 2) return;
-    if (!SameSize(gDisplayMode, gScreenSize)) {
-        SetResolution(gScreenSize.width, gScreenSize.height);
-        gDisplayMode = gScreenSize;
-    }
-    gScreenOrigin = {0, 0};
-    gLetterboxFlags = 0;
-    gWindowScale = 1.0;
-    const int neededHeight = gScreenSize.height + kWindowFrameAllowance;
-    const int workAreaHeight = GetWorkAreaHeight();
-    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
-        gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
-    SetWindowScale(gWindowScale, -1.0);
-}
-
-void UpdateLetterboxFlags() {
-    gLetterboxFlags = (gScreenOrigin.x != 0 ? 1 : 0) | (gScreenOrigin.y != 0 ? 2 : 0);
 }
 
 int ScaleFontSizeForDpi(int size) {

@@ -14,12 +14,6 @@
 // call changed is back as it was and CFG_SCR is not written. Every switch stores the mode as
 // CFG_SCR, rebuilds the window menu and every graph, and measures the refresh rate again.
 int SetScreenMode(int mode);
-// Undo the full screen (mode 1) or the maximised full-screen window (mode 2) without choosing
-// the next mode; SetScreenMode(0) uses them.
-void LeaveFullScreen();
-void LeaveFullScreenWindow();
-// gLetterboxFlags from gScreenOrigin.
-void UpdateLetterboxFlags();
 // A font size for the display's pixel density: size x 96 / dots per inch.
 int ScaleFontSizeForDpi(int size);
 

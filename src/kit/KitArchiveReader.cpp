@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr int kMaxOpenKitArchives = 4096;
 constexpr DataFileHandle kHandleTag = 0xF0000000u;
 constexpr int kSlotBits = 15;
 constexpr uint32_t kGenerationMask = 0x1FFF;

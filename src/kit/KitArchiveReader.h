@@ -17,7 +17,6 @@
 // even after its slot is reused.
 using DataFileHandle = uint32_t;
 constexpr int kMaxOpenDataFiles = 0x8000;
-constexpr int kMaxOpenKitArchives = 4096;
 
 // The layer starts with the kit, or with the first open (then with the keys of the kit's
 // settings). Stopping closes every archive that no open file uses.

@@ -21,6 +21,15 @@ bool AllAlphaOpaque(const uint8_t* pixels, size_t bytes) {
     return true;
 }
 
+// The new graph's handle, -1 when none can be made.
+int AddGraph(Graph graph) {
+    try {
+        return Graphs().Add(std::move(graph));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
 // A graph of the soft image's pixels: B, G, R, A (alpha 255 unless the image is ARGB8) or,
 // for a mask, one byte a pixel. -1 for a dead handle.
 int MakeGraph(int soft, bool mask) {
@@ -62,14 +71,6 @@ Graph* FindGraph(int graph) {
     Graph* found = Graphs().Get(graph);
     if (found != nullptr && found->movie) AdvanceMovieGraph(*found);
     return found;
-}
-
-int AddGraph(Graph graph) {
-    try {
-        return Graphs().Add(std::move(graph));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
 }
 
 int MakeGraphFromSoftImage(int soft) {

@@ -34,8 +34,6 @@ struct Graph {
 
 // nullptr for -1 or a dead handle. A movie graph is brought up to the clock first.
 Graph* FindGraph(int graph);
-// The new graph's handle, -1 when none can be made.
-int AddGraph(Graph graph);
 
 // The rule for drawing texels under the current blend mode and brightness. useAlpha: the
 // texels' alpha counts (a picture with alpha, drawn transparent); texelsOpaque: every texel's

@@ -209,34 +209,7 @@ bool ExchangeFilesDurably(const std::string& a, const std::string& b, const std:
     return RenameFileDurably(b, temporary) && RenameFileDurably(a, b) && RenameFileDurably(temporary, a);
 }
 
-bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size) {
-    std::string path = ResolveGamePath(gamePath);
-    return !path.empty() && WriteFileAtomically(path, data, size);
-}
-
-bool CreateGameFolder(const std::string& gamePath) {
-    std::string path = ResolveGamePath(gamePath);
-    if (path.empty()) return false;
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
 bool IsFolderWritable(const std::string& utf8Path) {
     struct stat st;
     return stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(utf8Path.c_str(), W_OK) == 0;
-}
-
-bool DeleteGameFile(const std::string& gamePath) {
-    std::string path = ResolveGamePath(gamePath);
-    return !path.empty() && unlink(path.c_str()) == 0;
-}
-
-bool CopyGameFile(const std::string& from, const std::string& to) {
-    std::vector<uint8_t> bytes;
-    return ReadGameFile(from, bytes) && WriteGameFileAtomically(to, bytes.data(), bytes.size());
-}
-
-bool RenameGameFile(const std::string& from, const std::string& to) {
-    std::string a = ResolveGamePath(from);
-    std::string b = ResolveGamePath(to);
-    return !a.empty() && !b.empty() && rename(a.c_str(), b.c_str()) == 0;
 }

@@ -27,12 +27,6 @@ int64_t GetGameFileTime(const std::string& gamePath);
 // nullptr when missing or refused.
 FILE* OpenGameFileForReading(const std::string& gamePath);
 bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
-// Writes to a temporary file in the same folder, flushes it and renames it over the old one.
-bool WriteGameFileAtomically(const std::string& gamePath, const void* data, size_t size);
-bool CreateGameFolder(const std::string& gamePath);
-bool DeleteGameFile(const std::string& gamePath);
-bool CopyGameFile(const std::string& from, const std::string& to);
-bool RenameGameFile(const std::string& from, const std::string& to);
 
 // `bytes` of zeros whose pages take memory only once written. Empty when the system refuses.
 class LazyZeroMemory {

@@ -9,6 +9,19 @@
 
 namespace {
 
+// False with the reason in *error for bytes that are no picture the kit reads, or damaged;
+// the target may have been asked already. The format is chosen by content.
+bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+        return DecodePngInto(data, size, target, error);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return DecodeJpegInto(data, size, target, error);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);
+    *error = "not a PNG, JPEG or BMP picture";
+    return false;
+}
+
 // Decodes a file of the file layer straight into a new soft image; -1 when it is missing or
 // damaged (told on stderr).
 int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
@@ -30,17 +43,6 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
 }
 
 } // namespace
-
-bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
-        return DecodePngInto(data, size, target, error);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return DecodeJpegInto(data, size, target, error);
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);
-    *error = "not a PNG, JPEG or BMP picture";
-    return false;
-}
 
 bool DecodePictureBytes(const uint8_t* data, size_t size, DecodedPicture* picture, std::string* error) {
     auto target = [picture](int width, int height, bool hasAlpha) {

@@ -14,9 +14,6 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
 // width x 4 bytes (B, G, R, A; alpha 255 where the picture has none), or nullptr to stop.
 using PictureTarget = std::function<uint8_t*(int width, int height, bool hasAlpha)>;
 
-// False with the reason in *error for bytes that are no picture the kit reads, or damaged;
-// the target may have been asked already. The format is chosen by content.
-bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error);
 bool DecodePngInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error);
 bool DecodeJpegInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error);
 bool DecodeBmpInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error);

@@ -51,6 +51,17 @@ template <typename F> int WithSound(int handle, F f) {
     return WithMixerSource(&SoundMixer::sounds, handle, f);
 }
 
+// Frees every sound, stream and feed.
+void DeleteAllSounds() {
+    SoundMixer& mixer = GetSoundMixer();
+    std::lock_guard<std::mutex> hold(mixer.lock);
+    mixer.sounds.Clear();
+    mixer.streams.ForEach([](MixerStream& stream) { SDL_FreeAudioStream(stream.converter); });
+    mixer.streams.Clear();
+    mixer.feeds.ForEach([](MixerFeed& feed) { SDL_FreeAudioStream(feed.converter); });
+    mixer.feeds.Clear();
+}
+
 } // namespace
 
 int OpenSoundDevice() {
@@ -151,14 +162,4 @@ int GetSoundLengthMs(int handle) {
     return WithSound(handle, [&](MixerSound& sound) {
         return static_cast<int>(std::lround(double(sound.frames) * 1000.0 * sound.rateFactor / rate));
     });
-}
-
-void DeleteAllSounds() {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    mixer.sounds.Clear();
-    mixer.streams.ForEach([](MixerStream& stream) { SDL_FreeAudioStream(stream.converter); });
-    mixer.streams.Clear();
-    mixer.feeds.ForEach([](MixerFeed& feed) { SDL_FreeAudioStream(feed.converter); });
-    mixer.feeds.Clear();
 }

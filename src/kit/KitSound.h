@@ -36,8 +36,6 @@ int SetSoundVolume(int volume, int handle);
 int SetSoundLoopStart(int milliseconds, int handle);
 // Length in milliseconds at the sound's own speed, -1 invalid.
 int GetSoundLengthMs(int handle);
-// Frees every sound, stream and feed.
-void DeleteAllSounds();
 
 // The streaming buffer: a ring of 16-bit PCM in the track's own format (1 or 2 channels,
 // rate 1..192000), `bytes` long. The engine writes regions behind the play position.

@@ -54,39 +54,6 @@ long TellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryReader*>(source)->at);
 }
 
-} // namespace
-
-bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
-    MemoryReader reader{data, size, 0};
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    OggVorbis_File file;
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
-        return Fail(problem, "not an Ogg Vorbis stream");
-    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
-    const vorbis_info* info = ov_info(&file, -1);
-    if (!info || !IsUsableSoundLayout(info->channels, info->rate))
-        return Fail(problem, "unusable channel count or rate");
-    sound->channels = info->channels;
-    sound->rate = static_cast<int>(info->rate);
-    sound->samples.clear();
-    char buffer[16384];
-    for (;;) {
-        int section = 0;
-        long got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section);
-        if (got == 0) break;
-        if (got == OV_HOLE) continue;
-        if (got < 0) return Fail(problem, "damaged Ogg Vorbis data");
-        // A chained stream may change its layout; the first link's layout is kept.
-        const vorbis_info* now = ov_info(&file, section);
-        if (!now || now->channels != sound->channels || now->rate != sound->rate)
-            return Fail(problem, "the stream changes its layout");
-        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got)))
-            return Fail(problem, "sound too long");
-    }
-    sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
-    return true;
-}
-
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
     int error = 0;
     std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error),
@@ -124,6 +91,39 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
     if (sound->channels == 0 || sound->samples.empty()) return Fail(problem, "no MP3 frames");
     if (!IsUsableSoundLayout(sound->channels, sound->rate))
         return Fail(problem, "unusable channel count or rate");
+    sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
+    return true;
+}
+
+} // namespace
+
+bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
+    MemoryReader reader{data, size, 0};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+        return Fail(problem, "not an Ogg Vorbis stream");
+    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || !IsUsableSoundLayout(info->channels, info->rate))
+        return Fail(problem, "unusable channel count or rate");
+    sound->channels = info->channels;
+    sound->rate = static_cast<int>(info->rate);
+    sound->samples.clear();
+    char buffer[16384];
+    for (;;) {
+        int section = 0;
+        long got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;
+        if (got < 0) return Fail(problem, "damaged Ogg Vorbis data");
+        // A chained stream may change its layout; the first link's layout is kept.
+        const vorbis_info* now = ov_info(&file, section);
+        if (!now || now->channels != sound->channels || now->rate != sound->rate)
+            return Fail(problem, "the stream changes its layout");
+        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got)))
+            return Fail(problem, "sound too long");
+    }
     sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
     return true;
 }

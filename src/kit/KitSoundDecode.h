@@ -24,7 +24,6 @@ bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound
                       std::string* problem);
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
 bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
-bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
 
 // Stereo 16-bit at outRate, played as if the source ran at sourceRate (a rate factor changes
 // the source rate). false when SDL cannot convert the layout.

@@ -53,26 +53,7 @@ void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& 
     AddConverted(stream.converter, stream.gain, out, frames, scratch);
 }
 
-} // namespace
-
-void GainRamp::SlideTo(float value) {
-    target = value;
-    step = (target - gain) / kRampFrames;
-    left = kRampFrames;
-}
-
-SoundMixer& GetSoundMixer() {
-    static SoundMixer mixer;
-    return mixer;
-}
-
-float GainForVolume(int volume) {
-    if (volume <= 0) return 0.0f;
-    if (volume >= 255) return 1.0f;
-    const double decibels = -54.2 * (1.0 - volume / 255.0);
-    return static_cast<float>(std::pow(10.0, decibels / 20.0));
-}
-
+// Adds one sound's next frames; ends or wraps it at its end.
 void MixSoundInto(MixerSound& sound, float* out, int frames) {
     int done = 0;
     while (done < frames && sound.playing) {
@@ -103,6 +84,26 @@ void MixSoundInto(MixerSound& sound, float* out, int frames) {
         sound.position += size_t(run);
         done += run;
     }
+}
+
+} // namespace
+
+void GainRamp::SlideTo(float value) {
+    target = value;
+    step = (target - gain) / kRampFrames;
+    left = kRampFrames;
+}
+
+SoundMixer& GetSoundMixer() {
+    static SoundMixer mixer;
+    return mixer;
+}
+
+float GainForVolume(int volume) {
+    if (volume <= 0) return 0.0f;
+    if (volume >= 255) return 1.0f;
+    const double decibels = -54.2 * (1.0 - volume / 255.0);
+    return static_cast<float>(std::pow(10.0, decibels / 20.0));
 }
 
 void MixSoundFramesLocked(SoundMixer& mixer, float* out, int frames) {

@@ -98,8 +98,6 @@ template <typename T> int DeleteConvertingSource(HandleTable<T> SoundMixer::*tab
 void MixSoundFrames(float* out, int frames);
 // The same with the lock already held (the benchmark mixes without a device).
 void MixSoundFramesLocked(SoundMixer& mixer, float* out, int frames);
-// Adds one sound's next frames; ends or wraps it at its end.
-void MixSoundInto(MixerSound& sound, float* out, int frames);
 // The volume law: 0 silent, 255 full, -54.2 dB x (1 - v / 255) between.
 float GainForVolume(int volume);
 // Closes the device and frees every source (ShutdownKit).

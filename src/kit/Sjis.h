@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-inline bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // Bytes of the character starting at text[i]: 2 for a lead byte followed by a trail byte.
 int SjisCharLength(const std::string& text, size_t i);
 // Where `needle` starts at a character boundary of `text` (never inside a double-byte

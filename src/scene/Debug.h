@@ -23,7 +23,6 @@ void DrawDebugChar(int code, uint32_t colour, int x, int y, int image);
 // Characters of the message font size on the glyph canvas, size × 2 / 3 pixels per half-width
 // unit.
 void DrawProportionalText(const std::string& text, int x, int y, int size, uint32_t colour, int image);
-void DrawCanvasChar(int code, uint32_t colour, int x, int y, int size, int image);
 
 // Starts collecting the error log and the sequence log that SaveDebugLogs writes at exit.
 void StartDebugLogs(int errorLog, int sequenceLog);

@@ -100,6 +100,17 @@ template <typename Visit> void ForEachCharacter(const std::string& text, Visit v
     }
 }
 
+void DrawCanvasChar(int code, uint32_t colour, int x, int y, int size, int image) {
+    if (code < 0x20 || size < 0 || size > kMaxGlyphSize) return;
+    // The canvas draws at the message font's size whatever the size asked for; the size
+    // only sets the box.
+    SetGlyphFontSize(ScaleFontSizeForDpi(gFontSize));
+    const int width = size + kCanvasExtraWidth, height = size + kCanvasExtraHeight;
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height);
+    DrawGlyphCanvasText(canvas.data(), width, height, CodeText(code));
+    BlitCoverage(canvas.data(), width, height, colour, x, y, image);
+}
+
 } // namespace
 
 void BuildDebugFont() {
@@ -121,17 +132,6 @@ void DrawDebugText(const std::string& text, int x, int y, uint32_t colour, int i
     ForEachCharacter(text.substr(0, static_cast<size_t>(bytes)), [&](int code, int units) {
         DrawDebugChar(code, colour, x + kHalfWidthAdvance * units, y, image);
     });
-}
-
-void DrawCanvasChar(int code, uint32_t colour, int x, int y, int size, int image) {
-    if (code < 0x20 || size < 0 || size > kMaxGlyphSize) return;
-    // The canvas draws at the message font's size whatever the size asked for; the size
-    // only sets the box.
-    SetGlyphFontSize(ScaleFontSizeForDpi(gFontSize));
-    const int width = size + kCanvasExtraWidth, height = size + kCanvasExtraHeight;
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height);
-    DrawGlyphCanvasText(canvas.data(), width, height, CodeText(code));
-    BlitCoverage(canvas.data(), width, height, colour, x, y, image);
 }
 
 void DrawProportionalText(const std::string& text, int x, int y, int size, uint32_t colour, int image) {

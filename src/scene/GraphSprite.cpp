@@ -103,6 +103,18 @@ void ReportMissing(const std::string& name) {
     ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
 }
 
+// y of a picture's top edge before the layout offset, by the game's vertical anchor.
+int SpriteAnchorY(int height) {
+    switch (gGameConfig[kCfgSpriteAnchor]) {
+    case 1:
+        return 0;
+    case 2:
+        return gGameConfig[kCfgSpriteBaseline] - height * gGameConfig[kCfgSpriteAbovePercent] / 100;
+    default:
+        return gScreenSize.height + gGameConfig[kCfgSpriteOffsetY] - height;
+    }
+}
+
 // A composite at the standing position (x, y); false when it has no definition.
 bool LayOutComposite(SpriteSlot& sprite, const std::string& name, int x, int y) {
     std::vector<std::string> lines;
@@ -220,17 +232,6 @@ void ReleaseBake() {
 }
 
 } // namespace
-
-int SpriteAnchorY(int height) {
-    switch (gGameConfig[kCfgSpriteAnchor]) {
-    case 1:
-        return 0;
-    case 2:
-        return gGameConfig[kCfgSpriteBaseline] - height * gGameConfig[kCfgSpriteAbovePercent] / 100;
-    default:
-        return gScreenSize.height + gGameConfig[kCfgSpriteOffsetY] - height;
-    }
-}
 
 int MoveFrames(int time) {
     return time / (gSkipping != 0 || gVarG[FastEffects] != 0 ? 64 : 16);

@@ -76,8 +76,6 @@ extern std::vector<VariationKey> gVariationKeys;
 int FindOrLoadSpriteBase(const std::string& name);
 int FindOrLoadSpritePart(const std::string& name);
 
-// y of a picture's top edge before the layout offset, by the game's vertical anchor.
-int SpriteAnchorY(int height);
 // The words of an object slot in the engine state, which saves and scripts see.
 enum ObjectWordIndex : int { kObjectLayer = 0, kObjectX = 1, kObjectY = 2, kObjectOpacity = 3 };
 int& ObjectWord(int slot, int word);

@@ -123,6 +123,61 @@ bool DrawSpecialScreen() {
     return true;
 }
 
+// The click-wait icon is shown in this frame (the compositor reaches it and it is wanted).
+bool ClickWaitIconShown() {
+    return gOverlayMode == kNoOverlay && gGameMode == kAdventureMode && gScriptWaitState == kWaitPageClick &&
+           gSkipping == 0 && gTextBusy == 0;
+}
+
+int ClickIconCells() {
+    return gGameConfig[kCfgClickIconCells] > 0 ? gGameConfig[kCfgClickIconCells] : 1;
+}
+
+// The cell of the strip on screen.
+int ShownClickIconCell() {
+    const int cells = ClickIconCells();
+    const bool pingPong = gGameConfig[kCfgClickIconPingPong] != 0;
+    return !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
+}
+
+// One frame of the icon's animation; true when another cell shows.
+bool StepClickWaitIcon() {
+    const int before = ShownClickIconCell();
+    if (++gClickIcon.delay >= gGameConfig[kCfgClickIconDelay]) {
+        gClickIcon.delay = 0;
+        const int cells = ClickIconCells();
+        const int cycle = gGameConfig[kCfgClickIconPingPong] != 0 ? 2 * cells - 2 : cells;
+        if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
+    }
+    return ShownClickIconCell() != before;
+}
+
+// The animated click-wait icon beside the text, while the page waits for a click.
+void DrawClickWaitIcon() {
+    SetBlendMode(1, 255);
+    if (!ClickWaitIconShown()) return;
+    if (!gClickIcon.stepped) StepClickWaitIcon();
+    gClickIcon.stepped = false;
+    const int cell = ShownClickIconCell();
+    int x = gScreenOrigin.x + gVarS[WindowX];
+    int y = gScreenOrigin.y + gVarS[WindowY];
+    switch (gVarS[SavedWindowType]) {
+    case 0:
+        x += gGameConfig[kCfgClickIconX];
+        y += gGameConfig[kCfgClickIconY];
+        break;
+    case 1:
+    case 2:
+        x += gVarS[ClickIconX];
+        y += gVarS[ClickIconY];
+        break;
+    default:
+        return;
+    }
+    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight,
+                  gClickWaitGraph, 1);
+}
+
 // The layered adventure scene; false when the frame ends after it (wheel-back review shows no
 // choices, screens or transition).
 bool DrawAdventureScene() {
@@ -163,35 +218,6 @@ void ReleaseEndedMovie() {
     Sleep(kMovieReleasePauseMs);
     FreeGraph(gFullMovieGraph);
     Sleep(kMovieReleasePauseMs);
-}
-
-// The click-wait icon is shown in this frame (the compositor reaches it and it is wanted).
-bool ClickWaitIconShown() {
-    return gOverlayMode == kNoOverlay && gGameMode == kAdventureMode && gScriptWaitState == kWaitPageClick &&
-           gSkipping == 0 && gTextBusy == 0;
-}
-
-int ClickIconCells() {
-    return gGameConfig[kCfgClickIconCells] > 0 ? gGameConfig[kCfgClickIconCells] : 1;
-}
-
-// The cell of the strip on screen.
-int ShownClickIconCell() {
-    const int cells = ClickIconCells();
-    const bool pingPong = gGameConfig[kCfgClickIconPingPong] != 0;
-    return !pingPong || gClickIcon.index < cells ? gClickIcon.index : 2 * cells - 2 - gClickIcon.index;
-}
-
-// One frame of the icon's animation; true when another cell shows.
-bool StepClickWaitIcon() {
-    const int before = ShownClickIconCell();
-    if (++gClickIcon.delay >= gGameConfig[kCfgClickIconDelay]) {
-        gClickIcon.delay = 0;
-        const int cells = ClickIconCells();
-        const int cycle = gGameConfig[kCfgClickIconPingPong] != 0 ? 2 * cells - 2 : cells;
-        if (++gClickIcon.index >= cycle) gClickIcon.index = 0;
-    }
-    return ShownClickIconCell() != before;
 }
 
 // In a frame that nothing else changed the icon still counts its frames; only a new cell
@@ -277,31 +303,6 @@ void UpdateScreenShake() {
             }
         }
     }
-}
-
-void DrawClickWaitIcon() {
-    SetBlendMode(1, 255);
-    if (!ClickWaitIconShown()) return;
-    if (!gClickIcon.stepped) StepClickWaitIcon();
-    gClickIcon.stepped = false;
-    const int cell = ShownClickIconCell();
-    int x = gScreenOrigin.x + gVarS[WindowX];
-    int y = gScreenOrigin.y + gVarS[WindowY];
-    switch (gVarS[SavedWindowType]) {
-    case 0:
-        x += gGameConfig[kCfgClickIconX];
-        y += gGameConfig[kCfgClickIconY];
-        break;
-    case 1:
-    case 2:
-        x += gVarS[ClickIconX];
-        y += gVarS[ClickIconY];
-        break;
-    default:
-        return;
-    }
-    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight,
-                  gClickWaitGraph, 1);
 }
 
 void CaptureGameScreen() {

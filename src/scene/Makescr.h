@@ -18,8 +18,6 @@ extern int gScreenCapture;
 void RenderFrame();
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).
 void UpdateScreenShake();
-// The animated click-wait icon beside the text, while the page waits for a click.
-void DrawClickWaitIcon();
 // Copies the game area of the last composed frame into gScreenCapture.
 void CaptureGameScreen();
 // Lets the capture go once the save that wanted it is written or the save screen closes:

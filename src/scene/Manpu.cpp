@@ -22,6 +22,18 @@ bool ValidSlot(int slot) {
     return slot >= 0 && slot < kManpuSlotCount;
 }
 
+// Frees the slot's frames and gives it its defaults back; the anchor stays.
+void ResetManpuSlot(int slot) {
+    if (!ValidSlot(slot)) return;
+    ManpuSlot& old = gManpuSlots[slot];
+    FreeManpuFrames(old);
+    ManpuSlot fresh;
+    fresh.anchorX = old.anchorX;
+    fresh.anchorY = old.anchorY;
+    old = std::move(fresh);
+    MarkFrameChanged();
+}
+
 } // namespace
 
 void FreeManpuFrames(ManpuSlot& slot) {
@@ -39,17 +51,6 @@ void LoadManpuFrame(ManpuFrame& frame) {
     frame.width = frame.height = 0;
     GetSoftImageDimensions(frame.soft, &frame.width, &frame.height);
     frame.graph = MakeGraphFromSoftImage(frame.soft);
-}
-
-void ResetManpuSlot(int slot) {
-    if (!ValidSlot(slot)) return;
-    ManpuSlot& old = gManpuSlots[slot];
-    FreeManpuFrames(old);
-    ManpuSlot fresh;
-    fresh.anchorX = old.anchorX;
-    fresh.anchorY = old.anchorY;
-    old = std::move(fresh);
-    MarkFrameChanged();
 }
 
 void ResetAllManpuSlots() {

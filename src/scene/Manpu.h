@@ -17,8 +17,6 @@ extern std::string gManpuChained[kManpuSlotCount];
 void StartManpu(const std::string& name, int slot, int runToEnd);
 // Starts `name` in slot 0 with its main picture moved by (x, y).
 void StartManpuAt(const std::string& name, int x, int y);
-// Frees the slot's frames and gives it its defaults back; the anchor stays.
-void ResetManpuSlot(int slot);
 // Every slot, and the saved names (a game load, test fixtures).
 void ResetAllManpuSlots();
 // Re-makes the graphs of a running or halted slot's frames from their soft images; -1 for

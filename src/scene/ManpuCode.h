@@ -57,8 +57,5 @@ struct ManpuCode {
 // Appends one command's byte code. Commands outside the set become an end operation and a
 // report naming the line.
 void CompileManpuCommand(const std::string& text, ManpuCode& code);
-// Appends the operand of a command (its letter is dropped) in `size` bytes (1 or 2); the
-// source form always takes one byte. Returns the mode.
-int CompileManpuOperand(const std::string& text, int size, int defaultValue, ManpuCode& code);
 // Closes the code with an end operation; there is always room for it.
 void CloseManpuCode(ManpuCode& code);

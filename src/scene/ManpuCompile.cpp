@@ -123,8 +123,8 @@ constexpr OperandCommand kFixedCommands[] = {
     {'Q', kManpuShake, 1, 0}, {'S', kManpuSound, 1, 0},     {'D', kManpuDepth, 2, 0},
 };
 
-} // namespace
-
+// Appends the operand of a command (its letter is dropped) in `size` bytes (1 or 2); the
+// source form always takes one byte. Returns the mode.
 int CompileManpuOperand(const std::string& text, int size, int defaultValue, ManpuCode& code) {
     const std::string operand = text.empty() ? "" : text.substr(1);
     int value = 0;
@@ -147,6 +147,8 @@ int CompileManpuOperand(const std::string& text, int size, int defaultValue, Man
     PutValue(code, value, size);
     return mode;
 }
+
+} // namespace
 
 void CompileManpuCommand(const std::string& command, ManpuCode& code) {
     if (command.empty()) return;

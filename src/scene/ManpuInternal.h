@@ -92,9 +92,6 @@ extern ManpuOffset gManpuDrawOffset;
 
 // Executes the operation at the slot's run position.
 int ExecuteManpuOp(int slot);
-// Reads a source byte: the next value of table 0..9, or register (byte - 10); 0 for a
-// register past the last.
-int NextManpuTableValue(int slot);
 // Frees every frame's graph and soft image and forgets the frames.
 void FreeManpuFrames(ManpuSlot& slot);
 // Loads a frame's picture by its name: soft image, size and graph (-1 when missing).

@@ -35,20 +35,6 @@ int WrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// The operand of a moded operation: mode 0 sets it, 1 adds it to `current`, 2 takes the
-// next value. Bytes are set unsigned and added signed.
-int ModedValue(int slot, int mode, int size, int current) {
-    ManpuSlot& s = gManpuSlots[slot];
-    switch (mode) {
-    case kManpuAbsolute:
-        return size == 1 ? ReadByte(s) : ReadInt16(s);
-    case kManpuRelative:
-        return WrappingAdd(current, size == 1 ? ReadSignedByte(s) : ReadInt16(s));
-    default:
-        return NextManpuTableValue(slot);
-    }
-}
-
 // A sub-sprite value: 32000 leaves it, a table or a register gives it, and anything past
 // -30000..30000 counts as 0.
 int SubSpriteValue(int slot, int value, int current) {
@@ -64,6 +50,32 @@ int SubSpriteValue(int slot, int value, int current) {
     if (value >= kManpuSubFromRegister && value < kManpuSubFromRegister + kManpuRegisterCount)
         return gManpuSlots[slot].registers[static_cast<size_t>(value - kManpuSubFromRegister)];
     return 0;
+}
+
+// Reads a source byte: the next value of table 0..9, or register (byte - 10); 0 for a
+// register past the last.
+int NextManpuTableValue(int slot) {
+    ManpuSlot& s = gManpuSlots[slot];
+    const int source = ReadByte(s);
+    if (source >= kManpuTableCount) {
+        const int r = source - kManpuTableCount;
+        return r < kManpuRegisterCount ? s.registers[static_cast<size_t>(r)] : 0;
+    }
+    return SubSpriteValue(slot, kManpuSubFromTable + source, 0);
+}
+
+// The operand of a moded operation: mode 0 sets it, 1 adds it to `current`, 2 takes the
+// next value. Bytes are set unsigned and added signed.
+int ModedValue(int slot, int mode, int size, int current) {
+    ManpuSlot& s = gManpuSlots[slot];
+    switch (mode) {
+    case kManpuAbsolute:
+        return size == 1 ? ReadByte(s) : ReadInt16(s);
+    case kManpuRelative:
+        return WrappingAdd(current, size == 1 ? ReadSignedByte(s) : ReadInt16(s));
+    default:
+        return NextManpuTableValue(slot);
+    }
 }
 
 void SetSubSprite(int slot) {
@@ -116,16 +128,6 @@ int SetRegister(int slot, int mode) {
 }
 
 } // namespace
-
-int NextManpuTableValue(int slot) {
-    ManpuSlot& s = gManpuSlots[slot];
-    const int source = ReadByte(s);
-    if (source >= kManpuTableCount) {
-        const int r = source - kManpuTableCount;
-        return r < kManpuRegisterCount ? s.registers[static_cast<size_t>(r)] : 0;
-    }
-    return SubSpriteValue(slot, kManpuSubFromTable + source, 0);
-}
 
 int ExecuteManpuOp(int slot) {
     ManpuSlot& s = gManpuSlots[slot];

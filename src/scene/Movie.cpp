@@ -57,30 +57,8 @@ int MovieVolume() {
     return static_cast<int>(std::clamp<int64_t>(product * kVolumeStep + kVolumeFloor, 0, kMaxMovieVolume));
 }
 
-} // namespace
-
-void ResetMovieState() {
-    DeleteGraphHandle(gFullMovieGraph);
-    DeleteGraphHandle(gJpgSequenceGraph);
-    gFullMovieMode = 0;
-    gFullMovieGraph = -1;
-    gMovieEnded = 0;
-    gJpgSequenceFps = 0;
-    gJpgSequenceGraph = -1;
-    gJpgSequenceName.clear();
-    gJpgSequenceStart = 0;
-    gJpgSequenceFrame = 0;
-    gAnimDigits = 0;
-}
-
-int FindSequenceDigits(const std::string& name, int* firstFrame) {
-    for (int digits = 1; digits <= kMaxSequenceDigits; ++digits) {
-        *firstFrame = LoadGraphFile(SequenceFramePath(name, digits, 1));
-        if (*firstFrame != -1) return digits;
-    }
-    return 0;
-}
-
+// The movie `name` (".MPG" when it has no extension), from the data folder or else from
+// "qv_anim", with the volume of the master and effect settings; -1 when it does not open.
 int OpenAnimMovie(const std::string& name) {
     if (name.empty()) return -1;
     std::string path = SjisUpper(name);
@@ -91,6 +69,8 @@ int OpenAnimMovie(const std::string& name) {
     return graph;
 }
 
+// Starts the picture sequence `name` ("qv_jpg\" + NAME + frame number + ".JPG") with the
+// effect of the same name, or ends the request at once when its first frame is missing.
 void StartJpegSequence(const std::string& name) {
     std::string upper = SjisUpper(name);
     const size_t extension = upper.find(".MPG");
@@ -119,6 +99,30 @@ void StartJpegSequence(const std::string& name) {
     UpdateWindowMenuState(3);
     gJpgSequenceStart = GetMilliseconds(0);
     gJpgSequenceFrame = 0;
+}
+
+} // namespace
+
+void ResetMovieState() {
+    DeleteGraphHandle(gFullMovieGraph);
+    DeleteGraphHandle(gJpgSequenceGraph);
+    gFullMovieMode = 0;
+    gFullMovieGraph = -1;
+    gMovieEnded = 0;
+    gJpgSequenceFps = 0;
+    gJpgSequenceGraph = -1;
+    gJpgSequenceName.clear();
+    gJpgSequenceStart = 0;
+    gJpgSequenceFrame = 0;
+    gAnimDigits = 0;
+}
+
+int FindSequenceDigits(const std::string& name, int* firstFrame) {
+    for (int digits = 1; digits <= kMaxSequenceDigits; ++digits) {
+        *firstFrame = LoadGraphFile(SequenceFramePath(name, digits, 1));
+        if (*firstFrame != -1) return digits;
+    }
+    return 0;
 }
 
 void PlayFullScreenAnimation(const std::string& name) {

@@ -6,12 +6,6 @@
 // Stops the voice and the one-shot effect and starts the movie or picture sequence `name`
 // as the player's movie setting asks; the caller ends the frame's stepping.
 void PlayFullScreenAnimation(const std::string& name);
-// The movie `name` (".MPG" when it has no extension), from the data folder or else from
-// "qv_anim", with the volume of the master and effect settings; -1 when it does not open.
-int OpenAnimMovie(const std::string& name);
-// Starts the picture sequence `name` ("qv_jpg\" + NAME + frame number + ".JPG") with the
-// effect of the same name, or ends the request at once when its first frame is missing.
-void StartJpegSequence(const std::string& name);
 
 // The digit count of the picture sequence `name` (upper-cased): the first width from 1 to 5
 // in which its zero-padded frame 1 loads, with that frame's graph in *firstFrame; 0 (and a

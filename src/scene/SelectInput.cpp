@@ -42,8 +42,8 @@ bool EntrySelectable(int entry) {
     return gGameMode != kClickMapMode || ClickMapAreaSelectable(entry - 1);
 }
 
-} // namespace
-
+// The entry (from 1) under the game-area point, 0 none; entries the map cannot hover are
+// skipped.
 int SelectEntryAt(int x, int y) {
     for (int i = 0; i < gChoiceCount; ++i) {
         const SelectRect& r = gSelectRects[i];
@@ -51,6 +51,8 @@ int SelectEntryAt(int x, int y) {
     }
     return 0;
 }
+
+} // namespace
 
 void UpdateSelectionHover() {
     if (gChoiceBlink != 0) return;

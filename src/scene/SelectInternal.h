@@ -23,9 +23,6 @@ extern int gChoiceSelected;
 // Frames left of the confirm blink, 0 none.
 extern int gChoiceBlink;
 
-// The entry (from 1) under the game-area point, 0 none; entries the map cannot hover are
-// skipped.
-int SelectEntryAt(int x, int y);
 // With the setting on, the pointer goes onto the first entry.
 void MovePointerToFirstEntry();
 // Counts the confirm blink down by one drawn frame; true while the chosen entry is hidden.

@@ -57,10 +57,6 @@ uint8_t NearestCode(int target, int scale, int16_t predictor) {
 
 } // namespace
 
-const int16_t* WadyDeltaTable() {
-    return kDeltaTable.data();
-}
-
 bool ParseWadyHeader(const uint8_t* bytes, size_t size, uint64_t entrySize, WadyHeader* header,
                      std::string* problem) {
     ByteReader reader(bytes, size);

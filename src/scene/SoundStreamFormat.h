@@ -19,9 +19,6 @@ struct WadyHeader {
     int16_t loopPredictors[2] = {};
 };
 
-// The 128 steps of the delta codes.
-const int16_t* WadyDeltaTable();
-
 // false with a reason: a bad magic, a layout the player cannot stream (1 or 2 channels, a rate
 // of 1 to 44100, 16-bit PCM output) or a loop start not before the loop end. dataBytes is cut
 // to what entrySize holds.

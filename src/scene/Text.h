@@ -145,8 +145,6 @@ extern int gPageSqueezed;
 int GetKinsokuClass(int code);
 // One inline tag, without its brackets.
 void ParseInlineTag(const std::string& tag);
-// Line + 1, column 0.
-void NewTextLine();
 // Queue appenders. Positions are in the text area; speed 0..255.
 void AddGlyph(int code, int colour, int x, int speed, int y);
 void AddSizedGlyph(int code, int colour, int x, int size, int y);

@@ -37,9 +37,6 @@ inline int CharUnits(int code) {
 // The first position from `from` where `needle` starts on a character boundary; npos when
 // there is none. `from` must be a boundary.
 size_t FindOnCharBoundary(const std::string& text, const std::string& needle, size_t from);
-// The closing "]" of a tag whose "[" stands just before `afterBracket`: searched from the
-// second character after the "[", double-byte characters passed whole. npos when none.
-size_t FindTagEnd(const std::string& text, size_t afterBracket);
 
 int ClampToInt(int64_t value);
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Kinsoku classes: 、 。 」 』; ・ ？ ！ ー ― ～ … 】 －; 々 and the small kana.
 constexpr int kClosingMarks[] = {0x8141, 0x8142, 0x8176, 0x8178};
 constexpr int kNoLineStartMarks[] = {0x8145, 0x8148, 0x8149, 0x815B, 0x815C, 0x8160, 0x8163, 0x817A, 0x817C};
@@ -41,6 +40,19 @@ void ReplaceMarker(std::string& text, const std::string& marker, const std::stri
     for (size_t at = FindOnCharBoundary(text, marker, 0); at != std::string::npos;
          at = FindOnCharBoundary(text, marker, at + name.size()))
         text.replace(at, marker.size(), name);
+}
+
+// The closing "]" of a tag whose "[" stands just before `afterBracket`: searched from the
+// second character after the "[", double-byte characters passed whole. npos when none.
+size_t FindTagEnd(const std::string& text, size_t afterBracket) {
+    if (afterBracket >= text.size()) return std::string::npos;
+    for (size_t i = afterBracket + static_cast<size_t>(SjisCharLength(text, afterBracket));
+         i < text.size();) {
+        const TextChar c = ReadTextChar(text, i);
+        if (c.length == 1 && c.code == ']') return i;
+        i += static_cast<size_t>(c.length);
+    }
+    return std::string::npos;
 }
 
 // A copy of the line with "\n" put in front of the characters that start a new line, so that
@@ -84,6 +96,13 @@ std::string PreWrapLine(const std::string& line) {
         }
     }
     return text;
+}
+
+// Line + 1, column 0.
+void NewTextLine() {
+    gTextLine = ClampToInt(int64_t{gTextLine} + 1);
+    gTextColumn = 0;
+    if (gTextLine == gVarS[LinesPerPage]) gPageSqueezed = 1;
 }
 
 // Places one character (steps of line breaking, then the glyph). `next` is the position of
@@ -179,17 +198,6 @@ size_t FindOnCharBoundary(const std::string& text, const std::string& needle, si
     return std::string::npos;
 }
 
-size_t FindTagEnd(const std::string& text, size_t afterBracket) {
-    if (afterBracket >= text.size()) return std::string::npos;
-    for (size_t i = afterBracket + static_cast<size_t>(SjisCharLength(text, afterBracket));
-         i < text.size();) {
-        const TextChar c = ReadTextChar(text, i);
-        if (c.length == 1 && c.code == ']') return i;
-        i += static_cast<size_t>(c.length);
-    }
-    return std::string::npos;
-}
-
 int ClampToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -211,12 +219,6 @@ int GetKinsokuClass(int code) {
     if (IsOneOf(kClosingMarks, code)) return 2;
     if (IsOneOf(kNoLineStartMarks, code)) return 3;
     return 0;
-}
-
-void NewTextLine() {
-    gTextLine = ClampToInt(int64_t{gTextLine} + 1);
-    gTextColumn = 0;
-    if (gTextLine == gVarS[LinesPerPage]) gPageSqueezed = 1;
 }
 
 void LayoutMessageLine() {

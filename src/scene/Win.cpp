@@ -18,8 +18,6 @@
 #include "title/Title_uniq.h"
 
 int gWindowAlpha = 0;
-int gWindowFadeStep = 0;
-int gWindowFadeTarget = 0;
 int gWindowFadeFrames = 0;
 std::string gCustomWindowImageName;
 int gClickWaitGraph = -1;
@@ -28,14 +26,18 @@ int gClickWaitCellHeight = 0;
 int gPanicGraph = -1;
 int gChoiceFrameImages[2] = {-1, -1};
 int gChoiceFrameGraphs[2] = {-1, -1};
-const char* const kBacklogBarPictureNames[kBacklogBarPictureCount] = {
-    "sys_bl_bar", "sys_bl_cur", "sys_bl_up1",  "sys_bl_up2",  "sys_bl_down1", "sys_bl_down2",
-    "sys_bl_vr1", "sys_bl_vr2", "sys_bl_end1", "sys_bl_end2", "sys_bl_line"};
 int gBacklogBarImages[kBacklogBarPictureCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int gBacklogBarGraphs[kBacklogBarPictureCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 WindowPictures gWindowPictures;
 
 namespace {
+
+int gWindowFadeStep = 0;
+int gWindowFadeTarget = 0;
+// The backlog's bar, cursor and button pictures, in the order of gBacklogBarImages.
+const char* const kBacklogBarPictureNames[kBacklogBarPictureCount] = {
+    "sys_bl_bar", "sys_bl_cur", "sys_bl_up1",  "sys_bl_up2",  "sys_bl_down1", "sys_bl_down2",
+    "sys_bl_vr1", "sys_bl_vr2", "sys_bl_end1", "sys_bl_end2", "sys_bl_line"};
 
 // The stand-by parts picture when the game has no "win_parts".
 constexpr int kStandByPartsSide = 48;

@@ -33,8 +33,6 @@ constexpr int kQuickButtonCount = 16;
 // left (script steps wait while they are not 0).
 constexpr int kWindowAlphaFull = 0xFFFF;
 extern int gWindowAlpha;
-extern int gWindowFadeStep;
-extern int gWindowFadeTarget;
 extern int gWindowFadeFrames;
 // The quick button under the pointer, 0 none.
 extern int gQuickButtonHover;
@@ -50,17 +48,11 @@ extern int gPanicGraph;
 // hover frame "sys_sel2" (-1 when absent): soft images and their graphs.
 extern int gChoiceFrameImages[2];
 extern int gChoiceFrameGraphs[2];
-// The backlog's bar, cursor and button pictures, in the order of kBacklogBarPictureNames.
+// The backlog's bar, cursor and button pictures, "sys_bl_bar" to "sys_bl_line" in the order
+// Win.cpp loads them.
 constexpr int kBacklogBarPictureCount = 11;
-extern const char* const kBacklogBarPictureNames[kBacklogBarPictureCount];
 extern int gBacklogBarImages[kBacklogBarPictureCount];
 extern int gBacklogBarGraphs[kBacklogBarPictureCount];
-
-// What "_system" says of the quick buttons: QB_TYPE (1 a shared "on" overlay instead of
-// per-button hover pictures) and QB_OM_OFS (offset of the hover picture or overlay); the
-// AUTO_SPD options are the system definitions' (screens/SystemDefinitions.h).
-extern int gQuickButtonType;
-extern int gQuickButtonHoverOffset[2];
 
 // Loads every window picture and the quick buttons (start-up, window reset), then applies
 // window type 0 and ends the page.

@@ -27,11 +27,14 @@
 #include "title/Title_uniq.h"
 
 int gQuickButtonHover = 0;
-int gQuickButtonType = 0;
-int gQuickButtonHoverOffset[2] = {};
 QuickButton gQuickButtons[kQuickButtonCount];
 
 namespace {
+
+// What "_system" says of the quick buttons: QB_TYPE (1 a shared "on" overlay instead of
+// per-button hover pictures) and QB_OM_OFS (offset of the hover picture or overlay).
+int gQuickButtonType = 0;
+int gQuickButtonHoverOffset[2] = {};
 
 enum QuickButtonPicture : int { kNormalPicture = 0, kHoverPicture = 1, kOnPicture = 2 };
 constexpr int kSharedOverlayType = 1;

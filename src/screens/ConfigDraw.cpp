@@ -24,6 +24,12 @@ void CopyRect(const ScreenPicture& picture, int index) {
                   picture.graph, 1);
 }
 
+// The on-state, hover and slider drawing of single controls; each draws nothing for a control
+// the game does not have.
+void DrawConfigButtonOn(int index) {
+    if (ConfigButtonExists(index)) CopyRect(ConfigState().on, index);
+}
+
 // Draws option first + value, only for a value among the count options.
 void DrawOption(int first, int count, int value) {
     if (value >= 0 && value < count) DrawConfigButtonOn(first + value);
@@ -32,6 +38,29 @@ void DrawOption(int first, int count, int value) {
 bool HoveredHasHint() {
     const int hovered = ConfigState().hovered;
     return hovered != 0 && gConfigButtons[hovered - 1].hint != 0;
+}
+
+void DrawConfigSlider(int index, int value) {
+    if (!ConfigButtonExists(index)) return;
+    const ConfigScreenState& s = ConfigState();
+    const ConfigButton& b = gConfigButtons[index];
+    // A slider the definition marks present but never placed has nowhere to be drawn.
+    if (b.x2 <= b.x1 || b.y2 <= b.y1) return;
+    const int width = std::max(b.x2 - b.x1, 0);
+    value = std::clamp(value, 0, 255);
+    if (gVolumeKnobStep > 0) {
+        const int bar = ConfigSliderBarWidth(value, width, gVolumeKnobStep);
+        DrawGraphPart(gScreenOrigin.x + b.x1, gScreenOrigin.y + b.y1, b.x1, b.y1, bar, b.y2 - b.y1,
+                      s.on.graph, 1);
+    } else {
+        const int travel = std::max(width - s.knobWidth, 0);
+        DrawGraphAt(gScreenOrigin.x + b.x1 + value * travel / 256, gScreenOrigin.y + b.y1, s.knob.graph, 1);
+    }
+    if (s.hovered == index + 1 && s.arrow != kNoArrow) {
+        int x = 0, y = 0, w = 0, h = 0;
+        ConfigArrowRect(index, s.arrow, &x, &y, &w, &h);
+        DrawGraphPart(gScreenOrigin.x + x, gScreenOrigin.y + y, x, y, w, h, s.on.graph, 1);
+    }
 }
 
 void DrawCharacterControls() {
@@ -59,6 +88,12 @@ void DrawSoundSwitches() {
         if (gVarG[ClassicSoundOff + i] == gToggleOnValue) DrawConfigButtonOn(19 + i);
 }
 
+void DrawConfigButtonHover(int index) {
+    const ConfigScreenState& s = ConfigState();
+    if (!ConfigButtonExists(index) || s.hovered != index + 1 || HoveredHasHint()) return;
+    CopyRect(s.hover.graph != -1 ? s.hover : s.on, index);
+}
+
 void DrawSwitchesAndOptions() {
     const int hovered = ConfigState().hovered - 1;
     DrawSoundSwitches();
@@ -78,6 +113,23 @@ void DrawSwitchesAndOptions() {
     DrawOption(77, 2, gVarG[WheelOpensBacklog]);
     DrawOption(79, 2, gVarG[SoundWhenInactive]);
     if (gVarG[AllSoundOff] == gToggleOnValue) DrawConfigButtonOn(230);
+}
+
+void DrawMessageWindowSample() {
+    const ConfigScreenState& s = ConfigState();
+    const ConfigButton& b = gConfigButtons[kConfigWindowSampleButton];
+    const int w = b.x2 - b.x1, h = b.y2 - b.y1;
+    if (w <= 0 || h <= 0) return;
+    const int x = gScreenOrigin.x + b.x1, y = gScreenOrigin.y + b.y1;
+    if (gWindowSampleType == 1) {
+        SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
+        CopyRect(s.on, kConfigWindowSampleButton);
+    } else if (gWindowSampleType == 0) {
+        DrawGraphPart(x, y, 0, 0, w, h, s.sample.graph, 1);
+        SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
+        DrawGraphPart(x, y, 0, 0, w, h, MessageWindowGraph(), 1);
+    }
+    SetBlendMode(1, 255);
 }
 
 void DrawSlidersAndSample() {
@@ -133,56 +185,6 @@ void DrawHover() {
 int ConfigSliderBarWidth(int value, int width, int step) {
     const int bar = value * width / 256 / step * step;
     return bar == 0 && value != 0 ? 1 : bar;
-}
-
-void DrawConfigButtonOn(int index) {
-    if (ConfigButtonExists(index)) CopyRect(ConfigState().on, index);
-}
-
-void DrawConfigButtonHover(int index) {
-    const ConfigScreenState& s = ConfigState();
-    if (!ConfigButtonExists(index) || s.hovered != index + 1 || HoveredHasHint()) return;
-    CopyRect(s.hover.graph != -1 ? s.hover : s.on, index);
-}
-
-void DrawConfigSlider(int index, int value) {
-    if (!ConfigButtonExists(index)) return;
-    const ConfigScreenState& s = ConfigState();
-    const ConfigButton& b = gConfigButtons[index];
-    // A slider the definition marks present but never placed has nowhere to be drawn.
-    if (b.x2 <= b.x1 || b.y2 <= b.y1) return;
-    const int width = std::max(b.x2 - b.x1, 0);
-    value = std::clamp(value, 0, 255);
-    if (gVolumeKnobStep > 0) {
-        const int bar = ConfigSliderBarWidth(value, width, gVolumeKnobStep);
-        DrawGraphPart(gScreenOrigin.x + b.x1, gScreenOrigin.y + b.y1, b.x1, b.y1, bar, b.y2 - b.y1,
-                      s.on.graph, 1);
-    } else {
-        const int travel = std::max(width - s.knobWidth, 0);
-        DrawGraphAt(gScreenOrigin.x + b.x1 + value * travel / 256, gScreenOrigin.y + b.y1, s.knob.graph, 1);
-    }
-    if (s.hovered == index + 1 && s.arrow != kNoArrow) {
-        int x = 0, y = 0, w = 0, h = 0;
-        ConfigArrowRect(index, s.arrow, &x, &y, &w, &h);
-        DrawGraphPart(gScreenOrigin.x + x, gScreenOrigin.y + y, x, y, w, h, s.on.graph, 1);
-    }
-}
-
-void DrawMessageWindowSample() {
-    const ConfigScreenState& s = ConfigState();
-    const ConfigButton& b = gConfigButtons[kConfigWindowSampleButton];
-    const int w = b.x2 - b.x1, h = b.y2 - b.y1;
-    if (w <= 0 || h <= 0) return;
-    const int x = gScreenOrigin.x + b.x1, y = gScreenOrigin.y + b.y1;
-    if (gWindowSampleType == 1) {
-        SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
-        CopyRect(s.on, kConfigWindowSampleButton);
-    } else if (gWindowSampleType == 0) {
-        DrawGraphPart(x, y, 0, 0, w, h, s.sample.graph, 1);
-        SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
-        DrawGraphPart(x, y, 0, 0, w, h, MessageWindowGraph(), 1);
-    }
-    SetBlendMode(1, 255);
 }
 
 void DrawConfigScreen() {

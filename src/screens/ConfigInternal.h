@@ -39,9 +39,3 @@ void ConfigArrowRect(int index, int arrow, int* x, int* y, int* w, int* h);
 
 // The bar of a stepped slider: value × width / 256 in whole steps, at least 1 for a value not 0.
 int ConfigSliderBarWidth(int value, int width, int step);
-// The on-state, hover and slider drawing of single controls; each draws nothing for a control
-// the game does not have.
-void DrawConfigButtonOn(int index);
-void DrawConfigButtonHover(int index);
-void DrawConfigSlider(int index, int value);
-void DrawMessageWindowSample();

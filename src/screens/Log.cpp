@@ -78,6 +78,38 @@ int RowWidth() {
     return 2 * (Cfg(kCfgBacklogPanelWidth) / cellWidth) - 2;
 }
 
+// Redraws the panel for gBacklogDepth, fills the voice buttons and places the thumb.
+void RenderBacklogPage() {
+    BacklogScreen& s = gBacklogScreen;
+    const int pitch = Cfg(kCfgBacklogRowPitch);
+    FillSoftImageRect(s.panelImage, 0, 0, Cfg(kCfgBacklogPanelWidth), Cfg(kCfgBacklogPanelHeight), 0);
+    const int count = RowCount();
+    const int first = std::max(0, count - s.rowsPerPage + 1 - gBacklogDepth);
+    for (std::string& voice : s.rowVoices)
+        voice.clear();
+    for (int i = 0; i < s.rowsPerPage && first + i < count; ++i) {
+        const BacklogRow& row = s.rows[static_cast<size_t>(first + i)];
+        if (row.header && i > 1)
+            BlitSoftImage(s.panelImage, 0, (i - 1) * pitch + kSeparatorDrop, gBacklogBarImages[kBacklogSeparator]);
+        if (!row.text.empty())
+            DrawTextToImage(row.text, 0, i * pitch, gVarS[BacklogTextColour], s.panelImage,
+                            gGameConfig[kCfgCharPitch]);
+        if (!row.header) continue;
+        // The page's voices get buttons on its header row and the rows below it, as far as
+        // the page shows.
+        std::string voices = row.voices;
+        for (int j = i; j < s.rowsPerPage && !voices.empty(); ++j) {
+            const size_t comma = voices.find(',');
+            s.rowVoices[j] = voices.substr(0, comma);
+            voices = comma == std::string::npos ? std::string() : voices.substr(comma + 1);
+        }
+    }
+    RemakeGraph(s.panelGraph, s.panelImage);
+    const int travel = Cfg(kCfgBacklogThumbBottom) - Cfg(kCfgBacklogThumbTop);
+    s.thumbOffset = count > s.rowsPerPage ? static_cast<int>(int64_t{travel} * first / (count - s.rowsPerPage)) : 0;
+    MarkFrameChanged();
+}
+
 // The depth that puts the thumb at pointer height y; the view does not move when every row
 // fits or the bar has no travel.
 void JumpToPointer(int y) {
@@ -164,37 +196,6 @@ void RecreateBacklogGraphs() {
     RemakeGraph(s.baseGraph, s.baseImage);
     RemakeGraph(s.panelGraph, s.panelImage);
     RemakeGraph(s.highlightGraph, s.highlightImage);
-}
-
-void RenderBacklogPage() {
-    BacklogScreen& s = gBacklogScreen;
-    const int pitch = Cfg(kCfgBacklogRowPitch);
-    FillSoftImageRect(s.panelImage, 0, 0, Cfg(kCfgBacklogPanelWidth), Cfg(kCfgBacklogPanelHeight), 0);
-    const int count = RowCount();
-    const int first = std::max(0, count - s.rowsPerPage + 1 - gBacklogDepth);
-    for (std::string& voice : s.rowVoices)
-        voice.clear();
-    for (int i = 0; i < s.rowsPerPage && first + i < count; ++i) {
-        const BacklogRow& row = s.rows[static_cast<size_t>(first + i)];
-        if (row.header && i > 1)
-            BlitSoftImage(s.panelImage, 0, (i - 1) * pitch + kSeparatorDrop, gBacklogBarImages[kBacklogSeparator]);
-        if (!row.text.empty())
-            DrawTextToImage(row.text, 0, i * pitch, gVarS[BacklogTextColour], s.panelImage,
-                            gGameConfig[kCfgCharPitch]);
-        if (!row.header) continue;
-        // The page's voices get buttons on its header row and the rows below it, as far as
-        // the page shows.
-        std::string voices = row.voices;
-        for (int j = i; j < s.rowsPerPage && !voices.empty(); ++j) {
-            const size_t comma = voices.find(',');
-            s.rowVoices[j] = voices.substr(0, comma);
-            voices = comma == std::string::npos ? std::string() : voices.substr(comma + 1);
-        }
-    }
-    RemakeGraph(s.panelGraph, s.panelImage);
-    const int travel = Cfg(kCfgBacklogThumbBottom) - Cfg(kCfgBacklogThumbTop);
-    s.thumbOffset = count > s.rowsPerPage ? static_cast<int>(int64_t{travel} * first / (count - s.rowsPerPage)) : 0;
-    MarkFrameChanged();
 }
 
 void DrawBacklog() {

@@ -73,8 +73,3 @@ extern int gBacklogDepth;
 
 // The display rows of every entry, oldest first, rows of at most rowWidth bytes.
 std::vector<BacklogRow> BuildBacklogRows(int rowWidth, int blankRows);
-// Redraws the panel for gBacklogDepth, fills the voice buttons and places the thumb.
-void RenderBacklogPage();
-
-// review: 0 shows the entry gBacklogDepth back, 1 puts back the scene review started from.
-void ShowReviewEntry(int restore);

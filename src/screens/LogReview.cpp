@@ -172,6 +172,17 @@ void HideFace() {
     gFace[kFaceTextWidth] = 0;
 }
 
+// review: 0 shows the entry gBacklogDepth back, 1 puts back the scene review started from.
+void ShowReviewEntry(int restore) {
+    const int k = EntryCount() - gBacklogDepth;
+    if (k < 0) return;
+    if (restore != 0) {
+        RestoreScene();
+    } else {
+        ShowEntry(k);
+    }
+}
+
 void StepNewer() {
     if (gBacklogDepth >= 2) {
         --gBacklogDepth;
@@ -182,16 +193,6 @@ void StepNewer() {
 }
 
 } // namespace
-
-void ShowReviewEntry(int restore) {
-    const int k = EntryCount() - gBacklogDepth;
-    if (k < 0) return;
-    if (restore != 0) {
-        RestoreScene();
-    } else {
-        ShowEntry(k);
-    }
-}
 
 void StartReviewMode() {
     if (gGameMode < kAdventureMode || gGameMode > kClickMapMode || gOverlayMode != kNoOverlay) return;

@@ -8,9 +8,8 @@ extern std::string gThumbnailName;
 // The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
 
-// Slots per page (columns x rows) and slots in all, from the game definition.
+// Slots per page (columns x rows), from the game definition.
 extern int gSlotsPerPage;
-extern int gSlotCount;
 // The slot of the last save made on an ordinary page, 0 for none.
 extern int gLatestSave;
 // The page the save and load screen shows, from 0.

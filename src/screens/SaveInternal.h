@@ -24,7 +24,7 @@ bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes);
 bool ReadSaveFileStart(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
 void ReportSaveProblem(const char* problem, const std::string& path);
 
-// Slots per page and slot count from the game definition (pages 0 means 10, stored back).
+// Slots per page from the game definition; a page count of 0 means 10 and is stored back.
 void DeriveSlotLayout();
 // The thumbnail's size in bytes; -1 when the game definition gives no usable size.
 int64_t ThumbnailByteCount();
@@ -34,7 +34,6 @@ std::vector<uint8_t> MakeSlotThumbnail(int width, int height);
 // Writes the system save; merge ORs the flag areas into those of the old file.
 bool WriteSystemSave(bool merge);
 void LoadSystemSave();
-bool SaveSlot(int slot);
 // 0 loaded; 1 when the slot is empty or its file was refused.
 int LoadSlot(int slot);
 // The first slot of a page counted from 1.
@@ -43,5 +42,3 @@ int FirstSlotOfPage(int page);
 bool IsRotationPage(int page);
 // Removes a slot file for good; false, reported, when it is still there.
 bool DeleteSaveFile(const std::string& path);
-// Moves first .. first + 9 one place later (dropping the oldest) so that first is free.
-bool RotateTenSlots(int first);

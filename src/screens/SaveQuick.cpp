@@ -10,17 +10,7 @@ namespace {
 
 constexpr int kRotationLength = 10;
 
-// The newest save of a rotation is the page's first slot.
-bool RotateAndSave(int page) {
-    DeriveSlotLayout();
-    int first = FirstSlotOfPage(page);
-    if (first < 1 || first + kRotationLength - 1 > kSaveSlotCapacity) return false;
-    if (!RotateTenSlots(first)) return false;
-    return SaveGame(first) == 0;
-}
-
-} // namespace
-
+// Moves first .. first + 9 one place later (dropping the oldest) so that first is free.
 bool RotateTenSlots(int first) {
     int free = first + kRotationLength - 1;
     for (int slot = first; slot < first + kRotationLength; ++slot) {
@@ -43,6 +33,17 @@ bool RotateTenSlots(int first) {
     gSlotHeaderTexts[first - 1].clear();
     return true;
 }
+
+// The newest save of a rotation is the page's first slot.
+bool RotateAndSave(int page) {
+    DeriveSlotLayout();
+    int first = FirstSlotOfPage(page);
+    if (first < 1 || first + kRotationLength - 1 > kSaveSlotCapacity) return false;
+    if (!RotateTenSlots(first)) return false;
+    return SaveGame(first) == 0;
+}
+
+} // namespace
 
 void AutoSaveAtChoice() {
     int page = gGameConfig[kCfgAutoSavePage];

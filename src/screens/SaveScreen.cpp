@@ -99,6 +99,18 @@ int ShownPage(int page) {
     return page >= 0 && page < SavePageCount() ? page : 0;
 }
 
+void FreeSaveScreenParts() {
+    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
+                                   &gSaveScreen.hoverFrame, &gSaveScreen.latest})
+        FreePicture(*picture);
+    for (SaveScreenPicture& slot : gSaveScreen.slots) FreePicture(slot);
+    DeleteGraphHandle(gPreviewGraph);
+    DeleteSoftImageHandle(gPreviewSoft);
+    gPreviewGraph = -1;
+    gPreviewSoft = -1;
+    gSaveScreen.previewSlot = 0;
+}
+
 } // namespace
 
 int SavePageCount() {
@@ -147,18 +159,6 @@ void LoadSaveScreenParts(int mode, bool overCapture) {
     gSaveScreen.hoverFrame.soft = LoadFramePicture(mode, "sys_sv4", "sys_ld4");
     MakeGraph(gSaveScreen.frame);
     MakeGraph(gSaveScreen.hoverFrame);
-}
-
-void FreeSaveScreenParts() {
-    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
-                                   &gSaveScreen.hoverFrame, &gSaveScreen.latest})
-        FreePicture(*picture);
-    for (SaveScreenPicture& slot : gSaveScreen.slots) FreePicture(slot);
-    DeleteGraphHandle(gPreviewGraph);
-    DeleteSoftImageHandle(gPreviewSoft);
-    gPreviewGraph = -1;
-    gPreviewSoft = -1;
-    gSaveScreen.previewSlot = 0;
 }
 
 void RecreateSaveScreenGraphs() {

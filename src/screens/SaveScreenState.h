@@ -82,4 +82,3 @@ void RenderSlotImage(int index);
 // mode 1 save, 0 load; overCapture composes the base and on-state pictures over the captured
 // game screen.
 void LoadSaveScreenParts(int mode, bool overCapture);
-void FreeSaveScreenParts();

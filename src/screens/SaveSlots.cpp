@@ -19,7 +19,6 @@
 #include "script/ScriptVariables.h"
 
 int gSlotsPerPage = 1;
-int gSlotCount = 10;
 int gLatestSave = 0;
 int gSavePage = 0;
 std::string gSlotHeaderTexts[kSaveSlotCapacity];
@@ -101,41 +100,6 @@ void FillVariables(SlotSave& save) {
     std::copy(gVarS, gVarS + 1000, save.s);
 }
 
-} // namespace
-
-void DeriveSlotLayout() {
-    if (gGameConfig[kCfgSavePageCount] == 0) gGameConfig[kCfgSavePageCount] = 10;
-    int columns = std::max(1, gGameConfig[kCfgSlotColumns]);
-    int rows = std::max(1, gGameConfig[kCfgSlotRows]);
-    gSlotsPerPage = std::min(kSaveSlotCapacity, columns * rows);
-    gSlotCount = std::min(kSaveSlotCapacity, gSlotsPerPage * std::clamp(gGameConfig[kCfgSavePageCount], 1, 20));
-}
-
-int64_t ThumbnailByteCount() {
-    int width = gGameConfig[kCfgThumbnailWidth];
-    int height = gGameConfig[kCfgThumbnailHeight];
-    if (width <= 0 || height <= 0) return -1;
-    return int64_t{width} * height * 4;
-}
-
-void ResetSaveState() {
-    gLatestSave = 0;
-    gSavePage = 0;
-    for (std::string& text : gSlotHeaderTexts) text.clear();
-    std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
-    gLoadInProgress = 0;
-    gRememberedSavePage = 0;
-    gRememberedLoadPage = 0;
-}
-
-int FirstSlotOfPage(int page) {
-    return (page - 1) * gSlotsPerPage + 1;
-}
-
-bool IsRotationPage(int page) {
-    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
-}
-
 bool SaveSlot(int slot) {
     int64_t thumbnailBytes = ThumbnailByteCount();
     if (thumbnailBytes < 0) {
@@ -165,6 +129,40 @@ bool SaveSlot(int slot) {
         WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);
     }
     return true;
+}
+
+} // namespace
+
+void DeriveSlotLayout() {
+    if (gGameConfig[kCfgSavePageCount] == 0) gGameConfig[kCfgSavePageCount] = 10;
+    int columns = std::max(1, gGameConfig[kCfgSlotColumns]);
+    int rows = std::max(1, gGameConfig[kCfgSlotRows]);
+    gSlotsPerPage = std::min(kSaveSlotCapacity, columns * rows);
+}
+
+int64_t ThumbnailByteCount() {
+    int width = gGameConfig[kCfgThumbnailWidth];
+    int height = gGameConfig[kCfgThumbnailHeight];
+    if (width <= 0 || height <= 0) return -1;
+    return int64_t{width} * height * 4;
+}
+
+void ResetSaveState() {
+    gLatestSave = 0;
+    gSavePage = 0;
+    for (std::string& text : gSlotHeaderTexts) text.clear();
+    std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
+    gLoadInProgress = 0;
+    gRememberedSavePage = 0;
+    gRememberedLoadPage = 0;
+}
+
+int FirstSlotOfPage(int page) {
+    return (page - 1) * gSlotsPerPage + 1;
+}
+
+bool IsRotationPage(int page) {
+    return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
 }
 
 int SaveGame(int slot) {

@@ -23,8 +23,6 @@ constexpr int kPlayerNameCount = 4;
 // (gNamesChanged, S[6]).
 void SavePlayerNames();
 
-// type 1 the right-click popup at the pointer, 2 the top menu bar.
-void OpenSystemMenu(int type);
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
 // After every graph was thrown away: the open menu's graph from its picture.
@@ -33,8 +31,6 @@ void RecreateSystemMenuGraphs();
 // with ">" names a picture shown instead.
 void OpenConfirmPanel(const std::string& text, int type);
 void CloseConfirmPanel();
-// The yes answer of a question of this type (the panel itself stays as it is).
-void RunConfirmPanelYesAction(int type);
 void RecreateConfirmPanelGraphs();
 // The compositor's drawing of the open confirmation panel and the open system menu.
 void DrawConfirmPanel();

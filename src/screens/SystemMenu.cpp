@@ -180,6 +180,27 @@ void RunBarItem(int item) {
     }
 }
 
+// type 1 the right-click popup at the pointer, 2 the top menu bar.
+void OpenSystemMenu(int type) {
+    CloseSystemMenu();
+    gSystemMenuType = type;
+    UpdateWindowMenuState(3);
+    SystemMenu& m = Menu();
+    m.enabledBits = SystemMenuEnabledBits(type);
+    m.hovered = 0;
+    if (type == kRightClickPopup) {
+        m.count = PopupItemCount();
+        const int height = m.count * kPopupItemHeight + 2;
+        AdoptScreenPicture(m.picture, CreateSoftImageARGB8(kPopupWidth, height));
+        m.left = std::min(gMousePos[0], gScreenSize.width - kPopupWidth);
+        m.top = std::min(gMousePos[1], gScreenSize.height + 2 - m.count * kPopupItemHeight);
+    } else {
+        m.count = InRecollection() ? kMenuItemCapacity : kMenuItemCapacity - 1;
+        AdoptScreenPicture(m.picture, CreateSoftImageARGB8(std::max(gScreenSize.width, 1), kBarHeight));
+    }
+    RenderMenu();
+}
+
 // Without a menu open, a right press does what the player chose for it.
 int RunRightClickAction() {
     switch (gVarG[RightClickAction]) {
@@ -244,26 +265,6 @@ int BarItemAt(int x) {
     if (x < kBarFirstX || x >= kBarLastX) return 0;
     const int item = x / kBarCellWidth + 1;
     return item <= kMenuItemCapacity ? item : 0;
-}
-
-void OpenSystemMenu(int type) {
-    CloseSystemMenu();
-    gSystemMenuType = type;
-    UpdateWindowMenuState(3);
-    SystemMenu& m = Menu();
-    m.enabledBits = SystemMenuEnabledBits(type);
-    m.hovered = 0;
-    if (type == kRightClickPopup) {
-        m.count = PopupItemCount();
-        const int height = m.count * kPopupItemHeight + 2;
-        AdoptScreenPicture(m.picture, CreateSoftImageARGB8(kPopupWidth, height));
-        m.left = std::min(gMousePos[0], gScreenSize.width - kPopupWidth);
-        m.top = std::min(gMousePos[1], gScreenSize.height + 2 - m.count * kPopupItemHeight);
-    } else {
-        m.count = InRecollection() ? kMenuItemCapacity : kMenuItemCapacity - 1;
-        AdoptScreenPicture(m.picture, CreateSoftImageARGB8(std::max(gScreenSize.width, 1), kBarHeight));
-    }
-    RenderMenu();
 }
 
 void CloseSystemMenu() {

@@ -160,6 +160,30 @@ void PollNameInput() {
     }
 }
 
+// The yes answer of a question of this type (the panel itself stays as it is).
+void RunConfirmPanelYesAction(int type) {
+    switch (type) {
+    case kExitPanel:
+        ResetScene();
+        gQuitRequested = 1;
+        break;
+    case kReturnToTitlePanel:
+        ReturnToTitle(true);
+        break;
+    case kOverwriteSavePanel:
+    case kDeleteSavePanel:
+    case kLoadPanel:
+    case kOverwriteCopyPanel:
+        ConfirmSaveScreenAction();
+        break;
+    case kEndRecollectionPanel:
+        ReturnToViewer();
+        break;
+    default:
+        break;
+    }
+}
+
 void AnswerYes() {
     ConfirmPanel& p = Panel();
     const int type = gConfirmPanelType;
@@ -279,29 +303,6 @@ void RecreateConfirmPanelGraphs() {
     for (ScreenPicture& picture : p.pictures)
         RemakeScreenGraph(picture);
     RemakeScreenGraph(p.text);
-}
-
-void RunConfirmPanelYesAction(int type) {
-    switch (type) {
-    case kExitPanel:
-        ResetScene();
-        gQuitRequested = 1;
-        break;
-    case kReturnToTitlePanel:
-        ReturnToTitle(true);
-        break;
-    case kOverwriteSavePanel:
-    case kDeleteSavePanel:
-    case kLoadPanel:
-    case kOverwriteCopyPanel:
-        ConfirmSaveScreenAction();
-        break;
-    case kEndRecollectionPanel:
-        ReturnToViewer();
-        break;
-    default:
-        break;
-    }
 }
 
 void TrackConfirmPanelMouse() {

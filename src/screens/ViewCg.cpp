@@ -113,8 +113,7 @@ int PanSpeed(int distance) {
     return 0;
 }
 
-} // namespace
-
+// 0 when shown, 1 when not (missing, not seen, or a composite without its base).
 int LoadCgImage(const std::string& name) {
     CgDisplay& cg = gViewer.cg;
     FreeGraph(cg.graph);
@@ -128,6 +127,8 @@ int LoadCgImage(const std::string& name) {
     }
     return cg.graph == -1 ? 1 : 0;
 }
+
+} // namespace
 
 void CloseCgDisplay() {
     CgDisplay& cg = gViewer.cg;

@@ -489,6 +489,16 @@ void ForEachEntryLine(const TextLineList& lines,
     }
 }
 
+// Sets the seen bit of a CG of the list (and E flag 998); true when it was not set before.
+bool SetCgSeen(const std::string& name) {
+    const int index = gCgNameList.IndexOf(name);
+    if (index < 0) return false;
+    SetEFlag(kAnyCgSeenFlag);
+    if (TestSeenFlag(index) != 0) return false;
+    SetSeenFlag(index);
+    return true;
+}
+
 } // namespace
 
 std::string RemoveCgMarks(const std::string& name) {
@@ -503,15 +513,6 @@ std::string RemoveCgMarks(const std::string& name) {
 bool IsCgSeen(const std::string& name) {
     const int index = gCgNameList.IndexOf(RemoveCgMarks(name));
     return index >= 0 && TestSeenFlag(index) != 0;
-}
-
-bool SetCgSeen(const std::string& name) {
-    const int index = gCgNameList.IndexOf(name);
-    if (index < 0) return false;
-    SetEFlag(kAnyCgSeenFlag);
-    if (TestSeenFlag(index) != 0) return false;
-    SetSeenFlag(index);
-    return true;
 }
 
 bool ReadViewerDefinition(const TextLineList& lines, int screen) {

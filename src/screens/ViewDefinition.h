@@ -154,8 +154,6 @@ extern const char* const kMarkActualSize;
 std::string RemoveCgMarks(const std::string& name);
 // Whether the CG (marks removed) is in the list and its seen bit is set.
 bool IsCgSeen(const std::string& name);
-// Sets the seen bit of a CG of the list (and E flag 998); true when it was not set before.
-bool SetCgSeen(const std::string& name);
 // Reads the common block and screen `screen` of the "_view" lines into gViewerDefinition;
 // false when either section is missing. Bad numbers and indexes are reported and read as 0 or
 // ignored.

@@ -46,6 +46,20 @@ int DigitsOf(int value) {
     return digits;
 }
 
+void DrawDigitStripNumber(int value, int digits, int x, int y) {
+    int width = 0, height = 0;
+    if (GetGraphSize(gViewer.strip.graph, &width, &height) != 0) return;
+    const int cellHeight = height / 10;
+    if (digits < 1 || digits > 4) digits = 3;
+    char text[16];
+    std::snprintf(text, sizeof text, "%*d", digits, value);
+    for (int i = 0; text[i] != '\0'; ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        DrawGraphPart(gScreenOrigin.x + x + i * width, gScreenOrigin.y + y, 0, (text[i] - '0') * cellHeight, width,
+                      cellHeight, gViewer.strip.graph, 1);
+    }
+}
+
 void DrawCompletion() {
     const ViewerDefinition& d = gViewerDefinition;
     if (d.percentPictures || d.percentAt.x <= 0) return;
@@ -133,20 +147,6 @@ void DrawMusicPulse() {
 }
 
 } // namespace
-
-void DrawDigitStripNumber(int value, int digits, int x, int y) {
-    int width = 0, height = 0;
-    if (GetGraphSize(gViewer.strip.graph, &width, &height) != 0) return;
-    const int cellHeight = height / 10;
-    if (digits < 1 || digits > 4) digits = 3;
-    char text[16];
-    std::snprintf(text, sizeof text, "%*d", digits, value);
-    for (int i = 0; text[i] != '\0'; ++i) {
-        if (text[i] < '0' || text[i] > '9') continue;
-        DrawGraphPart(gScreenOrigin.x + x + i * width, gScreenOrigin.y + y, 0, (text[i] - '0') * cellHeight, width,
-                      cellHeight, gViewer.strip.graph, 1);
-    }
-}
 
 void DrawViewer() {
     const ViewerDefinition& d = gViewerDefinition;

@@ -86,10 +86,7 @@ void LoadTrackPictures();
 void BuildViewerPage();
 // The hover id under a point of the game area; 0 none.
 int HitTestViewer(int x, int y);
-// 0 when shown, 1 when not (missing, not seen, or a composite without its base).
-int LoadCgImage(const std::string& name);
 void ShowNextCgVariation();
 void CloseCgDisplay();
 // Pan speeds from the pointer's distance to the centre.
 void SteerCgPan(int pointerX, int pointerY);
-void DrawDigitStripNumber(int value, int digits, int x, int y);

@@ -172,6 +172,30 @@ int ApplyOperator(int op, int a, int b) {
     }
 }
 
+// code: 1 and 7 =, 2 <>, 3 >, 4 >=, 5 <, 6 <=; 0 is reported as a faulty expression.
+int CompareValues(int a, int b, int code) {
+    switch (code) {
+    case 0:
+        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("式がおかしい"));
+        return 0;
+    case 1:
+    case kCompareAssign:
+        return a == b;
+    case 2:
+        return a != b;
+    case 3:
+        return a > b;
+    case 4:
+        return a >= b;
+    case 5:
+        return a < b;
+    case 6:
+        return a <= b;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int CompileExpression(const std::string& source, std::vector<uint8_t>& out) {
@@ -273,29 +297,6 @@ int EvaluateExpression(int mode, int slot) {
     }
     int result = decided == 1 ? 1 : decided == 2 ? 0 : CompareValues(left, right, cmp);
     return assignment ? 0 : result;
-}
-
-int CompareValues(int a, int b, int code) {
-    switch (code) {
-    case 0:
-        ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("式がおかしい"));
-        return 0;
-    case 1:
-    case kCompareAssign:
-        return a == b;
-    case 2:
-        return a != b;
-    case 3:
-        return a > b;
-    case 4:
-        return a >= b;
-    case 5:
-        return a < b;
-    case 6:
-        return a <= b;
-    default:
-        return 0;
-    }
 }
 
 int EvaluateConditionText(const std::string& text) {

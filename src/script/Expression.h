@@ -42,7 +42,5 @@ int CompileExpression(const std::string& text, std::vector<uint8_t>& out);
 // Runs the stream at gScriptWorkPos in slot `slot` and leaves gScriptWorkPos after the last
 // token read. An assignment stores and gives 0; a condition gives 0 or 1.
 int EvaluateExpression(int mode, int slot);
-// code: 1 and 7 =, 2 <>, 3 >, 4 >=, 5 <, 6 <=; 0 is reported as a faulty expression.
-int CompareValues(int a, int b, int code);
 // Compiles `text` into slot 3 and evaluates it as a condition; 0 or 1.
 int EvaluateConditionText(const std::string& text);

@@ -188,8 +188,6 @@ bool StepEnding() {
     }
 }
 
-} // namespace
-
 void DrawBattleBullets() {
     SetBlendMode(1, 255);
     for (const BattleBullet& bullet : gBattle.bullets) {
@@ -225,6 +223,8 @@ void DrawBattleBullets() {
         }
     }
 }
+
+} // namespace
 
 void DrawBattleFrame() {
     BattleState& b = gBattle;

@@ -268,6 +268,30 @@ bool AnyBattleVoicePlaying() {
     return false;
 }
 
+// The character layer from playerPicture and enemyPicture; makeGraph 1 also re-makes its graph.
+void ComposeBattleCharacters(int makeGraph) {
+    BattlePicture& layer = gBattle.pictures.characters;
+    DeleteSoftImageHandle(layer.soft);
+    layer.soft = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
+    const int work = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
+    FillSoftImageColor(layer.soft, 0, 0, kLayerWidth, kLayerHeight, 0);
+    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
+
+    CopyCharacter(work, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x, gBattle.enemyOffset.y);
+    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskRight.soft);
+
+    const SpriteSlot& player = LayOutCharacter(gBattle.playerPicture);
+    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
+    CopyCharacter(work, player, gBattle.playerOffset.x, gBattle.playerOffset.y - kPlayerRaise);
+    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskLeft.soft);
+
+    DeleteSoftImageHandle(work);
+    if (makeGraph == 1) {
+        DeleteGraphHandle(layer.graph);
+        layer.graph = MakeGraphFromSoftImage(layer.soft);
+    }
+}
+
 } // namespace
 
 void ResetBattleState() {
@@ -315,29 +339,6 @@ void RecreateBattleGraphs() {
         picture.graph = MakeGraphFromSoftImage(picture.soft);
     });
     gBattle.tickDebt = 0;
-}
-
-void ComposeBattleCharacters(int makeGraph) {
-    BattlePicture& layer = gBattle.pictures.characters;
-    DeleteSoftImageHandle(layer.soft);
-    layer.soft = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
-    const int work = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
-    FillSoftImageColor(layer.soft, 0, 0, kLayerWidth, kLayerHeight, 0);
-    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
-
-    CopyCharacter(work, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x, gBattle.enemyOffset.y);
-    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskRight.soft);
-
-    const SpriteSlot& player = LayOutCharacter(gBattle.playerPicture);
-    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
-    CopyCharacter(work, player, gBattle.playerOffset.x, gBattle.playerOffset.y - kPlayerRaise);
-    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskLeft.soft);
-
-    DeleteSoftImageHandle(work);
-    if (makeGraph == 1) {
-        DeleteGraphHandle(layer.graph);
-        layer.graph = MakeGraphFromSoftImage(layer.soft);
-    }
 }
 
 void DamagePlayer(int amount) {

@@ -71,6 +71,13 @@ void Play(int sound) {
     PlaySoundHandle(sound, kPlayOnce, 1);
 }
 
+void FreeBattleVoices() {
+    for (int& voice : gBattle.sounds.voices)
+        Free(&voice);
+    for (int& sound : gBattle.sounds.specialSe)
+        Free(&sound);
+}
+
 } // namespace
 
 void PlayBattleSe(int index) {
@@ -103,13 +110,6 @@ void LoadAndPlayBattleVoice(const std::string& name, int index) {
     Free(&voice);
     voice = LoadSe(name);
     Play(voice);
-}
-
-void FreeBattleVoices() {
-    for (int& voice : gBattle.sounds.voices)
-        Free(&voice);
-    for (int& sound : gBattle.sounds.specialSe)
-        Free(&sound);
 }
 
 void FreeBattleSounds() {

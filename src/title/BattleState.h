@@ -226,8 +226,6 @@ int ReadBattleDefinition(const std::vector<std::string>& lines, const std::strin
 // The first of specials 0 to 2 that the definition has and whose type is `type`, or -1.
 int FindSpecialSlotByType(int type);
 
-// The character layer from playerPicture and enemyPicture; makeGraph 1 also re-makes its graph.
-void ComposeBattleCharacters(int makeGraph);
 void DamagePlayer(int amount);
 void DamageEnemy(int amount);
 
@@ -237,7 +235,6 @@ void PlayBattleSePolyphonic(int set);
 void PlaySpecialSe(int slot);
 void PlayBattleVoice(int index);
 void LoadAndPlayBattleVoice(const std::string& name, int index);
-void FreeBattleVoices();
 // Loads every sound of the battle for its player type (the start).
 void LoadBattleSounds();
 // Frees every sound of the battle (the end).
@@ -252,4 +249,3 @@ int BattleVoiceForType(int voice);
 void RunBattleTick();
 // What a tick's end does to the gauge, the specials' readiness and the guard.
 void UpdateChargeAndSpecials();
-void DrawBattleBullets();

@@ -26,7 +26,6 @@ class ByteWriter {
         out_->push_back(0);
     }
 
-    bool PutU8(uint64_t offset, uint8_t value) { return PutLittle(offset, value); }
     bool PutU16(uint64_t offset, uint16_t value) { return PutLittle(offset, value); }
     bool PutU32(uint64_t offset, uint32_t value) { return PutLittle(offset, value); }
 

@@ -54,13 +54,13 @@ OpenPatch gOpenPatch;
 
 PixelArea Union(const PixelArea& a, const PixelArea& b) {
     const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    const int right = std::max(a.x + a.width, b.x + b.width),
+              bottom = std::max(a.y + a.height, b.y + b.height);
     return {left, top, right - left, bottom - top};
 }
 
 // Copies rows of width x 4 bytes between the buffer's area and a packed copy of it.
-template <typename Row>
-void ForEachRowOf(const BackBuffer& buffer, const PixelArea& area, Row row) {
+template <typename Row> void ForEachRowOf(const BackBuffer& buffer, const PixelArea& area, Row row) {
     const size_t rowBytes = static_cast<size_t>(area.width) * 4;
     for (int y = 0; y < area.height; ++y)
         row((static_cast<size_t>(area.y + y) * buffer.width + area.x) * 4, rowBytes * y, rowBytes);
@@ -90,8 +90,11 @@ bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* p
 
 void BeginBackBufferPatch(const BackBufferPatch& patch) {
     const BackBuffer& before = PeekBackBuffer();
-    gOpenPatch = {true, before.shown, before.changedWhole, before.changed,
-                  {patch.x, patch.y, patch.width, patch.height}};
+    gOpenPatch.open = true;
+    gOpenPatch.shownBefore = before.shown;
+    gOpenPatch.wholeBefore = before.changedWhole;
+    gOpenPatch.before = before.changed;
+    gOpenPatch.area = {patch.x, patch.y, patch.width, patch.height};
     BackBuffer& buffer = GetBackBufferToDraw();
     ForEachRowOf(buffer, gOpenPatch.area, [&](size_t at, size_t packed, size_t bytes) {
         std::memcpy(buffer.pixels.data() + at, patch.pixels.data() + packed, bytes);

@@ -561,11 +561,12 @@ bool UploadFrame(const BackBuffer& buffer, bool whole) {
 bool PresentChangedArea(const BackBuffer& buffer) {
     SdlWindow& sdl = Sdl();
     const SDL_Rect picture = PictureRect(buffer);
-    if (!sdl.rendersIntoWindowSurface || picture.w != buffer.width || picture.h != buffer.height) return false;
+    if (!sdl.rendersIntoWindowSurface || picture.w != buffer.width || picture.h != buffer.height)
+        return false;
     const SDL_Rect source = {buffer.changed.x, buffer.changed.y, buffer.changed.width, buffer.changed.height};
     const SDL_Rect target = {picture.x + source.x, picture.y + source.y, source.w, source.h};
-    return SDL_RenderCopy(sdl.renderer, sdl.texture, &source, &target) == 0 && SDL_RenderFlush(sdl.renderer) == 0 &&
-           SDL_UpdateWindowSurfaceRects(sdl.window, &target, 1) == 0;
+    return SDL_RenderCopy(sdl.renderer, sdl.texture, &source, &target) == 0 &&
+           SDL_RenderFlush(sdl.renderer) == 0 && SDL_UpdateWindowSurfaceRects(sdl.window, &target, 1) == 0;
 }
 
 int Present(const BackBuffer& buffer) {

@@ -72,7 +72,7 @@ bool FrameChangedBeyondClickIcon() {
 }
 
 FrameChangeKind TakeFrameChange() {
-    const FrameChangeKind kind = FrameChangedBeyondClickIcon() ? FrameChangeKind::kWhole
+    const FrameChangeKind kind = FrameChangedBeyondClickIcon()  ? FrameChangeKind::kWhole
                                  : gFrameChange.clickIconMarked ? FrameChangeKind::kClickIconCell
                                                                 : FrameChangeKind::kNone;
     gFrameChange.marked = false;

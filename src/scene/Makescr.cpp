@@ -247,8 +247,9 @@ bool InsideGameArea(int x, int y, int width, int height) {
 bool RedrawClickWaitIconAlone() {
     int x = 0, y = 0;
     const BackBufferPatch& under = gClickIcon.under;
-    if (!gClickIcon.underKept || BackBufferDrawCount() != gClickIcon.drawsAtFrameEnd || !ClickWaitIconPlace(&x, &y) ||
-        under.x != x || under.y != y || under.width != gClickWaitCellWidth || under.height != gClickWaitCellHeight)
+    if (!gClickIcon.underKept || BackBufferDrawCount() != gClickIcon.drawsAtFrameEnd ||
+        !ClickWaitIconPlace(&x, &y) || under.x != x || under.y != y || under.width != gClickWaitCellWidth ||
+        under.height != gClickWaitCellHeight)
         return false;
     BeginBackBufferPatch(under);
     SetBlendMode(1, 255);
@@ -271,7 +272,8 @@ int RandomOffset(int amplitude) {
 void RenderFrame() {
     if (!FrameChangedBeyondClickIcon()) StepClickWaitIconOfUnchangedFrame();
     const FrameChangeKind change = TakeFrameChange();
-    if (change == FrameChangeKind::kNone || (change == FrameChangeKind::kClickIconCell && RedrawClickWaitIconAlone())) {
+    if (change == FrameChangeKind::kNone ||
+        (change == FrameChangeKind::kClickIconCell && RedrawClickWaitIconAlone())) {
         if (change != FrameChangeKind::kNone) NoteFrameComposed();
         gFramesBehind = 0;
         return;
@@ -351,8 +353,9 @@ void DrawClickWaitIcon() {
     gClickIcon.stepped = false;
     int x = 0, y = 0;
     if (!ClickWaitIconPlace(&x, &y)) return;
-    gClickIcon.underKept = InsideGameArea(x, y, gClickWaitCellWidth, gClickWaitCellHeight) &&
-                           KeepBackBufferPatch(x, y, gClickWaitCellWidth, gClickWaitCellHeight, &gClickIcon.under);
+    gClickIcon.underKept =
+        InsideGameArea(x, y, gClickWaitCellWidth, gClickWaitCellHeight) &&
+        KeepBackBufferPatch(x, y, gClickWaitCellWidth, gClickWaitCellHeight, &gClickIcon.under);
     DrawClickWaitIconAt(x, y);
     gClickIcon.drawsAfterIcon = BackBufferDrawCount();
 }

@@ -166,7 +166,8 @@ TEST_F(IdleFrames, TheClickIconDrawnAloneLeavesTheFrameAWholeComposeWould) {
     gIconAlone = {};
     PlayFirstPage(true, ComposeIconFramesAgainWhole);
     EXPECT_GE(gIconAlone.frames, (kClickAt - kIdleFrom) / kClickIconDelay - 2) << "the icon is drawn alone";
-    EXPECT_EQ(gIconAlone.differing, 0) << "first at pixel " << gIconAlone.firstDifference << " (x + y x 1280)";
+    EXPECT_EQ(gIconAlone.differing, 0)
+        << "first at pixel " << gIconAlone.firstDifference << " (x + y x 1280)";
 }
 
 } // namespace

@@ -199,11 +199,16 @@ TEST_F(Compositor, TheClickIconDrawnAloneMatchesAWholeCompose) {
         ObjectWord(0, kObjectY) = 28;
         ObjectWord(0, kObjectOpacity) = 255;
         MarkFrameChanged();
-        int alone = 0;
-        for (int frame = 0; frame < 12; ++frame) {
+        RenderFrame();
+        PresentFrame();
+        // From here on only the icon's next cell draws a frame.
+        int drawnFrames = 0, alone = 0;
+        for (int frame = 0; frame < 16; ++frame) {
             RenderFrame();
             const BackBuffer& buffer = PeekBackBuffer();
-            if (!buffer.shown && !buffer.changedWhole) ++alone;
+            if (buffer.shown) continue;
+            ++drawnFrames;
+            if (!buffer.changedWhole) ++alone;
             const std::vector<uint8_t> drawn = GetBackBuffer().pixels;
             PresentFrame();
             // The cell has just changed, so the step a whole compose costs shows the same one.
@@ -212,6 +217,7 @@ TEST_F(Compositor, TheClickIconDrawnAloneMatchesAWholeCompose) {
             PresentFrame();
             EXPECT_EQ(drawn, GetBackBuffer().pixels) << "frame " << frame;
         }
+        EXPECT_GE(drawnFrames, 4);
         EXPECT_EQ(alone > 0, !covered);
         DeleteGraphHandle(gObjectGraphs[0]);
         gObjectGraphs[0] = -1;

@@ -1,5 +1,8 @@
 #include "kit/KitBackBuffer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
 #include "kit/KitWindow.h"
@@ -22,6 +25,8 @@ BackBuffer& GetBackBufferToDraw(bool replacesAll) {
     BackBuffer& buffer = replacesAll ? PeekBackBuffer() : GetBackBuffer();
     buffer.clearPending = false;
     buffer.shown = false;
+    buffer.changedWhole = true;
+    ++buffer.drawCount;
     return buffer;
 }
 
@@ -29,7 +34,84 @@ int ClearDrawTarget() {
     BackBuffer& buffer = PeekBackBuffer();
     buffer.clearPending = true;
     buffer.shown = false;
+    buffer.changedWhole = true;
+    ++buffer.drawCount;
     return 0;
+}
+
+namespace {
+
+// The draws of the open patch stay inside its area; what the window lacked of the frame
+// before it began (nothing, an area or everything) is added to that.
+struct OpenPatch {
+    bool open = false;
+    bool shownBefore = false;
+    bool wholeBefore = true;
+    PixelArea before;
+    PixelArea area;
+};
+OpenPatch gOpenPatch;
+
+PixelArea Union(const PixelArea& a, const PixelArea& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width),
+              bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+// Copies rows of width x 4 bytes between the buffer's area and a packed copy of it.
+template <typename Row> void ForEachRowOf(const BackBuffer& buffer, const PixelArea& area, Row row) {
+    const size_t rowBytes = static_cast<size_t>(area.width) * 4;
+    for (int y = 0; y < area.height; ++y)
+        row((static_cast<size_t>(area.y + y) * buffer.width + area.x) * 4, rowBytes * y, rowBytes);
+}
+
+} // namespace
+
+void ForgetShownFrame() {
+    BackBuffer& buffer = PeekBackBuffer();
+    buffer.shown = false;
+    buffer.changedWhole = true;
+}
+
+bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* patch) {
+    const BackBuffer& buffer = GetBackBuffer();
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, buffer.width), bottom = std::min(y + height, buffer.height);
+    if (right <= left || bottom <= top) return false;
+    *patch = {left, top, right - left, bottom - top, {}};
+    patch->pixels.resize(static_cast<size_t>(patch->width) * patch->height * 4);
+    ForEachRowOf(buffer, {patch->x, patch->y, patch->width, patch->height},
+                 [&](size_t at, size_t packed, size_t bytes) {
+                     std::memcpy(patch->pixels.data() + packed, buffer.pixels.data() + at, bytes);
+                 });
+    return true;
+}
+
+void BeginBackBufferPatch(const BackBufferPatch& patch) {
+    const BackBuffer& before = PeekBackBuffer();
+    gOpenPatch.open = true;
+    gOpenPatch.shownBefore = before.shown;
+    gOpenPatch.wholeBefore = before.changedWhole;
+    gOpenPatch.before = before.changed;
+    gOpenPatch.area = {patch.x, patch.y, patch.width, patch.height};
+    BackBuffer& buffer = GetBackBufferToDraw();
+    ForEachRowOf(buffer, gOpenPatch.area, [&](size_t at, size_t packed, size_t bytes) {
+        std::memcpy(buffer.pixels.data() + at, patch.pixels.data() + packed, bytes);
+    });
+}
+
+void EndBackBufferPatch() {
+    if (!gOpenPatch.open) return;
+    gOpenPatch.open = false;
+    if (!gOpenPatch.shownBefore && gOpenPatch.wholeBefore) return;
+    BackBuffer& buffer = PeekBackBuffer();
+    buffer.changedWhole = false;
+    buffer.changed = gOpenPatch.shownBefore ? gOpenPatch.area : Union(gOpenPatch.area, gOpenPatch.before);
+}
+
+uint64_t BackBufferDrawCount() {
+    return PeekBackBuffer().drawCount;
 }
 
 int SetScreenResolution(int width, int height, int /*bits*/, int /*rate*/) {

@@ -4,6 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct BackBuffer {
     int width = 640;
     int height = 480;
@@ -15,8 +22,16 @@ struct BackBuffer {
     // Cleared to opaque black as soon as anything reads the pixels or draws onto them; a
     // frame whose first layer covers it opaquely never pays for the clear.
     bool clearPending = false;
+    // While not shown: where the pixels differ from the window's. The whole buffer, unless
+    // redraws confined to a rectangle were all that happened since the last present.
+    bool changedWhole = true;
+    PixelArea changed{};
+    // Counts the draws onto the buffer.
+    uint64_t drawCount = 0;
 };
 
+// The window no longer shows the buffer's picture (it was resized, exposed or lost it).
+void ForgetShownFrame();
 // The back buffer, its pixels cleared when a clear was pending.
 BackBuffer& GetBackBuffer();
 // Its size and flags only: the pixels may still wait for their clear.

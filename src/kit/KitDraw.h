@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A graph is a copy of a soft image with a "has alpha" flag (only ARGB8 has it); the two share
 // their bytes until either is written.
@@ -66,5 +67,22 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft);
 
 // Read access to the back buffer: B, G, R, A rows of width x 4 bytes.
 const uint8_t* GetBackBufferPixels(int* width, int* height);
+// A rectangle of the back buffer kept at one point of a frame's compose, so that a later frame
+// that changes nothing but what is drawn over it can start from it instead of composing all.
+struct BackBufferPatch {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // B, G, R, A rows of width x 4 bytes
+};
+// Keeps the rectangle, clipped to the back buffer; false when nothing of it is inside.
+bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* patch);
+// Puts the patch's pixels back and opens a redraw confined to its rectangle: the draws until
+// EndBackBufferPatch change nothing outside it, so the window needs only that much of the frame.
+void BeginBackBufferPatch(const BackBufferPatch& patch);
+void EndBackBufferPatch();
+// Grows with every draw onto the back buffer: equal counts mean nothing was drawn in between.
+uint64_t BackBufferDrawCount();
 // Saves the back buffer as an RGB PNG, written to a temporary file and renamed. 0 on success.
 int SaveBackBufferPng(const char* utf8Path);

@@ -61,7 +61,7 @@ HeadlessRun& Run() {
 
 int Initialize() {
     Run() = HeadlessRun{};
-    GetBackBuffer().shown = false;
+    ForgetShownFrame();
     return 0;
 }
 
@@ -100,7 +100,7 @@ void PumpEvents() {
     if (pending.resizeWidth > 0) {
         NoteUserWindowResize(pending.resizeWidth, pending.resizeHeight);
         pending.resizeWidth = 0;
-        GetBackBuffer().shown = false;
+        ForgetShownFrame();
     }
 }
 

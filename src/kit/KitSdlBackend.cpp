@@ -25,6 +25,9 @@ struct SdlWindow {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // SDL's software renderer draws straight into the window surface, which keeps its pixels
+    // between presents: a part of it can be sent to the display server alone.
+    bool rendersIntoWindowSurface = false;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -154,7 +157,7 @@ int EnterFullScreen(const BackBuffer& buffer) {
 
 // The window must show the picture again.
 void WindowChanged() {
-    GetBackBuffer().shown = false;
+    ForgetShownFrame();
     Sdl().settlingPresents = kSettlingPresents;
 }
 
@@ -281,6 +284,9 @@ int Initialize() {
         sdl.window = nullptr;
         return -1;
     }
+    SDL_RendererInfo info;
+    sdl.rendersIntoWindowSurface =
+        SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sdl.fittedWidth = buffer.width;
     sdl.fittedHeight = buffer.height;
     ReadOutputSize();
@@ -538,6 +544,31 @@ void WaitForRefreshInterval(bool presented) {
     sdl.lastPresentMs = NowMs();
 }
 
+// Uploads what the window lacks of the frame: its changed area, or all of it.
+bool UploadFrame(const BackBuffer& buffer, bool whole) {
+    const SdlWindow& sdl = Sdl();
+    const PixelArea area = whole ? PixelArea{0, 0, buffer.width, buffer.height} : buffer.changed;
+    const SDL_Rect rect = {area.x, area.y, area.width, area.height};
+    const uint8_t* first = buffer.pixels.data() + (static_cast<size_t>(area.y) * buffer.width + area.x) * 4;
+    if (SDL_UpdateTexture(sdl.texture, &rect, first, buffer.width * 4) == 0) return true;
+    ReportSdlError("cannot upload the frame");
+    return false;
+}
+
+// Sends only the changed area to the display server, where the window surface holds the rest
+// of the picture unscaled; false when the whole picture must be presented instead (a scaled
+// area would not match the edges of its scaled surroundings).
+bool PresentChangedArea(const BackBuffer& buffer) {
+    SdlWindow& sdl = Sdl();
+    const SDL_Rect picture = PictureRect(buffer);
+    if (!sdl.rendersIntoWindowSurface || picture.w != buffer.width || picture.h != buffer.height)
+        return false;
+    const SDL_Rect source = {buffer.changed.x, buffer.changed.y, buffer.changed.width, buffer.changed.height};
+    const SDL_Rect target = {picture.x + source.x, picture.y + source.y, source.w, source.h};
+    return SDL_RenderCopy(sdl.renderer, sdl.texture, &source, &target) == 0 &&
+           SDL_RenderFlush(sdl.renderer) == 0 && SDL_UpdateWindowSurfaceRects(sdl.window, &target, 1) == 0;
+}
+
 int Present(const BackBuffer& buffer) {
     SdlWindow& sdl = Sdl();
     FitWindowToBackBuffer(buffer);
@@ -551,17 +582,16 @@ int Present(const BackBuffer& buffer) {
         WaitForRefreshInterval(false);
         return 0;
     }
-    if ((!buffer.shown || fresh) &&
-        SDL_UpdateTexture(sdl.texture, nullptr, buffer.pixels.data(), buffer.width * 4) != 0) {
-        ReportSdlError("cannot upload the frame");
-        return -1;
+    if ((!buffer.shown || fresh) && !UploadFrame(buffer, buffer.changedWhole || fresh)) return -1;
+    const bool areaOnly = !buffer.shown && !buffer.changedWhole && !fresh && !stripChanged && !settling;
+    if (!areaOnly || !PresentChangedArea(buffer)) {
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+        const SDL_Rect picture = PictureRect(buffer);
+        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
+        if (band > 0) DrawMenuStrip(band);
+        SDL_RenderPresent(sdl.renderer);
     }
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    const SDL_Rect picture = PictureRect(buffer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
-    if (band > 0) DrawMenuStrip(band);
-    SDL_RenderPresent(sdl.renderer);
     WaitForRefreshInterval(true);
     return 0;
 }

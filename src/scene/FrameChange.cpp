@@ -27,6 +27,7 @@ struct WatchedState {
 struct FrameChange {
     // Nothing is on screen yet.
     bool marked = true;
+    bool clickIconMarked = false;
     WatchedState shown{};
 };
 FrameChange gFrameChange;
@@ -60,12 +61,23 @@ void MarkFrameChanged() {
     gFrameChange.marked = true;
 }
 
-bool FrameNeedsComposing() {
+void MarkClickIconCellChanged() {
+    gFrameChange.clickIconMarked = true;
+}
+
+bool FrameChangedBeyondClickIcon() {
     WatchedState now;
     ReadWatchedState(now);
-    const bool needed = gFrameChange.marked || std::memcmp(&now, &gFrameChange.shown, sizeof now) != 0;
+    return gFrameChange.marked || std::memcmp(&now, &gFrameChange.shown, sizeof now) != 0;
+}
+
+FrameChangeKind TakeFrameChange() {
+    const FrameChangeKind kind = FrameChangedBeyondClickIcon()  ? FrameChangeKind::kWhole
+                                 : gFrameChange.clickIconMarked ? FrameChangeKind::kClickIconCell
+                                                                : FrameChangeKind::kNone;
     gFrameChange.marked = false;
-    return needed;
+    gFrameChange.clickIconMarked = false;
+    return kind;
 }
 
 void NoteFrameComposed() {

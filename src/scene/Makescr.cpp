@@ -50,6 +50,15 @@ struct ClickIconAnimation {
     int delay = 0;
     // Stepped already in this frame, before it was known to be composed.
     bool stepped = false;
+    // The pixels under the icon as the last whole compose left them, kept only where nothing
+    // drawn after the icon in that compose could cover it: the next cell is drawn over them
+    // instead of composing the whole frame again.
+    BackBufferPatch under;
+    bool underKept = false;
+    // The back buffer's draw count just after the icon was drawn, and at the end of the last
+    // composed frame: any other draw makes the kept pixels stale.
+    uint64_t drawsAfterIcon = 0;
+    uint64_t drawsAtFrameEnd = 0;
 };
 ClickIconAnimation gClickIcon;
 
@@ -152,30 +161,78 @@ bool StepClickWaitIcon() {
     return ShownClickIconCell() != before;
 }
 
+// In a frame that nothing else changed the icon still counts its frames; only a new cell
+// makes the frame worth drawing.
+void StepClickWaitIconOfUnchangedFrame() {
+    if (!ClickWaitIconShown() || !StepClickWaitIcon()) return;
+    gClickIcon.stepped = true;
+    MarkClickIconCellChanged();
+}
+
+// The icon's top-left corner in the back buffer; false where the window type places none.
+bool ClickWaitIconPlace(int* x, int* y) {
+    *x = gScreenOrigin.x + gVarS[WindowX];
+    *y = gScreenOrigin.y + gVarS[WindowY];
+    switch (gVarS[SavedWindowType]) {
+    case 0:
+        *x += gGameConfig[kCfgClickIconX];
+        *y += gGameConfig[kCfgClickIconY];
+        return true;
+    case 1:
+    case 2:
+        *x += gVarS[ClickIconX];
+        *y += gVarS[ClickIconY];
+        return true;
+    default:
+        return false;
+    }
+}
+
+int DrawClickWaitIconAt(int x, int y) {
+    return DrawGraphPart(x, y, gClickWaitCellWidth * ShownClickIconCell(), 0, gClickWaitCellWidth,
+                         gClickWaitCellHeight, gClickWaitGraph, 1);
+}
+
+// The letterbox bars lie outside the game area, so they never cover an icon inside it.
+bool InsideGameArea(int x, int y, int width, int height) {
+    return x >= gScreenOrigin.x && y >= gScreenOrigin.y && x + width <= gScreenOrigin.x + gScreenSize.width &&
+           y + height <= gScreenOrigin.y + gScreenSize.height;
+}
+
+// The icon's next cell over the pixels kept under it, in a frame where nothing else changed:
+// the same pixels a whole compose would leave. False where that cannot be known, and the
+// frame is composed whole instead.
+bool RedrawClickWaitIconAlone() {
+    int x = 0, y = 0;
+    const BackBufferPatch& under = gClickIcon.under;
+    if (!gClickIcon.underKept || BackBufferDrawCount() != gClickIcon.drawsAtFrameEnd ||
+        !ClickWaitIconPlace(&x, &y) || under.x != x || under.y != y || under.width != gClickWaitCellWidth ||
+        under.height != gClickWaitCellHeight)
+        return false;
+    BeginBackBufferPatch(under);
+    SetBlendMode(1, 255);
+    SetDrawBright(255, 255, 255);
+    const int drawn = DrawClickWaitIconAt(x, y);
+    EndBackBufferPatch();
+    if (drawn != 0) return false;
+    gClickIcon.stepped = false;
+    gClickIcon.drawsAtFrameEnd = BackBufferDrawCount();
+    return true;
+}
+
 // The animated click-wait icon beside the text, while the page waits for a click.
 void DrawClickWaitIcon() {
     SetBlendMode(1, 255);
     if (!ClickWaitIconShown()) return;
     if (!gClickIcon.stepped) StepClickWaitIcon();
     gClickIcon.stepped = false;
-    const int cell = ShownClickIconCell();
-    int x = gScreenOrigin.x + gVarS[WindowX];
-    int y = gScreenOrigin.y + gVarS[WindowY];
-    switch (gVarS[SavedWindowType]) {
-    case 0:
-        x += gGameConfig[kCfgClickIconX];
-        y += gGameConfig[kCfgClickIconY];
-        break;
-    case 1:
-    case 2:
-        x += gVarS[ClickIconX];
-        y += gVarS[ClickIconY];
-        break;
-    default:
-        return;
-    }
-    DrawGraphPart(x, y, gClickWaitCellWidth * cell, 0, gClickWaitCellWidth, gClickWaitCellHeight,
-                  gClickWaitGraph, 1);
+    int x = 0, y = 0;
+    if (!ClickWaitIconPlace(&x, &y)) return;
+    gClickIcon.underKept =
+        InsideGameArea(x, y, gClickWaitCellWidth, gClickWaitCellHeight) &&
+        KeepBackBufferPatch(x, y, gClickWaitCellWidth, gClickWaitCellHeight, &gClickIcon.under);
+    DrawClickWaitIconAt(x, y);
+    gClickIcon.drawsAfterIcon = BackBufferDrawCount();
 }
 
 // The layered adventure scene; false when the frame ends after it (wheel-back review shows no
@@ -220,14 +277,6 @@ void ReleaseEndedMovie() {
     Sleep(kMovieReleasePauseMs);
 }
 
-// In a frame that nothing else changed the icon still counts its frames; only a new cell
-// makes the frame worth composing.
-bool StepClickWaitIconOfUnchangedFrame() {
-    if (!ClickWaitIconShown() || !StepClickWaitIcon()) return false;
-    gClickIcon.stepped = true;
-    return true;
-}
-
 // A random offset from -amplitude to amplitude - 1.
 int RandomOffset(int amplitude) {
     return NextRandom() % (2 * amplitude) - amplitude;
@@ -236,10 +285,15 @@ int RandomOffset(int amplitude) {
 } // namespace
 
 void RenderFrame() {
-    if (!FrameNeedsComposing() && !StepClickWaitIconOfUnchangedFrame()) {
+    if (!FrameChangedBeyondClickIcon()) StepClickWaitIconOfUnchangedFrame();
+    const FrameChangeKind change = TakeFrameChange();
+    if (change == FrameChangeKind::kNone ||
+        (change == FrameChangeKind::kClickIconCell && RedrawClickWaitIconAlone())) {
+        if (change != FrameChangeKind::kNone) NoteFrameComposed();
         gFramesBehind = 0;
         return;
     }
+    gClickIcon.underKept = false;
     ClearDrawTarget();
     SetBlendMode(1, 0);
     if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
@@ -259,7 +313,9 @@ void RenderFrame() {
             if (gMovieEnded != 0) ReleaseEndedMovie();
         }
     }
+    if (BackBufferDrawCount() != gClickIcon.drawsAfterIcon) gClickIcon.underKept = false;
     DrawLetterbox();
+    gClickIcon.drawsAtFrameEnd = BackBufferDrawCount();
     NoteFrameComposed();
     gFramesBehind = 0;
 }

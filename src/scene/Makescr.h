@@ -14,7 +14,8 @@ extern int gScreenCapture;
 
 // Composes one frame: the full-screen movie or picture sequence, the panic picture, a special
 // screen or the layered adventure scene, the overlay screens, the running transition, then the
-// letterbox. Sets gFramesBehind to 0 once the frame's effects have stepped by it.
+// letterbox. A frame in which only the click-wait icon's cell changed draws just the icon over
+// the pixels kept under it. Sets gFramesBehind to 0 once the frame's effects have stepped by it.
 void RenderFrame();
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).
 void UpdateScreenShake();

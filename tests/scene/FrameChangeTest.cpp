@@ -3,6 +3,7 @@
 // the next page are; the pace of the frames stays the same either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "kit/KitBackBuffer.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
+#include "scene/FrameChange.h"
+#include "scene/Makescr.h"
 #include "support/SampleInProcess.h"
 
 namespace {
@@ -45,6 +48,33 @@ void RecordFrame() {
     if (iteration == kResizeAt) HeadlessResizeWindow(960, 540);
 }
 
+// The icon's frames drawn alone, and how many of them a whole compose of the same frame left
+// different, with the first pixel that differed.
+struct IconAloneCheck {
+    int frames = 0;
+    int differing = 0;
+    size_t firstDifference = 0;
+};
+IconAloneCheck gIconAlone;
+
+// A frame drawn for the icon alone is composed once more, whole: the icon's cell has just
+// changed, so the step this costs it shows the same cell.
+void ComposeIconFramesAgainWhole() {
+    RecordFrame();
+    const BackBuffer& buffer = GetBackBuffer();
+    if (buffer.shown || buffer.changedWhole) return;
+    const std::vector<uint8_t> alone = buffer.pixels;
+    MarkFrameChanged();
+    RenderFrame();
+    const std::vector<uint8_t>& whole = GetBackBuffer().pixels;
+    ++gIconAlone.frames;
+    if (alone == whole) return;
+    if (gIconAlone.differing++ == 0) {
+        const auto at = std::mismatch(alone.begin(), alone.end(), whole.begin()).first;
+        gIconAlone.firstDifference = static_cast<size_t>(at - alone.begin()) / 4;
+    }
+}
+
 class IdleFrames : public SampleInProcess {
   protected:
     void TearDown() override {
@@ -64,7 +94,7 @@ class IdleFrames : public SampleInProcess {
     }
 
     // Plays the first page, resized at kResizeAt and clicked at kClickAt, recording each frame.
-    void PlayFirstPage(bool clickIcon) {
+    void PlayFirstPage(bool clickIcon, void (*hook)() = RecordFrame) {
         // The sample's click icon animates on a waiting page; without it (its cell count,
         // definition byte 589, at 0) nothing on the page moves.
         if (!clickIcon) {
@@ -75,7 +105,7 @@ class IdleFrames : public SampleInProcess {
             ASSERT_TRUE(config.good());
         }
         gRecords.clear();
-        SetFrameWorkHook(RecordFrame);
+        SetFrameWorkHook(hook);
         const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
                                    " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
         ASSERT_EQ(PlayReplay(replay), 0);
@@ -128,6 +158,16 @@ TEST_F(IdleFrames, AWaitingPageIsComposedOnlyForItsClickIconsNextCell) {
         EXPECT_GE(Composed(first, last), (last - first) / kClickIconDelay - 1) << "the icon moves";
         EXPECT_EQ(Shown(first, last), Composed(first, last));
     }
+}
+
+// Drawn alone over the pixels kept from the last whole compose, each of the icon's cells leaves
+// the frame exactly as composing it whole does, message window, text and quick buttons around it.
+TEST_F(IdleFrames, TheClickIconDrawnAloneLeavesTheFrameAWholeComposeWould) {
+    gIconAlone = {};
+    PlayFirstPage(true, ComposeIconFramesAgainWhole);
+    EXPECT_GE(gIconAlone.frames, (kClickAt - kIdleFrom) / kClickIconDelay - 2) << "the icon is drawn alone";
+    EXPECT_EQ(gIconAlone.differing, 0)
+        << "first at pixel " << gIconAlone.firstDifference << " (x + y x 1280)";
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "core/PictureLoadFixtures.h"
 #include "core/ScreenMode.h"
 #include "core/WindowMenu.h"
+#include "kit/KitBackBuffer.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/FrameChange.h"
+#include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
 #include "script/ScriptRandom.h"
@@ -31,6 +34,38 @@ class Compositor : public SceneTest {
         const uint8_t* pixels = Frame(&w, &h);
         ExpectMatchesGolden(golden, pixels, w, h);
     }
+
+    // Four cells of 4 x 4 in distinct colours, at (15, 26) beside the window, for a page that
+    // waits for its click.
+    static void UseClickIconStrip() {
+        TestPicture strip = BlankPicture(16, 4);
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 4; ++y)
+                strip.Set(x, y, 0xFF000000u | kClickIconCells[x / 4]);
+        const int soft = CreateSoftImageARGB8(16, 4);
+        std::copy(strip.bgra.begin(), strip.bgra.end(), GetSoftImagePixels(soft));
+        gClickWaitGraph = MakeGraphFromSoftImage(soft);
+        DeleteSoftImageHandle(soft);
+        gClickWaitCellWidth = 4;
+        gClickWaitCellHeight = 4;
+        gGameConfig[kCfgClickIconPingPong] = 1;
+        gGameConfig[kCfgClickIconCells] = 4;
+        gGameConfig[kCfgClickIconDelay] = 2;
+        gGameConfig[kCfgClickIconX] = 5;
+        gGameConfig[kCfgClickIconY] = 6;
+        gVarS[SavedWindowType] = 0;
+        gVarS[WindowX] = 10;
+        gVarS[WindowY] = 20;
+        gScriptWaitState = kWaitPageClick;
+    }
+    static void DropClickIconStrip() {
+        gScriptWaitState = kWaitNone;
+        DeleteGraphHandle(gClickWaitGraph);
+        gClickWaitGraph = -1;
+        for (int i = kCfgClickIconPingPong; i <= kCfgClickIconY; ++i)
+            gGameConfig[i] = 0;
+    }
+    static constexpr int kClickIconCells[4] = {0x200000, 0x400000, 0x600000, 0x800000};
 
     static void StartShake(int mode, int amplitude, int count, int divisor) {
         gShake[0] = mode;
@@ -118,33 +153,13 @@ TEST_F(Compositor, TheTopBarStaysOpenForTheSystemMenu) {
 }
 
 TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
-    // Four cells of 4 x 4 in distinct colours.
-    const int cells[4] = {0x200000, 0x400000, 0x600000, 0x800000};
-    TestPicture strip = BlankPicture(16, 4);
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 4; ++y)
-            strip.Set(x, y, 0xFF000000u | cells[x / 4]);
-    const int soft = CreateSoftImageARGB8(16, 4);
-    std::copy(strip.bgra.begin(), strip.bgra.end(), GetSoftImagePixels(soft));
-    gClickWaitGraph = MakeGraphFromSoftImage(soft);
-    DeleteSoftImageHandle(soft);
-    gClickWaitCellWidth = 4;
-    gClickWaitCellHeight = 4;
-    gGameConfig[kCfgClickIconPingPong] = 1;
-    gGameConfig[kCfgClickIconCells] = 4;
-    gGameConfig[kCfgClickIconDelay] = 2;
-    gGameConfig[kCfgClickIconX] = 5;
-    gGameConfig[kCfgClickIconY] = 6;
-    gVarS[SavedWindowType] = 0;
-    gVarS[WindowX] = 10;
-    gVarS[WindowY] = 20;
-    gScriptWaitState = kWaitPageClick;
+    UseClickIconStrip();
     const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
     for (int frame = 0; frame < 14; ++frame) {
         const int shownFrames = HeadlessShownFrameCount();
         RenderFrame();
         PresentFrame();
-        EXPECT_EQ(Rgb(16, 27)[0], cells[shown[frame]] >> 16) << "frame " << frame;
+        EXPECT_EQ(Rgb(16, 27)[0], kClickIconCells[shown[frame]] >> 16) << "frame " << frame;
         // Nothing else moves, so only a new cell is composed and shown.
         const bool newCell = frame == 0 || shown[frame] != shown[frame - 1];
         EXPECT_EQ(HeadlessShownFrameCount() - shownFrames, newCell ? 1 : 0) << "frame " << frame;
@@ -166,11 +181,49 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     EXPECT_EQ(Rgb(16, 27)[0], 0);
     EndMessagePage();
     gTextBusy = 0;
-    gScriptWaitState = kWaitNone;
-    DeleteGraphHandle(gClickWaitGraph);
-    gClickWaitGraph = -1;
-    for (int i = kCfgClickIconPingPong; i <= kCfgClickIconY; ++i)
-        gGameConfig[i] = 0;
+    DropClickIconStrip();
+}
+
+// Drawn alone over the pixels kept under it, each cell leaves the frame as a whole compose
+// does; where an object in front of the window covers part of the icon, the object stays in front.
+TEST_F(Compositor, TheClickIconDrawnAloneMatchesAWholeCompose) {
+    UseClickIconStrip();
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "covered" : "uncovered");
+        const int soft = CreateSoftImageARGB8(4, 4);
+        std::fill_n(GetSoftImagePixels(soft), 4 * 4 * 4, uint8_t{0x80});
+        gObjectGraphs[0] = MakeGraphFromSoftImage(soft);
+        DeleteSoftImageHandle(soft);
+        ObjectWord(0, kObjectLayer) = covered ? 3 : 0;
+        ObjectWord(0, kObjectX) = 17;
+        ObjectWord(0, kObjectY) = 28;
+        ObjectWord(0, kObjectOpacity) = 255;
+        MarkFrameChanged();
+        RenderFrame();
+        PresentFrame();
+        // From here on only the icon's next cell draws a frame.
+        int drawnFrames = 0, alone = 0;
+        for (int frame = 0; frame < 16; ++frame) {
+            RenderFrame();
+            const BackBuffer& buffer = PeekBackBuffer();
+            if (buffer.shown) continue;
+            ++drawnFrames;
+            if (!buffer.changedWhole) ++alone;
+            const std::vector<uint8_t> drawn = GetBackBuffer().pixels;
+            PresentFrame();
+            // The cell has just changed, so the step a whole compose costs shows the same one.
+            MarkFrameChanged();
+            RenderFrame();
+            PresentFrame();
+            EXPECT_EQ(drawn, GetBackBuffer().pixels) << "frame " << frame;
+        }
+        EXPECT_GE(drawnFrames, 4);
+        EXPECT_EQ(alone > 0, !covered);
+        DeleteGraphHandle(gObjectGraphs[0]);
+        gObjectGraphs[0] = -1;
+        ObjectWord(0, kObjectLayer) = 0;
+    }
+    DropClickIconStrip();
 }
 
 TEST_F(Compositor, TheProbeNoticesLostGraphsAndTheFullScreenFallsBackToAWindow) {

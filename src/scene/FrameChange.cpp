@@ -27,7 +27,6 @@ struct WatchedState {
 struct FrameChange {
     // Nothing is on screen yet.
     bool marked = true;
-    bool clickIconMarked = false;
     WatchedState shown{};
 };
 FrameChange gFrameChange;
@@ -61,23 +60,12 @@ void MarkFrameChanged() {
     gFrameChange.marked = true;
 }
 
-void MarkClickIconCellChanged() {
-    gFrameChange.clickIconMarked = true;
-}
-
-bool FrameChangedBeyondClickIcon() {
+bool FrameNeedsComposing() {
     WatchedState now;
     ReadWatchedState(now);
-    return gFrameChange.marked || std::memcmp(&now, &gFrameChange.shown, sizeof now) != 0;
-}
-
-FrameChangeKind TakeFrameChange() {
-    const FrameChangeKind kind = FrameChangedBeyondClickIcon()  ? FrameChangeKind::kWhole
-                                 : gFrameChange.clickIconMarked ? FrameChangeKind::kClickIconCell
-                                                                : FrameChangeKind::kNone;
+    const bool needed = gFrameChange.marked || std::memcmp(&now, &gFrameChange.shown, sizeof now) != 0;
     gFrameChange.marked = false;
-    gFrameChange.clickIconMarked = false;
-    return kind;
+    return needed;
 }
 
 void NoteFrameComposed() {

@@ -12,15 +12,8 @@
 #pragma once
 
 void MarkFrameChanged();
-// The click-wait icon shows its next cell. Where nothing else changed in the frame, only the
-// icon is drawn again.
-void MarkClickIconCellChanged();
-
-enum class FrameChangeKind { kNone, kClickIconCell, kWhole };
-// For the compositor, at the start of a frame: whether anything but the icon's cell changed.
-bool FrameChangedBeyondClickIcon();
-// For the compositor, at the start of a frame: what must be composed. Marks made from here on
-// count for the next frame.
-FrameChangeKind TakeFrameChange();
+// For the compositor, at the start of a frame: true when it must be composed. Marks made from
+// here on count for the next frame.
+bool FrameNeedsComposing();
 // For the compositor, at the end of a composed frame.
 void NoteFrameComposed();

@@ -163,10 +163,10 @@ bool StepClickWaitIcon() {
 
 // In a frame that nothing else changed the icon still counts its frames; only a new cell
 // makes the frame worth drawing.
-void StepClickWaitIconOfUnchangedFrame() {
-    if (!ClickWaitIconShown() || !StepClickWaitIcon()) return;
+bool StepClickWaitIconOfUnchangedFrame() {
+    if (!ClickWaitIconShown() || !StepClickWaitIcon()) return false;
     gClickIcon.stepped = true;
-    MarkClickIconCellChanged();
+    return true;
 }
 
 // The icon's top-left corner in the back buffer; false where the window type places none.
@@ -285,13 +285,13 @@ int RandomOffset(int amplitude) {
 } // namespace
 
 void RenderFrame() {
-    if (!FrameChangedBeyondClickIcon()) StepClickWaitIconOfUnchangedFrame();
-    const FrameChangeKind change = TakeFrameChange();
-    if (change == FrameChangeKind::kNone ||
-        (change == FrameChangeKind::kClickIconCell && RedrawClickWaitIconAlone())) {
-        if (change != FrameChangeKind::kNone) NoteFrameComposed();
-        gFramesBehind = 0;
-        return;
+    if (!FrameNeedsComposing()) {
+        const bool iconCell = StepClickWaitIconOfUnchangedFrame();
+        if (!iconCell || RedrawClickWaitIconAlone()) {
+            if (iconCell) NoteFrameComposed();
+            gFramesBehind = 0;
+            return;
+        }
     }
     gClickIcon.underKept = false;
     ClearDrawTarget();

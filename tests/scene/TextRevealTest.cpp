@@ -120,7 +120,7 @@ TEST_F(TextPageOnScreenTest, AClickWaitHoldsUntilClicked) {
     EndMessagePage();
     Lay("あ[=]い");
     const auto composedFrame = [] {
-        TakeFrameChange();
+        FrameNeedsComposing();
         Frame();
         NoteFrameComposed();
     };
@@ -129,18 +129,18 @@ TEST_F(TextPageOnScreenTest, AClickWaitHoldsUntilClicked) {
     EXPECT_EQ(gClickWaitState, 1);
     EXPECT_EQ(gTextBusy, 1);
     EXPECT_EQ(gCharQueue[2].countdown, 255 + 2 * 53);
-    EXPECT_EQ(TakeFrameChange(), FrameChangeKind::kNone) << "held by the click wait";
+    EXPECT_FALSE(FrameNeedsComposing()) << "held by the click wait";
     gClickWaitState = 2; // the input's click
-    EXPECT_EQ(TakeFrameChange(), FrameChangeKind::kWhole);
+    EXPECT_TRUE(FrameNeedsComposing());
     Frame();
     NoteFrameComposed();
     EXPECT_EQ(gClickWaitState, 0);
     EXPECT_EQ(gCharQueue[1].countdown, 0);
-    EXPECT_EQ(TakeFrameChange(), FrameChangeKind::kWhole) << "the next glyph fades in";
+    EXPECT_TRUE(FrameNeedsComposing()) << "the next glyph fades in";
     EXPECT_EQ(FramesUntilDone(2), (255 + 2 * 53 + 32) / 33);
     EXPECT_EQ(gTextBusy, 0);
     composedFrame();
-    EXPECT_EQ(TakeFrameChange(), FrameChangeKind::kNone) << "the page is shown whole";
+    EXPECT_FALSE(FrameNeedsComposing()) << "the page is shown whole";
 }
 
 TEST_F(TextPageOnScreenTest, APageBreakClearsWhatCameBefore) {

@@ -12,6 +12,8 @@ extern "C" {
 
 #include <string>
 
+#include "kit/KitSharedLibrary.h"
+
 // Every FFmpeg function the kit calls, with the library that holds it.
 #define TOLV_FFMPEG_FUNCTIONS(X)                                                                             \
     X(avformat, avformat_alloc_context)                                                                      \
@@ -66,9 +68,7 @@ extern "C" {
 
 // The functions, each of the type FFmpeg's own header gives it.
 struct Ffmpeg {
-#define TOLV_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
-    TOLV_FFMPEG_FUNCTIONS(TOLV_FFMPEG_POINTER)
-#undef TOLV_FFMPEG_POINTER
+    TOLV_FFMPEG_FUNCTIONS(TOLV_SHARED_FUNCTION_POINTER)
 };
 
 // Opens the libraries once; nullptr, with the reason in *error, when one of them or one of the

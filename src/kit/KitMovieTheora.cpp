@@ -1,12 +1,12 @@
 // Ogg Theora movies with an optional Vorbis sound track: libogg splits the pages into the two
 // streams, libtheoradec decodes the pictures and libvorbis the sound.
-#include <theora/theoradec.h>
 #include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "kit/KitMovieDecoder.h"
+#include "kit/KitTheora.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ class TheoraDecoder final : public MovieDecoder {
   public:
     explicit TheoraDecoder(MovieInput input) : input_(std::move(input)) {
         ogg_sync_init(&sync_);
-        th_info_init(&info_);
-        th_comment_init(&comment_);
+        Th().th_info_init(&info_);
+        Th().th_comment_init(&comment_);
         vorbis_info_init(&soundInfo_);
         vorbis_comment_init(&soundComment_);
     }
@@ -66,10 +66,10 @@ class TheoraDecoder final : public MovieDecoder {
 };
 
 TheoraDecoder::~TheoraDecoder() {
-    if (decoder_ != nullptr) th_decode_free(decoder_);
-    th_setup_free(setup_);
-    th_comment_clear(&comment_);
-    th_info_clear(&info_);
+    if (decoder_ != nullptr) Th().th_decode_free(decoder_);
+    Th().th_setup_free(setup_);
+    Th().th_comment_clear(&comment_);
+    Th().th_info_clear(&info_);
     if (hasVideo_) ogg_stream_clear(&video_);
     if (soundStarted_) {
         vorbis_block_clear(&soundBlock_);
@@ -109,7 +109,7 @@ bool TheoraDecoder::Open(std::string* error) {
         ogg_stream_pagein(&stream, &page);
         ogg_packet packet;
         if (ogg_stream_packetout(&stream, &packet) == 1) {
-            if (!hasVideo_ && th_decode_headerin(&info_, &comment_, &setup_, &packet) > 0) {
+            if (!hasVideo_ && Th().th_decode_headerin(&info_, &comment_, &setup_, &packet) > 0) {
                 video_ = stream;
                 hasVideo_ = true;
                 videoHeaders_ = 1;
@@ -137,7 +137,7 @@ bool TheoraDecoder::ReadHeaderPackets(std::string* error) {
     while (videoHeaders_ < kHeaderPackets || (hasAudio_ && audioHeaders_ < kHeaderPackets)) {
         bool progressed = false;
         while (videoHeaders_ < kHeaderPackets && ogg_stream_packetout(&video_, &packet) == 1) {
-            if (th_decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) {
+            if (Th().th_decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) {
                 *error = "damaged Theora header";
                 return false;
             }
@@ -173,7 +173,7 @@ bool TheoraDecoder::StartStreams(std::string* error) {
         *error = "Theora picture size, rate or format out of range";
         return false;
     }
-    decoder_ = th_decode_alloc(&info_, setup_);
+    decoder_ = Th().th_decode_alloc(&info_, setup_);
     if (decoder_ == nullptr) {
         *error = "Theora decoder refused the headers";
         return false;
@@ -231,7 +231,7 @@ void TheoraDecoder::DecodeSound() {
 
 void TheoraDecoder::FillPicture(int64_t frame, MoviePicture& picture) {
     th_ycbcr_buffer planes;
-    th_decode_ycbcr_out(decoder_, planes);
+    Th().th_decode_ycbcr_out(decoder_, planes);
     picture.width = width;
     picture.height = height;
     picture.chromaShiftX = info_.pixel_fmt == TH_PF_444 ? 0 : 1;
@@ -273,10 +273,10 @@ bool TheoraDecoder::NextPicture(MoviePicture& picture) {
         }
         if (result < 0) continue;
         ogg_int64_t granule = -1;
-        const int decoded = th_decode_packetin(decoder_, &packet, &granule);
+        const int decoded = Th().th_decode_packetin(decoder_, &packet, &granule);
         // A damaged packet is skipped; the next key frame repairs the picture.
         if (decoded != 0 && decoded != TH_DUPFRAME) continue;
-        int64_t frame = th_granule_frame(decoder_, granule);
+        int64_t frame = Th().th_granule_frame(decoder_, granule);
         if (frame <= lastFrame_) frame = lastFrame_ + 1;
         if (frame > kMaxFrameNumber) return false;
         lastFrame_ = frame;
@@ -288,6 +288,7 @@ bool TheoraDecoder::NextPicture(MoviePicture& picture) {
 } // namespace
 
 std::unique_ptr<MovieDecoder> OpenTheoraDecoder(MovieInput input, std::string* error) {
+    if (LoadTheora(error) == nullptr) return nullptr;
     auto decoder = std::make_unique<TheoraDecoder>(std::move(input));
     if (!decoder->Open(error)) return nullptr;
     return decoder;

@@ -1,8 +1,7 @@
 // Ogg Theora test movies through libtheoraenc, with a Vorbis tone through libvorbisenc.
-#include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
-
 #include "kit/KitMovieWrite.h"
+#include "kit/KitOggEncoders.h"
+#include "kit/KitTheora.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ struct ToneEncoder {
     bool Start(OggWriter& out, ogg_packet* header) {
         vorbis_info_init(&info);
         vorbis_comment_init(&comment);
-        if (vorbis_encode_init_vbr(&info, 1, kSoundRate, kSoundQuality) != 0) {
+        if (Enc().vorbis_encode_init_vbr(&info, 1, kSoundRate, kSoundQuality) != 0) {
             vorbis_comment_clear(&comment);
             vorbis_info_clear(&info);
             return false;
@@ -79,9 +78,10 @@ struct ToneEncoder {
 } // namespace
 
 bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::string* error) {
-    if (!CheckMovieClip(clip, error)) return false;
+    if (!CheckMovieClip(clip, error) || LoadTheora(error) == nullptr || LoadOggEncoders(error) == nullptr)
+        return false;
     th_info info;
-    th_info_init(&info);
+    Th().th_info_init(&info);
     // Theora codes whole 16 x 16 blocks; the picture sits at their top left.
     info.frame_width = static_cast<ogg_uint32_t>((clip.width + 15) & ~15);
     info.frame_height = static_cast<ogg_uint32_t>((clip.height + 15) & ~15);
@@ -93,8 +93,8 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
     info.colorspace = TH_CS_UNSPECIFIED;
     info.quality = kPictureQuality;
     info.keyframe_granule_shift = kKeyFrameShift;
-    th_enc_ctx* encoder = th_encode_alloc(&info);
-    th_info_clear(&info);
+    th_enc_ctx* encoder = Enc().th_encode_alloc(&info);
+    Th().th_info_clear(&info);
     if (encoder == nullptr) {
         *error = "the Theora encoder refused the picture size or rate";
         return false;
@@ -104,10 +104,10 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
     ogg_stream_state video;
     ogg_stream_init(&video, 1);
     th_comment comment;
-    th_comment_init(&comment);
+    Th().th_comment_init(&comment);
     // Each stream's first header is alone on the first page, Theora's first of all.
     ogg_packet packet;
-    th_encode_flushheader(encoder, &comment, &packet);
+    Enc().th_encode_flushheader(encoder, &comment, &packet);
     ogg_stream_packetin(&video, &packet);
     out.Drain(&video, true);
     ToneEncoder tone;
@@ -116,8 +116,8 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
         *error = "the Vorbis encoder did not start";
         ok = false;
     }
-    while (ok && th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&video, &packet);
-    th_comment_clear(&comment);
+    while (ok && Enc().th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&video, &packet);
+    Th().th_comment_clear(&comment);
     out.Drain(&video, true);
     if (tone.started) out.Drain(&tone.stream, true);
 
@@ -140,13 +140,13 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
             planes[p].stride = planes[p].width;
             planes[p].data = yuv.planes[p].data();
         }
-        if (th_encode_ycbcr_in(encoder, planes) != 0) {
+        if (Enc().th_encode_ycbcr_in(encoder, planes) != 0) {
             *error = "the Theora encoder refused a frame";
             ok = false;
             break;
         }
         const int last = frame + 1 == clip.frameCount ? 1 : 0;
-        while (th_encode_packetout(encoder, last, &packet) > 0) ogg_stream_packetin(&video, &packet);
+        while (Enc().th_encode_packetout(encoder, last, &packet) > 0) ogg_stream_packetin(&video, &packet);
         out.Drain(&video, true);
     }
     if (ok && tone.started) {
@@ -155,6 +155,6 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
     }
     if (ok) out.Drain(&video, true);
     ogg_stream_clear(&video);
-    th_encode_free(encoder);
+    Enc().th_encode_free(encoder);
     return ok;
 }

@@ -1,9 +1,8 @@
 #include "kit/KitSoundEncode.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 
+#include "kit/KitOggEncoders.h"
 #include "kit/format/ByteWriter.h"
 
 std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels, int rate) {
@@ -38,9 +37,10 @@ void AppendPage(const ogg_page& page, std::vector<uint8_t>* out) {
 
 bool EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate, std::vector<uint8_t>* out,
                      std::string* problem) {
+    if (LoadOggEncoders(problem) == nullptr) return false;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (channels < 1 || channels > 2 || vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
+    if (channels < 1 || channels > 2 || Enc().vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
         vorbis_info_clear(&info);
         *problem = "the Vorbis encoder refuses this layout";
         return false;

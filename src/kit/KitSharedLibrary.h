@@ -1,6 +1,6 @@
-// Libraries the kit opens the first time a movie needs them instead of linking them: linked,
-// they and everything they pull in (FFmpeg's encoders and network code, libtheoradec's cairo
-// and X11) would be loaded and resident at every start of a game that may play no movie.
+// Libraries the kit opens the first time it needs them instead of linking them: linked, they
+// and everything they pull in (FFmpeg's encoders and network code, libtheoradec's cairo and
+// X11) would be loaded and resident at every start of a game that may play no movie.
 #pragma once
 
 #include <string>

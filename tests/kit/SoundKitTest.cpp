@@ -175,7 +175,7 @@ TEST_F(SoundKit, AFeedPlaysWhatIsPushedAndFallsSilentWhenDry) {
     ASSERT_GE(feed, 0);
     const std::vector<int16_t> tone = ToneSamples(440, 500, 44100, 2);
     ASSERT_EQ(PushSoundFeed(feed, tone.data(), 44100 / 2), 0);
-    // SDL's resampler holds a few milliseconds back until more comes.
+    // The converter's filter holds a few frames back until more comes.
     EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 2, kRate / 40);
     HeadlessAdvanceClock(400);
     EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 10, kRate / 40);

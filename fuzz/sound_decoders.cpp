@@ -1,5 +1,6 @@
 // The kit's sound decoders from outside bytes (Ogg Vorbis, WAV, and MP3 when the first byte
 // is odd), and the conversion to the device's stereo rate of whatever decodes.
+#include "kit/KitResampler.h"
 #include "kit/KitSoundDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sound.channels < 1 || sound.samples.size() % size_t(sound.channels) != 0) __builtin_trap();
     if (sound.samples.size() > 1 << 20) return 0;
     std::vector<int16_t> stereo;
-    ConvertToDeviceStereo(sound, sound.rate, 48000, &stereo);
+    ResampleWholeSound(sound.samples, sound.channels, sound.rate, 48000, &stereo, &problem);
     if (stereo.size() % 2 != 0) __builtin_trap();
     return 0;
 }

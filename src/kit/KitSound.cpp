@@ -1,14 +1,13 @@
 // Sound handles: loading, playing, volume and loop start, and the device itself.
 #include "kit/KitSound.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "kit/KitBackend.h"
 #include "kit/KitFileLayer.h"
+#include "kit/KitResampler.h"
 #include "kit/KitSoundDecode.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/KitWindow.h"
@@ -28,13 +27,13 @@ int AddDecodedSound(const DecodedSound& decoded, const std::string& what) {
     MixerSound sound;
     sound.rateFactor = mixer.newSoundRateFactor;
     const int sourceRate = std::max(1, static_cast<int>(std::lround(decoded.rate * sound.rateFactor)));
-    if (!ConvertToDeviceStereo(decoded, sourceRate, mixer.rate, &sound.pcm)) {
-        std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), SDL_GetError());
+    std::string problem;
+    if (!ResampleWholeSound(decoded.samples, decoded.channels, sourceRate, mixer.rate, &sound.pcm, &problem)) {
+        std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), problem.c_str());
         return -1;
     }
     sound.frames = sound.pcm.size() / 2;
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    return mixer.sounds.Add(std::move(sound));
+    return AddMixerSource(&SoundMixer::sounds, std::move(sound));
 }
 
 int LoadDecoded(const uint8_t* data, size_t size, bool isMp3, const std::string& what) {
@@ -56,9 +55,7 @@ void DeleteAllSounds() {
     SoundMixer& mixer = GetSoundMixer();
     std::lock_guard<std::mutex> hold(mixer.lock);
     mixer.sounds.Clear();
-    mixer.streams.ForEach([](MixerStream& stream) { SDL_FreeAudioStream(stream.converter); });
     mixer.streams.Clear();
-    mixer.feeds.ForEach([](MixerFeed& feed) { SDL_FreeAudioStream(feed.converter); });
     mixer.feeds.Clear();
 }
 
@@ -131,9 +128,7 @@ int StopSoundHandle(int handle) {
 }
 
 int DeleteSoundHandle(int handle) {
-    SoundMixer& mixer = GetSoundMixer();
-    std::lock_guard<std::mutex> hold(mixer.lock);
-    return mixer.sounds.Remove(handle) ? 0 : -1;
+    return DeleteMixerSource(&SoundMixer::sounds, handle);
 }
 
 int SetSoundVolume(int volume, int handle) {

@@ -1,6 +1,5 @@
 #include "kit/KitSoundDecode.h"
 
-#include <SDL.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
@@ -134,31 +133,4 @@ bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return DecodeOggVorbis(data, size, sound, problem);
     if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeWav(data, size, sound, problem);
     return Fail(problem, "neither Ogg Vorbis nor WAV");
-}
-
-bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate,
-                           std::vector<int16_t>* out) {
-    out->clear();
-    if (sound.samples.empty()) return true;
-    const uint64_t frames = sound.samples.size() / size_t(sound.channels);
-    const uint64_t outFrames = frames * uint64_t(outRate) / uint64_t(sourceRate);
-    if (outFrames * 2 > kMaxDecodedSamples * 2) return false;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sourceRate,
-                                                 AUDIO_S16SYS, 2, outRate);
-    if (!stream) return false;
-    // The resampler holds back its last frames at a flush; a tenth of a second of silence
-    // pushes them out, and the result is cut back to the sound's own length.
-    const std::vector<int16_t> tail(size_t(sourceRate / 10 + 1) * size_t(sound.channels), 0);
-    bool ok =
-        SDL_AudioStreamPut(stream, sound.samples.data(), static_cast<int>(sound.samples.size() * 2)) == 0 &&
-        SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * 2)) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        out->resize(static_cast<size_t>(outFrames) * 2);
-        int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size() * sizeof(int16_t)));
-        ok = got >= 0;
-        out->resize(ok ? static_cast<size_t>(got) / sizeof(int16_t) / 2 * 2 : 0);
-    }
-    SDL_FreeAudioStream(stream);
-    return ok;
 }

@@ -1,5 +1,4 @@
-// Inside the kit: whole-file sound decoders (Ogg Vorbis, MP3, PCM WAV) into 16-bit samples,
-// and the conversion to the device's stereo rate through SDL's audio stream.
+// Inside the kit: whole-file sound decoders (Ogg Vorbis, MP3, PCM WAV) into 16-bit samples.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +23,3 @@ bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound
                       std::string* problem);
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
 bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem);
-
-// Stereo 16-bit at outRate, played as if the source ran at sourceRate (a rate factor changes
-// the source rate). false when SDL cannot convert the layout.
-bool ConvertToDeviceStereo(const DecodedSound& sound, int sourceRate, int outRate, std::vector<int16_t>* out);

@@ -1,52 +1,49 @@
 #include "kit/KitSoundMixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
 // About five milliseconds at 48 kHz.
 constexpr int kRampFrames = 256;
 constexpr float kSampleScale = 1.0f / 32768.0f;
-// Ring bytes handed to a stream's converter at a time: small, so the play position that the
+// Ring frames handed to a stream's converter at a time: few, so the play position that the
 // engine refills behind stays close to what is heard.
-constexpr size_t kStreamChunkBytes = 2048;
+constexpr size_t kStreamChunkFrames = 512;
 
 // Adds frames of float stereo from a converter, scaled by the ramped gain.
-void AddConverted(SDL_AudioStream* converter, GainRamp& gain, float* out, int frames,
-                  std::vector<float>& scratch) {
+void AddConverted(Resampler& converter, GainRamp& gain, float* out, int frames, std::vector<float>& scratch) {
     scratch.resize(static_cast<size_t>(frames) * 2);
-    int got = SDL_AudioStreamGet(converter, scratch.data(), frames * 2 * static_cast<int>(sizeof(float)));
-    const int gotFrames = got > 0 ? got / static_cast<int>(2 * sizeof(float)) : 0;
-    for (int i = 0; i < gotFrames; ++i) {
+    const size_t gotFrames = converter.Get(scratch.data(), size_t(frames));
+    for (size_t i = 0; i < gotFrames; ++i) {
         if (gain.left > 0) {
             gain.gain += gain.step;
             if (--gain.left == 0) gain.gain = gain.target;
         }
-        out[2 * i] += scratch[2 * size_t(i)] * gain.gain;
-        out[2 * i + 1] += scratch[2 * size_t(i) + 1] * gain.gain;
+        out[2 * i] += scratch[2 * i] * gain.gain;
+        out[2 * i + 1] += scratch[2 * i + 1] * gain.gain;
     }
 }
 
 void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& scratch) {
-    const int wanted = frames * 2 * static_cast<int>(sizeof(float));
     const size_t frameBytes = size_t(stream.channels) * 2;
-    while (stream.playing && SDL_AudioStreamAvailable(stream.converter) < wanted) {
-        size_t chunk = std::min(kStreamChunkBytes, stream.ring.size() - stream.readPosition);
-        chunk -= chunk % frameBytes;
-        if (chunk > 0 && SDL_AudioStreamPut(stream.converter, stream.ring.data() + stream.readPosition,
-                                            static_cast<int>(chunk)) != 0)
-            break;
-        stream.readPosition += chunk;
+    // The ring is raw bytes that the engine writes; frames are copied out of it whole.
+    int16_t chunk[kStreamChunkFrames * 2];
+    std::string problem;
+    while (stream.playing && stream.converter.Available() < size_t(frames)) {
+        const size_t count = std::min(kStreamChunkFrames, (stream.ring.size() - stream.readPosition) / frameBytes);
+        std::memcpy(chunk, stream.ring.data() + stream.readPosition, count * frameBytes);
+        if (count > 0 && !stream.converter.Put(chunk, count, &problem)) break;
+        stream.readPosition += count * frameBytes;
         if (stream.ring.size() - stream.readPosition < frameBytes) {
             if (stream.looping) {
                 stream.readPosition = 0;
             } else {
                 stream.playing = false;
-                SDL_AudioStreamFlush(stream.converter);
+                stream.converter.Flush(&problem);
             }
         }
     }

@@ -1,15 +1,14 @@
 // Inside the kit: the mixer that the audio device pulls from. Sounds are held as stereo
-// 16-bit at the device's rate; the streaming buffers and the PCM feeds convert through SDL's
-// audio stream as they play. One lock guards all of it against the device's thread.
+// 16-bit at the device's rate; the streaming buffers and the PCM feeds convert to it as they
+// play. One lock guards all of it against the device's thread.
 #pragma once
-
-#include <SDL_audio.h>
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "kit/HandleTable.h"
+#include "kit/KitResampler.h"
 
 // A gain that slides to a new value over a few milliseconds, so a change makes no click.
 struct GainRamp {
@@ -42,13 +41,13 @@ struct MixerStream {
     size_t readPosition = 0;
     bool playing = false;
     bool looping = false;
-    SDL_AudioStream* converter = nullptr;
+    Resampler converter;
     GainRamp gain;
 };
 
 struct MixerFeed {
     int channels = 0;
-    SDL_AudioStream* converter = nullptr;
+    Resampler converter;
     GainRamp gain;
 };
 
@@ -73,26 +72,20 @@ template <typename T, typename F> int WithMixerSource(HandleTable<T> SoundMixer:
     return source ? f(*source) : -1;
 }
 
-// Adds a stream or a feed whose converter is made; its handle, or -1 (the converter freed).
-template <typename T> int AddConvertingSource(HandleTable<T> SoundMixer::*table, T source) {
+// Adds a source under the lock: its handle, or -1 when the table is full.
+template <typename T> int AddMixerSource(HandleTable<T> SoundMixer::*table, T source) {
     SoundMixer& mixer = GetSoundMixer();
     std::lock_guard<std::mutex> hold(mixer.lock);
-    SDL_AudioStream* converter = source.converter;
-    const int handle = (mixer.*table).Add(std::move(source));
-    if (handle < 0) SDL_FreeAudioStream(converter);
-    return handle;
+    return (mixer.*table).Add(std::move(source));
 }
 
-// Frees a stream or a feed with its converter; -1 for a dead handle.
-template <typename T> int DeleteConvertingSource(HandleTable<T> SoundMixer::*table, int handle) {
+// Frees a source under the lock; -1 for a dead handle.
+template <typename T> int DeleteMixerSource(HandleTable<T> SoundMixer::*table, int handle) {
     SoundMixer& mixer = GetSoundMixer();
     std::lock_guard<std::mutex> hold(mixer.lock);
-    T* source = (mixer.*table).Get(handle);
-    if (!source) return -1;
-    SDL_FreeAudioStream(source->converter);
-    (mixer.*table).Remove(handle);
-    return 0;
+    return (mixer.*table).Remove(handle) ? 0 : -1;
 }
+
 // Sums every playing source into out (interleaved stereo floats, cleared first), clipped to
 // -1..1. Takes the lock.
 void MixSoundFrames(float* out, int frames);

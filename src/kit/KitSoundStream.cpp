@@ -1,10 +1,10 @@
 // The streaming buffer that the engine refills behind its play position, and the PCM feeds
 // that a movie decoder pushes into.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/KitSound.h"
 #include "kit/KitSoundMixer.h"
@@ -14,9 +14,11 @@ namespace {
 constexpr int kMaxStreamRate = 192000;
 constexpr int kMaxStreamBytes = 64 << 20;
 
-SDL_AudioStream* NewConverter(int channels, int rate) {
-    return SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 2,
-                              GetSoundDeviceRate());
+bool OpenConverter(Resampler& converter, int channels, int rate, const char* what) {
+    std::string problem;
+    if (converter.Open(channels, rate, GetSoundDeviceRate(), &problem)) return true;
+    std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what, problem.c_str());
+    return false;
 }
 
 template <typename F> int WithStream(int handle, F f) {
@@ -37,9 +39,8 @@ int CreateStreamBuffer(int channels, int rate, int bytes) {
     stream.channels = channels;
     stream.rate = rate;
     stream.ring.assign(static_cast<size_t>(bytes), 0);
-    stream.converter = NewConverter(channels, rate);
-    if (!stream.converter) return -1;
-    return AddConvertingSource(&SoundMixer::streams, std::move(stream));
+    if (!OpenConverter(stream.converter, channels, rate, "a streaming buffer")) return -1;
+    return AddMixerSource(&SoundMixer::streams, std::move(stream));
 }
 
 int WriteStreamBuffer(int handle, int offset, const uint8_t* data, int count) {
@@ -65,7 +66,7 @@ int PlayStreamBuffer(int handle, int loop) {
 int StopStreamBuffer(int handle) {
     return WithStream(handle, [](MixerStream& stream) {
         stream.playing = false;
-        SDL_AudioStreamClear(stream.converter);
+        stream.converter.Clear();
         return 0;
     });
 }
@@ -75,7 +76,7 @@ int SetStreamPlayPosition(int handle, int offset) {
         const size_t frameBytes = size_t(stream.channels) * 2;
         const size_t at = std::min(size_t(std::max(offset, 0)), stream.ring.size());
         stream.readPosition = at - at % frameBytes;
-        SDL_AudioStreamClear(stream.converter);
+        stream.converter.Clear();
         return 0;
     });
 }
@@ -99,16 +100,15 @@ int SetStreamVolume(int handle, int hundredthsOfDb) {
 }
 
 int DeleteStreamBuffer(int handle) {
-    return DeleteConvertingSource(&SoundMixer::streams, handle);
+    return DeleteMixerSource(&SoundMixer::streams, handle);
 }
 
 int CreateSoundFeed(int channels, int rate) {
     if (channels < 1 || channels > 8 || rate < 1 || rate > kMaxStreamRate) return -1;
     MixerFeed feed;
     feed.channels = channels;
-    feed.converter = NewConverter(channels, rate);
-    if (!feed.converter) return -1;
-    return AddConvertingSource(&SoundMixer::feeds, std::move(feed));
+    if (!OpenConverter(feed.converter, channels, rate, "a movie's sound")) return -1;
+    return AddMixerSource(&SoundMixer::feeds, std::move(feed));
 }
 
 int PushSoundFeed(int handle, const int16_t* samples, int frames) {
@@ -116,13 +116,14 @@ int PushSoundFeed(int handle, const int16_t* samples, int frames) {
         if (frames < 0 || (frames > 0 && !samples)) return -1;
         const int64_t bytes = int64_t(frames) * feed.channels * 2;
         if (bytes > kMaxStreamBytes) return -1;
-        return SDL_AudioStreamPut(feed.converter, samples, static_cast<int>(bytes)) == 0 ? 0 : -1;
+        std::string problem;
+        return feed.converter.Put(samples, size_t(frames), &problem) ? 0 : -1;
     });
 }
 
 int GetSoundFeedQueuedFrames(int handle) {
     return WithFeed(handle, [](MixerFeed& feed) {
-        return SDL_AudioStreamAvailable(feed.converter) / static_cast<int>(2 * sizeof(float));
+        return static_cast<int>(feed.converter.Available());
     });
 }
 
@@ -131,18 +132,18 @@ int SetSoundFeedVolume(int volume, int handle) {
         // A feed with nothing to play takes its volume at once, so its first sound does not
         // slide in from the last volume.
         feed.gain.SlideTo(GainForVolume(volume));
-        if (SDL_AudioStreamAvailable(feed.converter) == 0) feed.gain.Jump();
+        if (feed.converter.Available() == 0) feed.gain.Jump();
         return 0;
     });
 }
 
 int ClearSoundFeed(int handle) {
     return WithFeed(handle, [](MixerFeed& feed) {
-        SDL_AudioStreamClear(feed.converter);
+        feed.converter.Clear();
         return 0;
     });
 }
 
 int DeleteSoundFeed(int handle) {
-    return DeleteConvertingSource(&SoundMixer::feeds, handle);
+    return DeleteMixerSource(&SoundMixer::feeds, handle);
 }

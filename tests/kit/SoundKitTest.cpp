@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "kit/KitHeadless.h"
 #include "kit/KitSound.h"
@@ -170,12 +171,36 @@ TEST_F(SoundKit, TheStreamingBufferPlaysItsRingAndReportsItsPosition) {
     EXPECT_EQ(GetStreamPlayPosition(stream), -1);
 }
 
+TEST_F(SoundKit, ALoopingStreamWrapsWithoutAClick) {
+    // Half a second of whole cycles: at each wrap the ring's end meets its start smoothly,
+    // so the converted sound must too.
+    const int rate = 8000;
+    const double hz = 400, amplitude = 12000.0 / 32768;
+    const std::vector<int16_t> tone = ToneSamples(hz, 500, rate);
+    const int stream = CreateStreamBuffer(1, rate, int(tone.size() * 2));
+    ASSERT_GE(stream, 0);
+    WriteStreamBuffer(stream, 0, reinterpret_cast<const uint8_t*>(tone.data()), int(tone.size() * 2));
+    ASSERT_EQ(PlayStreamBuffer(stream, 1), 0);
+    HeadlessAdvanceClock(1300);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    ASSERT_GE(mix.size(), size_t(2 * kRate));
+    // No step steeper than the sine's own, once the filter has settled on the sudden start
+    // (the wraps come at 0.5 and 1 s).
+    const double steepest = amplitude * 2 * std::numbers::pi * hz / kRate;
+    double worst = 0.0;
+    for (size_t i = 2 * size_t(kRate) / 100; i + 2 < 2 * size_t(kRate) * 12 / 10; i += 2)
+        worst = std::max(worst, double(std::abs(mix[i + 2] - mix[i])));
+    EXPECT_LT(worst, steepest * 1.01);
+    EXPECT_NEAR(MixToneAmplitude(mix, kRate, kRate / 4, kRate, hz), amplitude, amplitude * 0.002);
+    DeleteStreamBuffer(stream);
+}
+
 TEST_F(SoundKit, AFeedPlaysWhatIsPushedAndFallsSilentWhenDry) {
     const int feed = CreateSoundFeed(2, 44100);
     ASSERT_GE(feed, 0);
     const std::vector<int16_t> tone = ToneSamples(440, 500, 44100, 2);
     ASSERT_EQ(PushSoundFeed(feed, tone.data(), 44100 / 2), 0);
-    // SDL's resampler holds a few milliseconds back until more comes.
+    // The converter's filter holds a few frames back until more comes.
     EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 2, kRate / 40);
     HeadlessAdvanceClock(400);
     EXPECT_NEAR(GetSoundFeedQueuedFrames(feed), kRate / 10, kRate / 40);

@@ -1,0 +1,54 @@
+// Inside the kit: 16-bit sound of one to eight interleaved channels at any rate, converted to
+// the mixer's float stereo at the device's rate through libsamplerate. The streaming buffers
+// and the PCM feeds convert as they play; a loaded sound is converted once, whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SRC_STATE_tag;
+
+class Resampler {
+  public:
+    // false with the reason when libsamplerate cannot convert between the rates.
+    bool Open(int channels, int inRate, int outRate, std::string* problem);
+    // Takes frames of the input layout; false with the reason when the converter fails.
+    bool Put(const int16_t* samples, size_t frames, std::string* problem);
+    // The input has ended: converts what the filter still holds back. Input put afterwards
+    // starts a new sound.
+    bool Flush(std::string* problem);
+    // Converted stereo frames waiting to be taken.
+    size_t Available() const { return (ready_.size() - readyStart_) / 2; }
+    // Moves up to frames converted frames (interleaved stereo) to out; how many it moved.
+    size_t Get(float* out, size_t frames);
+    // Drops everything taken in and not yet taken out.
+    void Clear();
+
+  private:
+    struct StateDeleter {
+        void operator()(SRC_STATE_tag* state) const;
+    };
+    void TakeInput(const int16_t* samples, size_t frames);
+    bool Convert(bool endOfInput, std::string* problem);
+    void AppendReady(const float* frames, size_t count);
+
+    int channels_ = 0;
+    // The converter works on mono or stereo; more channels are folded to stereo first.
+    int workChannels_ = 0;
+    double ratio_ = 1.0;
+    // None when the rates are equal: the frames pass through unchanged.
+    std::unique_ptr<SRC_STATE_tag, StateDeleter> state_;
+    bool ended_ = false;
+    std::vector<float> input_; // taken in, not yet read by the converter (workChannels_)
+    std::vector<float> output_;
+    std::vector<float> ready_; // stereo, from readyStart_ on
+    size_t readyStart_ = 0;
+};
+
+// A whole sound as stereo 16-bit at outRate, played as if it ran at inRate; false with the
+// reason when it cannot be converted.
+bool ResampleWholeSound(const std::vector<int16_t>& samples, int channels, int inRate, int outRate,
+                        std::vector<int16_t>* out, std::string* problem);

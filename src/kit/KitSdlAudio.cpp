@@ -1,6 +1,5 @@
 // The SDL backend's audio device: float stereo at whatever rate the device prefers, pulled
 // from the mixer on SDL's audio thread.
-
 #include <cstdio>
 
 #include "kit/KitSdl.h"

@@ -1,9 +1,8 @@
 // The SDL backend's audio device: float stereo at whatever rate the device prefers, pulled
 // from the mixer on SDL's audio thread.
-#include <SDL.h>
-
 #include <cstdio>
 
+#include "kit/KitSdl.h"
 #include "kit/KitSoundMixer.h"
 
 namespace {
@@ -17,8 +16,9 @@ void PullMix(void* /*user*/, Uint8* stream, int bytes) {
 } // namespace
 
 int OpenSdlAudioDevice(int* rate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "tolv: no audio: %s\n", SDL_GetError());
+    if (!LoadSdl()) return -1;
+    if (Sdl2().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "tolv: no audio: %s\n", Sdl2().SDL_GetError());
         return -1;
     }
     SDL_AudioSpec wanted{};
@@ -28,20 +28,21 @@ int OpenSdlAudioDevice(int* rate) {
     wanted.samples = 1024;
     wanted.callback = PullMix;
     SDL_AudioSpec obtained{};
-    gSdlAudioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    gSdlAudioDevice =
+        Sdl2().SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (gSdlAudioDevice == 0) {
-        std::fprintf(stderr, "tolv: cannot open the audio device: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "tolv: cannot open the audio device: %s\n", Sdl2().SDL_GetError());
+        Sdl2().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }
     *rate = obtained.freq;
-    SDL_PauseAudioDevice(gSdlAudioDevice, 0);
+    Sdl2().SDL_PauseAudioDevice(gSdlAudioDevice, 0);
     return 0;
 }
 
 void CloseSdlAudioDevice() {
     if (gSdlAudioDevice == 0) return;
-    SDL_CloseAudioDevice(gSdlAudioDevice);
+    Sdl2().SDL_CloseAudioDevice(gSdlAudioDevice);
     gSdlAudioDevice = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl2().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

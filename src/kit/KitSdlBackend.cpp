@@ -1,16 +1,18 @@
 // The SDL backend: the real window. The back buffer is uploaded to a streaming texture and
 // scaled into the window with its aspect kept (black bars where the shapes differ).
-#include <SDL.h>
-#include <sys/stat.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 #include "kit/KitBackend.h"
 #include "kit/KitMenuStrip.h"
 #include "kit/KitScanCodes.h"
+#include "kit/KitSdl.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/Sjis.h"
 
@@ -61,22 +63,22 @@ struct SdlWindow {
     int settlingPresents = 0;
 };
 
-SdlWindow& Sdl() {
+SdlWindow& Window() {
     static SdlWindow sdl;
     return sdl;
 }
 
 void ReportSdlError(const char* what) {
-    const std::string message = std::string("tolv: ") + what + ": " + SDL_GetError() + "\n";
+    const std::string message = std::string("tolv: ") + what + ": " + Sdl2().SDL_GetError() + "\n";
     std::fputs(message.c_str(), stderr);
 }
 
 // Without a display SDL quietly picks a driver that shows nothing, and the game would run for
 // ever unseen. Such a driver is used only when the player named it in SDL_VIDEODRIVER.
 bool IsUnaskedInvisibleDriver() {
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = Sdl2().SDL_getenv("SDL_VIDEODRIVER");
     if (asked && *asked) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = Sdl2().SDL_GetCurrentVideoDriver();
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
@@ -91,15 +93,19 @@ void ReportNoDisplay() {
 }
 
 bool StartVideo() {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     if (sdl.videoStarted) return true;
     if (gNoDisplay) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!LoadSdl()) {
+        gNoDisplay = true;
+        return false;
+    }
+    if (Sdl2().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportSdlError("cannot start the video system");
         return false;
     }
     if (IsUnaskedInvisibleDriver()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl2().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ReportNoDisplay();
         return false;
     }
@@ -108,7 +114,7 @@ bool StartVideo() {
 }
 
 int DisplayIndex() {
-    const int index = Sdl().window ? SDL_GetWindowDisplayIndex(Sdl().window) : 0;
+    const int index = Window().window ? Sdl2().SDL_GetWindowDisplayIndex(Window().window) : 0;
     return std::max(index, 0);
 }
 
@@ -120,7 +126,7 @@ void WindowSizeForScale(const BackBuffer& buffer, int* width, int* height) {
 
 // The scaled picture with the menu strip above it.
 void RequestWindowSize() {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     WindowSizeForScale(GetBackBuffer(), &sdl.requestedWidth, &sdl.requestedHeight);
     sdl.sizedStripHeight = MenuStripHeight();
     sdl.requestedHeight += sdl.sizedStripHeight;
@@ -129,25 +135,25 @@ void RequestWindowSize() {
 void ReadOutputSize();
 
 void ResizeWindowToScale() {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     RequestWindowSize();
-    SDL_SetWindowSize(sdl.window, sdl.requestedWidth, sdl.requestedHeight);
+    Sdl2().SDL_SetWindowSize(sdl.window, sdl.requestedWidth, sdl.requestedHeight);
     ReadOutputSize();
 }
 
 // Full screen in a display mode of the back buffer's size when the display offers one,
 // else over the desktop with bars.
 int EnterFullScreen(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     SDL_DisplayMode wanted = {0, buffer.width, buffer.height, 0, nullptr};
     SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(DisplayIndex(), &wanted, &closest) && closest.w == buffer.width &&
-        closest.h == buffer.height && SDL_SetWindowDisplayMode(sdl.window, &closest) == 0 &&
-        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN) == 0) {
+    if (Sdl2().SDL_GetClosestDisplayMode(DisplayIndex(), &wanted, &closest) && closest.w == buffer.width &&
+        closest.h == buffer.height && Sdl2().SDL_SetWindowDisplayMode(sdl.window, &closest) == 0 &&
+        Sdl2().SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN) == 0) {
         ReadOutputSize();
         return 0;
     }
-    if (SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    if (Sdl2().SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         ReadOutputSize();
         return 0;
     }
@@ -158,20 +164,20 @@ int EnterFullScreen(const BackBuffer& buffer) {
 // The window must show the picture again.
 void WindowChanged() {
     ForgetShownFrame();
-    Sdl().settlingPresents = kSettlingPresents;
+    Window().settlingPresents = kSettlingPresents;
 }
 
 // After the window changed size, by the player or by the kit, and after the renderer was made.
 void ReadOutputSize() {
-    SdlWindow& sdl = Sdl();
-    SDL_GetRendererOutputSize(sdl.renderer, &sdl.outputWidth, &sdl.outputHeight);
-    SDL_GetWindowSize(sdl.window, &sdl.windowWidth, &sdl.windowHeight);
+    SdlWindow& sdl = Window();
+    Sdl2().SDL_GetRendererOutputSize(sdl.renderer, &sdl.outputWidth, &sdl.outputHeight);
+    Sdl2().SDL_GetWindowSize(sdl.window, &sdl.windowWidth, &sdl.windowHeight);
     WindowChanged();
 }
 
 // Output pixels per window coordinate (above 1 on high-density displays).
 void OutputDensity(double* x, double* y) {
-    const SdlWindow& sdl = Sdl();
+    const SdlWindow& sdl = Window();
     *x = static_cast<double>(sdl.outputWidth) / std::max(sdl.windowWidth, 1);
     *y = static_cast<double>(sdl.outputHeight) / std::max(sdl.windowHeight, 1);
 }
@@ -186,7 +192,7 @@ int StripBand() {
 // Where the back buffer lands in the renderer's output, in output pixels: below the menu
 // strip, in the rest of the window.
 SDL_Rect PictureRect(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     const KitWindowState& state = GetKitWindowState();
     const int outputWidth = std::max(sdl.outputWidth, 1);
     int outputHeight = std::max(sdl.outputHeight, 1);
@@ -207,7 +213,7 @@ SDL_Rect PictureRect(const BackBuffer& buffer) {
 }
 
 void MapPointerToBackBuffer() {
-    const SdlWindow& sdl = Sdl();
+    const SdlWindow& sdl = Window();
     const BackBuffer& buffer = GetBackBuffer();
     const SDL_Rect picture = PictureRect(buffer);
     double densityX = 1.0, densityY = 1.0;
@@ -225,9 +231,10 @@ int RefreshRate();
 // software renderer, which blits straight to the window surface.
 bool IsSoftwareGlRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (Sdl2().SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
     using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto getString = reinterpret_cast<GetString>(Sdl2().SDL_GL_GetProcAddress("glGetString"));
     const unsigned int kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     if (!name) return false;
@@ -247,22 +254,23 @@ bool HasGraphicsDevice() {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
     SDL_Renderer* renderer =
-        HasGraphicsDevice() ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                            : nullptr;
+        HasGraphicsDevice()
+            ? Sdl2().SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+            : nullptr;
     if (renderer && IsSoftwareGlRenderer(renderer)) {
-        SDL_DestroyRenderer(renderer);
+        Sdl2().SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
     if (renderer) return renderer;
     // The software renderer's window surface goes to the display server as it is, not through
     // a GL texture of its own.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    Sdl2().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return Sdl2().SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 int Initialize() {
     if (!StartVideo()) return -1;
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     const KitWindowState& state = GetKitWindowState();
     const BackBuffer& buffer = GetBackBuffer();
     RequestWindowSize();
@@ -271,8 +279,8 @@ int Initialize() {
     if (state.style == 2) flags |= SDL_WINDOW_BORDERLESS;
     const int x = state.positioned ? state.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = state.positioned ? state.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    sdl.window = SDL_CreateWindow(SjisToUtf8(state.title).c_str(), x, y, sdl.requestedWidth,
-                                  sdl.requestedHeight, flags);
+    sdl.window = Sdl2().SDL_CreateWindow(SjisToUtf8(state.title).c_str(), x, y, sdl.requestedWidth,
+                                         sdl.requestedHeight, flags);
     if (!sdl.window) {
         ReportSdlError("cannot make the window");
         return -1;
@@ -280,32 +288,32 @@ int Initialize() {
     sdl.renderer = CreateRenderer(sdl.window);
     if (!sdl.renderer) {
         ReportSdlError("cannot make the renderer");
-        SDL_DestroyWindow(sdl.window);
+        Sdl2().SDL_DestroyWindow(sdl.window);
         sdl.window = nullptr;
         return -1;
     }
     SDL_RendererInfo info;
     sdl.rendersIntoWindowSurface =
-        SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Sdl2().SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sdl.fittedWidth = buffer.width;
     sdl.fittedHeight = buffer.height;
     ReadOutputSize();
     sdl.refreshRate = RefreshRate();
-    SDL_ShowCursor(state.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    Sdl2().SDL_ShowCursor(state.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     // SDL starts with text input on; the input method stays out of the way until a name
     // field asks for it.
-    SDL_StopTextInput();
+    Sdl2().SDL_StopTextInput();
     if (!state.windowed && EnterFullScreen(buffer) != 0) GetKitWindowState().windowed = true;
     return 0;
 }
 
 void Shutdown() {
-    SdlWindow& sdl = Sdl();
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-    if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
-    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
-    if (sdl.window) SDL_DestroyWindow(sdl.window);
-    if (sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SdlWindow& sdl = Window();
+    if (sdl.texture) Sdl2().SDL_DestroyTexture(sdl.texture);
+    if (sdl.stripTexture) Sdl2().SDL_DestroyTexture(sdl.stripTexture);
+    if (sdl.renderer) Sdl2().SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) Sdl2().SDL_DestroyWindow(sdl.window);
+    if (sdl.videoStarted) Sdl2().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdl = SdlWindow{};
 }
 
@@ -327,13 +335,13 @@ int MouseButtonBit(Uint8 button) {
 // switch of the window mode reports sizes too; by the time they are read the window may
 // have changed again, so an event that no longer matches the window is history.
 bool IsPlayerResize(int width, int height) {
-    const SdlWindow& sdl = Sdl();
+    const SdlWindow& sdl = Window();
     if (!GetKitWindowState().windowed) return false;
     int scaledWidth = 0, scaledHeight = 0;
     WindowSizeForScale(GetBackBuffer(), &scaledWidth, &scaledHeight);
     if (width == scaledWidth && height == scaledHeight + sdl.sizedStripHeight) return false;
     int currentWidth = 0, currentHeight = 0;
-    SDL_GetWindowSize(sdl.window, &currentWidth, &currentHeight);
+    Sdl2().SDL_GetWindowSize(sdl.window, &currentWidth, &currentHeight);
     return width == currentWidth && height == currentHeight;
 }
 
@@ -354,13 +362,13 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_RESIZED:
         if (IsPlayerResize(event.data1, event.data2))
-            NoteUserWindowResize(event.data1, event.data2 - Sdl().sizedStripHeight);
+            NoteUserWindowResize(event.data1, event.data2 - Window().sizedStripHeight);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         ReadOutputSize();
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        Sdl().refreshRate = RefreshRate();
+        Window().refreshRate = RefreshRate();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -374,10 +382,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 
 // The texture is gone with the device; the engine re-makes its own graphs as well.
 void ForgetTextureAfterReset() {
-    SdlWindow& sdl = Sdl();
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    SdlWindow& sdl = Window();
+    if (sdl.texture) Sdl2().SDL_DestroyTexture(sdl.texture);
     sdl.texture = nullptr;
-    if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
+    if (sdl.stripTexture) Sdl2().SDL_DestroyTexture(sdl.stripTexture);
     sdl.stripTexture = nullptr;
     WindowChanged();
     RunGraphRestoreCallback();
@@ -385,7 +393,7 @@ void ForgetTextureAfterReset() {
 
 void HandleEvent(SDL_Event& event) {
     KitInputState& input = GetKitInputState();
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     switch (event.type) {
     case SDL_QUIT:
         input.closed = true;
@@ -427,7 +435,7 @@ void HandleEvent(SDL_Event& event) {
     case SDL_DROPTEXT:
         if (event.drop.file && event.type == SDL_DROPFILE)
             input.droppedFiles.push_back(Utf8ToSjis(event.drop.file));
-        SDL_free(event.drop.file);
+        Sdl2().SDL_free(event.drop.file);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -441,7 +449,7 @@ void HandleEvent(SDL_Event& event) {
 void PumpEvents() {
     BeginInputPump();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (Sdl2().SDL_PollEvent(&event))
         HandleEvent(event);
     MapPointerToBackBuffer();
 }
@@ -449,7 +457,7 @@ void PumpEvents() {
 int RefreshRate() {
     if (!StartVideo()) return 0;
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0) return 0;
+    if (Sdl2().SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0) return 0;
     return mode.refresh_rate;
 }
 
@@ -457,7 +465,7 @@ int RefreshRate() {
 // that size in a true full screen. A window also grows or shrinks as the menu strip comes
 // and goes.
 void FitWindowToBackBuffer(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     const bool resized = buffer.width != sdl.fittedWidth || buffer.height != sdl.fittedHeight;
     sdl.fittedWidth = buffer.width;
     sdl.fittedHeight = buffer.height;
@@ -471,54 +479,60 @@ void FitWindowToBackBuffer(const BackBuffer& buffer) {
 // The menu strip at the window's width, scaled into the output rows above the picture; it is
 // uploaded again only when it was drawn again.
 void DrawMenuStrip(int band) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     BackBuffer& strip = GetMenuStripPicture(sdl.windowWidth);
     if (!sdl.stripTexture || sdl.stripTextureWidth != strip.width) {
-        if (sdl.stripTexture) SDL_DestroyTexture(sdl.stripTexture);
-        sdl.stripTexture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32,
-                                             SDL_TEXTUREACCESS_STREAMING, strip.width, strip.height);
+        if (sdl.stripTexture) Sdl2().SDL_DestroyTexture(sdl.stripTexture);
+        sdl.stripTexture = Sdl2().SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32,
+                                                    SDL_TEXTUREACCESS_STREAMING, strip.width, strip.height);
         sdl.stripTextureWidth = strip.width;
         if (!sdl.stripTexture) return;
-        SDL_SetTextureBlendMode(sdl.stripTexture, SDL_BLENDMODE_NONE);
+        Sdl2().SDL_SetTextureBlendMode(sdl.stripTexture, SDL_BLENDMODE_NONE);
         strip.shown = false;
     }
-    if (!strip.shown) SDL_UpdateTexture(sdl.stripTexture, nullptr, strip.pixels.data(), strip.width * 4);
+    if (!strip.shown)
+        Sdl2().SDL_UpdateTexture(sdl.stripTexture, nullptr, strip.pixels.data(), strip.width * 4);
     strip.shown = true;
     const SDL_Rect where = {0, 0, sdl.outputWidth, band};
-    SDL_RenderCopy(sdl.renderer, sdl.stripTexture, nullptr, &where);
+    Sdl2().SDL_RenderCopy(sdl.renderer, sdl.stripTexture, nullptr, &where);
 }
 
 // False when the texture could not be made; *fresh when it was made anew (and holds nothing).
 bool PrepareTexture(const BackBuffer& buffer, bool* fresh) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     *fresh = false;
     if (sdl.texture && sdl.textureWidth == buffer.width && sdl.textureHeight == buffer.height) return true;
     *fresh = true;
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.texture) Sdl2().SDL_DestroyTexture(sdl.texture);
     // BGRA32 names the byte order, B, G, R, A, on every machine, as the back buffer has it.
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
-                                    buffer.width, buffer.height);
+    sdl.texture = Sdl2().SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
+                                           buffer.width, buffer.height);
     if (!sdl.texture) {
         ReportSdlError("cannot make the screen texture");
         return false;
     }
     // The back buffer's alpha means nothing on the screen.
-    SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
+    Sdl2().SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+    Sdl2().SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
     sdl.textureWidth = buffer.width;
     sdl.textureHeight = buffer.height;
     return true;
 }
 
+// The clock needs no SDL: the engine reads it before the window is made.
 double NowMs() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SleepFor(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 // Where the display does not say its rate, the interval is what the presents that vsync held
 // took; presents that come back at once (no vsync) leave the assumed rate in force.
 double RefreshIntervalMs() {
-    const SdlWindow& sdl = Sdl();
+    const SdlWindow& sdl = Window();
     if (sdl.refreshRate > 0) return 1000.0 / sdl.refreshRate;
     return sdl.measuredIntervalMs > 0.0 ? sdl.measuredIntervalMs : 1000.0 / kAssumedRefreshRate;
 }
@@ -526,7 +540,7 @@ double RefreshIntervalMs() {
 // An interval from 4 ms to 100 ms is a refresh that held the present; a running average
 // keeps one late frame from moving it much.
 void MeasurePresentInterval(double sinceLastMs) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     if (sdl.refreshRate > 0 || sinceLastMs < 4.0 || sinceLastMs > 100.0) return;
     sdl.measuredIntervalMs =
         sdl.measuredIntervalMs > 0.0 ? sdl.measuredIntervalMs * 0.9 + sinceLastMs * 0.1 : sinceLastMs;
@@ -536,21 +550,21 @@ void MeasurePresentInterval(double sinceLastMs) {
 // (no support, a software renderer, a hidden window, a virtual display, or no present at all
 // because nothing changed) the frame sleeps out the rest of one refresh interval.
 void WaitForRefreshInterval(bool presented) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     const double before = NowMs();
     if (presented) MeasurePresentInterval(before - sdl.lastPresentMs);
     const double earliest = sdl.lastPresentMs + RefreshIntervalMs();
-    if (before + 1.0 < earliest) SDL_Delay(static_cast<Uint32>(earliest - before + 0.5));
+    if (before + 1.0 < earliest) SleepFor(static_cast<int>(earliest - before + 0.5));
     sdl.lastPresentMs = NowMs();
 }
 
 // Uploads what the window lacks of the frame: its changed area, or all of it.
 bool UploadFrame(const BackBuffer& buffer, bool whole) {
-    const SdlWindow& sdl = Sdl();
+    const SdlWindow& sdl = Window();
     const PixelArea area = whole ? PixelArea{0, 0, buffer.width, buffer.height} : buffer.changed;
     const SDL_Rect rect = {area.x, area.y, area.width, area.height};
     const uint8_t* first = buffer.pixels.data() + (static_cast<size_t>(area.y) * buffer.width + area.x) * 4;
-    if (SDL_UpdateTexture(sdl.texture, &rect, first, buffer.width * 4) == 0) return true;
+    if (Sdl2().SDL_UpdateTexture(sdl.texture, &rect, first, buffer.width * 4) == 0) return true;
     ReportSdlError("cannot upload the frame");
     return false;
 }
@@ -559,18 +573,19 @@ bool UploadFrame(const BackBuffer& buffer, bool whole) {
 // of the picture unscaled; false when the whole picture must be presented instead (a scaled
 // area would not match the edges of its scaled surroundings).
 bool PresentChangedArea(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     const SDL_Rect picture = PictureRect(buffer);
     if (!sdl.rendersIntoWindowSurface || picture.w != buffer.width || picture.h != buffer.height)
         return false;
     const SDL_Rect source = {buffer.changed.x, buffer.changed.y, buffer.changed.width, buffer.changed.height};
     const SDL_Rect target = {picture.x + source.x, picture.y + source.y, source.w, source.h};
-    return SDL_RenderCopy(sdl.renderer, sdl.texture, &source, &target) == 0 &&
-           SDL_RenderFlush(sdl.renderer) == 0 && SDL_UpdateWindowSurfaceRects(sdl.window, &target, 1) == 0;
+    return Sdl2().SDL_RenderCopy(sdl.renderer, sdl.texture, &source, &target) == 0 &&
+           Sdl2().SDL_RenderFlush(sdl.renderer) == 0 &&
+           Sdl2().SDL_UpdateWindowSurfaceRects(sdl.window, &target, 1) == 0;
 }
 
 int Present(const BackBuffer& buffer) {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     FitWindowToBackBuffer(buffer);
     bool fresh = false;
     if (!PrepareTexture(buffer, &fresh)) return -1;
@@ -585,31 +600,29 @@ int Present(const BackBuffer& buffer) {
     if ((!buffer.shown || fresh) && !UploadFrame(buffer, buffer.changedWhole || fresh)) return -1;
     const bool areaOnly = !buffer.shown && !buffer.changedWhole && !fresh && !stripChanged && !settling;
     if (!areaOnly || !PresentChangedArea(buffer)) {
-        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdl.renderer);
+        Sdl2().SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        Sdl2().SDL_RenderClear(sdl.renderer);
         const SDL_Rect picture = PictureRect(buffer);
-        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
+        Sdl2().SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
         if (band > 0) DrawMenuStrip(band);
-        SDL_RenderPresent(sdl.renderer);
+        Sdl2().SDL_RenderPresent(sdl.renderer);
     }
     WaitForRefreshInterval(true);
     return 0;
 }
 
+// Counted from the first reading.
 uint64_t Milliseconds() {
-    return SDL_GetTicks64();
-}
-
-void SleepFor(int milliseconds) {
-    SDL_Delay(static_cast<Uint32>(milliseconds));
+    static const double start = NowMs();
+    return static_cast<uint64_t>(NowMs() - start);
 }
 
 void ApplyTitle() {
-    SDL_SetWindowTitle(Sdl().window, SjisToUtf8(GetKitWindowState().title).c_str());
+    Sdl2().SDL_SetWindowTitle(Window().window, SjisToUtf8(GetKitWindowState().title).c_str());
 }
 
 void ApplyResizable() {
-    SDL_SetWindowResizable(Sdl().window, GetKitWindowState().resizable ? SDL_TRUE : SDL_FALSE);
+    Sdl2().SDL_SetWindowResizable(Window().window, GetKitWindowState().resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void ApplyScale() {
@@ -617,9 +630,9 @@ void ApplyScale() {
 }
 
 int ApplyWindowMode() {
-    SdlWindow& sdl = Sdl();
+    SdlWindow& sdl = Window();
     if (!GetKitWindowState().windowed) return EnterFullScreen(GetBackBuffer());
-    if (SDL_SetWindowFullscreen(sdl.window, 0) != 0) {
+    if (Sdl2().SDL_SetWindowFullscreen(sdl.window, 0) != 0) {
         ReportSdlError("cannot leave full screen");
         return -1;
     }
@@ -628,15 +641,15 @@ int ApplyWindowMode() {
 }
 
 void ApplyStyle() {
-    SDL_SetWindowBordered(Sdl().window, GetKitWindowState().style == 2 ? SDL_FALSE : SDL_TRUE);
+    Sdl2().SDL_SetWindowBordered(Window().window, GetKitWindowState().style == 2 ? SDL_FALSE : SDL_TRUE);
 }
 
 void ApplyPosition() {
-    SDL_SetWindowPosition(Sdl().window, GetKitWindowState().x, GetKitWindowState().y);
+    Sdl2().SDL_SetWindowPosition(Window().window, GetKitWindowState().x, GetKitWindowState().y);
 }
 
 void ApplyCursorVisible() {
-    SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    Sdl2().SDL_ShowCursor(GetKitWindowState().cursorVisible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // A back-buffer point in window coordinates.
@@ -652,30 +665,32 @@ SDL_Point WindowPointOf(int x, int y) {
 
 void WarpMouse(int x, int y) {
     const SDL_Point point = WindowPointOf(x, y);
-    SDL_WarpMouseInWindow(Sdl().window, point.x, point.y);
+    Sdl2().SDL_WarpMouseInWindow(Window().window, point.x, point.y);
 }
 
 void SetTextInput(bool on, int x, int y, int width, int height) {
+    // Without a window there is no input method to steer; the window starts with it off.
+    if (!Window().window) return;
     if (!on) {
-        SDL_StopTextInput();
+        Sdl2().SDL_StopTextInput();
         return;
     }
     const SDL_Point topLeft = WindowPointOf(x, y);
     const SDL_Point bottomRight = WindowPointOf(x + width, y + height);
     SDL_Rect area = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
-    SDL_SetTextInputRect(&area);
-    SDL_StartTextInput();
+    Sdl2().SDL_SetTextInputRect(&area);
+    Sdl2().SDL_StartTextInput();
 }
 
 std::vector<DisplayMode> DisplayModes() {
     std::vector<DisplayMode> modes;
     if (!StartVideo()) return modes;
     const int display = DisplayIndex();
-    const int count = SDL_GetNumDisplayModes(display);
+    const int count = Sdl2().SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; i++) {
         SDL_DisplayMode mode;
         // Bytes, not significant bits: a 24-bit colour mode in 4-byte pixels is a 32-bit mode.
-        if (SDL_GetDisplayMode(display, i, &mode) == 0) {
+        if (Sdl2().SDL_GetDisplayMode(display, i, &mode) == 0) {
             modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
         }
     }
@@ -689,18 +704,18 @@ void DesktopBounds(int* width, int* height, int* workAreaHeight) {
     if (!StartVideo()) return;
     const int display = DisplayIndex();
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+    if (Sdl2().SDL_GetDesktopDisplayMode(display, &mode) == 0) {
         *width = mode.w;
         *height = mode.h;
     }
     SDL_Rect usable;
-    *workAreaHeight = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? usable.h : *height;
+    *workAreaHeight = Sdl2().SDL_GetDisplayUsableBounds(display, &usable) == 0 ? usable.h : *height;
 }
 
 void ShowErrorBox(const std::string& utf8) {
-    if (!Sdl().window) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SjisToUtf8(GetKitWindowState().title).c_str(),
-                             utf8.c_str(), Sdl().window);
+    if (!Window().window) return;
+    Sdl2().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SjisToUtf8(GetKitWindowState().title).c_str(),
+                                    utf8.c_str(), Window().window);
 }
 
 const KitBackend kSdlBackend = {
@@ -734,5 +749,5 @@ const KitBackend& GetSdlBackend() {
 }
 
 SDL_Window* GetSdlKitWindow() {
-    return Sdl().window;
+    return Window().window;
 }

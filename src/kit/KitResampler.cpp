@@ -1,26 +1,31 @@
 #include "kit/KitResampler.h"
 
-#include <samplerate.h>
+#include <soxr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "kit/KitSoundDecode.h"
 
 namespace {
 
-// The fastest of libsamplerate's band-limited sinc filters: clean to well above 90 dB, at a
-// fraction of the mixer's budget for the few streams that convert as they play.
-constexpr int kConverterType = SRC_SINC_FASTEST;
+// libsoxr's high quality: a clean result to well above 90 dB at a few times less work than
+// the sinc converters that come close to it.
+constexpr unsigned long kConverterQuality = SOXR_HQ;
 // Frames handed to the converter at a time when a whole sound is converted.
 constexpr size_t kWholeSoundChunkFrames = 16384;
-// libsamplerate refuses a null input pointer even for no frames.
-constexpr float kNoInput = 0.0f;
+constexpr float kSixteenBitScale = 32768.0f;
+
+int16_t ToSixteenBits(float sample) {
+    const float scaled = std::round(sample * kSixteenBitScale);
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
 
 } // namespace
 
-void Resampler::StateDeleter::operator()(SRC_STATE_tag* state) const {
-    src_delete(state);
+void Resampler::StateDeleter::operator()(soxr* state) const {
+    soxr_delete(state);
 }
 
 bool Resampler::Open(int channels, int inRate, int outRate, std::string* problem) {
@@ -30,15 +35,15 @@ bool Resampler::Open(int channels, int inRate, int outRate, std::string* problem
     Clear();
     state_.reset();
     if (inRate == outRate) return true;
-    int error = 0;
-    state_.reset(src_new(kConverterType, workChannels_, &error));
-    if (!state_) {
-        *problem = src_strerror(error);
-        return false;
-    }
-    error = src_set_ratio(state_.get(), ratio_);
-    if (error != 0) {
-        *problem = src_strerror(error);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(kConverterQuality, 0);
+    // One thread: the mixer converts a few milliseconds at a time, where threads cost more
+    // than they win.
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    state_.reset(soxr_create(inRate, outRate, unsigned(workChannels_), &error, &io, &quality, &runtime));
+    if (error != nullptr || !state_) {
+        *problem = error != nullptr ? error : "the converter cannot be made";
         state_.reset();
         return false;
     }
@@ -50,12 +55,13 @@ void Resampler::TakeInput(const int16_t* samples, size_t frames) {
     input_.resize(at + frames * size_t(workChannels_));
     float* to = input_.data() + at;
     if (channels_ == workChannels_) {
-        src_short_to_float_array(samples, to, static_cast<int>(frames * size_t(channels_)));
+        for (size_t i = 0; i < frames * size_t(channels_); ++i)
+            to[i] = samples[i] / kSixteenBitScale;
         return;
     }
     // Channels 0 and 1 are the front left and right in every layout the decoders hand out;
     // the others go to both sides at half weight, scaled so that full scale cannot clip.
-    const float scale = 1.0f / (32768.0f * (1.0f + 0.5f * float(channels_ - 2)));
+    const float scale = 1.0f / (kSixteenBitScale * (1.0f + 0.5f * float(channels_ - 2)));
     for (size_t f = 0; f < frames; ++f) {
         const int16_t* frame = samples + f * size_t(channels_);
         float shared = 0.0f;
@@ -97,22 +103,20 @@ bool Resampler::Convert(bool endOfInput, std::string* problem) {
         const size_t left = frames - used;
         const size_t room = size_t(double(left) * ratio_) + 64;
         output_.resize(room * width);
-        SRC_DATA data{};
-        data.data_in = left > 0 ? input_.data() + used * width : &kNoInput;
-        data.input_frames = static_cast<long>(left);
-        data.data_out = output_.data();
-        data.output_frames = static_cast<long>(room);
-        data.end_of_input = endOfInput ? 1 : 0;
-        data.src_ratio = ratio_;
-        const int error = src_process(state_.get(), &data);
-        if (error != 0) {
-            *problem = src_strerror(error);
+        size_t taken = 0, made = 0;
+        // No input at all tells the converter the sound has ended, so it gives what it holds.
+        const bool draining = endOfInput && left == 0;
+        const soxr_error_t error =
+            soxr_process(state_.get(), draining ? nullptr : input_.data() + used * width, left, &taken,
+                         output_.data(), room, &made);
+        if (error != nullptr) {
+            *problem = error;
             Clear();
             return false;
         }
-        used += size_t(data.input_frames_used);
-        AppendReady(output_.data(), size_t(data.output_frames_gen));
-        if (data.input_frames_used == 0 && data.output_frames_gen == 0) break;
+        used += taken;
+        AppendReady(output_.data(), made);
+        if (taken == 0 && made == 0) break;
     }
     input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(used * width));
     return true;
@@ -120,7 +124,7 @@ bool Resampler::Convert(bool endOfInput, std::string* problem) {
 
 bool Resampler::Put(const int16_t* samples, size_t frames, std::string* problem) {
     if (ended_) {
-        if (state_) src_reset(state_.get());
+        if (state_) soxr_clear(state_.get());
         ended_ = false;
     }
     TakeInput(samples, frames);
@@ -150,28 +154,28 @@ void Resampler::Clear() {
     ready_.clear();
     readyStart_ = 0;
     ended_ = false;
-    if (state_) src_reset(state_.get());
+    if (state_) soxr_clear(state_.get());
 }
 
 bool ResampleWholeSound(const std::vector<int16_t>& samples, int channels, int inRate, int outRate,
                         std::vector<int16_t>* out, std::string* problem) {
     out->clear();
     if (samples.empty()) return true;
+    // Opened first, so that rates it refuses never reach the division below.
+    Resampler resampler;
+    if (!resampler.Open(channels, inRate, outRate, problem)) return false;
     const size_t frames = samples.size() / size_t(channels);
     const uint64_t outFrames = uint64_t(frames) * uint64_t(outRate) / uint64_t(inRate);
     if (outFrames * 2 > kMaxDecodedSamples * 2) {
         *problem = "the converted sound is too long";
         return false;
     }
-    Resampler resampler;
-    if (!resampler.Open(channels, inRate, outRate, problem)) return false;
     out->reserve(static_cast<size_t>(outFrames) * 2);
     std::vector<float> chunk(2 * kWholeSoundChunkFrames);
     const auto drain = [&] {
         while (const size_t got = resampler.Get(chunk.data(), kWholeSoundChunkFrames)) {
-            const size_t at = out->size();
-            out->resize(at + 2 * got);
-            src_float_to_short_array(chunk.data(), out->data() + at, static_cast<int>(2 * got));
+            for (size_t i = 0; i < 2 * got; ++i)
+                out->push_back(ToSixteenBits(chunk[i]));
         }
     };
     for (size_t at = 0; at < frames; at += kWholeSoundChunkFrames) {

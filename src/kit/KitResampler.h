@@ -1,5 +1,5 @@
 // Inside the kit: 16-bit sound of one to eight interleaved channels at any rate, converted to
-// the mixer's float stereo at the device's rate through libsamplerate. The streaming buffers
+// the mixer's float stereo at the device's rate through libsoxr. The streaming buffers
 // and the PCM feeds convert as they play; a loaded sound is converted once, whole.
 #pragma once
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-struct SRC_STATE_tag;
+struct soxr;
 
 class Resampler {
   public:
-    // false with the reason when libsamplerate cannot convert between the rates.
+    // false with the reason when the rates cannot be converted between.
     bool Open(int channels, int inRate, int outRate, std::string* problem);
     // Takes frames of the input layout; false with the reason when the converter fails.
     bool Put(const int16_t* samples, size_t frames, std::string* problem);
@@ -29,7 +29,7 @@ class Resampler {
 
   private:
     struct StateDeleter {
-        void operator()(SRC_STATE_tag* state) const;
+        void operator()(soxr* state) const;
     };
     void TakeInput(const int16_t* samples, size_t frames);
     bool Convert(bool endOfInput, std::string* problem);
@@ -40,7 +40,7 @@ class Resampler {
     int workChannels_ = 0;
     double ratio_ = 1.0;
     // None when the rates are equal: the frames pass through unchanged.
-    std::unique_ptr<SRC_STATE_tag, StateDeleter> state_;
+    std::unique_ptr<soxr, StateDeleter> state_;
     bool ended_ = false;
     std::vector<float> input_; // taken in, not yet read by the converter (workChannels_)
     std::vector<float> output_;

@@ -141,14 +141,16 @@ TEST(Resampler, ChannelLayoutsFoldToStereoWithoutCrosstalkOrClipping) {
 }
 
 TEST(Resampler, RatesOutOfReachAreRefusedWithAReason) {
-    Resampler converter;
-    std::string problem;
-    EXPECT_FALSE(converter.Open(1, 1, kOutRate, &problem));
-    EXPECT_FALSE(problem.empty());
-    std::vector<int16_t> out;
-    problem.clear();
-    EXPECT_FALSE(ResampleWholeSound({1, 2, 3}, 1, 1, kOutRate, &out, &problem));
-    EXPECT_FALSE(problem.empty());
+    for (const int inRate : {0, -22050}) {
+        Resampler converter;
+        std::string problem;
+        EXPECT_FALSE(converter.Open(1, inRate, kOutRate, &problem)) << inRate;
+        EXPECT_FALSE(problem.empty());
+        std::vector<int16_t> out;
+        problem.clear();
+        EXPECT_FALSE(ResampleWholeSound({1, 2, 3}, 1, inRate, kOutRate, &out, &problem)) << inRate;
+        EXPECT_FALSE(problem.empty());
+    }
 }
 
 } // namespace

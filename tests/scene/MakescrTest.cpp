@@ -154,6 +154,15 @@ TEST_F(Compositor, TheTopBarStaysOpenForTheSystemMenu) {
 
 TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
     UseClickIconStrip();
+    // The icon's frames run on from page to page, so from earlier tests too: the run starts
+    // where its cell 0 comes back after cell 1.
+    for (int frame = 0, before = -1; frame < 24; ++frame) {
+        RenderFrame();
+        PresentFrame();
+        const int cell = Rgb(16, 27)[0];
+        if (before == kClickIconCells[1] >> 16 && cell == kClickIconCells[0] >> 16) break;
+        before = cell;
+    }
     const int shown[] = {0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1};
     for (int frame = 0; frame < 14; ++frame) {
         const int shownFrames = HeadlessShownFrameCount();
@@ -161,7 +170,7 @@ TEST_F(Compositor, APingPongClickIconRunsBackAndForth) {
         PresentFrame();
         EXPECT_EQ(Rgb(16, 27)[0], kClickIconCells[shown[frame]] >> 16) << "frame " << frame;
         // Nothing else moves, so only a new cell is composed and shown.
-        const bool newCell = frame == 0 || shown[frame] != shown[frame - 1];
+        const bool newCell = shown[frame] != (frame == 0 ? 0 : shown[frame - 1]);
         EXPECT_EQ(HeadlessShownFrameCount() - shownFrames, newCell ? 1 : 0) << "frame " << frame;
     }
     // The full-screen and custom windows place the icon by the layout slots instead.

@@ -2,6 +2,7 @@
 // and the engine's graphs made for it.
 #pragma once
 
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"

@@ -10,16 +10,17 @@
 
 #include "HeadlessGame.h"
 #include "RatioReport.h"
+#include "app/Main.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Main.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
-#include "scene/GraphBackground.h"
 #include "scene/FrameChange.h"
+#include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

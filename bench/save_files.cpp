@@ -14,7 +14,7 @@
 #include "kit/KitWindow.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/Global.h"
 #include "script/Expression.h"
 #include "script/Script.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

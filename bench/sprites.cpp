@@ -20,7 +20,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

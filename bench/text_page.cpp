@@ -15,7 +15,7 @@
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 // Reports are the expected answer to most inputs, not findings, and printing them would
 // slow the run down.

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "app/Input.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "title/Battle.h"

@@ -17,7 +17,7 @@
 #include "kit/KitWindow.h"
 #include "scene/Manpu.h"
 #include "script/DefinitionList.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

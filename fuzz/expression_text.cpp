@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "core/Global.h"
 #include "script/Expression.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceScriptReporter();

@@ -10,18 +10,19 @@
 #include <filesystem>
 
 #include "FuzzSupport.h"
+#include "app/Gamemain.h"
+#include "app/Main.h"
+#include "app/StartUp.h"
+#include "core/AppServices.h"
 #include "core/FileArchives.h"
-#include "core/Gamemain.h"
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/StartUp.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitArchiveReader.h"
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "script/Script.h"
-#include "script/ScriptImage.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Compiled-script images from outside bytes: whatever the reader accepts must survive the
 // writer and the reader again unchanged, and must fit a script slot.
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

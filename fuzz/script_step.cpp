@@ -1,11 +1,11 @@
 // The interpreter on outside code: whatever the records say, a step reads only inside the
 // code and either runs or stops the script with a report.
 #include "FuzzSupport.h"
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
 #include "script/Script.h"
-#include "script/ScriptImage.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // unlock read them without reading past a list or an array, whatever the numbers say.
 #include "core/Global.h"
 #include "screens/ViewDefinition.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetScriptMessageSink([](int, const std::string&) {});

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/Main.h"
-#include "core/Replay.h"
+#include "app/Main.h"
+#include "app/Replay.h"
 #include "kit/KitWindow.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/Init.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

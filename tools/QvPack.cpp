@@ -7,7 +7,7 @@
 #include "QvTool.h"
 #include "core/FileArchives.h"
 #include "kit/Sjis.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Main.h"
+#include "app/Main.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"

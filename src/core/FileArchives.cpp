@@ -7,8 +7,8 @@
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
-#include "script/ScriptImage.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/FileArchives.h"
 #include "kit/KitFiles.h"
 #include "kit/format/ByteWriter.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "core/FileArchives.h"
 #include "core/Global.h"
 #include "core/PackedImage.h"
+#include "core/ScriptReporter.h"
+#include "core/SetDefinitions.h"
 #include "kit/KitFiles.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
-#include "scene/Graph.h"
-#include "script/ScriptReporter.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "core/Global.h"
 
 constexpr int kGameConfigFileSize = 4096;
+// The player names: cfg[0..3] (kCfgPlayerNames), their defaults cfg[10..13].
+constexpr int kPlayerNameCount = 4;
 
 // Makes the data folder current, reads "_CONFIG.QVX" into cfg[n] and the named globals, then
 // the game settings key, and gives the user settings G[n] the definition's defaults. 0 when

@@ -4,8 +4,8 @@
 #include "core/Init.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/ScreenMode.h"
 #include "kit/KitGlyph.h"
+#include "kit/KitWindow.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
@@ -112,6 +112,11 @@ void DrawCanvasChar(int code, uint32_t colour, int x, int y, int size, int image
 }
 
 } // namespace
+
+int ScaleFontSizeForDpi(int size) {
+    const int dpi = GetDisplayDpi();
+    return dpi > 0 ? size * 96 / dpi : size;
+}
 
 void BuildDebugFont() {
     gDebugFont.cells.clear();

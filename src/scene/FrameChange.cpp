@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"

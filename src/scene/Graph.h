@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/SetDefinitions.h"
 #include "kit/TextLineList.h"
 
 // The background picture or composite `name`, then StartTransition(transition).
@@ -64,8 +65,5 @@ void RebuildSceneLayers(int gameMode);
 void DrawCharacters();
 void DrawObjectsOfLayer(int layer);
 
-// The expanded sprite and background set definitions (one "#NAME" line, then its elements).
-extern TextLineList gSpriteDefs;
-extern TextLineList gBgDefs;
 // mode 0 expands "_sprset" into gSpriteDefs, 1 "_bgset" into gBgDefs.
 void ExpandSetDefinitions(const TextLineList& lines, int mode);

@@ -14,10 +14,10 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
-#include "screens/View.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/AppServices.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 
 std::string gBgName;
 int gBgSoft = -1;

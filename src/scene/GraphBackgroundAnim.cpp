@@ -1,7 +1,7 @@
 // The background's moving forms: a looping picture sequence in its place, and the one-off
 // scroll over a picture larger than the screen.
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitInput.h"
 #include "kit/KitPictureLoad.h"
@@ -16,9 +16,9 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
-#include "screens/View.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/AppServices.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

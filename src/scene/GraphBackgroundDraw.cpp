@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Global.h"
-#include "core/Main.h"
+#include "core/FrameClock.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
@@ -12,8 +12,8 @@
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

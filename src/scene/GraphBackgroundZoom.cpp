@@ -17,8 +17,8 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Text.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

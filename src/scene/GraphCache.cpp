@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/AppServices.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
@@ -16,17 +17,8 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
-#include "screens/Config.h"
-#include "screens/Log.h"
-#include "screens/RollState.h"
-#include "screens/Save.h"
-#include "screens/Seltree.h"
-#include "screens/System.h"
-#include "screens/View.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
-#include "title/Battle.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;
@@ -164,7 +156,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
     return soft;
 }
 
-void RecreateAllGraphs(int rebuildScreens) {
+void RecreateSceneGraphs(int rebuildLayers) {
     MarkFrameChanged();
     // The layers and screens re-make their own graphs here as they come: interface pictures
     // from the soft images they keep, scene layers by name through the cache.
@@ -180,20 +172,9 @@ void RecreateAllGraphs(int rebuildScreens) {
     ForgetSceneLayerGraphs();
     // The comic symbols keep their frames' soft images, so they come back in every case.
     RebuildManpuGraphs(-1);
-    if (rebuildScreens == 0) return;
+    if (rebuildLayers == 0) return;
     RebuildBackgroundLayers(gGameMode);
     RebuildSceneLayers(gGameMode);
-    if (gGameMode == kRollingTextMode) RebuildRollGraphs();
-    if (gOverlayMode == kBacklogOverlay) RecreateBacklogGraphs();
-    if (gGameMode == kBattleMode) RecreateBattleGraphs();
-    RecreateConfirmPanelGraphs();
-    RecreateSystemMenuGraphs();
-    if (gOverlayMode == kConfigOverlay) RecreateConfigGraphs();
-    if (gGameMode == kViewerMode) RecreateViewerGraphs();
-    if (gGameMode == kFlowchartMode) RecreateFlowchartGraphs();
-    RecreateSaveScreenGraphs();
-    RecreateCustomGraphs();
-    if (gOverlayMode == kCustomOverlay) RecreateCustomOverlayGraphs();
 }
 
 void OnRestoreGraphics() {

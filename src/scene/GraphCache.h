@@ -41,8 +41,9 @@ extern int gProbeGraph;
 // and returns -1.
 int LoadCachedPicture(const std::string& name, int* width, int* height);
 
-// Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
-// overlay screen and the game mode's scene, 0 leaves that to the caller.
-void RecreateAllGraphs(int rebuildScreens);
+// Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
+// in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and
+// scene layers of the game mode, 0 leaves that to the caller.
+void RecreateSceneGraphs(int rebuildLayers);
 // The kit's restore callback after the graphics device was lost.
 void OnRestoreGraphics();

@@ -12,9 +12,9 @@
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphTransition.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 
 std::string gFaceName;
 

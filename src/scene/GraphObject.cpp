@@ -3,7 +3,7 @@
 // so that saves and scripts see them; the names and graphs live here.
 #include <string>
 
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "scene/FrameChange.h"
@@ -12,8 +12,8 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 #include "scene/Makescr.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
@@ -17,9 +17,9 @@
 #include "scene/GraphSprite.h"
 #include "scene/Manpu.h"
 #include "scene/Text.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 
 SpriteSlot gSpriteSlots[kSpriteSlotCount];
 BakedSprite gBakedSprite;

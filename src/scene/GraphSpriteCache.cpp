@@ -7,7 +7,7 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 SpriteCacheEntry gSpriteBaseCache[kSpriteCacheSize];
 SpriteCacheEntry gSpritePartCache[kSpriteCacheSize];

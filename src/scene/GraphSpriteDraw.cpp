@@ -7,8 +7,8 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
 #include "scene/Makescr.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

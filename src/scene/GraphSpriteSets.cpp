@@ -9,11 +9,9 @@
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
 #include "scene/GraphSprite.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
-TextLineList gSpriteDefs;
-TextLineList gBgDefs;
 std::vector<VariationKey> gVariationKeys;
 
 namespace {

@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphSoftOps.h"
@@ -14,7 +16,6 @@
 #include "scene/Makescr.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
-#include "script/ScriptVariables.h"
 
 int gTransition[3] = {};
 int gTransitionSource = -1;

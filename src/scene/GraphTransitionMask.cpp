@@ -11,7 +11,7 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/GraphTransitionInternal.h"
-#include "script/ScriptRandom.h"
+#include "core/ScriptRandom.h"
 
 int gBuiltinMaskSoft = -1;
 int gBuiltinMaskGraph = -1;

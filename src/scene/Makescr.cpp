@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
+#include "core/AppServices.h"
+#include "core/FrameClock.h"
 #include "core/Global.h"
-#include "core/Main.h"
-#include "core/ModeTable.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
@@ -23,16 +22,8 @@
 #include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "screens/Config.h"
-#include "screens/Log.h"
-#include "screens/Roll.h"
-#include "screens/Save.h"
-#include "screens/Seltree.h"
-#include "screens/System.h"
-#include "screens/View.h"
-#include "script/ScriptRandom.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptRandom.h"
+#include "core/ScriptVariables.h"
 
 int gShakeOffset[4] = {};
 int gScreenCapture = -1;
@@ -105,31 +96,6 @@ void DrawFullScreenMovie() {
         gTransitionCounter = 0;
     }
     DrawToGameArea(gFullMovieGraph);
-}
-
-// Full-screen media in place of everything else; false when the frame goes on with the scene.
-// Media move by the clock, so every frame that shows them is followed by another.
-bool DrawFullScreenMedia() {
-    if (gFullMovieMode == 0 && gJpgSequenceFps != 0) {
-        MarkFrameChanged();
-        return DrawPictureSequence();
-    }
-    if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
-        MarkFrameChanged();
-        DrawFullScreenMovie();
-        return true;
-    }
-    return false;
-}
-
-// The game modes that draw a screen of their own instead of the adventure scene; a click map
-// without a base picture is drawn inside the scene.
-bool DrawSpecialScreen() {
-    if (gGameMode == kClickMapMode && gMapHasNoBase != 0) return false;
-    const ModeHandlers& mode = GameModeHandlers(gGameMode);
-    if (mode.draw == nullptr) return false;
-    mode.draw();
-    return true;
 }
 
 // The click-wait icon is shown in this frame (the compositor reaches it and it is wanted).
@@ -235,8 +201,44 @@ void DrawClickWaitIcon() {
     gClickIcon.drawsAfterIcon = BackBufferDrawCount();
 }
 
-// The layered adventure scene; false when the frame ends after it (wheel-back review shows no
-// choices, screens or transition).
+// A random offset from -amplitude to amplitude - 1.
+int RandomOffset(int amplitude) {
+    return NextRandom() % (2 * amplitude) - amplitude;
+}
+
+} // namespace
+
+bool SkipUnchangedFrame() {
+    if (FrameNeedsComposing()) return false;
+    const bool iconCell = StepClickWaitIconOfUnchangedFrame();
+    if (iconCell && !RedrawClickWaitIconAlone()) return false;
+    if (iconCell) NoteFrameComposed();
+    gFramesBehind = 0;
+    return true;
+}
+
+void BeginComposedFrame() {
+    gClickIcon.underKept = false;
+    ClearDrawTarget();
+    SetBlendMode(1, 0);
+    if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
+    SetBlendMode(1, 255);
+    SetDrawBright(255, 255, 255);
+}
+
+bool DrawFullScreenMedia() {
+    if (gFullMovieMode == 0 && gJpgSequenceFps != 0) {
+        MarkFrameChanged();
+        return DrawPictureSequence();
+    }
+    if (gFullMovieMode == 2 && gMovieEnded == 0 && gFullMovieGraph != -1) {
+        MarkFrameChanged();
+        DrawFullScreenMovie();
+        return true;
+    }
+    return false;
+}
+
 bool DrawAdventureScene() {
     UpdateScreenShake();
     DrawBackground();
@@ -262,10 +264,13 @@ bool DrawAdventureScene() {
     return true;
 }
 
-void DrawOverlayScreens() {
-    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.draw != nullptr) overlay.draw();
-    if (gConfirmPanelType != 0) DrawConfirmPanel();
-    if (gSystemMenuType != 0) DrawSystemMenu();
+void DrawRunningTransition() {
+    // A running transition changes the picture in each of its frames.
+    if (gTransition[0] != 0) {
+        DrawTransition();
+        MarkFrameChanged();
+    }
+    SetBlendMode(1, 255);
 }
 
 void ReleaseEndedMovie() {
@@ -277,42 +282,7 @@ void ReleaseEndedMovie() {
     Sleep(kMovieReleasePauseMs);
 }
 
-// A random offset from -amplitude to amplitude - 1.
-int RandomOffset(int amplitude) {
-    return NextRandom() % (2 * amplitude) - amplitude;
-}
-
-} // namespace
-
-void RenderFrame() {
-    if (!FrameNeedsComposing()) {
-        const bool iconCell = StepClickWaitIconOfUnchangedFrame();
-        if (!iconCell || RedrawClickWaitIconAlone()) {
-            if (iconCell) NoteFrameComposed();
-            gFramesBehind = 0;
-            return;
-        }
-    }
-    gClickIcon.underKept = false;
-    ClearDrawTarget();
-    SetBlendMode(1, 0);
-    if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
-    SetBlendMode(1, 255);
-    SetDrawBright(255, 255, 255);
-    if (!DrawFullScreenMedia()) {
-        if (gOverlayMode == kPanicOverlay) {
-            DrawGraphAt(gScreenOrigin.x, gScreenOrigin.y, gPanicGraph, 0);
-        } else if (DrawSpecialScreen() || DrawAdventureScene()) {
-            DrawOverlayScreens();
-            // A running transition changes the picture in each of its frames.
-            if (gTransition[0] != 0) {
-                DrawTransition();
-                MarkFrameChanged();
-            }
-            SetBlendMode(1, 255);
-            if (gMovieEnded != 0) ReleaseEndedMovie();
-        }
-    }
+void EndComposedFrame() {
     if (BackBufferDrawCount() != gClickIcon.drawsAfterIcon) gClickIcon.underKept = false;
     DrawLetterbox();
     gClickIcon.drawsAtFrameEnd = BackBufferDrawCount();

@@ -1,5 +1,7 @@
-// The frame compositor: composes the scene and the open screens into the back buffer, with the
-// letterbox bars, the screen shake and the click-wait icon; the caller presents the frame.
+// The frame compositor's scene half: the frame's start and end, full-screen media, the layered
+// adventure scene, the running transition, the letterbox bars, the screen shake and the
+// click-wait icon. RenderFrame (core/AppServices.h) puts them together with the screens; the
+// caller presents the frame.
 #pragma once
 
 // The shake offsets of this frame: the background-only pair (shake mode 4) and the pair that
@@ -12,11 +14,6 @@ extern int gShakeOffset[4];
 // The game area as the last CaptureGameScreen found it (save thumbnails), -1 before that.
 extern int gScreenCapture;
 
-// Composes one frame: the full-screen movie or picture sequence, the panic picture, a special
-// screen or the layered adventure scene, the overlay screens, the running transition, then the
-// letterbox. A frame in which only the click-wait icon's cell changed draws just the icon over
-// the pixels kept under it. Sets gFramesBehind to 0 once the frame's effects have stepped by it.
-void RenderFrame();
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).
 void UpdateScreenShake();
 // Copies the game area of the last composed frame into gScreenCapture.
@@ -27,3 +24,22 @@ void CaptureGameScreen();
 void ReleaseGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();
+
+// The steps of RenderFrame, in its order.
+// Nothing changed since the last composed frame (at most the click-wait icon's cell, drawn
+// alone over the pixels kept under it): true when the frame needs no compose.
+bool SkipUnchangedFrame();
+// Clears the draw target and checks with the probe graph that drawing still works.
+void BeginComposedFrame();
+// Full-screen media in place of everything else; false when the frame goes on with the scene.
+// Media move by the clock, so every frame that shows them is followed by another.
+bool DrawFullScreenMedia();
+// The layered adventure scene; false when the frame ends after it (wheel-back review shows no
+// choices, screens or transition).
+bool DrawAdventureScene();
+// The running transition over the scene and the screens.
+void DrawRunningTransition();
+// A movie that ended is released between two short pauses.
+void ReleaseEndedMovie();
+// The letterbox bars, and the frame counted as composed.
+void EndComposedFrame();

@@ -8,7 +8,7 @@
 
 #include "kit/Sjis.h"
 #include "scene/ManpuCode.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/FileArchives.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "core/Sub.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -17,8 +17,8 @@
 #include "scene/GraphSprite.h"
 #include "scene/ManpuInternal.h"
 #include "scene/Text.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

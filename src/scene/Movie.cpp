@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
@@ -13,8 +13,8 @@
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 int gFullMovieMode = 0;
 int gFullMovieGraph = -1;

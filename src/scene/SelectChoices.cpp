@@ -13,8 +13,8 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
-#include "screens/Save.h"
-#include "script/ScriptVariables.h"
+#include "core/AppServices.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

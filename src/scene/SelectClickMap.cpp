@@ -16,11 +16,11 @@
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Text.h"
-#include "screens/Save.h"
+#include "core/AppServices.h"
 #include "script/Expression.h"
 #include "script/Script.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 int gMapHasNoBase = 0;
 ClickMapState gClickMap;

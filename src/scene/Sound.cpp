@@ -10,15 +10,13 @@
 #include "scene/SoundInternal.h"
 #include "scene/TimedEvents.h"
 #include "scene/SoundStream.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 std::string gVoiceFilterNames[kVoiceFilterCount];
 int gVoiceFilterX[kVoiceFilterCount] = {};
 int gMixerChannelOf[kSoundCategoryCount] = {0, 1, 2, 3, 4, 5, 6};
 int gMixerDefaultVolume[kMixerChannelCount] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-std::string gLoopVoiceName;
-std::string gLastVoiceName;
 int gSoundActive = 0;
 
 namespace {

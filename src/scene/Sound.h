@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/MessageState.h"
+
 // Every sound belongs to one category; the mixer style binds each to a mixer channel.
 enum SoundCategory : int {
     kSoundMaster = 0,
@@ -31,10 +33,6 @@ extern int gVoiceFilterX[kVoiceFilterCount];
 extern int gMixerChannelOf[kSoundCategoryCount];
 extern int gMixerDefaultVolume[kMixerChannelCount];
 
-// The name of the looping background voices, kept so that a load can restart them.
-extern std::string gLoopVoiceName;
-// The last voice played, for the replay button.
-extern std::string gLastVoiceName;
 // The effect of SE slot 0 while it plays, restarted after a pause or a load.
 extern std::string gLoopSeName;
 // 1 once the engine's own sound device was made; without it nothing plays at all.

@@ -11,7 +11,7 @@
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 std::string gLoopSeName;
 

@@ -11,7 +11,7 @@
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStreamFormat.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 int gWadyState = kWadyStopped;
 int gDirectSoundReady = 0;

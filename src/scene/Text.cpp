@@ -1,7 +1,7 @@
 #include "scene/Text.h"
 
 #include "core/Global.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 
@@ -11,15 +11,10 @@ constexpr int kStartVoiceGraceMs = 1000;
 
 } // namespace
 
-int gSkipping = 0;
 int gTextBusy = 0;
 int gRevealSpeed = kStartRevealSpeed;
 int gAutoMode = 0;
 int gAutoCountdown = 0;
-int gSkipRequest = 0;
-int gAutoCharCount = 0;
-std::string gPageSpeaker;
-std::string gPageVoices;
 
 CharEntry gCharQueue[kCharQueueCapacity];
 int gCharCount = 0;

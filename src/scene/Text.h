@@ -9,10 +9,9 @@
 
 #include <string>
 
+#include "core/MessageState.h"
 #include "kit/TextLineList.h"
 
-// Skip mode is on: pages end without waiting for a click.
-extern int gSkipping;
 // Characters of the page are still being revealed.
 extern int gTextBusy;
 // Characters revealed per step, 0 to 255; 255 shows the whole page at once.
@@ -30,13 +29,6 @@ void SetSkipping(int on);
 // goes with EndMessagePage.
 void ResetTextState();
 
-// The player asked for skipping (it resumes on read text in skip mode 1).
-extern int gSkipRequest;
-// Characters laid out since the last click wait; the auto-advance time counts them.
-extern int gAutoCharCount;
-// The speaker of the page and its voices (comma-separated), kept with its backlog entry.
-extern std::string gPageSpeaker;
-extern std::string gPageVoices;
 
 // The text with the player names put in.
 std::string SubstituteNames(const std::string& text);

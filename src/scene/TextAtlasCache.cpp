@@ -21,7 +21,7 @@
 #include "kit/KitUserFolders.h"
 #include "kit/format/Serializer.h"
 #include "scene/TextAtlas.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

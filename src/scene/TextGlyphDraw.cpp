@@ -8,7 +8,7 @@
 #include "kit/Sjis.h"
 #include "scene/GraphBackground.h"
 #include "scene/TextAtlas.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 int gHiraganaImages[kHiraganaCount] = {};
 int gHiraganaGraphs[kHiraganaCount] = {};

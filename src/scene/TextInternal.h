@@ -6,7 +6,7 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 // Glyph rows sit this far below the top of their line.
 constexpr int kLineTopMargin = 12;

@@ -9,7 +9,7 @@
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
 #include "scene/Win.h"
-#include "screens/System.h"
+#include "core/Init.h"
 
 namespace {
 

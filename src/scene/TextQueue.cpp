@@ -8,7 +8,7 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

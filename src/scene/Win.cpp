@@ -8,18 +8,17 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/WinInternal.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 
 int gWindowAlpha = 0;
-int gWindowFadeFrames = 0;
-std::string gCustomWindowImageName;
 int gClickWaitGraph = -1;
 int gClickWaitCellWidth = 0;
 int gClickWaitCellHeight = 0;
@@ -53,6 +52,8 @@ constexpr int kChoiceFrameHeight = 40;
 constexpr int kDerivedLinesMargin = 10;
 // A window fade takes one frame per this many milliseconds.
 constexpr int kFadeMsPerFrame = 60;
+// A press that brings the hidden window back fades it in over this time.
+constexpr int kWindowFadeInMs = 500;
 constexpr int kNamePlateStyleWithBase = 0;
 
 // The fields of one window type in the game definition, from its first entry.
@@ -294,6 +295,12 @@ void ResetMessageWindow() {
     gClickWaitCellWidth = gClickWaitCellHeight = 0;
     gWindowAlpha = gWindowFadeStep = gWindowFadeTarget = gWindowFadeFrames = 0;
     ResetQuickButtons();
+}
+
+void ShowHiddenWindow() {
+    UpdateWindowMenuState(0);
+    StartWindowFadeIn(kWindowFadeInMs);
+    gOverlayMode = kNoOverlay;
 }
 
 void StartWindowFadeIn(int milliseconds) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/MessageState.h"
+
 // Window types (SavedWindowType, S[803]); -1 there forces the next type to be applied.
 enum MessageWindowType : int { kNormalWindow = 0, kFullScreenTextWindow = 1, kCustomPictureWindow = 2 };
 
@@ -29,15 +31,12 @@ enum QuickButtonAction : int {
 };
 constexpr int kQuickButtonCount = 16;
 
-// The window fade: level 0 to kWindowAlphaFull, its per-frame step and target, and the frames
-// left (script steps wait while they are not 0).
+// The window fade: level 0 to kWindowAlphaFull, its per-frame step and target (the frames left
+// are gWindowFadeFrames).
 constexpr int kWindowAlphaFull = 0xFFFF;
 extern int gWindowAlpha;
-extern int gWindowFadeFrames;
 // The quick button under the pointer, 0 none.
 extern int gQuickButtonHover;
-// The window picture of the custom window type 2.
-extern std::string gCustomWindowImageName;
 // The click-wait icon: a strip of cells of the recorded size, -1 until it is loaded.
 extern int gClickWaitGraph;
 extern int gClickWaitCellWidth;
@@ -86,5 +85,5 @@ void UpdateQuickButtonHover();
 void DrawQuickButtons(int dy);
 // A press over the quick buttons: 1 when a button was hit (consumed), else 0.
 int HandleQuickButtonClick(int pressed);
-// Quick-button action n, under the action's own conditions.
-void ExecuteQuickButton(int action);
+// A press or the Space key brings the hidden message window back.
+void ShowHiddenWindow();

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/GameState.h"
 #include "core/Global.h"
 #include "core/Init.h"
-#include "core/Input.h"
-#include "core/ModeTable.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "core/AppServices.h"
+#include "scene/WindowMenu.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
@@ -21,7 +19,7 @@
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
 #include "screens/SystemDefinitions.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/ScreenMode.h"
+#include "core/InputState.h"
+#include "core/AppServices.h"
 #include "scene/FrameChange.h"
 #include "scene/Sound.h"
 #include "scene/Win.h"
@@ -12,7 +12,7 @@
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
 #include "screens/SystemDefinitions.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

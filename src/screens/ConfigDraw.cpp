@@ -9,7 +9,7 @@
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
 #include "screens/SystemDefinitions.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

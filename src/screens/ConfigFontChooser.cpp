@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"

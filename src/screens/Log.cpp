@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/FilePictures.h"
-#include "core/Input.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
@@ -16,7 +16,7 @@
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/LogInternal.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 BacklogScreen gBacklogScreen;
 int gBacklogDepth = 1;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "core/Sub.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphTransition.h"
@@ -15,7 +15,7 @@
 #include "scene/TextAtlas.h"
 #include "screens/Log.h"
 #include "screens/LogInternal.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMenu.h"
 #include "kit/KitSoftImage.h"
@@ -11,7 +11,7 @@
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
 #include "screens/RollState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 RollState gRoll;
 

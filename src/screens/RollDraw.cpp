@@ -1,4 +1,4 @@
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -6,7 +6,7 @@
 #include "scene/GraphCache.h"
 #include "screens/Roll.h"
 #include "screens/RollState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
 #include "screens/Save.h"
 
-std::string gThumbnailName;
 std::string gSaveDir;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// The SAVE_THMB picture shown for the next save, empty for none.
-extern std::string gThumbnailName;
+#include "core/ScreenRequests.h"
+
 // The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
 
@@ -38,8 +38,6 @@ void SaveSystemData();
 void CheckAnySaveExists();
 // 1 when the slot's thumbnail is now in the preview; else the preview is cleared (slot > 0).
 int LoadSlotThumbnail(int slot);
-// Saves on the auto-save page when choices are shown, newest first, the ten newest kept.
-void AutoSaveAtChoice();
 // 0 when saved on the quick-save page (newest first, the ten newest kept), 1 when refused.
 int QuickSave();
 // Loads the newest quick save; nothing when there is none.

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/FilePictures.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/format/Serializer.h"
@@ -21,8 +21,8 @@
 #include "screens/View.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitFiles.h"
 #include "scene/Makescr.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/Init.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
@@ -17,7 +17,7 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 int gSaveScreenMode = kLoadMode;
 int gSaveScreenSubMode = kSubModeNone;

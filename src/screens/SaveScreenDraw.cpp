@@ -4,7 +4,7 @@
 #include "kit/KitDraw.h"
 #include "screens/Save.h"
 #include "screens/SaveScreenState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

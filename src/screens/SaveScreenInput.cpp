@@ -4,7 +4,7 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "kit/KitFiles.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphTransition.h"
@@ -13,7 +13,7 @@
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
 #include "screens/System.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 int gSlotsPerPage = 1;
 int gLatestSave = 0;

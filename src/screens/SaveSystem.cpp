@@ -7,7 +7,7 @@
 #include "kit/format/Serializer.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
 #include "scene/Graph.h"
@@ -17,8 +20,6 @@
 #include "screens/SeltreeState.h"
 #include "screens/View.h"
 #include "script/Script.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 FlowchartState gFlowchart;
 

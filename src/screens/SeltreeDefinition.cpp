@@ -5,8 +5,8 @@
 #include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "screens/SeltreeState.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,22 +3,9 @@
 
 #include <string>
 
-// The confirmation texts; [1] asks whether to end the game, [8] whether to change a name.
-constexpr int kConfirmTextCount = 12;
-constexpr int kConfirmExitText = 1;
-constexpr int kConfirmEndRecollectionText = 2;
-constexpr int kConfirmTitleText = 3;
-constexpr int kConfirmLoadText = 4;
-constexpr int kConfirmDeleteText = 5;
-constexpr int kConfirmOverwriteCopyText = 6;
-constexpr int kConfirmOverwriteSaveText = 7;
-constexpr int kConfirmChangeNameText = 8;
-constexpr int kConfirmCantSaveText = 9;
-constexpr int kConfirmQuickSavedText = 11;
-extern std::string gConfirmTexts[kConfirmTextCount];
-// The player name (0 to 3) that the name entry edits, and how many there are.
-extern int gNameEntrySlot;
-constexpr int kPlayerNameCount = 4;
+#include "core/ConfirmTexts.h"
+#include "core/ScreenRequests.h"
+
 // Stores NAME1..NAME4 from the edited slot on, and whether any name differs from its default
 // (gNamesChanged, S[6]).
 void SavePlayerNames();
@@ -41,6 +28,8 @@ void DrawSystemMenu();
 constexpr int kSpeedOptionCapacity = 5;
 extern int gTextSpeedOptionCount;
 extern int gTextSpeedValues[kSpeedOptionCapacity];
+// Sets gRevealSpeed from the text-speed setting G[58] (or InstantText G[61]).
+void UpdateRevealSpeed();
 // Reads "_sys_mes" and "_system" into the confirmation texts, the options and the layouts.
 void LoadSystemDefinitions();
 // The first press handler of a frame: right-click actions, the popup and the top menu bar.

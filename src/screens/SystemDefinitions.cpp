@@ -4,15 +4,14 @@
 #include <cctype>
 
 #include "core/FilePictures.h"
-#include "core/GameState.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
+#include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "script/Script.h"
-#include "script/ScriptVariables.h"
 
-std::string gConfirmTexts[kConfirmTextCount];
 int gConfirmPictureOffset[3] = {};
 int gTextSpeedOptionCount = 0;
 int gTextSpeedValues[kSpeedOptionCapacity] = {};
@@ -286,6 +285,9 @@ void LayOutMixer() {
         std::copy_n(gMixerDefaultVolume, kMixerChannelCount, gVarG + ChannelVolume);
 }
 
+// The configuration button of the text speed: without one the speed follows InstantText.
+constexpr int kTextSpeedSlider = 81;
+
 } // namespace
 
 void ResetSystemDefinitions() {
@@ -337,4 +339,20 @@ void LoadSystemDefinitions() {
     ResetSystemDefinitions();
     if (LoadScriptIntoSlot("_sys_mes", 1) == 0) ApplySystemMessageLines(gScriptSlots[1].strings.Lines());
     if (LoadScriptIntoSlot("_system", 1) == 0) ApplySystemLines(gScriptSlots[1].strings.Lines());
+}
+
+void UpdateRevealSpeed() {
+    if (gConfigButtons[kTextSpeedSlider].type == 0) {
+        gRevealSpeed = gVarG[InstantText] != 0 ? 255 : 180;
+        return;
+    }
+    if (gTextSpeedOptionCount == 0) {
+        gRevealSpeed = gVarG[TextSpeed];
+        return;
+    }
+    // With options G[58] is an option index; a stored value from another version of the
+    // game's definitions must not index past the table.
+    const int options = std::min(gTextSpeedOptionCount, kSpeedOptionCapacity);
+    gVarG[TextSpeed] = std::clamp(gVarG[TextSpeed], 0, options - 1);
+    gRevealSpeed = gTextSpeedValues[gVarG[TextSpeed]];
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "core/AppServices.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -21,7 +21,7 @@
 #include "screens/Save.h"
 #include "screens/ScreenPicture.h"
 #include "screens/System.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

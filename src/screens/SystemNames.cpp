@@ -4,9 +4,8 @@
 #include "core/Global.h"
 #include "core/Init.h"
 #include "screens/System.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
-int gNameEntrySlot = 0;
 
 void SavePlayerNames() {
     gNamesChanged = 0;

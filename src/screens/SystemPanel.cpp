@@ -1,10 +1,10 @@
 // The confirmation panel: questions, notices and the name entry, modal over everything.
 #include <array>
 
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFont.h"
 #include "kit/KitSoftImage.h"
@@ -24,7 +24,7 @@
 #include "screens/SystemPanelLayout.h"
 #include "screens/View.h"
 #include "script/Script.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

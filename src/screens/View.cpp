@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/WindowMenu.h"
+#include "core/InputState.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMenu.h"
 #include "kit/KitSoftImage.h"
@@ -21,7 +21,7 @@
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
 #include "script/Script.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 ViewerState gViewer;
 

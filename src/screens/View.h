@@ -13,8 +13,6 @@ bool InGalleryRecollection();
 // Opens viewer screen `screen` (game mode 5).
 void OpenViewer(int screen);
 
-// Marks the CG `name` seen (and E flag 998); a name not in gCgNameList changes nothing.
-void MarkCgSeen(const std::string& name);
 // Unlocks every extra of the gallery.
 void UnlockAllExtras();
 // The compositor's drawing of the screen while it is open.

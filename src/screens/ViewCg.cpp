@@ -6,7 +6,7 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"

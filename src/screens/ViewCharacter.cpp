@@ -6,7 +6,7 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
@@ -18,7 +18,7 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "screens/View.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 CharViewerState gCharViewer;
 

@@ -3,15 +3,16 @@
 #include <cctype>
 #include <functional>
 
+#include "core/AppServices.h"
+#include "core/FileArchives.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
-#include "core/FileArchives.h"
 #include "screens/Save.h"
 #include "screens/View.h"
 #include "script/Script.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 ViewerDefinition gViewerDefinition;
 const char* const kMarkPanUp = "\x81\xAA";

@@ -11,7 +11,7 @@
 #include "screens/View.h"
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

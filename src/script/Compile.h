@@ -13,7 +13,7 @@
 
 #include "core/Global.h"
 #include "kit/TextLineList.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 constexpr int kCompileFixupCapacity = 100;
 constexpr int kCompileMaxBlockDepth = 9;

@@ -4,7 +4,7 @@
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
 #include "script/Expression.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 CompilerState gCompilerState;
 bool gCompileSourcesInUtf8 = false;

@@ -4,7 +4,7 @@
 
 #include "core/Sub.h"
 #include "script/CompileInternal.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

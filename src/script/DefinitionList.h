@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 // The mode that a marker line sets (3 to 8), or 0 when the line is no marker.
 int DefinitionMarkerMode(const std::string& line);

@@ -8,8 +8,8 @@
 #include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "script/Script.h"
 
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
-#include "scene/Win.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptOpcodes.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

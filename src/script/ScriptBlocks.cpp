@@ -2,13 +2,12 @@
 // SELECT, CLICKMAP, SWITCH and CJMP, and the ends of case bodies.
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/TextAtlas.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 #include "script/ScriptOpcodes.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 
@@ -143,7 +142,7 @@ StepEnding RunCaseBodyEnd(const ScriptRecordStep&) {
 
 StepEnding RunCaseTable(const ScriptRecordStep& step) {
     const int slot = step.slot;
-    HideNamePlateIfDue();
+    gCommandOps.HideNamePlateIfDue();
     if (gBlockDepth < 0 || gBlockDepth + 1 >= kChoiceDepthCount) {
         StopScriptWithMessage(kBlockNestingError);
         return kYield;

@@ -6,7 +6,7 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -47,6 +47,10 @@ struct CommandOperations {
     void (*StartWindowFadeIn)(int milliseconds);
     void (*StartWindowFadeOut)(int milliseconds);
     void (*SetMessageWindowType)(int type);
+    void (*SetSkipping)(int on);
+    std::string (*SubstituteNames)(const std::string& text);
+    void (*HideNamePlate)();
+    void (*HideNamePlateIfDue)();
 
     // Sound.
     int (*GetMilliseconds)(int unused);

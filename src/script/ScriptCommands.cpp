@@ -4,11 +4,10 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "scene/Text.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Backgrounds, the overlay, the face, transitions and their masks, the screen shake and the
 // comic symbols.
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "scene/Text.h"
-#include "scene/TextAtlas.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ StepEnding RunBackground(const ScriptRecordStep& step) {
         gCommandOps.ChangeRollBackground(name);
         return kYield;
     }
-    HideNamePlate();
+    gCommandOps.HideNamePlate();
     if (gVarG[FastEffects] != 0 && transition != 0 && gVarS[NoSkipEffects] == 0)
         transition = kInstantTransition;
     // BGKEEP leaves the characters standing.

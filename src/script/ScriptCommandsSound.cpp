@@ -1,12 +1,11 @@
 // Voices, music, sound effects and the looping sounds.
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
-#include "scene/Sound.h"
-#include "scene/Text.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

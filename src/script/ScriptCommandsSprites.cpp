@@ -2,11 +2,10 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "scene/TextAtlas.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ StepEnding RunSprites(const ScriptRecordStep& step) {
         names.push_back(ReadStringOperand(step.slot));
     if (ScriptCodeFaulted()) return kYield;
     gLastSpriteParam = gScriptSlots[step.slot].line;
-    HideNamePlate();
+    gCommandOps.HideNamePlate();
     gSpriteState[kSpriteCountIndex] = count;
     for (int i = 0; i < count; ++i)
         if (names[static_cast<size_t>(i)] != kKeepSpriteName) gSpriteNames[i] = names[static_cast<size_t>(i)];

@@ -1,14 +1,15 @@
 // The game's own state, the system screens, saves, the special modes and the title mode.
+#include "core/AppServices.h"
+#include "core/ConfirmTexts.h"
 #include "core/Global.h"
+#include "core/Init.h"
+#include "core/ScreenRequests.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
-#include "scene/Text.h"
-#include "screens/Save.h"
-#include "screens/System.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ enum SaveControlLevel { kSavingAllowed = 0, kTitleSaveControl = 1, kLockedSaveCo
 // The title screen: no play-through, no skipping, no window.
 void LeavePlayThrough(int saveControl) {
     gVarS[PlayState] = kOutsideGame;
-    SetSkipping(0);
+    gCommandOps.SetSkipping(0);
     gVarS[WindowVisible] = 0;
     gVarS[SaveControl] = saveControl;
 }
@@ -229,7 +230,7 @@ StepEnding RunTitleMode(const ScriptRecordStep& step) {
         gCommandOps.ResetGameState();
         gVarS[PlayState] = kPlaying;
         gVarS[SaveControl] = kSavingAllowed;
-        SetSkipping(0);
+        gCommandOps.SetSkipping(0);
         gVarS[WindowVisible] = 0;
         gCommandOps.UpdateWindowMenuState(0);
         break;

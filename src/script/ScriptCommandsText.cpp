@@ -2,12 +2,11 @@
 #include <iterator>
 
 #include "core/Global.h"
-#include "scene/Text.h"
-#include "scene/Win.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr int kCustomWindowSlots[] = {WindowX,        WindowY,    TextOffsetX, T
 
 // STOP (32).
 StepEnding RunStop(const ScriptRecordStep&) {
-    SetSkipping(0);
+    gCommandOps.SetSkipping(0);
     return kYield;
 }
 

@@ -2,17 +2,18 @@
 // the records built on them: JMP, CHAIN, CALL, GO, END, CALL2 and EXIT_KAISO.
 #include <algorithm>
 
+#include "core/AppServices.h"
+#include "core/DebugLogs.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
+#include "core/ScreenRequests.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
-#include "scene/Debug.h"
-#include "screens/Save.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -1,19 +1,18 @@
 // The records made from lines that are not commands: text, speakers, waits, assignments,
 // labels and remarks; the read marks of text lines; the voice-timed events.
 #include "core/Global.h"
-#include "core/Input.h"
-#include "scene/Text.h"
-#include "scene/TextAtlas.h"
+#include "core/Init.h"
+#include "core/InputState.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "script/Expression.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 
-constexpr int kPlayerNameCount = 4;
 constexpr int kFixedAutoWaitCharacters = 20;
 
 void InsertTimedEvent(const TimedEvent& event) {
@@ -49,11 +48,11 @@ int MarkTextLineRead(int slot) {
         if (gVarG[ColourReadText] != 0) colour = gVarS[ReadTextColour];
         gVarS[LineAlreadyRead] = 1;
         // Skipping resumes on read text when the player asked for it.
-        if (gVarG[SkipMode] == 1) SetSkipping(gSkipRequest);
+        if (gVarG[SkipMode] == 1) gCommandOps.SetSkipping(gSkipRequest);
     } else {
         gVarS[LineAlreadyRead] = 0;
         // Skipping stops at unread text unless the mode skips everything.
-        if (gVarG[SkipMode] < 2) SetSkipping(0);
+        if (gVarG[SkipMode] < 2) gCommandOps.SetSkipping(0);
     }
     if (gVarS[LineAlreadyRead] != gLastLineReadState) {
         gCommandOps.UpdateQuickButtonHover();
@@ -64,7 +63,7 @@ int MarkTextLineRead(int slot) {
 }
 
 StepEnding RunTextLine(const ScriptRecordStep& step) {
-    std::string text = SubstituteNames(ScriptStringOperand(step.slot, ReadCodeU16(step.slot)));
+    std::string text = gCommandOps.SubstituteNames(ScriptStringOperand(step.slot, ReadCodeU16(step.slot)));
     if (ScriptCodeFaulted()) return kYield;
     if (gGameMode == kRollingTextMode) {
         gCommandOps.AddRollLine(text);
@@ -126,7 +125,7 @@ StepEnding RunSpeakerByNumber(const ScriptRecordStep& step) {
 }
 
 StepEnding RunSpeakerByText(const ScriptRecordStep& step) {
-    std::string name = SubstituteNames(ScriptStringOperand(step.slot, ReadCodeI16(step.slot)));
+    std::string name = gCommandOps.SubstituteNames(ScriptStringOperand(step.slot, ReadCodeI16(step.slot)));
     if (ScriptCodeFaulted()) return kYield;
     int colour = MarkTextLineRead(step.slot);
     gCommandOps.SetSpeakerName(name, colour);

@@ -6,7 +6,7 @@
 
 #include "core/Sub.h"
 #include "kit/Sjis.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

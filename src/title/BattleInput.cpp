@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/InputState.h"
 #include "scene/Manpu.h"
-#include "script/ScriptRandom.h"
+#include "core/ScriptRandom.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "core/FilePictures.h"
-#include "core/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitSound.h"
@@ -19,7 +19,7 @@
 #include "scene/Mmx.h"
 #include "scene/TextAtlas.h"
 #include "script/Script.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/Global.h"
 #include "kit/KitSound.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "scene/Sound.h"
 #include "title/BattleState.h"
 

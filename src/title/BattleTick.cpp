@@ -6,7 +6,7 @@
 
 #include "core/Global.h"
 #include "scene/Manpu.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "title/BattleState.h"
 
 namespace {

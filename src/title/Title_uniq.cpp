@@ -1,4 +1,4 @@
-#include "title/Title_uniq.h"
+#include "core/Title_uniq.h"
 
 #include "kit/Sjis.h"
 #include "scene/Graph.h"

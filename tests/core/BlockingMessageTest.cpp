@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BlockingMessage.h"
+#include "app/BlockingMessage.h"
 #include "core/Global.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"

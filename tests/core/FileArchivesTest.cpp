@@ -4,7 +4,7 @@
 #include "core/ScratchFolder.h"
 #include "kit/KitSettings.h"
 #include "script/DefinitionList.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/ScratchFolder.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

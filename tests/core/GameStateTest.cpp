@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "core/GameState.h"
+#include "app/GameState.h"
 #include "core/Global.h"
 #include "scene/Text.h"
 #include "screens/System.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "core/Gamemain.h"
-#include "core/Input.h"
+#include "app/Gamemain.h"
+#include "app/Input.h"
 #include "core/StartUpFixture.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 class InputRouting : public StartUpFolder {
   protected:

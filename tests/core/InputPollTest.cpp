@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/InputFixture.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"

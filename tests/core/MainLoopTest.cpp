@@ -2,13 +2,13 @@
 
 #include <deque>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
-#include "core/Main.h"
+#include "app/Main.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

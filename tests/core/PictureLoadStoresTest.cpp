@@ -8,7 +8,7 @@
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Graph.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/Global.h"
-#include "core/Replay.h"
+#include "app/Replay.h"
 #include "kit/Sjis.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

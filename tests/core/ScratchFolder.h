@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/KitFiles.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 class ScratchFolder {
   public:

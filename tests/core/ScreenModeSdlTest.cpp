@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/Init.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
 #include "kit/KitBackend.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"
 #include "kit/KitMenuStrip.h"
 #include "kit/SdlWindowCapture.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/WindowMenu.h"
 #include "support/RepeatUntil.h"
 
 namespace {

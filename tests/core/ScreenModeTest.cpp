@@ -2,16 +2,18 @@
 
 #include <vector>
 
+#include "app/Input.h"
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/Init.h"
-#include "core/Input.h"
 #include "core/ScratchFolder.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
 #include "kit/KitBackend.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
+#include "scene/Debug.h"
+#include "scene/WindowMenu.h"
 
 namespace {
 

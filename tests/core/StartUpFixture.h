@@ -12,11 +12,11 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "core/Replay.h"
+#include "app/Replay.h"
 #include "core/ScratchFolder.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 class StartUpFolder : public ::testing::Test {
   protected:

@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "core/Init.h"
-#include "core/StartUp.h"
+#include "app/StartUp.h"
 #include "core/StartUpFixture.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
 #include "screens/Save.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame's step loop, driven with assembled scripts through the real interpreter.
 #include <gtest/gtest.h>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"

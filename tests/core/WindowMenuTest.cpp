@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitMenu.h"
 #include "scene/Win.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

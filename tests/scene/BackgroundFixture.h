@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/FileArchives.h"
-#include "core/Gamemain.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
@@ -26,8 +29,6 @@
 #include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 inline void ResetSceneGlobals() {
     ResetModes();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
 #include "kit/KitInput.h"
 #include "kit/Sjis.h"

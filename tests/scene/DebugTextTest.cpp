@@ -11,6 +11,7 @@
 #include "kit/KitUserFolders.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
+#include "core/DebugLogs.h"
 #include "scene/Debug.h"
 #include "scene/GraphSoftImageFixture.h"
 

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
+#include "core/AppServices.h"
 #include "kit/KitBackBuffer.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "core/AppServices.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "kit/KitArchiveFixture.h"
 #include "core/PackedImage.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphCache.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "core/ScriptRandom.h"
 #include "kit/KitBackBuffer.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
@@ -12,7 +13,7 @@
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "script/ScriptRandom.h"
+#include "scene/WindowMenu.h"
 #include "support/Golden.h"
 
 namespace {

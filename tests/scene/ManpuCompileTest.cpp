@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scene/ManpuCode.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
+#include "app/Input.h"
+#include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
 #include "kit/KitMovie.h"
 #include "scene/BackgroundFixture.h"

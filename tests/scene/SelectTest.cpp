@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
+#include "app/Input.h"
+#include "core/AppServices.h"
+#include "core/ScriptImage.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/Select.h"
@@ -13,7 +15,6 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "script/DefinitionList.h"
-#include "script/ScriptImage.h"
 #include "support/Golden.h"
 
 namespace {

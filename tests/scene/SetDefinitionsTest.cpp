@@ -6,8 +6,8 @@
 
 #include "scene/Graph.h"
 #include "scene/GraphSprite.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitHeadless.h"
@@ -17,8 +17,8 @@
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "support/SoundFixtures.h"
 
 inline void ClearSoundSettings() {

@@ -1,5 +1,5 @@
 // Categories, refusals, the voice filter, the voice lookup and the voice channel.
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/Sjis.h"
 #include "scene/SoundFixture.h"

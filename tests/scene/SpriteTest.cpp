@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/AppServices.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"

@@ -6,7 +6,7 @@
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "support/Golden.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitGlyph.h"
@@ -19,7 +19,7 @@
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 class TextPageTest : public ::testing::Test {
   protected:

@@ -2,7 +2,7 @@
 // a record that counts, run frame by frame through the real interpreter and compositor.
 #include <gtest/gtest.h>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"

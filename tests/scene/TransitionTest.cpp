@@ -3,15 +3,16 @@
 // blinds, a circle and a mask fade half-way.
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
+#include "app/Input.h"
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
-#include "core/ScreenMode.h"
+#include "core/ScriptRandom.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/GraphTransition.h"
 #include "scene/GraphTransitionInternal.h"
 #include "scene/Text.h"
-#include "script/ScriptRandom.h"
 #include "support/Golden.h"
 
 namespace {

@@ -4,16 +4,17 @@
 
 #include <vector>
 
+#include "app/Input.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "core/ScriptVariables.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/BackgroundPictures.h"
 #include "scene/GraphSoftImageFixture.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "screens/SystemDefinitions.h"
 #include "scene/WinInternal.h"
-#include "script/ScriptVariables.h"
+#include "screens/SystemDefinitions.h"
 #include "support/Golden.h"
 
 namespace {

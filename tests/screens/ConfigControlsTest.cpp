@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "core/Input.h"
+#include "app/Input.h"
 #include "screens/Config.h"
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

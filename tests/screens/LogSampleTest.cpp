@@ -8,7 +8,7 @@
 
 #include "core/Global.h"
 #include "scene/GraphBackground.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"

@@ -2,7 +2,7 @@
 // through the entries and back to the scene it started from.
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
+#include "app/Input.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/Graph.h"

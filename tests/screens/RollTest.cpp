@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/AppServices.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
 #include "screens/Roll.h"

@@ -1,15 +1,16 @@
 #include <cstring>
 
 #include "SaveFixture.h"
+#include "core/AppServices.h"
 #include "core/Init.h"
+#include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
-#include "core/Sub.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
-#include "scene/Sound.h"
 #include "scene/Makescr.h"
 #include "scene/ManpuInternal.h"
+#include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 

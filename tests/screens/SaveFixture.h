@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScratchFolder.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "kit/format/Serializer.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "script/ScriptVariables.h"
 
 constexpr int kTestThumbWidth = 8;
 constexpr int kTestThumbHeight = 6;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SaveFixture.h"
+#include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
 #include "scene/BackgroundFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "core/Main.h"
+#include "app/Main.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "scene/Text.h"

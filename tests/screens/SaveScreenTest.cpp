@@ -1,8 +1,9 @@
 // The save and load screen driven by pointer positions and presses, on the save unit's small
 // game: its pages, its slots and what each press does to the files.
 #include "SaveFixture.h"
+#include "app/Input.h"
+#include "core/AppServices.h"
 #include "core/Init.h"
-#include "core/Input.h"
 #include "kit/KitDraw.h"
 #include "kit/Sjis.h"
 #include "scene/GraphCache.h"

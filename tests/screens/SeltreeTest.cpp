@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Input.h"
-#include "core/WindowMenu.h"
+#include "app/Input.h"
+#include "core/AppServices.h"
 #include "kit/KitMenu.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/WindowMenu.h"
 #include "screens/Seltree.h"
 #include "screens/SeltreeState.h"
 #include "script/DefinitionList.h"

@@ -7,7 +7,7 @@
 #include "core/Global.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlas.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

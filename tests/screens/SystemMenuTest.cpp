@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

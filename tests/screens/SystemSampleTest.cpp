@@ -10,7 +10,7 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"

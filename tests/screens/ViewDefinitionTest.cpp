@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
 #include "screens/SaveFixture.h"
 #include "screens/View.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
+#include "app/Input.h"
+#include "core/AppServices.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/FrameChange.h"

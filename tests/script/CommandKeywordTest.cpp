@@ -2,6 +2,7 @@
 // arguments, how its step ends, and that the interpreter read exactly the operands the compiler
 // wrote (the next record starts right after it).
 #include "CommandTestSupport.h"
+#include "core/AppServices.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // System commands: the title modes, name entry, loading, the web address, the battle, the
 // window settings and the state they leave for the screens.
 #include "CommandTestSupport.h"
+#include "core/AppServices.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "CompileTestSupport.h"
 #include "InterpreterFixture.h"
 #include "scene/Sound.h"
+#include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "screens/Save.h"
 #include "screens/System.h"
 #include "script/ScriptCommandOps.h"
@@ -43,7 +45,7 @@ template <OperationName Name, typename Result, typename... Args> Result RecordCa
 }
 
 inline CommandOperations RecordingOperations() {
-    static_assert(sizeof(CommandOperations) == 78 * sizeof(void (*)()), "every operation is recorded");
+    static_assert(sizeof(CommandOperations) == 82 * sizeof(void (*)()), "every operation is recorded");
     return CommandOperations{
         .LoadBackground = RecordCall<"LoadBackground">,
         .LoadOverlayPicture = RecordCall<"LoadOverlayPicture">,
@@ -81,6 +83,11 @@ inline CommandOperations RecordingOperations() {
         .StartWindowFadeIn = RecordCall<"StartWindowFadeIn">,
         .StartWindowFadeOut = RecordCall<"StartWindowFadeOut">,
         .SetMessageWindowType = RecordCall<"SetMessageWindowType">,
+        // The text state itself, which the tests read back, not calls to record.
+        .SetSkipping = SetSkipping,
+        .SubstituteNames = SubstituteNames,
+        .HideNamePlate = HideNamePlate,
+        .HideNamePlateIfDue = HideNamePlateIfDue,
         .GetMilliseconds = RecordCall<"GetMilliseconds">,
         .ClearWaveformAndEvents = RecordCall<"ClearWaveformAndEvents">,
         .IsVoicePlaying = RecordCall<"IsVoicePlaying">,

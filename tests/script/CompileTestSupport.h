@@ -14,7 +14,7 @@
 #include "core/Global.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 struct CompileError {
     int line; // 1-based; 0 outside any line

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ScriptTestSupport.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

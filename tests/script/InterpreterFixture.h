@@ -6,15 +6,15 @@
 
 #include "ScriptAssembler.h"
 #include "ScriptTestSupport.h"
-#include "core/Gamemain.h"
-#include "core/Input.h"
+#include "app/Gamemain.h"
+#include "app/Input.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptImage.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptVariables.h"
 
 class InterpreterTest : public ::testing::Test {
   protected:

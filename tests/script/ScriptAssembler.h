@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "script/Expression.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 class ScriptAssembler {
   public:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Global.h"
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 namespace {
 

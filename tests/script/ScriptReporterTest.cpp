@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/Sjis.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

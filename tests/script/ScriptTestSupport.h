@@ -8,7 +8,7 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 // Records every message while it lives.
 class ScriptMessageLog {

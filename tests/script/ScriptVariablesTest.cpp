@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "ScriptTestSupport.h"
-#include "script/ScriptRandom.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptRandom.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

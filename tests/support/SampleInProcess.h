@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Main.h"
-#include "core/Replay.h"
+#include "app/Main.h"
+#include "app/Replay.h"
 #include "kit/KitWindow.h"
 
 class SampleInProcess : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include "kit/Sjis.h"
 #include "scene/GraphSprite.h"
-#include "title/Title_uniq.h"
+#include "core/Title_uniq.h"
 #include "title/BattleFixture.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 #include "core/Global.h"
-#include "core/Input.h"
+#include "app/Input.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
-#include "script/ScriptRandom.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptRandom.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

@@ -1,13 +1,18 @@
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "app/Input.h"
+#include "app/Main.h"
+#include "app/ModeTable.h"
+#include "core/AppServices.h"
+#include "core/FrameClock.h"
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/Main.h"
-#include "core/ModeTable.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 #include "kit/KitClock.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
@@ -30,9 +35,6 @@
 #include "screens/System.h"
 #include "screens/View.h"
 #include "script/Script.h"
-#include "script/ScriptReporter.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/Main.h"
+#include "app/Main.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,21 +7,23 @@
 #include <iostream>
 #include <string>
 
-#include "core/Gamemain.h"
+#include "app/Gamemain.h"
+#include "app/ScreenMode.h"
+#include "app/StartUp.h"
+#include "core/AppServices.h"
+#include "core/DebugLogs.h"
+#include "core/FrameClock.h"
 #include "core/Global.h"
 #include "core/Init.h"
-#include "core/ScreenMode.h"
-#include "core/StartUp.h"
-#include "core/WindowMenu.h"
+#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
-#include "scene/Debug.h"
 #include "scene/TextAtlas.h"
 #include "screens/Save.h"
-#include "script/ScriptVariables.h"
 
 namespace {
 
@@ -131,10 +133,6 @@ void EndWithoutPlaying(const std::string& utf8Line) {
     if (!utf8Line.empty()) std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
     gQuitRequested = 1;
     gExitStatus = 1;
-}
-
-int MillisecondsSince(int start) {
-    return (GetMilliseconds(0) - start) & 0x7FFFFFFF;
 }
 
 void MeasureRefreshRate() {

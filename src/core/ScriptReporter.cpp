@@ -1,10 +1,10 @@
-#include "script/ScriptReporter.h"
+#include "core/ScriptReporter.h"
 
 #include <cstdio>
 #include <set>
 
 #include "kit/Sjis.h"
-#include "scene/Debug.h"
+#include "core/DebugLogs.h"
 
 namespace {
 

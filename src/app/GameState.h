@@ -6,5 +6,3 @@
 void ResetGameState();
 // Lays out the default positions of up to five characters (S[55..84], S[170..174]).
 void ResetStandingPositions();
-// Sets gRevealSpeed from the text-speed setting G[58] (or InstantText G[61]).
-void UpdateRevealSpeed();

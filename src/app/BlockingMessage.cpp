@@ -1,4 +1,4 @@
-#include "core/BlockingMessage.h"
+#include "app/BlockingMessage.h"
 
 #include <algorithm>
 #include <vector>

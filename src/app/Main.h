@@ -20,5 +20,3 @@ int RunMainLoopIteration();
 // Pacing modes 0 and 5 after the present, `elapsed` counting from gFrameStartTime: a frame
 // shorter than 16 ms sleeps out the rest, a longer one sets gFramesBehind.
 void StretchOrCountUnpacedFrame(int elapsed);
-// Milliseconds of the kit's 31-bit clock since `start`, across a wrap of the clock.
-int MillisecondsSince(int start);

@@ -1,4 +1,4 @@
-#include "core/Replay.h"
+#include "app/Replay.h"
 
 #include <algorithm>
 #include <cstdlib>

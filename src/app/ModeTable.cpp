@@ -1,4 +1,4 @@
-#include "core/ModeTable.h"
+#include "app/ModeTable.h"
 
 #include <array>
 #include <type_traits>
@@ -18,7 +18,7 @@
 #include "screens/View.h"
 #include "script/Script.h"
 #include "title/Battle.h"
-#include "title/Title_uniq.h"
+#include "core/Title_uniq.h"
 
 namespace {
 

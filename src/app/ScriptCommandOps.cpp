@@ -1,9 +1,10 @@
 #include "script/ScriptCommandOps.h"
 
-#include "core/GameState.h"
-#include "core/Gamemain.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "app/GameState.h"
+#include "app/Gamemain.h"
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
+#include "core/Title_uniq.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitUrl.h"
@@ -18,6 +19,7 @@
 #include "scene/TextAtlas.h"
 #include "scene/TimedEvents.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Config.h"
 #include "screens/Roll.h"
 #include "screens/Save.h"
@@ -25,7 +27,6 @@
 #include "screens/System.h"
 #include "screens/View.h"
 #include "title/Battle.h"
-#include "title/Title_uniq.h"
 
 CommandOperations DefaultCommandOperations() {
     return CommandOperations{
@@ -67,6 +68,10 @@ CommandOperations DefaultCommandOperations() {
         .StartWindowFadeIn = StartWindowFadeIn,
         .StartWindowFadeOut = StartWindowFadeOut,
         .SetMessageWindowType = SetMessageWindowType,
+        .SetSkipping = SetSkipping,
+        .SubstituteNames = SubstituteNames,
+        .HideNamePlate = HideNamePlate,
+        .HideNamePlateIfDue = HideNamePlateIfDue,
 
         .GetMilliseconds = GetMilliseconds,
         .ClearWaveformAndEvents = ClearWaveformAndEvents,

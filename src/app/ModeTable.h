@@ -34,6 +34,4 @@ const ModeHandlers& OverlayHandlers(int overlay);
 void RunAdventureLogic();
 int PressAdventure(int pressed);
 int WheelOverStory(int delta);
-// A press or the Space key brings the hidden message window back.
-void ShowHiddenWindow();
 void ClosePanicPicture();

@@ -4,7 +4,7 @@
 
 #include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
-#include "scene/Debug.h"
+#include "core/DebugLogs.h"
 
 namespace {
 

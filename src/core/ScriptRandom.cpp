@@ -1,4 +1,4 @@
-#include "script/ScriptRandom.h"
+#include "core/ScriptRandom.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/GameState.h"
+#include "app/GameState.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "scene/Text.h"
 #include "screens/Log.h"
 #include "screens/System.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kBuiltInTextColours[kTextColourCount] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
                                                             0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
 constexpr int kOptionGroupCount = 4;
-constexpr int kTextSpeedSlider = 81;
 constexpr int kStandingPositionCount = 15;
 constexpr int kLaidOutCharacters = 5;
 
@@ -85,20 +84,4 @@ void ResetStandingPositions() {
     }
     std::fill_n(gVarS + SpriteLayoutY, kStandingPositionCount, 0);
     std::fill_n(gVarS + SpriteAlpha, kLaidOutCharacters, 255);
-}
-
-void UpdateRevealSpeed() {
-    if (gConfigButtons[kTextSpeedSlider].type == 0) {
-        gRevealSpeed = gVarG[InstantText] != 0 ? 255 : 180;
-        return;
-    }
-    if (gTextSpeedOptionCount == 0) {
-        gRevealSpeed = gVarG[TextSpeed];
-        return;
-    }
-    // With options G[58] is an option index; a stored value from another version of the
-    // game's definitions must not index past the table.
-    const int options = std::min(gTextSpeedOptionCount, kSpeedOptionCapacity);
-    gVarG[TextSpeed] = std::clamp(gVarG[TextSpeed], 0, options - 1);
-    gRevealSpeed = gTextSpeedValues[gVarG[TextSpeed]];
 }

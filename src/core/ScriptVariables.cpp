@@ -1,4 +1,4 @@
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 #include "core/Global.h"
 #include "kit/Sjis.h"
-#include "script/ScriptRandom.h"
-#include "script/ScriptReporter.h"
+#include "core/ScriptRandom.h"
+#include "core/ScriptReporter.h"
 
 namespace {
 

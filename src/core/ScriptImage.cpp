@@ -1,4 +1,4 @@
-#include "script/ScriptImage.h"
+#include "core/ScriptImage.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitMenu.h"
 #include "scene/Win.h"
-#include "script/ScriptVariables.h"
 
 // ゲーム終了, タイトルに戻る, セーブ, ロード, 設定, 全画面表示, 回想終了, 標準サイズ
 const char* const MenuLabelEndGame = "\x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9";

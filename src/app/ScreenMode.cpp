@@ -1,11 +1,12 @@
-#include "core/ScreenMode.h"
+#include "app/ScreenMode.h"
 
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Main.h"
+#include "core/AppServices.h"
 #include "core/Init.h"
-#include "core/Main.h"
-#include "core/WindowMenu.h"
+#include "scene/WindowMenu.h"
 #include "scene/GraphCache.h"
 
 namespace {
@@ -204,11 +205,6 @@ int SetScreenMode(int mode) {
     default:
         return 1;
     }
-}
-
-int ScaleFontSizeForDpi(int size) {
-    const int dpi = GetDisplayDpi();
-    return dpi > 0 ? size * 96 / dpi : size;
 }
 
 ScreenSize ChooseFullScreenMode(ScreenSize game, ScreenSize forced, ScreenSize desktop,

@@ -1,11 +1,14 @@
 // The routers: each event goes to the open panel, overlay or game mode, which decides about
 // precedence between the screens.
-#include "core/Input.h"
+#include "app/Input.h"
 
+#include "app/ModeTable.h"
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/ModeTable.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
@@ -26,12 +29,9 @@
 #include "screens/Seltree.h"
 #include "screens/System.h"
 #include "screens/View.h"
-#include "script/ScriptVariables.h"
-#include "title/Title_uniq.h"
 
 namespace {
 
-constexpr int kWindowFadeInMs = 500;
 
 // gShortcutDisabled entries.
 constexpr int kShortcutScreenMode = 0;
@@ -152,12 +152,6 @@ int QuickButtonKey(int action) {
 }
 
 } // namespace
-
-void ShowHiddenWindow() {
-    UpdateWindowMenuState(0);
-    StartWindowFadeIn(kWindowFadeInMs);
-    gOverlayMode = kNoOverlay;
-}
 
 void ClosePanicPicture() {
     gOverlayMode = kNoOverlay;

@@ -9,13 +9,6 @@
 #include "core/Global.h"
 #include "kit/KitWindow.h"
 
-// 0 window, 1 full screen, 2 maximised full-screen window. 0 when the mode is in force (or
-// already was); 1 when the switch failed (or the mode is unknown), and then everything the
-// call changed is back as it was and CFG_SCR is not written. Every switch stores the mode as
-// CFG_SCR, rebuilds the window menu and every graph, and measures the refresh rate again.
-int SetScreenMode(int mode);
-// A font size for the display's pixel density: size x 96 / dots per inch.
-int ScaleFontSizeForDpi(int size);
 
 // The display mode for the full screen: FS_X x FS_Y when forced (width not 0), 800 x 600 for an
 // 800 x 600 game, else one of the modes that listModes gives, which is called only then.

@@ -1,16 +1,18 @@
 // The poll: dropped files, focus, the window menu, a resize of the window, then the pointer,
 // the buttons, the wheel and the keys, each handed to its router.
-#include "core/Input.h"
+#include "app/Input.h"
 
 #include <cstring>
 #include <string>
 
+#include "app/GameState.h"
+#include "app/Gamemain.h"
+#include "app/ScreenMode.h"
+#include "core/AppServices.h"
 #include "core/FileArchives.h"
-#include "core/GameState.h"
-#include "core/Gamemain.h"
 #include "core/Global.h"
-#include "core/ScreenMode.h"
-#include "core/WindowMenu.h"
+#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
@@ -22,14 +24,7 @@
 #include "screens/Save.h"
 #include "screens/System.h"
 #include "script/Script.h"
-#include "script/ScriptVariables.h"
 
-int gMouseRawPos[2] = {};
-int gMousePos[2] = {};
-int gMouseButtons = 0;
-int gWheelDelta = 0;
-int gCtrlHeld = 0;
-int gCtrlSkip = 0;
 int gStandardSizeItemShown = 0;
 
 namespace {

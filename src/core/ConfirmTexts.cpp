@@ -1,0 +1,3 @@
+#include "core/ConfirmTexts.h"
+
+std::string gConfirmTexts[kConfirmTextCount];

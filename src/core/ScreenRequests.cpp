@@ -1,0 +1,4 @@
+#include "core/ScreenRequests.h"
+
+std::string gThumbnailName;
+int gNameEntrySlot = 0;

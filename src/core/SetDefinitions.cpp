@@ -1,0 +1,4 @@
+#include "core/SetDefinitions.h"
+
+TextLineList gSpriteDefs;
+TextLineList gBgDefs;

@@ -10,11 +10,11 @@
 
 #include "RatioReport.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptImage.h"
 #include "script/Expression.h"
 #include "script/Script.h"
-#include "core/ScriptImage.h"
 
 namespace {
 

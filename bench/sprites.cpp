@@ -14,13 +14,13 @@
 #include "HeadlessGame.h"
 #include "RatioReport.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "BareFreeType.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

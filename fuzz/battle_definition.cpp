@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/Global.h"
 #include "app/Input.h"
+#include "core/Global.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "title/Battle.h"

@@ -11,13 +11,13 @@
 #include "core/FileArchives.h"
 #include "core/Global.h"
 #include "core/PackedImage.h"
+#include "core/ScriptImage.h"
 #include "kit/KitArchiveReader.h"
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "scene/Manpu.h"
 #include "script/DefinitionList.h"
-#include "core/ScriptImage.h"
 
 namespace {
 

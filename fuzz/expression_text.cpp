@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 #include "core/Global.h"
-#include "script/Expression.h"
 #include "core/ScriptImage.h"
+#include "script/Expression.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceScriptReporter();

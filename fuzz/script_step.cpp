@@ -3,9 +3,9 @@
 #include "FuzzSupport.h"
 #include "app/Gamemain.h"
 #include "core/Global.h"
-#include "script/Script.h"
 #include "core/ScriptImage.h"
 #include "core/ScriptVariables.h"
+#include "script/Script.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The gallery's definition lines from outside bytes: the CG list, every screen's record and the
 // unlock read them without reading past a list or an array, whatever the numbers say.
 #include "core/Global.h"
-#include "screens/ViewDefinition.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "screens/ViewDefinition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetScriptMessageSink([](int, const std::string&) {});

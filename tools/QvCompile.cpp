@@ -14,9 +14,9 @@
 #include "QvTool.h"
 #include "core/Global.h"
 #include "core/Init.h"
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

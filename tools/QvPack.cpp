@@ -6,8 +6,8 @@
 
 #include "QvTool.h"
 #include "core/FileArchives.h"
-#include "kit/Sjis.h"
 #include "core/ScriptImage.h"
+#include "kit/Sjis.h"
 
 namespace {
 

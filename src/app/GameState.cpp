@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "scene/Text.h"
+#include "core/ScriptVariables.h"
 #include "screens/Log.h"
 #include "screens/System.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,35 +3,27 @@
 #include "app/Input.h"
 
 #include "app/ModeTable.h"
-#include "app/ScreenMode.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
-#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
 #include "scene/FrameChange.h"
-#include "scene/Graph.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Movie.h"
-#include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "screens/Config.h"
+#include "scene/WindowMenu.h"
 #include "screens/Log.h"
-#include "screens/Roll.h"
-#include "screens/Save.h"
-#include "screens/Seltree.h"
 #include "screens/System.h"
 #include "screens/View.h"
 
 namespace {
-
 
 // gShortcutDisabled entries.
 constexpr int kShortcutScreenMode = 0;

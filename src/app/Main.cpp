@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/Gamemain.h"
-#include "app/ScreenMode.h"
 #include "app/StartUp.h"
 #include "core/AppServices.h"
 #include "core/DebugLogs.h"
@@ -16,13 +15,13 @@
 #include "core/Global.h"
 #include "core/Init.h"
 #include "core/ScriptVariables.h"
-#include "scene/WindowMenu.h"
 #include "kit/KitClock.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/Global.h"
+#include "core/Title_uniq.h"
 #include "scene/FrameChange.h"
 #include "scene/Manpu.h"
 #include "scene/Select.h"
@@ -18,7 +19,6 @@
 #include "screens/View.h"
 #include "script/Script.h"
 #include "title/Battle.h"
-#include "core/Title_uniq.h"
 
 namespace {
 

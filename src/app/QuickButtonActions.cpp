@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "core/AppServices.h"
+#include "core/ConfirmTexts.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "core/Title_uniq.h"
-#include "scene/WindowMenu.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
 #include "scene/Movie.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Config.h"
 #include "screens/Log.h"
 #include "screens/Save.h"
@@ -72,7 +74,8 @@ void ToggleAuto() {
     int value = gVarG[AutoSpeed];
     // A setting saved under another set of options names no option of this one.
     if (gAutoSpeedOptionCount != 0)
-        value = gAutoSpeedValues[std::clamp(value, 0, std::min(gAutoSpeedOptionCount, kSpeedOptionCapacity) - 1)];
+        value =
+            gAutoSpeedValues[std::clamp(value, 0, std::min(gAutoSpeedOptionCount, kSpeedOptionCapacity) - 1)];
     gAutoMode = (kAutoSpeedRange - value) / kAutoSpeedDivisor + 1;
     if (gScriptWaitState != kWaitNone) ComputeAutoWait(kAutoWaitAfterTurnOn);
 }

@@ -7,7 +7,6 @@
 #include "core/AppServices.h"
 #include "core/Init.h"
 #include "scene/WindowMenu.h"
-#include "scene/GraphCache.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/DebugLogs.h"
 #include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
-#include "core/DebugLogs.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core/Init.h"
-#include "kit/KitFiles.h"
-#include "kit/Sjis.h"
 #include "core/ScriptImage.h"
 #include "core/ScriptReporter.h"
+#include "kit/KitFiles.h"
+#include "kit/Sjis.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "core/FileArchives.h"
+#include "core/ScriptImage.h"
 #include "kit/KitFiles.h"
 #include "kit/format/ByteWriter.h"
-#include "core/ScriptImage.h"
 
 namespace {
 

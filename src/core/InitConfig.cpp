@@ -1,11 +1,11 @@
 #include <algorithm>
 
-#include "kit/format/ByteReader.h"
 #include "core/Init.h"
-#include "kit/KitFiles.h"
-#include "kit/Sjis.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitFiles.h"
+#include "kit/Sjis.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 
@@ -275,7 +275,6 @@ const SettingDefault kSettingDefaults[] = {
     {TextSpeed, kCfgDefaultTextSpeed},
     {SkipMode, kCfgDefaultSkipMode},
 };
-
 
 // The settings that the game key overrides, read in the original's order.
 void ReadGameKey() {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <set>
 
-#include "kit/Sjis.h"
 #include "core/DebugLogs.h"
+#include "kit/Sjis.h"
 
 namespace {
 

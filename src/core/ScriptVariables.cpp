@@ -6,9 +6,9 @@
 #include <span>
 
 #include "core/Global.h"
-#include "kit/Sjis.h"
 #include "core/ScriptRandom.h"
 #include "core/ScriptReporter.h"
+#include "kit/Sjis.h"
 
 namespace {
 

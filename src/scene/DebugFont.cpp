@@ -8,8 +8,8 @@
 
 #include "core/Global.h"
 #include "kit/KitGlyph.h"
-#include "kit/KitWindow.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
 #include "scene/TextAtlas.h"

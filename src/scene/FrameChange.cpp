@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 #include "core/InputState.h"
+#include "core/MessageState.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"

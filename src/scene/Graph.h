@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/SetDefinitions.h"
 #include "kit/TextLineList.h"
 
 // The background picture or composite `name`, then StartTransition(transition).

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "core/Sub.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -14,10 +19,6 @@
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
-#include "core/AppServices.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 
 std::string gBgName;
 int gBgSoft = -1;

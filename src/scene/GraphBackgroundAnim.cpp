@@ -1,7 +1,9 @@
 // The background's moving forms: a looping picture sequence in its place, and the one-off
 // scroll over a picture larger than the screen.
+#include "core/AppServices.h"
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitInput.h"
 #include "kit/KitPictureLoad.h"
@@ -16,9 +18,7 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
-#include "core/AppServices.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 
 namespace {
 

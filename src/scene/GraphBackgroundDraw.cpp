@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/Global.h"
 #include "core/FrameClock.h"
+#include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
@@ -12,8 +14,6 @@
 #include "scene/GraphBackgroundInternal.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

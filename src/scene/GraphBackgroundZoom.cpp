@@ -6,6 +6,9 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -13,12 +16,9 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphBackgroundInternal.h"
-#include "scene/GraphTransition.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
-#include "scene/Text.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
+#include "scene/GraphTransition.h"
 
 namespace {
 

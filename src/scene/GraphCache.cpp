@@ -5,20 +5,20 @@
 #include "core/AppServices.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
-#include "scene/GraphTransition.h"
 #include "scene/GraphSprite.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
 #include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "core/Sub.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphTransition.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 
 std::string gFaceName;
 

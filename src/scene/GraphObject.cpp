@@ -5,6 +5,8 @@
 
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
@@ -12,8 +14,6 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 #include "scene/Makescr.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

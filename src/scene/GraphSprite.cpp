@@ -5,21 +5,22 @@
 
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "core/Sub.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
-#include "scene/GraphTransition.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
+#include "scene/GraphTransition.h"
 #include "scene/Manpu.h"
-#include "scene/Text.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 
 SpriteSlot gSpriteSlots[kSpriteSlotCount];
 BakedSprite gBakedSprite;

@@ -3,11 +3,11 @@
 // another one and is dropped when its age runs out, unless a sprite still shows it.
 #include <string>
 
+#include "core/ScriptReporter.h"
 #include "kit/KitDraw.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
-#include "core/ScriptReporter.h"
 
 SpriteCacheEntry gSpriteBaseCache[kSpriteCacheSize];
 SpriteCacheEntry gSpritePartCache[kSpriteCacheSize];

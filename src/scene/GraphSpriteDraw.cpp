@@ -1,14 +1,14 @@
 // Drawing the characters: the laid-out sprites in the order the script chose, or the
 // manually placed ones in slot order.
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
 #include "scene/Makescr.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

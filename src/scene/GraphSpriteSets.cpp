@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
 #include "scene/GraphSprite.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 std::vector<VariationKey> gVariationKeys;
 

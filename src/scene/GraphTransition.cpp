@@ -8,14 +8,13 @@
 
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransitionInternal.h"
-#include "scene/Makescr.h"
 #include "scene/Sound.h"
-#include "scene/Text.h"
 
 int gTransition[3] = {};
 int gTransitionSource = -1;

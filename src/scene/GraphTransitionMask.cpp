@@ -6,12 +6,12 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "core/ScriptRandom.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/GraphTransitionInternal.h"
-#include "core/ScriptRandom.h"
 
 int gBuiltinMaskSoft = -1;
 int gBuiltinMaskGraph = -1;

@@ -5,7 +5,9 @@
 #include "core/AppServices.h"
 #include "core/FrameClock.h"
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptRandom.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
@@ -22,8 +24,7 @@
 #include "scene/Select.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
-#include "core/ScriptRandom.h"
-#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 
 int gShakeOffset[4] = {};
 int gScreenCapture = -1;

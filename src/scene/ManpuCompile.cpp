@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "scene/ManpuCode.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/InputState.h"
+#include "core/MessageState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphSprite.h"
 #include "scene/ManpuInternal.h"
-#include "scene/Text.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

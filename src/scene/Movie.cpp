@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMovie.h"
@@ -13,8 +14,7 @@
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
 #include "scene/Sound.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 
 int gFullMovieMode = 0;
 int gFullMovieGraph = -1;

@@ -1,11 +1,12 @@
 // Text choices: framed lines stacked about a centre line.
 #include <string>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
-#include "scene/Graph.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/Select.h"
@@ -13,8 +14,6 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
-#include "core/AppServices.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

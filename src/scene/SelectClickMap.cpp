@@ -1,26 +1,25 @@
 // Click maps: pictures with clickable areas, read from a section of the definition list "_MAP".
 #include <string>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
-#include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
-#include "scene/GraphTransition.h"
 #include "scene/GraphSoftOps.h"
+#include "scene/GraphTransition.h"
 #include "scene/Mmx.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Text.h"
-#include "core/AppServices.h"
 #include "script/Expression.h"
 #include "script/Script.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 int gMapHasNoBase = 0;
 ClickMapState gClickMap;

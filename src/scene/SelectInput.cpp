@@ -1,12 +1,12 @@
 // The pointer and the presses over shown choices and click-map areas, and the confirm blink.
 #include "core/Global.h"
 #include "core/InputState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitWindow.h"
 #include "scene/FrameChange.h"
 #include "scene/Select.h"
 #include "scene/SelectInternal.h"
 #include "scene/Sound.h"
-#include "core/ScriptVariables.h"
 
 int gChoiceCount = 0;
 SelectRect gSelectRects[kSelectCapacity];

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
 #include "scene/SoundInternal.h"
-#include "scene/TimedEvents.h"
 #include "scene/SoundStream.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
+#include "scene/TimedEvents.h"
 
 std::string gVoiceFilterNames[kVoiceFilterCount];
 int gVoiceFilterX[kVoiceFilterCount] = {};

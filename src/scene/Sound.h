@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "core/MessageState.h"
-
 // Every sound belongs to one category; the mixer style binds each to a mixer channel.
 enum SoundCategory : int {
     kSoundMaster = 0,

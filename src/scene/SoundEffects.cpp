@@ -5,13 +5,13 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"
-#include "core/ScriptVariables.h"
 
 std::string gLoopSeName;
 

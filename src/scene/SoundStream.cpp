@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStreamFormat.h"
-#include "core/ScriptVariables.h"
 
 int gWadyState = kWadyStopped;
 int gDirectSoundReady = 0;

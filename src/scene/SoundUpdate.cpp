@@ -1,12 +1,13 @@
 // The per-frame sound update, volume re-application and the player's sound switches.
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/KitWindow.h"
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "scene/Text.h"
 
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "core/MessageState.h"
 #include "kit/TextLineList.h"
 
 // Characters of the page are still being revealed.
@@ -28,7 +27,6 @@ void SetSkipping(int on);
 // Skipping, auto mode and the reveal settings back to their start values; the page itself
 // goes with EndMessagePage.
 void ResetTextState();
-
 
 // The text with the player names put in.
 std::string SubstituteNames(const std::string& text);

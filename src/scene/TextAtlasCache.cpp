@@ -16,12 +16,12 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
+#include "core/ScriptReporter.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitUserFolders.h"
 #include "kit/format/Serializer.h"
 #include "scene/TextAtlas.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "scene/GraphBackground.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/GraphBackground.h"
 #include "scene/TextAtlas.h"
-#include "core/ScriptVariables.h"
 
 int gHiraganaImages[kHiraganaCount] = {};
 int gHiraganaGraphs[kHiraganaCount] = {};

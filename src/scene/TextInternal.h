@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/Global.h"
-#include "kit/Sjis.h"
 #include "core/ScriptVariables.h"
+#include "kit/Sjis.h"
 
 // Glyph rows sit this far below the top of their line.
 constexpr int kLineTopMargin = 12;

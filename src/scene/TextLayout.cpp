@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/Init.h"
+#include "core/MessageState.h"
 #include "scene/FrameChange.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
 #include "scene/Win.h"
-#include "core/Init.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/TextInternal.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "kit/KitDraw.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"

@@ -1,7 +1,7 @@
 #include "scene/TimedEvents.h"
 
-#include "core/Global.h"
 #include "core/FrameClock.h"
+#include "core/Global.h"
 #include "scene/Graph.h"
 #include "scene/Manpu.h"
 #include "scene/Sound.h"

@@ -8,15 +8,16 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/WinInternal.h"
-#include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
+#include "scene/WindowMenu.h"
 
 int gWindowAlpha = 0;
 int gClickWaitGraph = -1;

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "core/MessageState.h"
-
 // Window types (SavedWindowType, S[803]); -1 there forces the next type to be applied.
 enum MessageWindowType : int { kNormalWindow = 0, kFullScreenTextWindow = 1, kCustomPictureWindow = 2 };
 

@@ -8,19 +8,18 @@
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/InputState.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphSoftOps.h"
-#include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
 #include "scene/WinInternal.h"
-#include "core/ScriptVariables.h"
 
 int gQuickButtonHover = 0;
 QuickButton gQuickButtons[kQuickButtonCount];

@@ -4,22 +4,23 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/Init.h"
 #include "core/InputState.h"
-#include "core/AppServices.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
 #include "screens/SystemDefinitions.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

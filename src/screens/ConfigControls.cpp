@@ -1,9 +1,10 @@
 // What each control of the configuration screen does to the user settings.
 #include <algorithm>
 
-#include "core/Global.h"
-#include "core/InputState.h"
 #include "core/AppServices.h"
+#include "core/ConfirmTexts.h"
+#include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "scene/FrameChange.h"
 #include "scene/Sound.h"
 #include "scene/Win.h"
@@ -12,7 +13,6 @@
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
 #include "screens/SystemDefinitions.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

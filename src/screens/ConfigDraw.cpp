@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
 #include "screens/SystemDefinitions.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

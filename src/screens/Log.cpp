@@ -6,7 +6,7 @@
 
 #include "core/FilePictures.h"
 #include "core/InputState.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
@@ -15,8 +15,8 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/LogInternal.h"
-#include "core/ScriptVariables.h"
 
 BacklogScreen gBacklogScreen;
 int gBacklogDepth = 1;

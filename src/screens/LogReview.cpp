@@ -5,17 +5,17 @@
 
 #include "core/Global.h"
 #include "core/InputState.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
-#include "scene/WindowMenu.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphTransition.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "screens/Log.h"
 #include "screens/LogInternal.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphCache.h"
 #include "screens/Roll.h"
 #include "screens/RollState.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "core/ScreenRequests.h"
-
 // The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
 

@@ -1,9 +1,12 @@
 #include <algorithm>
 
 #include "core/AppServices.h"
-#include "core/Global.h"
 #include "core/FilePictures.h"
-#include "scene/WindowMenu.h"
+#include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScreenRequests.h"
+#include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/format/Serializer.h"
@@ -16,13 +19,12 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/View.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
-#include "scene/WindowMenu.h"
 #include "kit/KitFiles.h"
 #include "scene/Makescr.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 

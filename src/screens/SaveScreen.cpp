@@ -4,7 +4,7 @@
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/Init.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
@@ -14,10 +14,10 @@
 #include "scene/Movie.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "core/ScriptVariables.h"
 
 int gSaveScreenMode = kLoadMode;
 int gSaveScreenSubMode = kSubModeNone;

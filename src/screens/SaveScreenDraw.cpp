@@ -4,7 +4,6 @@
 #include "kit/KitDraw.h"
 #include "screens/Save.h"
 #include "screens/SaveScreenState.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

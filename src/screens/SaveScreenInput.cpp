@@ -2,9 +2,11 @@
 // delete, copy, move) and the confirmation panel's yes.
 #include <vector>
 
+#include "core/ConfirmTexts.h"
 #include "core/Global.h"
 #include "core/Init.h"
 #include "core/InputState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphTransition.h"
@@ -13,7 +15,6 @@
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
 #include "screens/System.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

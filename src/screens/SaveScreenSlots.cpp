@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -15,7 +16,6 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

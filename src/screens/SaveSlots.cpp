@@ -3,6 +3,9 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
+#include "core/MessageState.h"
+#include "core/ScreenRequests.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/Sjis.h"
 #include "kit/format/Serializer.h"
@@ -12,11 +15,9 @@
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "scene/Win.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 #include "screens/SaveScreenState.h"
-#include "core/ScriptVariables.h"
 
 int gSlotsPerPage = 1;
 int gLatestSave = 0;

@@ -3,11 +3,11 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
 #include "kit/format/Serializer.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "core/ScreenRequests.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"

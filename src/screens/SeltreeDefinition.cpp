@@ -2,11 +2,11 @@
 // the nodes of the story's structure.
 #include <string_view>
 
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "screens/SeltreeState.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 
 #include <string>
 
-#include "core/ConfirmTexts.h"
-#include "core/ScreenRequests.h"
-
 // Stores NAME1..NAME4 from the edited slot on, and whether any name differs from its default
 // (gNamesChanged, S[6]).
 void SavePlayerNames();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ConfirmTexts.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"

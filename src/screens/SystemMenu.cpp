@@ -4,10 +4,12 @@
 #include <array>
 #include <string>
 
+#include "core/AppServices.h"
+#include "core/ConfirmTexts.h"
 #include "core/Global.h"
 #include "core/InputState.h"
-#include "core/AppServices.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -17,11 +19,11 @@
 #include "scene/Movie.h"
 #include "scene/Text.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Config.h"
 #include "screens/Save.h"
 #include "screens/ScreenPicture.h"
 #include "screens/System.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "core/Global.h"
 #include "core/Init.h"
-#include "screens/System.h"
+#include "core/ScreenRequests.h"
 #include "core/ScriptVariables.h"
-
+#include "screens/System.h"
 
 void SavePlayerNames() {
     gNamesChanged = 0;

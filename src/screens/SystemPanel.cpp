@@ -4,7 +4,8 @@
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/InputState.h"
-#include "scene/WindowMenu.h"
+#include "core/ScreenRequests.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFont.h"
 #include "kit/KitSoftImage.h"
@@ -18,13 +19,13 @@
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 #include "screens/ScreenPicture.h"
 #include "screens/SystemDefinitions.h"
 #include "screens/SystemPanelLayout.h"
 #include "screens/View.h"
 #include "script/Script.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

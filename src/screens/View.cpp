@@ -5,7 +5,8 @@
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/InputState.h"
-#include "scene/WindowMenu.h"
+#include "core/MessageState.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMenu.h"
 #include "kit/KitSoftImage.h"
@@ -14,14 +15,13 @@
 #include "scene/GraphTransition.h"
 #include "scene/Sound.h"
 #include "scene/SoundStream.h"
-#include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "screens/Log.h"
 #include "screens/Seltree.h"
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
 #include "script/Script.h"
-#include "core/ScriptVariables.h"
 
 ViewerState gViewer;
 

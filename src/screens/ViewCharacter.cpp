@@ -7,6 +7,8 @@
 #include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/InputState.h"
+#include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
@@ -18,7 +20,6 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "screens/View.h"
-#include "core/ScriptVariables.h"
 
 CharViewerState gCharViewer;
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "scene/FrameChange.h"
 #include "scene/SoundStream.h"
 #include "screens/View.h"
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

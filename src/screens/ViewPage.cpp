@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/FilePictures.h"
-#include "core/Global.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "kit/TextLineList.h"
 #include "core/ScriptImage.h"
+#include "kit/TextLineList.h"
 
 constexpr int kCompileFixupCapacity = 100;
 constexpr int kCompileMaxBlockDepth = 9;

@@ -1,10 +1,10 @@
 // The compile buffer: operands, strings, records and the reporting of errors.
 #include <algorithm>
 
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
 #include "script/Expression.h"
-#include "core/ScriptReporter.h"
 
 CompilerState gCompilerState;
 bool gCompileSourcesInUtf8 = false;

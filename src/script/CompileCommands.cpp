@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

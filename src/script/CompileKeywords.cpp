@@ -2,9 +2,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/ScriptReporter.h"
 #include "core/Sub.h"
 #include "script/CompileInternal.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

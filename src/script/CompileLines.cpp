@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

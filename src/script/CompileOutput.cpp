@@ -1,10 +1,10 @@
 // The compiled file: the image of the compile state, written beside its source.
 #include <filesystem>
 
+#include "core/ScriptReporter.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 #include "script/CompileInternal.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

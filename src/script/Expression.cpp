@@ -5,11 +5,11 @@
 #include <cstddef>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
 #include "script/ScriptCodeReader.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

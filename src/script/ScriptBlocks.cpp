@@ -1,13 +1,13 @@
 // IF, ELSE and LOOP through the skip flag; the run-time blocks; the case tables behind
 // SELECT, CLICKMAP, SWITCH and CJMP, and the ends of case bodies.
 #include "core/Global.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandOps.h"
-#include "core/ScriptImage.h"
 #include "script/ScriptOpcodes.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/Global.h"
-#include "kit/Sjis.h"
 #include "core/ScriptReporter.h"
+#include "kit/Sjis.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 #include <array>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
 #include "script/ScriptCommandOps.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Backgrounds, the overlay, the face, transitions and their masks, the screen shake and the
 // comic symbols.
-#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"

@@ -1,5 +1,4 @@
 // The game's own state, the system screens, saves, the special modes and the title mode.
-#include "core/AppServices.h"
 #include "core/ConfirmTexts.h"
 #include "core/Global.h"
 #include "core/Init.h"

@@ -2,7 +2,6 @@
 // the records built on them: JMP, CHAIN, CALL, GO, END, CALL2 and EXIT_KAISO.
 #include <algorithm>
 
-#include "core/AppServices.h"
 #include "core/DebugLogs.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/ScriptReporter.h"
 #include "core/Sub.h"
 #include "kit/Sjis.h"
-#include "core/ScriptReporter.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

@@ -7,7 +7,6 @@
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "scene/Manpu.h"
-#include "core/ScriptVariables.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/Global.h"
 #include "core/InputState.h"
-#include "scene/Manpu.h"
 #include "core/ScriptRandom.h"
+#include "scene/Manpu.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

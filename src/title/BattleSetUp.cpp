@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/FilePictures.h"
 #include "core/AppServices.h"
+#include "core/FilePictures.h"
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitSound.h"
@@ -18,8 +18,8 @@
 #include "scene/Manpu.h"
 #include "scene/Mmx.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "script/Script.h"
-#include "core/ScriptVariables.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

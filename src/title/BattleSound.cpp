@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "kit/KitSound.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitSound.h"
 #include "scene/Sound.h"
 #include "title/BattleState.h"
 

@@ -6,7 +6,6 @@
 
 #include "core/Global.h"
 #include "scene/Manpu.h"
-#include "core/ScriptVariables.h"
 #include "title/BattleState.h"
 
 namespace {

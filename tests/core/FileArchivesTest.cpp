@@ -2,9 +2,9 @@
 
 #include "core/FileArchives.h"
 #include "core/ScratchFolder.h"
+#include "core/ScriptImage.h"
 #include "kit/KitSettings.h"
 #include "script/DefinitionList.h"
-#include "core/ScriptImage.h"
 
 namespace {
 

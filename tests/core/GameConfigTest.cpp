@@ -5,9 +5,9 @@
 
 #include "core/Init.h"
 #include "core/ScratchFolder.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include "core/FileArchives.h"
 #include "core/FilePictures.h"
 #include "core/Global.h"
-#include "kit/KitArchiveFixture.h"
 #include "core/PackedImage.h"
+#include "core/ScriptReporter.h"
+#include "core/SetDefinitions.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Graph.h"
-#include "core/ScriptReporter.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitFiles.h"
 #include "core/ScriptReporter.h"
+#include "kit/KitFiles.h"
 
 class ScratchFolder {
   public:

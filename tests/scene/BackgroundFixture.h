@@ -15,6 +15,7 @@
 #include "core/Global.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
+#include "core/SetDefinitions.h"
 #include "kit/KitInput.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/DebugLogs.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitUserFolders.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
-#include "core/DebugLogs.h"
 #include "scene/Debug.h"
 #include "scene/GraphSoftImageFixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/ManpuCode.h"
 #include "core/ScriptReporter.h"
+#include "scene/ManpuCode.h"
 
 namespace {
 

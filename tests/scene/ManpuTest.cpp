@@ -7,6 +7,7 @@
 
 #include "app/Input.h"
 #include "core/AppServices.h"
+#include "core/MessageState.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/ManpuInternal.h"

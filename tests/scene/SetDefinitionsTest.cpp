@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "scene/Graph.h"
-#include "scene/GraphSprite.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "core/SetDefinitions.h"
+#include "scene/Graph.h"
+#include "scene/GraphSprite.h"
 
 namespace {
 

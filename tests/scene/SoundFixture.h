@@ -10,6 +10,9 @@
 
 #include "app/Gamemain.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
+#include "core/ScriptReporter.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitSound.h"
@@ -17,8 +20,6 @@
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"
-#include "core/ScriptReporter.h"
-#include "core/ScriptVariables.h"
 #include "support/SoundFixtures.h"
 
 inline void ClearSoundSettings() {

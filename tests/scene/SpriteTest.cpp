@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/AppServices.h"
+#include "core/MessageState.h"
+#include "core/SetDefinitions.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"

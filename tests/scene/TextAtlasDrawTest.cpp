@@ -2,11 +2,11 @@
 // a golden picture of atlas cells.
 #include <cstring>
 
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
-#include "core/ScriptVariables.h"
 #include "support/Golden.h"
 
 namespace {

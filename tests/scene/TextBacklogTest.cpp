@@ -1,5 +1,6 @@
 // The end of a page: the backlog entry it files (text, scene, characters, voices), the
 // 300-page limit, the reset of the page and the name plate.
+#include "core/MessageState.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphBackground.h"

@@ -1,5 +1,6 @@
 // Inline tags of message text: the command entries and inline commands they queue, and the
 // layout state they change.
+#include "core/MessageState.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"
 #include "scene/TextPageFixture.h"

@@ -1,5 +1,6 @@
 // Message layout: line breaking, indentation, pre-wrapping, sized text, ruby, the end of a
 // text record, the immediate re-layout of a page, and the player names.
+#include "core/MessageState.h"
 #include "kit/KitSoftImage.h"
 #include "scene/TextPageFixture.h"
 

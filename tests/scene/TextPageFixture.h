@@ -13,13 +13,13 @@
 
 #include "app/Gamemain.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
-#include "core/ScriptVariables.h"
 
 class TextPageTest : public ::testing::Test {
   protected:

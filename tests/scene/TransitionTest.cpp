@@ -6,6 +6,7 @@
 #include "app/Input.h"
 #include "app/ScreenMode.h"
 #include "core/AppServices.h"
+#include "core/MessageState.h"
 #include "core/PictureLoadFixtures.h"
 #include "core/ScriptRandom.h"
 #include "kit/KitMenu.h"

@@ -7,6 +7,7 @@
 #include "app/Input.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/BackgroundPictures.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Global.h"
 #include "app/Input.h"
+#include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "screens/Config.h"
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "scene/GraphBackground.h"
 #include "core/ScriptVariables.h"
+#include "scene/GraphBackground.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"

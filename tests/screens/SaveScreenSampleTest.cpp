@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Global.h"
 #include "app/Main.h"
+#include "core/Global.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "scene/Text.h"

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
+#include "core/ConfirmTexts.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlas.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

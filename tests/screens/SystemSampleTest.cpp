@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "kit/Sjis.h"
 #include "core/ScriptVariables.h"
+#include "kit/Sjis.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"

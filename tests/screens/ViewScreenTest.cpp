@@ -11,6 +11,7 @@
 
 #include "app/Input.h"
 #include "core/AppServices.h"
+#include "core/SetDefinitions.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/FrameChange.h"

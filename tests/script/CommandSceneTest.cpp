@@ -1,6 +1,7 @@
 // Scene commands worked out in the interpreter: backgrounds with fast effects, the shake, the
 // rule picture's name, the object words and the object mode, and the waits of UNTIL and SLEEP.
 #include "CommandTestSupport.h"
+#include "core/MessageState.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // window settings and the state they leave for the screens.
 #include "CommandTestSupport.h"
 #include "core/AppServices.h"
+#include "core/ConfirmTexts.h"
+#include "core/MessageState.h"
+#include "core/ScreenRequests.h"
 
 namespace {
 

@@ -12,6 +12,9 @@
 
 #include "CompileTestSupport.h"
 #include "InterpreterFixture.h"
+#include "core/ConfirmTexts.h"
+#include "core/MessageState.h"
+#include "core/ScreenRequests.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"

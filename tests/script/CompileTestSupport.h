@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
-#include "core/ScriptReporter.h"
 
 struct CompileError {
     int line; // 1-based; 0 outside any line

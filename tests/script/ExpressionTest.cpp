@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "ScriptTestSupport.h"
+#include "core/ScriptVariables.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include "ScriptTestSupport.h"
 #include "app/Gamemain.h"
 #include "app/Input.h"
+#include "core/MessageState.h"
+#include "core/ScriptImage.h"
+#include "core/ScriptVariables.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "core/ScriptImage.h"
-#include "core/ScriptVariables.h"
 
 class InterpreterTest : public ::testing::Test {
   protected:

@@ -1,4 +1,5 @@
 #include "InterpreterFixture.h"
+#include "core/MessageState.h"
 #include "scene/GraphTransition.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "script/Expression.h"
 #include "core/ScriptImage.h"
+#include "script/Expression.h"
 
 class ScriptAssembler {
   public:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "kit/Sjis.h"
 #include "core/ScriptReporter.h"
+#include "kit/Sjis.h"
 
 // Records every message while it lives.
 class ScriptMessageLog {

@@ -4,9 +4,9 @@
 
 #include <climits>
 
+#include "core/Title_uniq.h"
 #include "kit/Sjis.h"
 #include "scene/GraphSprite.h"
-#include "core/Title_uniq.h"
 #include "title/BattleFixture.h"
 
 namespace {

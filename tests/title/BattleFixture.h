@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/Gamemain.h"
-#include "core/Global.h"
 #include "app/Input.h"
-#include "kit/KitHeadless.h"
-#include "kit/KitSoftImage.h"
-#include "kit/KitWindow.h"
+#include "core/Global.h"
 #include "core/ScriptRandom.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitHeadless.h"
+#include "kit/KitSoftImage.h"
+#include "kit/KitWindow.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
 

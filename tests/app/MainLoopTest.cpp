@@ -3,12 +3,12 @@
 #include <deque>
 
 #include "app/Gamemain.h"
-#include "core/Global.h"
 #include "app/Main.h"
+#include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "ScriptTestSupport.h"
 #include "core/ScriptRandom.h"
 #include "core/ScriptVariables.h"
+#include "script/ScriptTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "app/GameState.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "scene/Text.h"
 #include "screens/System.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/Sjis.h"
 #include "core/ScriptReporter.h"
+#include "kit/Sjis.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/Gamemain.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitClock.h"
 #include "kit/KitHeadless.h"

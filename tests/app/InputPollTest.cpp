@@ -1,11 +1,11 @@
 // The poll's own steps: dropped files, the window menu and the player's resizing.
 #include <gtest/gtest.h>
 
-#include "core/InputFixture.h"
-#include "scene/WindowMenu.h"
+#include "app/InputFixture.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"
+#include "scene/WindowMenu.h"
 #include "screens/System.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Keys and buttons through the routers.
 #include <gtest/gtest.h>
 
-#include "core/InputFixture.h"
+#include "app/InputFixture.h"
+#include "core/MessageState.h"
 #include "kit/KitHeadless.h"
 #include "screens/System.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/Gamemain.h"
 #include "app/Input.h"
-#include "core/StartUpFixture.h"
+#include "app/StartUpFixture.h"
+#include "core/ScriptVariables.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"
-#include "core/ScriptVariables.h"
 
 class InputRouting : public StartUpFolder {
   protected:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Global.h"
 #include "app/ModeTable.h"
+#include "core/Global.h"
 
 namespace {
 

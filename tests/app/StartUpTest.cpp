@@ -5,14 +5,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/Init.h"
 #include "app/StartUp.h"
-#include "core/StartUpFixture.h"
+#include "app/StartUpFixture.h"
+#include "core/Init.h"
+#include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
 #include "screens/Save.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

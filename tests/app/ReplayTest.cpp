@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/Global.h"
 #include "app/Replay.h"
-#include "kit/Sjis.h"
+#include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "kit/Sjis.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "app/Replay.h"
 #include "core/ScratchFolder.h"
+#include "core/ScriptImage.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
-#include "core/ScriptImage.h"
 
 class StartUpFolder : public ::testing::Test {
   protected:

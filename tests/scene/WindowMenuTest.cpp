@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitMenu.h"
 #include "scene/Win.h"
-#include "core/ScriptVariables.h"
+#include "scene/WindowMenu.h"
 
 namespace {
 

@@ -313,6 +313,9 @@ void ReturnToViewer() {
     JumpToScript(gViewer.openerScript, 0);
     gBlockDepth = gViewer.savedBlockDepth;
     gScriptSlots[0].pos = gViewer.openerPos;
+    // The scene's record that ends here (END, JMP, EXIT_KAISO, SELTREE) stores the work position
+    // as slot 0's when it yields: it must be the opener's too.
+    gScriptWorkPos = gViewer.openerPos;
     gScriptWaitState = kWaitNone;
     gVarS[WindowVisible] = 0;
     OpenViewer(gViewer.lastScreen);

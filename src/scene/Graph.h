@@ -48,6 +48,8 @@ void ReloadObjectSlotPictures();
 // after the naming hook, from which the face is made again.
 void LoadFace(const std::string& name, int transition);
 extern std::string gFaceName;
+// No face, and when faces narrow the text, the text line's whole width back.
+void HideFace();
 // The message window draws the face inside itself, at the text's opacity.
 void DrawFace(int alpha);
 

@@ -171,6 +171,14 @@ void LoadFace(const std::string& name, int transition) {
     gFace[kFaceOpacity] = 255;
 }
 
+void HideFace() {
+    gFace[kFaceShown] = 0;
+    gFaceName.clear();
+    gFace[kFaceTextWidth] = 0;
+    // The text line gets back the width the face took from it.
+    if (gFace[kFaceNarrowsText] != 0) NarrowTextLines(0);
+}
+
 void ForgetFaceGraphs() {
     gFace[kFaceBaseGraph] = gFace[kFacePartGraph] = -1;
 }

@@ -163,15 +163,6 @@ void ShowEntry(int k) {
     }
 }
 
-void HideFace() {
-    gFace[kFaceShown] = 0;
-    gFaceName.clear();
-    // The text line gets back the width the face took from it.
-    if (gFace[kFaceNarrowsText] != 0 && gGameConfig[kCfgCharPitch] > 0)
-        gVarS[CharsPerLine] = gGameConfig[kCfgTextAreaWidth] / gGameConfig[kCfgCharPitch] - 1;
-    gFace[kFaceTextWidth] = 0;
-}
-
 // review: 0 shows the entry gBacklogDepth back, 1 puts back the scene review started from.
 void ShowReviewEntry(int restore) {
     const int k = EntryCount() - gBacklogDepth;

@@ -44,7 +44,6 @@ bool StateInRange(const int32_t* s) {
         {ResumePosition, 1, 0, kScriptCodeCapacity - 1},
         {SavedNamePlateState, 1, -1, 255},
         {SavedSpriteCount, 1, -1, 5},
-        {SavedBgmNumber, 1, 0, 9999},
         {SavedCallStackPos, 10, 0, kScriptCodeCapacity - 1},
         {SavedCallStackBlockDepth, 10, 0, kChoiceDepthCount - 1},
         {SavedCaseEndPos, 10, 0, kScriptCodeCapacity - 1},
@@ -75,7 +74,6 @@ bool ReadSlotFile(int slot, SlotSave* save) {
 }
 
 void TearSceneDown() {
-    if (gGameMode == kViewerMode) CloseViewer();
     DeleteObjectSlot(-1);
     ClearSprite(-1);
     ReleaseSceneResources(0);
@@ -160,6 +158,8 @@ void RestoreLayers(const SaveHeader& h) {
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(windowType);
     LoadFace(h.faceName, 0);
+    // The saved line width may be one a face had narrowed.
+    if (gFaceName.empty()) HideFace();
 }
 
 void RestoreScriptPosition() {
@@ -188,6 +188,7 @@ void RestoreScriptPosition() {
 } // namespace
 
 int LoadSlot(int slot) {
+    if (gGameMode == kViewerMode) CloseViewer();
     if (slot < 1 || slot > kSaveSlotCapacity || !SaveFileExists(SlotSavePath(slot))) return 1;
     SlotSave save;
     if (!ReadSlotFile(slot, &save)) return 1;
@@ -196,8 +197,10 @@ int LoadSlot(int slot) {
     RestoreNames(save.header);
     RestoreLayers(save.header);
     RestoreScriptPosition();
+    // Stopping the music clears the number it would restart.
+    const int music = gVarS[SavedBgmNumber];
     PlayBgm(0);
-    PlayBgm(gVarS[SavedBgmNumber]);
+    PlayBgm(music);
     int colour = gVarG[ColourReadText] != 0 ? gVarS[ReadTextColour] : gVarS[UnreadTextColour];
     LayoutPageImmediately(colour, gPageLines);
     if (!gSpeakerName.empty()) SetSpeakerName(gSpeakerName, colour);

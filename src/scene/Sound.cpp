@@ -180,6 +180,8 @@ int LoadVoice(const std::string& name) {
 }
 
 void PlayVoice(const std::string& name) {
+    // The events timed by the voice before go, whoever starts this one.
+    ClearWaveformAndEvents();
     SoundChannels& c = Channels();
     if (IsVoiceMutedForName(name) ||
         IsSoundRefused(kSoundVoice, ClassicSoundOff + 1, VolumeZeroRefuses::kMixerStyleOnly))

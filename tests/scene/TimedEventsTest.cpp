@@ -84,7 +84,9 @@ TEST_F(TimedEvents, ANewOrAStoppedVoiceDropsThePendingEvents) {
     const struct {
         const char* how;
         void (*end)();
-    } cases[] = {{"a new voice", ClearWaveformAndEvents}, {"the voice stopped", StopVoice}};
+    } cases[] = {{"a new voice", ClearWaveformAndEvents},
+                 {"a second voice played (inline tag, replay, voice test)", [] { PlayVoice("SECOND"); }},
+                 {"the voice stopped", StopVoice}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         ClearWaveformAndEvents();

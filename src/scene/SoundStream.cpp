@@ -1,6 +1,7 @@
 #include "scene/SoundStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -91,6 +92,17 @@ void FillRing(WadyStream& s) {
                       kRingBlocks * s.bytesPerSecond);
 }
 
+// The fade's share of the attenuation, in hundredths of a dB: the amplitude falls in a straight
+// line to silence as the level goes to its end. A share in proportion to the track's own
+// attenuation, two hundredths at full volume, would leave the music at full level until the
+// fade cut it off.
+int FadeAttenuation(int fadeLevel, int attenuation) {
+    const int silence = kSilentAttenuation - attenuation;
+    const double remaining = 1.0 - static_cast<double>(fadeLevel) / kFadeEnd;
+    if (remaining <= 0.0) return silence;
+    return std::min(silence, static_cast<int>(std::lround(-2000.0 * std::log10(remaining))));
+}
+
 } // namespace
 
 void InitDirectSound() {
@@ -173,7 +185,7 @@ void ApplyWadyVolume() {
     const int master = EffectiveMasterVolume();
     const int music = GetCategoryVolume(kSoundBgm);
     int attenuation = kFullAttenuation - master * music / 12;
-    int extra = s.fadeLevel != 0 ? attenuation * s.fadeLevel / kFadeEnd : 0;
+    int extra = s.fadeLevel != 0 ? FadeAttenuation(s.fadeLevel, attenuation) : 0;
     if (gSoundActive == 0 || gOverlayMode == kPanicOverlay) extra = kSilentAttenuation - attenuation;
     if (master == 0 || music == 0) {
         attenuation = kSilentAttenuation;

@@ -217,6 +217,32 @@ TEST_F(StreamedMusic, AShortTrackPlaysOnceAndAFadeEndsOnItsFiftiethPump) {
     EXPECT_EQ(gWadyState, kWadyStopped);
 }
 
+// The music falls smoothly over the fade's fifty updates instead of playing on at full level
+// and stopping dead.
+TEST_F(StreamedMusic, AFadeLowersTheLevelSteadilyToSilence) {
+    WriteMusic({{"M01", EncodeWadyTrack(ToneSamples(440, 8000, 8000), 1, 8000, 2, 0, 0)}});
+    PlayBgm(1);
+    const size_t ms = 48;
+    const double full = MixRms(Play(1000), 500 * ms, 400 * ms);
+    ASSERT_GT(full, 0.1);
+    StartBgmFadeOut(20);
+    const std::vector<float> heard = Play(800);
+    const struct {
+        int at;
+        double low, high;
+    } marks[] = {{200, 0.6, 0.9}, {400, 0.35, 0.65}, {600, 0.1, 0.4}};
+    double before = 1.0;
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark.at);
+        const double level = MixRms(heard, (mark.at - 20) * ms, 40 * ms) / full;
+        EXPECT_GT(level, mark.low);
+        EXPECT_LT(level, mark.high);
+        EXPECT_LT(level, before);
+        before = level;
+    }
+    EXPECT_EQ(gWadyState, kWadyStopped);
+}
+
 TEST_F(StreamedMusic, SwitchesPauseAndResumeAndARefusedTrackStaysOff) {
     std::vector<uint8_t> bad = EncodeWadyTrack(ToneSamples(440, 500, 8000), 1, 8000, 1, 0, 0);
     ByteWriter(&bad).PutU16(6, 7);

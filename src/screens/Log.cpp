@@ -43,6 +43,10 @@ int RowCount() {
     return static_cast<int>(gBacklogScreen.rows.size());
 }
 
+int VoiceRowCount() {
+    return std::min(gBacklogScreen.rowsPerPage, kBacklogVoiceRows);
+}
+
 void PictureSize(int soft, int* width, int* height) {
     if (soft == -1 || GetSoftImageDimensions(soft, width, height) != 0) *width = *height = 0;
 }
@@ -96,9 +100,9 @@ void RenderBacklogPage() {
                             gGameConfig[kCfgCharPitch]);
         if (!row.header) continue;
         // The page's voices get buttons on its header row and the rows below it, as far as
-        // the page shows.
+        // the page shows and has buttons.
         std::string voices = row.voices;
-        for (int j = i; j < s.rowsPerPage && !voices.empty(); ++j) {
+        for (int j = i; j < VoiceRowCount() && !voices.empty(); ++j) {
             const size_t comma = voices.find(',');
             s.rowVoices[j] = voices.substr(0, comma);
             voices = comma == std::string::npos ? std::string() : voices.substr(comma + 1);
@@ -167,10 +171,9 @@ void OpenBacklog() {
     s.panelImage = CreateSoftImageARGB8(Cfg(kCfgBacklogPanelWidth), Cfg(kCfgBacklogPanelHeight));
     MeasureBarPictures();
     if (Cfg(kCfgBacklogRowPitch) == 0) gGameConfig[kCfgBacklogRowPitch] = kBacklogDefaultRowPitch;
-    // A negative pitch from the definition counts as the default too; a panel taller than the
-    // voice buttons' table shows only as many rows as it has.
+    // A negative pitch from the definition counts as the default too.
     const int pitch = Cfg(kCfgBacklogRowPitch) > 0 ? Cfg(kCfgBacklogRowPitch) : kBacklogDefaultRowPitch;
-    s.rowsPerPage = std::clamp((Cfg(kCfgBacklogPanelHeight) - kPanelMargin) / pitch, 1, kBacklogMaxRowsPerPage);
+    s.rowsPerPage = std::max((Cfg(kCfgBacklogPanelHeight) - kPanelMargin) / pitch, 1);
     s.rows = BuildBacklogRows(RowWidth(), Cfg(kCfgBacklogBlankRows));
     RecreateBacklogGraphs();
     RenderBacklogPage();
@@ -210,7 +213,7 @@ void DrawBacklog() {
     Draw(Cfg(kCfgBacklogPanelX), Cfg(kCfgBacklogPanelY), s.panelGraph);
     const int* exit = &gSystemLayout[kSystemLayoutBacklogExit];
     Draw(exit[0], exit[1], gBacklogBarGraphs[kBacklogClose + (s.hover == kBacklogHoverClose ? 1 : 0)]);
-    for (int i = 0; i < s.rowsPerPage; ++i) {
+    for (int i = 0; i < VoiceRowCount(); ++i) {
         if (s.rowVoices[i].empty()) continue;
         const bool hovered = s.hover == kBacklogHoverVoice + i;
         Draw(Cfg(kCfgBacklogVoiceButtonX), Cfg(kCfgBacklogPanelY) + Cfg(kCfgBacklogRowPitch) * i,
@@ -240,7 +243,7 @@ void UpdateBacklogHover() {
     const int* exit = &gSystemLayout[kSystemLayoutBacklogExit];
     if (Inside(x, y, exit[0], exit[1], exit[2], exit[3])) s.hover = kBacklogHoverClose;
     const int buttonX = Cfg(kCfgBacklogVoiceButtonX);
-    for (int i = 0; i < s.rowsPerPage; ++i) {
+    for (int i = 0; i < VoiceRowCount(); ++i) {
         const int buttonY = Cfg(kCfgBacklogRowPitch) * i + Cfg(kCfgBacklogPanelY);
         if (!s.rowVoices[i].empty() && Inside(x, y, buttonX, buttonY, buttonX + s.voiceButtonWidth,
                                               buttonY + s.voiceButtonHeight))

@@ -7,8 +7,8 @@
 
 #include "core/Global.h"
 
-// The voice buttons of one page of rows; a taller panel shows no more rows than this.
-constexpr int kBacklogMaxRowsPerPage = 20;
+// The rows of a page that can carry a voice button; rows below them are drawn without one.
+constexpr int kBacklogVoiceRows = 20;
 constexpr int kBacklogDefaultRowPitch = 40;
 
 // gSystemLayout entries of "_system": BLOG_DARK (red, green, blue, alpha), BLOG_TYPE and
@@ -49,7 +49,7 @@ struct BacklogScreen {
     bool open = false;
     std::vector<BacklogRow> rows; // a snapshot of the entries when the screen opened
     int rowsPerPage = 1;
-    std::string rowVoices[kBacklogMaxRowsPerPage]; // "" for a row without a voice button
+    std::string rowVoices[kBacklogVoiceRows]; // "" for a row without a voice button
     int hover = kBacklogHoverNone;
     int thumbOffset = 0;
     int dragging = 0;

@@ -192,11 +192,11 @@ TEST_F(BacklogScreenTest, AVoiceButtonPlaysItsVoiceAndBothButtonsAtOnceOnlyClose
     EXPECT_EQ(gOverlayMode, kNoOverlay);
 }
 
-TEST_F(BacklogScreenTest, RowPitchZeroBecomesFortyAndTheRowsPerPageStayWithinTheVoiceTable) {
+TEST_F(BacklogScreenTest, RowPitchZeroBecomesFortyAndThePanelHoldsAtLeastOneRow) {
     AddEntry("a", ",");
     const struct {
         int height, pitch, rows;
-    } cases[] = {{68, 0, 1}, {10, 16, 1}, {2000, 4, kBacklogMaxRowsPerPage}, {100, -5, 2}};
+    } cases[] = {{68, 0, 1}, {10, 16, 1}, {2000, 4, 495}, {100, -5, 2}};
     for (const auto& c : cases) {
         gGameConfig[kCfgBacklogPanelHeight] = c.height;
         gGameConfig[kCfgBacklogRowPitch] = c.pitch;
@@ -210,6 +210,38 @@ TEST_F(BacklogScreenTest, RowPitchZeroBecomesFortyAndTheRowsPerPageStayWithinThe
     gVarS[CharPitch] = 0;
     OpenBacklog();
     EXPECT_EQ(gBacklogScreen.rows.size(), 1u) << "a cell width of 0 counts as 1";
+}
+
+// A tall panel shows every row it has room for; only the first twenty rows carry voice buttons.
+TEST_F(BacklogScreenTest, ATallPanelDrawsEveryRowAndGivesButtonsToTheFirstTwenty) {
+    gGameConfig[kCfgBacklogRowPitch] = 25;
+    gGameConfig[kCfgBacklogPanelHeight] = 23 * 25 + 20;
+    std::string lines, voices = "Ann";
+    for (int i = 0; i < 23; ++i) {
+        lines += std::string(i ? "\n" : "") + char('a' + i);
+        voices += ",v" + std::to_string(i + 1);
+    }
+    AddEntry(lines, voices);
+    OpenBacklog();
+    ASSERT_EQ(gBacklogScreen.rowsPerPage, 23);
+    // At the bottom the 23 text rows fill the page, the header just above it.
+    int width = 0, height = 0;
+    ASSERT_EQ(GetSoftImageDimensions(gBacklogScreen.panelImage, &width, &height), 0);
+    const uint8_t* pixels = ReadSoftImagePixels(gBacklogScreen.panelImage);
+    for (int row = 0; row < 23; ++row) {
+        int inked = 0;
+        for (int y = row * 25; y < (row + 1) * 25 && y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                inked += pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0;
+        EXPECT_GT(inked, 0) << "row " << row << " is drawn";
+    }
+    Wheel(1);
+    EXPECT_EQ(gBacklogScreen.rowVoices[0], "v1");
+    EXPECT_EQ(gBacklogScreen.rowVoices[kBacklogVoiceRows - 1], "v20");
+    PointAt(62, 21 * 25 + 2);
+    EXPECT_EQ(gBacklogScreen.hover, kBacklogHoverNone) << "no button below the twentieth row";
+    PointAt(62, 19 * 25 + 2);
+    EXPECT_EQ(gBacklogScreen.hover, kBacklogHoverVoice + 19);
 }
 
 TEST_F(BacklogScreenTest, NothingOpensWhileSavingIsLockedOrAnotherScreenIsOpen) {

@@ -76,9 +76,9 @@ int HitControl(int first, int x, int y, int* arrow) {
     return 0;
 }
 
-bool OnVoicePage(int index) {
-    return index == kConfigPageSwitchButton ||
-           (index >= kConfigVoicePageFirst && index <= kConfigVoicePageLast);
+// The page switch belongs to both pages.
+bool OnVoicePageOnly(int index) {
+    return index >= kConfigVoicePageFirst && index <= kConfigVoicePageLast;
 }
 
 void DragHeldSlider() {
@@ -240,8 +240,8 @@ void TrackConfigMouse() {
         hovered = kConfigPageSwitchButton + 1;
     else
         hovered = HitControl(s.voicePage ? kConfigVoicePageFirst : 0, x, y, &arrow);
-    if (hovered != 0 && ConfigButtonExists(kConfigPageSwitchButton) &&
-        OnVoicePage(hovered - 1) != s.voicePage)
+    if (hovered != 0 && hovered - 1 != kConfigPageSwitchButton && ConfigButtonExists(kConfigPageSwitchButton) &&
+        OnVoicePageOnly(hovered - 1) != s.voicePage)
         hovered = 0;
     if (hovered != s.hovered || arrow != s.arrow) {
         if (hovered != 0 && hovered != s.hovered) PlaySystemSound(4);

@@ -11,7 +11,8 @@ constexpr int kConfigHintPictureCount = 10;
 constexpr int kConfigInputLockFrames = 10;
 constexpr int kConfigPageSwitchButton = 89;
 constexpr int kConfigVoicePageFirst = 100;
-constexpr int kConfigVoicePageLast = 226;
+// The per-character controls end with entry 31's mute button.
+constexpr int kConfigVoicePageLast = 227;
 constexpr int kConfigWindowSampleButton = 82;
 constexpr int kSliderArrowStep = 16;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "app/Input.h"
 #include "core/Global.h"
@@ -139,6 +140,39 @@ TEST_F(ConfigControls, SteppedBarsAndPressedSlidersDriveTheirSettings) {
     EXPECT_EQ(gVarG[VoiceSpeedH], 63);
     EXPECT_EQ(ConfigSliderSetting(100 + 31), CharacterVoiceVolume + 31);
     EXPECT_EQ(ConfigSliderSetting(30), -1);
+}
+
+// With a page switch the two pages share it; the per-character controls, entry 31's mute
+// button included, belong to the voice page only.
+TEST_F(ConfigControls, EachPageHoversItsOwnControlsAndThePageSwitch) {
+    Place(kConfigPageSwitchButton, 0, 0, 10, 10);
+    Place(100, 20, 0, 40, 10);
+    Place(227, 50, 0, 60, 10);
+    Place(64, 70, 0, 80, 10);
+    const struct {
+        bool voicePage;
+        int x;
+        int hovered; // index + 1, 0 none
+    } rows[] = {{false, 5, 90}, {false, 25, 0},  {false, 55, 0},   {false, 75, 65},
+                {true, 5, 90},  {true, 25, 101}, {true, 55, 228}, {true, 75, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.voicePage ? "voice page at " : "main page at ") + std::to_string(row.x));
+        ConfigState().voicePage = row.voicePage;
+        ConfigState().hovered = 0;
+        gMousePos[0] = row.x;
+        gMousePos[1] = 5;
+        TrackConfigMouse();
+        EXPECT_EQ(ConfigState().hovered, row.hovered);
+    }
+
+    ConfigState().voicePage = false;
+    gMousePos[0] = 5;
+    TrackConfigMouse();
+    HandleConfigPress(kMouseLeft);
+    EXPECT_TRUE(ConfigState().voicePage) << "the switch opens the voice page";
+    StopConfigDrag(kMouseLeft);
+    HandleConfigPress(kMouseRight);
+    EXPECT_FALSE(ConfigState().voicePage) << "the right button goes back to the main page";
 }
 
 TEST(FontChooserGrid, ColumnsRowsAndPages) {

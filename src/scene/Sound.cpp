@@ -274,7 +274,6 @@ void ResetSoundState() {
     gLoopSeName.clear();
     DefaultVolumeGroup(ClassicVolume, kClassicVolumeCount, gGameConfig + kCfgDefaultClassicVolumes);
     DefaultVolumeGroup(CharacterVoiceVolume, kVoiceFilterCount, gGameConfig + kCfgDefaultVoiceVolumes);
-    DefaultVolumeGroup(ChannelVolume, kMixerChannelCount, gMixerDefaultVolume);
     gDirectSoundReady = 0;
     InitDirectSound();
 }

@@ -281,9 +281,6 @@ void LayOutMixer() {
         SetHotSpotType(index, 0);
     for (int index : {87, 88, 230})
         SetHotSpotType(index, 0);
-    if (std::all_of(gVarG + ChannelVolume, gVarG + ChannelVolume + kMixerChannelCount,
-                    [](int v) { return v == 0; }))
-        std::copy_n(gMixerDefaultVolume, kMixerChannelCount, gVarG + ChannelVolume);
 }
 
 // The configuration button of the text speed: without one the speed follows InstantText.
@@ -340,6 +337,11 @@ void LoadSystemDefinitions() {
     ResetSystemDefinitions();
     if (LoadScriptIntoSlot("_sys_mes", 1) == 0) ApplySystemMessageLines(gScriptSlots[1].strings.Lines());
     if (LoadScriptIntoSlot("_system", 1) == 0) ApplySystemLines(gScriptSlots[1].strings.Lines());
+    // The mixer's volumes that no system save gave take the game's VOL_SET defaults, known only
+    // now: the start's sound reset, which fills the other volume groups, runs before this.
+    if (std::all_of(gVarG + ChannelVolume, gVarG + ChannelVolume + kMixerChannelCount,
+                    [](int v) { return v == 0; }))
+        std::copy_n(gMixerDefaultVolume, kMixerChannelCount, gVarG + ChannelVolume);
 }
 
 void UpdateRevealSpeed() {

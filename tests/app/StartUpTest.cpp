@@ -13,6 +13,7 @@
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
 #include "screens/Save.h"
+#include "script/DefinitionList.h"
 
 namespace {
 
@@ -99,6 +100,31 @@ TEST_F(StartUp, TheFontListAndTheDefaultFace) {
     gGameConfig[kCfgDefaultFontFace] = 0;
     ASSERT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gFontName, Utf8ToSjis("IPA明朝"));
+}
+
+// The mixer's volumes at a first start are the game's VOL_SET defaults (0 for a channel reads
+// as full); a player's volumes from the system save stay.
+TEST_F(StartUp, AFirstStartTakesTheMixerDefaultsOfTheGame) {
+    std::vector<ArchiveSourceEntry> entries = {{"_start", TinyScript("_start")}, {"_system", {}}};
+    std::string problem;
+    ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage({"VOL_SET, 0, 50, 30, 200", "VOL_SET, 1, 50, 60, 0"}),
+                                 &entries[1].bytes, &problem))
+        << problem;
+    ASSERT_TRUE(WriteArchiveFile(folder_.Path("qv_scr.qvx"), ArchiveFamily::kScripts, entries, &problem))
+        << problem;
+    gSystemLayout[kLayoutMixerStyle] = 1;
+    ASSERT_EQ(RunStartUpSequence(), 0);
+    EXPECT_EQ(gVarG[ChannelVolume], 200);
+    EXPECT_EQ(gVarG[ChannelVolume + 1], 255);
+    EXPECT_EQ(gVarG[ChannelVolume + 9], 255);
+
+    gVarG[ChannelVolume] = 30;
+    SaveSystemData();
+    ShutdownKit();
+    ASSERT_EQ(RunStartUpSequence(), 0);
+    EXPECT_EQ(gVarG[ChannelVolume], 30);
+    EXPECT_EQ(gVarG[ChannelVolume + 1], 255);
+    gSystemLayout[kLayoutMixerStyle] = 0;
 }
 
 struct FailedStart {

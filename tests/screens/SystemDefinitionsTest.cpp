@@ -173,8 +173,6 @@ TEST_F(SystemDefinitions, MixerHotSpotsOnlyInTheMixerStyle) {
     EXPECT_EQ(gConfigButtons[270].type, 0);
     for (int index : {19, 28, 87, 88, 230})
         EXPECT_EQ(gConfigButtons[index].type, 0) << "hot spot " << index;
-    EXPECT_EQ(gVarG[ChannelVolume], 200);
-    EXPECT_EQ(gVarG[ChannelVolume + 1], 255);
 }
 
 TEST_F(SystemDefinitions, HintsAndSpecialCharactersStayInRange) {

@@ -130,7 +130,7 @@ void RunAction(int number) {
         if (saveControl <= 1) OpenSaveLoadScreen(0, 0);
         break;
     case kActionConfig:
-        if (saveControl <= 2) OpenConfigScreen(0);
+        if (saveControl <= 2) OpenConfigScreen(1);
         break;
     case kActionReplayVoice:
         PlayVoice(gLastVoiceName);

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
+#include "scene/GraphBackground.h"
 #include "scene/Win.h"
 #include "screens/Config.h"
 #include "screens/ConfigFontChooser.h"
@@ -125,7 +126,11 @@ void DrawMessageWindowSample() {
         SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
         CopyRect(s.on, kConfigWindowSampleButton);
     } else if (gWindowSampleType == 0) {
-        DrawGraphPart(x, y, 0, 0, w, h, s.sample.graph, 1);
+        // Without a sample picture, the window is shown over the piece of the background it lies on.
+        if (s.sample.graph != -1)
+            DrawGraphPart(x, y, 0, 0, w, h, s.sample.graph, 1);
+        else
+            DrawGraphPart(x, y, gVarS[WindowX], gVarS[WindowY], w, h, gBgGraph, 1);
         SetBlendMode(1, std::clamp(gVarG[WindowOpacity], 0, 255));
         DrawGraphPart(x, y, 0, 0, w, h, MessageWindowGraph(), 1);
     }
@@ -150,7 +155,7 @@ void DrawSlidersAndSample() {
         DrawOption(90, 5, gVarG[TextSpeed]);
     else
         DrawConfigSlider(81, gVarG[TextSpeed]);
-    DrawOption(83, 1, gVarG[WindowTint] != 0 ? 0 : -1);
+    DrawOption(83, 2, gVarG[WindowTint]);
     if (ConfigButtonExists(83)) {
         DrawConfigSlider(84, gVarG[WindowTintRed]);
         DrawConfigSlider(85, gVarG[WindowTintGreen]);

@@ -1,0 +1,89 @@
+// The configuration screen as drawn and as the quick button opens it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "scene/BackgroundFixture.h"
+#include "scene/Graph.h"
+#include "scene/Win.h"
+#include "screens/Config.h"
+#include "screens/ConfigInternal.h"
+#include "screens/Save.h"
+#include "screens/SystemDefinitions.h"
+
+namespace {
+
+constexpr uint32_t kBase = 0xFF0000C0;
+constexpr uint32_t kOn = 0xFFC00000;
+constexpr uint32_t kBackground = 0xFF00C000;
+const std::array<int, 3> kBaseRgb{0x00, 0x00, 0xC0};
+const std::array<int, 3> kOnRgb{0xC0, 0x00, 0x00};
+const std::array<int, 3> kBackgroundRgb{0x00, 0xC0, 0x00};
+
+class ConfigScreen : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        OpenPictures({PackedPictureEntry("SYS_CFG1", BlankPicture(kWidth, kHeight, kBase)),
+                      PackedPictureEntry("SYS_CFG2", BlankPicture(kWidth, kHeight, kOn)),
+                      PackedPictureEntry("ROOM", BlankPicture(kWidth, kHeight, kBackground))});
+        gSaveDir = data_.Path() + "/save";
+        std::fill_n(gConfigButtons, kConfigButtonCount, ConfigButton{});
+        ResetScriptVariables();
+        ResetSystemDefinitions();
+    }
+    void TearDown() override {
+        if (gOverlayMode == kConfigOverlay) CloseConfigScreen(0);
+        std::fill_n(gConfigButtons, kConfigButtonCount, ConfigButton{});
+        ResetScriptVariables();
+        gSaveDir.clear();
+        SceneTest::TearDown();
+    }
+    static void Place(int index, int x1, int y1, int x2, int y2) {
+        gConfigButtons[index] = ConfigButton{x1, y1, x2, y2, 1, 0, 0, 0};
+    }
+    static void Draw() {
+        CancelTransition();
+        DrawConfigScreen();
+    }
+};
+
+// Quick button 9 opens the screen at once, as the window menu does.
+TEST_F(ConfigScreen, TheQuickButtonOpensTheScreenWithoutATransition) {
+    gVarS[SaveControl] = 0;
+    ExecuteQuickButton(kActionConfig);
+    ASSERT_EQ(gOverlayMode, kConfigOverlay);
+    EXPECT_EQ(gTransitionCounter, 0);
+}
+
+TEST_F(ConfigScreen, WithoutASamplePictureTheSampleShowsTheBackgroundUnderTheWindow) {
+    LoadBackground("ROOM", -1);
+    Place(kConfigWindowSampleButton, 10, 10, 30, 20);
+    gVarS[WindowX] = 40;
+    gVarS[WindowY] = 30;
+    OpenConfigScreen(1);
+    Draw();
+    EXPECT_EQ(Rgb(15, 15), kBackgroundRgb);
+    EXPECT_EQ(Rgb(35, 15), kBaseRgb) << "only the sample's rectangle";
+}
+
+// The tint switch draws 83 while the tint is off and 84 once it is on.
+TEST_F(ConfigScreen, TheTintButtonShowsItsStateFromTheOnPicture) {
+    Place(83, 10, 10, 20, 20);
+    Place(84, 30, 10, 40, 20);
+    OpenConfigScreen(1);
+    const struct {
+        int tint;
+        std::array<int, 3> at83, at84;
+    } rows[] = {{0, kOnRgb, kBaseRgb}, {1, kBaseRgb, kOnRgb}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tint);
+        gVarG[WindowTint] = row.tint;
+        Draw();
+        EXPECT_EQ(Rgb(15, 15), row.at83);
+        EXPECT_EQ(Rgb(35, 15), row.at84);
+    }
+}
+
+} // namespace

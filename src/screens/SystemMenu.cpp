@@ -120,15 +120,17 @@ void RenderMenu() {
                       colour, kPopupWidth);
         }
     } else {
-        for (int i = 0; i < m.count; ++i) {
+        for (int i = 0; i < kMenuItemCapacity; ++i) {
             uint32_t colour = Enabled(i + 1) ? kEnabledLabel : kDisabledLabel;
             if (m.hovered == i + 1) {
                 FillSoftImageRect(image, i * kBarCellWidth, 0, i * kBarCellWidth + kBarCellWidth, kBarHeight,
                                   kBarHoverCell);
                 colour = kHoveredLabel;
             }
-            DrawLabel(image, BarLabels()[static_cast<size_t>(i)], i * kBarCellWidth + kBarFirstX, kBarLabelY,
-                      colour, kBarCellWidth);
+            // The seventh cell has no label outside a recollection, but may be hovered.
+            if (i < m.count)
+                DrawLabel(image, BarLabels()[static_cast<size_t>(i)], i * kBarCellWidth + kBarFirstX, kBarLabelY,
+                          colour, kBarCellWidth);
         }
     }
     RemakeScreenGraph(Menu().picture);
@@ -307,7 +309,7 @@ void TrackSystemMenuMouse() {
         const int x = gMouseRawPos[0] - gScreenOrigin.x;
         if (x < kBarFirstX || x >= kBarLastX) break;
         const int item = BarItemAt(x);
-        SetHovered(item <= Menu().count && Enabled(item) ? item : 0);
+        SetHovered(Enabled(item) ? item : 0);
         break;
     }
     default:

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "app/Input.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "scene/BackgroundFixture.h"
+#include "screens/System.h"
 
 namespace {
 
@@ -80,6 +83,40 @@ TEST_F(SystemMenuRules, PopupAndBarHitTesting) {
     EXPECT_EQ(BarItemAt(120), 2);
     EXPECT_EQ(BarItemAt(839), 7);
     EXPECT_EQ(BarItemAt(840), 0);
+}
+
+// The bar in a full-screen mode: a press on a hovered cell closes it and runs the cell's item.
+class TopMenuBar : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        ResetScriptVariables();
+        gVarS[PlayState] = kPlaying;
+        gScreenModeSetting = 1;
+    }
+    void TearDown() override {
+        CloseSystemMenu();
+        ResetScriptVariables();
+        SceneTest::TearDown();
+    }
+    static void PointAt(int x, int y) {
+        gMouseRawPos[0] = x;
+        gMouseRawPos[1] = y;
+        TrackSystemMenuMouse();
+    }
+};
+
+TEST_F(TopMenuBar, TheSeventhCellIsHoveredOutsideARecollectionAndDoesNothing) {
+    PointAt(800, 5);
+    ASSERT_EQ(gSystemMenuType, kTopMenuBar);
+    PointAt(800, 6);
+    EXPECT_EQ(HandleSystemMenuPress(kMouseLeft), 1) << "the press is the hovered cell's";
+    EXPECT_EQ(gSystemMenuType, kNoSystemMenu);
+    EXPECT_EQ(gConfirmPanelType, kNoPanel);
+    // Past the seventh cell nothing is hovered and the bar stays.
+    PointAt(860, 5);
+    EXPECT_EQ(HandleSystemMenuPress(kMouseLeft), 0);
+    EXPECT_EQ(gSystemMenuType, kTopMenuBar);
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 
 namespace {
 
+// " がない" ("is missing"), after "GRA:" and the name.
+const char* const kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
+
 int LoadFromPngStores(const std::string& key) {
     for (int i = kKitArchiveCount - 1; i >= 0; --i) {
         if (gPngArchivePresent[i] != 1) continue;
@@ -40,24 +43,35 @@ int DecodeFromArchive(const ArchiveIndexTable& archive, int entry, const std::st
     return soft;
 }
 
+// -1 also when the picture is there but damaged (reported); *listed says whether a store has it.
+int LoadFromStores(const std::string& name, bool* listed) {
+    std::string key = SjisUpper(name);
+    int soft = LoadFromPngStores(key);
+    *listed = soft != -1;
+    if (soft != -1) return soft;
+    int entry = -1;
+    int archive = FindArchiveInFamily(gGraphicArchives, kGraphicArchiveCount, key, &entry);
+    if (archive < 0) return -1;
+    *listed = true;
+    return DecodeFromArchive(gGraphicArchives[archive], entry, name);
+}
+
 } // namespace
 
 int LoadPngSoftImage(const std::string& path) {
     return LoadArgbSoftImageFile(path);
 }
 
-int LoadImageFromArchives(const std::string& name) {
-    std::string key = SjisUpper(name);
-    int soft = LoadFromPngStores(key);
-    if (soft != -1) return soft;
-    int entry = -1;
-    int archive = FindArchiveInFamily(gGraphicArchives, kGraphicArchiveCount, key, &entry);
-    if (archive < 0) return -1;
-    return DecodeFromArchive(gGraphicArchives[archive], entry, name);
+int LoadOptionalImage(const std::string& name) {
+    bool listed = false;
+    return LoadFromStores(name, &listed);
 }
 
-int LoadOptionalImage(const std::string& name) {
-    return LoadImageFromArchives(name);
+int LoadImageFromArchives(const std::string& name) {
+    bool listed = false;
+    const int soft = LoadFromStores(name, &listed);
+    if (!listed && !name.empty()) ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
+    return soft;
 }
 
 int ImageExists(const std::string& name) {

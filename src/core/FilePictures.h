@@ -6,10 +6,11 @@
 
 #include <string>
 
-// A new ARGB8 soft image that the caller owns, or -1 when no store has the picture. A listed
-// packed picture decides the search even when it is damaged (then -1, with a message).
+// A new ARGB8 soft image that the caller owns, or -1 when no store has the picture (reported
+// for a name that is not empty). A listed packed picture decides the search even when it is
+// damaged (then -1, with a message).
 int LoadImageFromArchives(const std::string& name);
-// The same, for pictures that a game may leave out.
+// The same, for pictures that a game may leave out: their absence is not reported.
 int LoadOptionalImage(const std::string& name);
 // 1 when the name can be shown: a set ("#...") that the sprite or background set definitions
 // list, a solid colour ("S" and three more characters), a PNG that loads, or a name a packed

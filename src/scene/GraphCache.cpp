@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
+#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
@@ -19,15 +20,20 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
+#include "screens/Config.h"
+#include "screens/Log.h"
+#include "screens/RollState.h"
+#include "screens/Save.h"
+#include "screens/Seltree.h"
+#include "screens/System.h"
+#include "screens/View.h"
+#include "title/Battle.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;
 int gProbeGraph = -1;
 
 namespace {
-
-// " がない" ("is missing"), after "GRA:" and the name.
-const char* const kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
 
 void EmptyEntry(PictureCacheEntry& entry) {
     DeleteSoftImageHandle(entry.soft);
@@ -133,10 +139,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         EvictOldest(cache);
 
     int soft = LoadImageFromArchives(name);
-    if (soft == -1) {
-        ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
-        return -1;
-    }
+    if (soft == -1) return -1;
     int w = 0;
     int h = 0;
     GetSoftImageDimensions(soft, &w, &h);

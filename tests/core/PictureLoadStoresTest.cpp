@@ -9,6 +9,7 @@
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
 #include "scene/Graph.h"
 
 namespace {
@@ -78,7 +79,9 @@ TEST_F(PictureStores, PngStoresComeFirstAndLaterArchivesWin) {
     EXPECT_EQ(MarkOf("nowhere"), -1);
     EXPECT_EQ(LoadOptionalImage("nowhere"), -1);
     EXPECT_EQ(LoadOptionalImage("Packed") >= 0, true);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(LoadImageFromArchives(""), -1);
+    // Only the picture that had to be there is reported missing, the optional one is not.
+    EXPECT_EQ(messages_, std::vector<std::string>{"GRA:nowhere" + Utf8ToSjis(" がない")});
 }
 
 TEST_F(PictureStores, PackedPicturesKeepEveryByte) {

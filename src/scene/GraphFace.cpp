@@ -155,7 +155,8 @@ void LoadFace(const std::string& name, int transition) {
     gFace[kFaceBaseGraph] = gFace[kFacePartGraph] = -1;
     if (gFaceName.empty()) {
         gFace[kFaceShown] = 0;
-        // The text no longer runs beside a face that is gone.
+        // The text no longer runs beside a face that is gone: it gets its width back at once
+        // rather than keep a narrowed width until the layout next recomputes it.
         if (gFace[kFaceTextWidth] != 0) {
             gFace[kFaceTextWidth] = 0;
             NarrowTextLines(0);

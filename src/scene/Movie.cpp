@@ -117,6 +117,8 @@ void ResetMovieState() {
     gAnimDigits = 0;
 }
 
+// Frame 1 written with each width in turn: probing frames 1, 10, 100 ... instead would miss
+// every sequence shorter than a power of ten of its width (NAME001 to NAME050).
 int FindSequenceDigits(const std::string& name, int* firstFrame) {
     for (int digits = 1; digits <= kMaxSequenceDigits; ++digits) {
         *firstFrame = LoadGraphFile(SequenceFramePath(name, digits, 1));

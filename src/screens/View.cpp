@@ -69,7 +69,9 @@ void StartRecollection(const ViewerEntry& entry) {
     gVarS[PlayState] = kRecollection;
     gViewer.savedBlockDepth = gBlockDepth;
     gVarS[WindowVisible] = 0;
-    // The scene is called from the top, so that its END at depth 1 comes back here.
+    // The scene is called from the top, so that its END at depth 1 comes back here: called from
+    // the opener's own depth, an opener that was itself called would put the scene at depth 2,
+    // and its END would return into the opener's caller instead.
     gCallDepth = 0;
     if (JumpToScript(script, 1) != 0) {
         gVarS[PlayState] = kOutsideGame;
@@ -264,6 +266,9 @@ void OpenViewer(int screen) {
     gViewer.caption.soft = CreateSoftImageARGB8(kCaptionWidth, kCaptionHeight);
     gViewer.currentTrack = 0;
     gGameMode = kViewerMode;
+    // The new caption image is drawn whatever the pointer rests on, also when it rests on what
+    // it hovered before the viewer closed; that first hover is no move of the player's and plays
+    // no sound.
     gViewer.lastHover = -1;
     UpdateViewerHover();
 }

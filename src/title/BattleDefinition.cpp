@@ -217,6 +217,8 @@ bool IsBlank(char c) {
 } // namespace
 
 int ParseFixed100(const std::string& text) {
+    // Blanks around the field are no part of the number: read as zeros they would multiply a
+    // field with a trailing blank by ten.
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;

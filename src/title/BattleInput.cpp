@@ -140,6 +140,8 @@ void FireSpecial() {
 
 void HandleBattlePress(int pressed) {
     BattleState& b = gBattle;
+    // A decided battle takes no more presses: a finisher pressed during the losing effect would
+    // turn the loss into a win.
     if ((pressed & 1) == 0 || gManpuWaitMode != 0 || b.endState != kBattleRunning) return;
     const int x = gMousePos[0];
     const int y = gMousePos[1];

@@ -72,8 +72,9 @@ std::string Numbered(const char* format, int n) {
     return name;
 }
 
+// The battle's pictures of fixed names: a game leaves out those its battles never show.
 void LoadPicture(BattlePicture& picture, const std::string& name) {
-    picture.soft = LoadImageFromArchives(name);
+    picture.soft = LoadOptionalImage(name);
 }
 
 void FreePicture(BattlePicture& picture) {
@@ -102,7 +103,8 @@ void LoadPictures() {
     for (int state = 0; state < kBattleButtonStates; ++state)
         for (int button : {0, 4, 1, 2, 3})
             LoadPicture(p.buttons[button][state], ButtonPictureName(button, state));
-    LoadPicture(p.background, gBattle.backgroundName);
+    // The background is the definition's: one that is missing is reported.
+    p.background.soft = LoadImageFromArchives(gBattle.backgroundName);
     LoadPicture(p.frame, "btl_frame");
     LoadPicture(p.maskLeft, "bt_mask_l");
     LoadPicture(p.maskRight, "bt_mask_r");

@@ -79,7 +79,8 @@ class BacklogScreenTest : public SceneTest {
                       PackedPictureEntry("SYS_BL_UP1", BlankPicture(8, 8, 0xFF0000FF)),
                       PackedPictureEntry("SYS_BL_DOWN1", BlankPicture(8, 8, 0xFF0000FF)),
                       PackedPictureEntry("SYS_BL_VR1", BlankPicture(10, 10, 0xFF00FF00)),
-                      PackedPictureEntry("SYS_BL_END1", BlankPicture(10, 10, 0xFFFF0000))});
+                      PackedPictureEntry("SYS_BL_END1", BlankPicture(10, 10, 0xFFFF0000)),
+                      PackedPictureEntry("SYS_BL_LINE", BlankPicture(60, 2, 0xFFFFFFFF))});
         LoadMessageWindowParts();
         const std::pair<int, int> layout[] = {
             {kCfgBacklogBarX, 80},      {kCfgBacklogBarY, 4},         {kCfgBacklogThumbTop, 10},
@@ -216,32 +217,40 @@ TEST_F(BacklogScreenTest, RowPitchZeroBecomesFortyAndThePanelHoldsAtLeastOneRow)
 TEST_F(BacklogScreenTest, ATallPanelDrawsEveryRowAndGivesButtonsToTheFirstTwenty) {
     gGameConfig[kCfgBacklogRowPitch] = 25;
     gGameConfig[kCfgBacklogPanelHeight] = 23 * 25 + 20;
-    std::string lines, voices = "Ann";
-    for (int i = 0; i < 23; ++i) {
-        lines += std::string(i ? "\n" : "") + char('a' + i);
-        voices += ",v" + std::to_string(i + 1);
-    }
-    AddEntry(lines, voices);
+    // Twelve pages of a header and a text row: at the bottom the page starts with the first
+    // page's text, and the headers stand on the odd rows down to row 21.
+    for (int page = 0; page < 12; ++page)
+        AddEntry("x", "Ann,v" + std::to_string(page));
     OpenBacklog();
     ASSERT_EQ(gBacklogScreen.rowsPerPage, 23);
-    // At the bottom the 23 text rows fill the page, the header just above it.
     int width = 0, height = 0;
     ASSERT_EQ(GetSoftImageDimensions(gBacklogScreen.panelImage, &width, &height), 0);
     const uint8_t* pixels = ReadSoftImagePixels(gBacklogScreen.panelImage);
-    for (int row = 0; row < 23; ++row) {
-        int inked = 0;
-        for (int y = row * 25; y < (row + 1) * 25 && y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                inked += pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0;
-        EXPECT_GT(inked, 0) << "row " << row << " is drawn";
+    for (int row = 3; row <= 21; row += 2) {
+        const int y = (row - 1) * 25 + 16;
+        EXPECT_EQ(pixels[(static_cast<size_t>(y) * width + 30) * 4 + 3], 255)
+            << "the line above the header of row " << row;
     }
-    Wheel(1);
-    EXPECT_EQ(gBacklogScreen.rowVoices[0], "v1");
-    EXPECT_EQ(gBacklogScreen.rowVoices[kBacklogVoiceRows - 1], "v20");
+    EXPECT_EQ(gBacklogScreen.rowVoices[19], "v10");
     PointAt(62, 21 * 25 + 2);
     EXPECT_EQ(gBacklogScreen.hover, kBacklogHoverNone) << "no button below the twentieth row";
     PointAt(62, 19 * 25 + 2);
     EXPECT_EQ(gBacklogScreen.hover, kBacklogHoverVoice + 19);
+
+    // One page of more voices than buttons: the twentieth row takes the last button.
+    CloseBacklog();
+    ClearBacklog();
+    std::string lines = "a", voices = "Ann";
+    for (int i = 1; i <= 25; ++i) {
+        lines += "\nb";
+        voices += ",v" + std::to_string(i);
+    }
+    AddEntry(lines, voices);
+    OpenBacklog();
+    for (int turn = 0; turn < 4; ++turn)
+        Wheel(1);
+    EXPECT_EQ(gBacklogScreen.rowVoices[0], "v1") << "the header on the top row";
+    EXPECT_EQ(gBacklogScreen.rowVoices[kBacklogVoiceRows - 1], "v20");
 }
 
 TEST_F(BacklogScreenTest, NothingOpensWhileSavingIsLockedOrAnotherScreenIsOpen) {

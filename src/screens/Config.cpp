@@ -240,8 +240,8 @@ void TrackConfigMouse() {
         hovered = kConfigPageSwitchButton + 1;
     else
         hovered = HitControl(s.voicePage ? kConfigVoicePageFirst : 0, x, y, &arrow);
-    if (hovered != 0 && hovered - 1 != kConfigPageSwitchButton && ConfigButtonExists(kConfigPageSwitchButton) &&
-        OnVoicePageOnly(hovered - 1) != s.voicePage)
+    if (hovered != 0 && hovered - 1 != kConfigPageSwitchButton &&
+        ConfigButtonExists(kConfigPageSwitchButton) && OnVoicePageOnly(hovered - 1) != s.voicePage)
         hovered = 0;
     if (hovered != s.hovered || arrow != s.arrow) {
         if (hovered != 0 && hovered != s.hovered) PlaySystemSound(4);

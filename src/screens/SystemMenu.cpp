@@ -129,8 +129,8 @@ void RenderMenu() {
             }
             // The seventh cell has no label outside a recollection, but may be hovered.
             if (i < m.count)
-                DrawLabel(image, BarLabels()[static_cast<size_t>(i)], i * kBarCellWidth + kBarFirstX, kBarLabelY,
-                          colour, kBarCellWidth);
+                DrawLabel(image, BarLabels()[static_cast<size_t>(i)], i * kBarCellWidth + kBarFirstX,
+                          kBarLabelY, colour, kBarCellWidth);
         }
     }
     RemakeScreenGraph(Menu().picture);

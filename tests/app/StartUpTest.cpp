@@ -107,8 +107,9 @@ TEST_F(StartUp, TheFontListAndTheDefaultFace) {
 TEST_F(StartUp, AFirstStartTakesTheMixerDefaultsOfTheGame) {
     std::vector<ArchiveSourceEntry> entries = {{"_start", TinyScript("_start")}, {"_system", {}}};
     std::string problem;
-    ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage({"VOL_SET, 0, 50, 30, 200", "VOL_SET, 1, 50, 60, 0"}),
-                                 &entries[1].bytes, &problem))
+    ASSERT_TRUE(
+        WriteScriptImage(MakeDefinitionListImage({"VOL_SET, 0, 50, 30, 200", "VOL_SET, 1, 50, 60, 0"}),
+                         &entries[1].bytes, &problem))
         << problem;
     ASSERT_TRUE(WriteArchiveFile(folder_.Path("qv_scr.qvx"), ArchiveFamily::kScripts, entries, &problem))
         << problem;

@@ -153,7 +153,7 @@ TEST_F(ConfigControls, EachPageHoversItsOwnControlsAndThePageSwitch) {
         bool voicePage;
         int x;
         int hovered; // index + 1, 0 none
-    } rows[] = {{false, 5, 90}, {false, 25, 0},  {false, 55, 0},   {false, 75, 65},
+    } rows[] = {{false, 5, 90}, {false, 25, 0},  {false, 55, 0},  {false, 75, 65},
                 {true, 5, 90},  {true, 25, 101}, {true, 55, 228}, {true, 75, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.voicePage ? "voice page at " : "main page at ") + std::to_string(row.x));

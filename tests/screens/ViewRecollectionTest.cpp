@@ -86,8 +86,9 @@ class GalleryRecollection : public SceneTest {
         };
         std::vector<ArchiveSourceEntry> scripts = {{"MAIN", {}},    {"BY_END", {}},  {"BY_JUMP", {}},
                                                    {"BY_EXIT", {}}, {"BY_TREE", {}}, {"_VIEW", {}}};
-        const std::vector<CompiledScript> images = {main.Finish(),   byEnd.Finish(),       byJump.Finish(),
-                                                    byExit.Finish(), byFlowchart.Finish(), MakeDefinitionListImage(view)};
+        const std::vector<CompiledScript> images = {main.Finish(),        byEnd.Finish(),
+                                                    byJump.Finish(),      byExit.Finish(),
+                                                    byFlowchart.Finish(), MakeDefinitionListImage(view)};
         std::string problem;
         for (size_t i = 0; i < scripts.size(); ++i)
             ASSERT_TRUE(WriteScriptImage(images[i], &scripts[i].bytes, &problem)) << problem;
@@ -100,8 +101,7 @@ class GalleryRecollection : public SceneTest {
     }
 
     // Steps the script as the frame loop would until `done` holds; false when it never does.
-    template <typename Done>
-    static bool StepUntil(Done done) {
+    template <typename Done> static bool StepUntil(Done done) {
         for (int step = 0; step < 100; ++step) {
             if (done()) return true;
             CancelTransition();
@@ -136,7 +136,8 @@ TEST_F(GalleryRecollection, EachEndingReturnsToTheGalleryAndTheOpenerGoesOnAfter
         EXPECT_TRUE(StepUntil([] { return gVarV[2] == 2; })) << "the opener goes on after VIEWER";
         EXPECT_EQ(gScriptSlots[0].name, "MAIN");
         EXPECT_EQ(gVarV[1], 1) << "and does not run its earlier records again";
-        EXPECT_TRUE(StepUntil([] { return gScriptWaitState == kWaitPageClick; })) << "and stops at its click wait";
+        EXPECT_TRUE(StepUntil([] { return gScriptWaitState == kWaitPageClick; }))
+            << "and stops at its click wait";
         gScriptWaitState = kWaitNone;
     }
 }

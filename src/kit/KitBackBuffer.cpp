@@ -110,6 +110,38 @@ void EndBackBufferPatch() {
     buffer.changed = gOpenPatch.shownBefore ? gOpenPatch.area : Union(gOpenPatch.area, gOpenPatch.before);
 }
 
+bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing) {
+    const BackBuffer before = GetBackBuffer();
+    redraw();
+    BackBuffer& after = GetBackBuffer();
+    if (after.width != before.width || after.height != before.height) {
+        *differing = {0, 0, after.width, after.height};
+        return true;
+    }
+    const size_t rowBytes = static_cast<size_t>(after.width) * 4;
+    int left = after.width, right = 0, top = after.height, bottom = 0;
+    for (int y = 0; y < after.height; ++y) {
+        const uint8_t* was = before.pixels.data() + rowBytes * y;
+        const uint8_t* now = after.pixels.data() + rowBytes * y;
+        if (std::memcmp(was, now, rowBytes) == 0) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        for (int x = 0; x < after.width; ++x) {
+            if (std::memcmp(was + x * 4, now + x * 4, 4) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+    }
+    if (bottom == 0) {
+        after.shown = before.shown;
+        after.changedWhole = before.changedWhole;
+        after.changed = before.changed;
+        return false;
+    }
+    *differing = {left, top, right - left, bottom - top};
+    return true;
+}
+
 uint64_t BackBufferDrawCount() {
     return PeekBackBuffer().drawCount;
 }

@@ -111,31 +111,39 @@ void EndBackBufferPatch() {
 }
 
 bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing) {
-    const BackBuffer before = GetBackBuffer();
+    // Kept from one call to the next: a fresh frame-sized copy each time costs more than the
+    // comparison.
+    static std::vector<uint8_t> before;
+    const BackBuffer& was = GetBackBuffer();
+    const int width = was.width, height = was.height;
+    const bool shown = was.shown, changedWhole = was.changedWhole;
+    const PixelArea changed = was.changed;
+    before.resize(was.pixels.size());
+    std::memcpy(before.data(), was.pixels.data(), before.size());
     redraw();
     BackBuffer& after = GetBackBuffer();
-    if (after.width != before.width || after.height != before.height) {
+    if (after.width != width || after.height != height) {
         *differing = {0, 0, after.width, after.height};
         return true;
     }
-    const size_t rowBytes = static_cast<size_t>(after.width) * 4;
-    int left = after.width, right = 0, top = after.height, bottom = 0;
-    for (int y = 0; y < after.height; ++y) {
-        const uint8_t* was = before.pixels.data() + rowBytes * y;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    int left = width, right = 0, top = height, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* old = before.data() + rowBytes * y;
         const uint8_t* now = after.pixels.data() + rowBytes * y;
-        if (std::memcmp(was, now, rowBytes) == 0) continue;
+        if (std::memcmp(old, now, rowBytes) == 0) continue;
         top = std::min(top, y);
         bottom = y + 1;
-        for (int x = 0; x < after.width; ++x) {
-            if (std::memcmp(was + x * 4, now + x * 4, 4) == 0) continue;
+        for (int x = 0; x < width; ++x) {
+            if (std::memcmp(old + x * 4, now + x * 4, 4) == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x + 1);
         }
     }
     if (bottom == 0) {
-        after.shown = before.shown;
-        after.changedWhole = before.changedWhole;
-        after.changed = before.changed;
+        after.shown = shown;
+        after.changedWhole = changedWhole;
+        after.changed = changed;
         return false;
     }
     *differing = {left, top, right - left, bottom - top};

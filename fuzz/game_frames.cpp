@@ -1,7 +1,8 @@
 // Whole frames of the game on outside compiled scripts: the image goes into the main script
 // slot of a started game and plays for a bounded number of main-loop iterations on the
 // headless kit's virtual clock, with a click now and then to end the waits. Every frame must
-// end: one that is still running after a few seconds of processor time is a finding.
+// end: one that is still running after a few seconds of processor time is a finding, and so is
+// a frame left on screen that composing it anew would change.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
+#include "scene/FrameCheck.h"
 #include "script/Script.h"
 
 namespace {
@@ -66,6 +68,7 @@ struct FuzzGame {
         std::filesystem::current_path(workingFolder);
 
         SelectKitBackend(KitBackendKind::Headless);
+        CheckSkippedFrames(true);
         gScreenSize = {160, 120};
         SetScreenResolution(160, 120, 32, 60);
         gRegistryVendor = "tolv-fuzz";

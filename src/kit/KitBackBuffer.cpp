@@ -110,6 +110,46 @@ void EndBackBufferPatch() {
     buffer.changed = gOpenPatch.shownBefore ? gOpenPatch.area : Union(gOpenPatch.area, gOpenPatch.before);
 }
 
+bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing) {
+    // Kept from one call to the next: a fresh frame-sized copy each time costs more than the
+    // comparison.
+    static std::vector<uint8_t> before;
+    const BackBuffer& was = GetBackBuffer();
+    const int width = was.width, height = was.height;
+    const bool shown = was.shown, changedWhole = was.changedWhole;
+    const PixelArea changed = was.changed;
+    before.resize(was.pixels.size());
+    std::memcpy(before.data(), was.pixels.data(), before.size());
+    redraw();
+    BackBuffer& after = GetBackBuffer();
+    if (after.width != width || after.height != height) {
+        *differing = {0, 0, after.width, after.height};
+        return true;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    int left = width, right = 0, top = height, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* old = before.data() + rowBytes * y;
+        const uint8_t* now = after.pixels.data() + rowBytes * y;
+        if (std::memcmp(old, now, rowBytes) == 0) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        for (int x = 0; x < width; ++x) {
+            if (std::memcmp(old + x * 4, now + x * 4, 4) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+    }
+    if (bottom == 0) {
+        after.shown = shown;
+        after.changedWhole = changedWhole;
+        after.changed = changed;
+        return false;
+    }
+    *differing = {left, top, right - left, bottom - top};
+    return true;
+}
+
 uint64_t BackBufferDrawCount() {
     return PeekBackBuffer().drawCount;
 }

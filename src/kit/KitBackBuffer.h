@@ -4,12 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PixelArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+#include "kit/KitDraw.h"
 
 struct BackBuffer {
     int width = 640;

@@ -82,6 +82,18 @@ bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* p
 // EndBackBufferPatch change nothing outside it, so the window needs only that much of the frame.
 void BeginBackBufferPatch(const BackBufferPatch& patch);
 void EndBackBufferPatch();
+// A rectangle of the back buffer.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// Runs redraw and tells whether it left any pixel of the back buffer different, with the
+// rectangle around every differing pixel in *differing. When it left them all as they were,
+// the buffer counts as shown (or changed) exactly as before, so the redraw costs the window
+// nothing. For a check that a frame left alone would have looked the same composed.
+bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing);
 // Grows with every draw onto the back buffer: equal counts mean nothing was drawn in between.
 uint64_t BackBufferDrawCount();
 // Saves the back buffer as an RGB PNG, written to a temporary file and renamed. 0 on success.

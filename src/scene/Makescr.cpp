@@ -14,6 +14,7 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/FrameCheck.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
@@ -202,6 +203,15 @@ void DrawClickWaitIcon() {
     gClickIcon.drawsAfterIcon = BackBufferDrawCount();
 }
 
+// The checking mode's compose of a frame that was skipped, as composing it would have gone: the
+// click icon has counted this frame already.
+void ComposeSkippedFrame() {
+    gClickIcon.stepped = ClickWaitIconShown();
+    MarkFrameChanged();
+    RenderFrame();
+    gClickIcon.stepped = false;
+}
+
 // A random offset from -amplitude to amplitude - 1.
 int RandomOffset(int amplitude) {
     return NextRandom() % (2 * amplitude) - amplitude;
@@ -215,6 +225,7 @@ bool SkipUnchangedFrame() {
     if (iconCell && !RedrawClickWaitIconAlone()) return false;
     if (iconCell) NoteFrameComposed();
     gFramesBehind = 0;
+    if (SkippedFramesChecked()) CheckSkippedFrame(ComposeSkippedFrame);
     return true;
 }
 

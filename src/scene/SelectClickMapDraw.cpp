@@ -29,12 +29,9 @@ void DrawHoverLooks(bool chosenHidden) {
         }
         if (area.fade <= 0) continue;
         DrawHoverLook(i, area.fade * 16);
-        if (area.fadeFlag != 0) {
-            --area.fade;
-            MarkFrameChanged();
-        } else {
-            area.fade = 0;
-        }
+        // The next frame shows the look fainter, or without it.
+        area.fade = area.fadeFlag != 0 ? area.fade - 1 : 0;
+        MarkFrameChanged();
     }
     SetBlendMode(1, 255);
 }

@@ -60,17 +60,18 @@ class SampleGame : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the program on the replay text; its exit status. extraEnvironment: "NAME='value' ".
+    // Runs the program on the replay text, every skipped frame checked against a fresh compose
+    // of it; its exit status. extraEnvironment: "NAME='value' ".
     int Play(const std::string& replay, const std::string& extraEnvironment = "") {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
             "cd '" + (root_ / "work").string() + "' && env " + extraEnvironment +
-            "TOLV_KIT=headless TOLV_REPLAY='" + (root_ / "replay.txt").string() + "' XDG_CONFIG_HOME='" +
-            (root_ / "config").string() + "' XDG_DATA_HOME='" + (root_ / "data").string() +
-            "' XDG_CACHE_HOME='" + (root_ / "cache").string() + "' XDG_STATE_HOME='" +
-            (root_ / "state").string() + "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" +
-            root_.string() + "' timeout -s KILL 240 '" + TOLV_BINARY_DIR + "/tolv' 2>'" +
-            (root_ / "stderr.txt").string() + "'";
+            "TOLV_KIT=headless TOLV_CHECK_REDRAW=1 TOLV_REPLAY='" + (root_ / "replay.txt").string() +
+            "' XDG_CONFIG_HOME='" + (root_ / "config").string() + "' XDG_DATA_HOME='" +
+            (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
+            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 '" +
+            TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -278,6 +279,41 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_TRUE(fs::exists(saves / "save82.sav"));
     EXPECT_FALSE(fs::exists(saves / "save83.sav"));
     EXPECT_NE(ReadBytes("rolling.png"), ReadBytes("end.png"));
+}
+
+// The pointer passes over the whole screen, row by row, one point a frame from `first` to
+// `last`: over every control of whatever is shown, lighting and leaving each.
+std::string PointerSweep(int first, int last) {
+    constexpr int kStep = 40;
+    std::ostringstream replay;
+    int point = 0;
+    for (int frame = first; frame < last; ++frame, ++point) {
+        const int columns = 1280 / kStep, rows = 720 / kStep;
+        const int row = point / columns % rows, column = point % columns;
+        // Back and forth, so that the pointer never jumps across the screen within a sweep.
+        const int x = (row % 2 == 0 ? column : columns - 1 - column) * kStep + kStep / 2;
+        replay << frame << " move " << x << " " << row * kStep + kStep / 2 << "\n";
+    }
+    return replay.str();
+}
+
+// The whole story as TheStoryRunsFromStartToEnd plays it, with the pointer sweeping the screen
+// all the while: over the opening movie, the pages and their quick buttons, the door's choices,
+// the lamp room's map, the battle, the credits and the flowchart. Every skipped frame is checked,
+// so a look left lit after the pointer moved on stops the run.
+TEST_F(SampleGame, ThePointerSweepingEveryControlThroughTheStoryLeavesNoStaleFrame) {
+    std::ostringstream replay;
+    // Moves come first within a frame: a click's own position wins.
+    replay << PointerSweep(5, 2300) << StoryClicks()
+           << "2150 press right 640 360\n2151 release right 640 360\n"
+           << "2210 variables " << (root_ / "last-page.txt").string() << "\n"
+           << "2220 press left 640 360\n2221 release left 640 360\n"
+           << "2300 variables " << (root_ / "end.txt").string() << "\n2301 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    const auto last = Variables("last-page.txt");
+    EXPECT_EQ(Get(last, "V99"), 1) << "the story reached its last page";
+    EXPECT_EQ(Get(last, "V13"), 1) << "the map's lens was taken";
+    EXPECT_EQ(Get(Variables("end.txt"), "S1"), 0) << "back on the title";
 }
 
 // Everything a run writes goes to the player's folders for the game, named after the
@@ -502,12 +538,9 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();
 }
 
-// The door's second choice and the map's window; and the cancel case, taken by a right click
-// while the choices wait (clicks elsewhere pick nothing), then the map's lens. The frames of
-// the shown choices and of the hovered lens are compared with their goldens.
-TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
-    // The story runs on through the credits roll to the flowchart, closed by the right button,
-    // and its last page.
+// The door's second choice and the map's window. The story runs on through the credits roll to
+// the flowchart, closed by the right button, and its last page.
+TEST_F(SampleGame, TheDoorsSecondChoiceAndTheLampRoomsWindowAreTaken) {
     ASSERT_EQ(Play(Clicks(30, 50, kSecondChoice) +
                    "2150 press right 640 360\n2151 release right 640 360\n"
                    "2210 variables " + (root_ / "second.txt").string() + "\n2211 quit\n"),
@@ -517,7 +550,12 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
     EXPECT_EQ(Get(second, "V12"), 2);
     EXPECT_EQ(Get(second, "V13"), 2);
     EXPECT_EQ(Get(second, "V99"), 1);
+}
 
+// The cancel case, taken by a right click while the choices wait (clicks elsewhere pick
+// nothing), then the map's lens. The frames of the shown choices and of the hovered lens are
+// compared with their goldens.
+TEST_F(SampleGame, TheDoorsCancelCaseAndTheLampRoomsLensAreTaken) {
     std::ostringstream replay;
     replay << Clicks(30, 20, kNowhere) << "632 move 640 380\n"
            << "636 capture " << (root_ / "choices.png").string() << "\n"

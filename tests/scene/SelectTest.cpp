@@ -109,6 +109,11 @@ class Selection : public SceneTest {
         else
             DrawChoices();
     }
+    // A frame as the main loop runs it: composed only when something marked it, then presented.
+    static void PlayFrame() {
+        RenderFrame();
+        PresentFrame();
+    }
 };
 
 TEST_F(Selection, ChoicesStackAboutTheCentreLine) {
@@ -326,6 +331,30 @@ TEST_F(Selection, AnAreaMapShowsAndFadesTheHoverLook) {
     DrawGraphAt(0, 0, gBgGraph, 0);
     EXPECT_EQ(Rgb(45, 5)[0], 0xF0);
     EXPECT_EQ(Rgb(5, 5)[0], 0);
+}
+
+// The compositor skips the frames nothing marked: the look of an unmarked area, shown in the
+// frame the pointer leaves it, is gone from the next frame on, not only when the pointer moves.
+TEST_F(Selection, AnUnmarkedAreaIsGoneInTheFramesAfterThePointerLeftIt) {
+    OpenGame({PackedPictureEntry("BASE", BlankPicture(kWidth, kHeight, 0xFF000000)),
+              PackedPictureEntry("LIT", BlankPicture(kWidth, kHeight, 0xFFF0F0F0))},
+             {":ROOM", "TYPE,0", "GRA:BASE,LIT", "0,40,0,50,10"});
+    FillCases({1});
+    BeginClickMap("ROOM");
+    for (int frame = 0; frame < 200 && gTransition[0] != 0; ++frame)
+        PlayFrame();
+    ASSERT_EQ(gTransition[0], 0);
+
+    PointAt(45, 5);
+    PlayFrame();
+    EXPECT_EQ(Rgb(45, 5)[0], 0xF0);
+    PointAt(60, 60);
+    PlayFrame();
+    EXPECT_EQ(Rgb(45, 5)[0], 0xF0) << "the frame the pointer leaves";
+    for (int frame = 1; frame <= 4; ++frame) {
+        PlayFrame();
+        EXPECT_EQ(Rgb(45, 5)[0], 0) << "frame " << frame << " after";
+    }
 }
 
 // A parts map: each area is its part picture's size at its place; a part number outside 1 to

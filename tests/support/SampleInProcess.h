@@ -1,5 +1,6 @@
 // A copy of the built sample game in a temporary folder as the working folder of an in-process
-// run of the headless kit, with its own settings home and lock folder.
+// run of the headless kit, with its own settings home and lock folder. Every frame the run skips
+// is checked against a fresh compose of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "app/Main.h"
 #include "app/Replay.h"
 #include "kit/KitWindow.h"
+#include "scene/FrameCheck.h"
 
 class SampleInProcess : public ::testing::Test {
   protected:
@@ -36,8 +38,10 @@ class SampleInProcess : public ::testing::Test {
         // The opening is not what these runs look at: the player chose to see no movies.
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
+        CheckSkippedFrames(true);
     }
     void TearDown() override {
+        CheckSkippedFrames(checked_);
         std::filesystem::current_path(previousFolder_);
         Restore("XDG_CONFIG_HOME", config_);
         Restore("XDG_RUNTIME_DIR", runtime_);
@@ -73,6 +77,7 @@ class SampleInProcess : public ::testing::Test {
     }
 
     std::filesystem::path previousFolder_;
+    bool checked_ = SkippedFramesChecked();
     std::optional<std::string> config_ = Environment("XDG_CONFIG_HOME");
     std::optional<std::string> runtime_ = Environment("XDG_RUNTIME_DIR");
     std::optional<std::string> home_ = Environment("HOME");

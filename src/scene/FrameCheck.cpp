@@ -1,0 +1,38 @@
+#include "scene/FrameCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Global.h"
+#include "kit/KitDraw.h"
+
+namespace {
+
+bool ReadCheckSetting() {
+    const char* value = std::getenv("TOLV_CHECK_REDRAW");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool gCheckSkippedFrames = ReadCheckSetting();
+
+} // namespace
+
+bool SkippedFramesChecked() {
+    return gCheckSkippedFrames;
+}
+
+void CheckSkippedFrames(bool on) {
+    gCheckSkippedFrames = on;
+}
+
+void CheckSkippedFrame(void (*compose)()) {
+    PixelArea differing;
+    if (!RedrawChangesBackBuffer(compose, &differing)) return;
+    std::fprintf(
+        stderr,
+        "tolv: stale frame %d (game mode %d, overlay mode %d): composing it changes %d x %d pixels at "
+        "%d, %d, but nothing marked it changed\n",
+        gFrameCount, gGameMode, gOverlayMode, differing.width, differing.height, differing.x, differing.y);
+    std::abort();
+}

@@ -1,0 +1,11 @@
+// A checking mode for tests: every frame the compositor skips as unchanged is composed anyway
+// and compared with what the window shows. A difference means some unit changed what it draws
+// without MarkFrameChanged, so a player would see a stale picture: it is reported on stderr with
+// the frame and the modes, and the process aborts so that the test running it fails.
+// Off for players; TOLV_CHECK_REDRAW=1 in the environment turns it on at start.
+#pragma once
+
+bool SkippedFramesChecked();
+void CheckSkippedFrames(bool on);
+// For the compositor, at a frame it skips: compose draws the frame whole into the back buffer.
+void CheckSkippedFrame(void (*compose)());

@@ -1,0 +1,78 @@
+// The checking mode: a frame the compositor skips is composed anyway and compared with what
+// the window shows, so a change drawn without its mark stops the run instead of staying stale.
+#include <gtest/gtest.h>
+
+#include "kit/KitHeadless.h"
+#include "kit/KitWindow.h"
+#include "scene/BackgroundFixture.h"
+#include "scene/FrameChange.h"
+#include "scene/FrameCheck.h"
+
+namespace {
+
+class FrameCheck : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        checkedBefore_ = SkippedFramesChecked();
+        CheckSkippedFrames(true);
+        for (int i = 0; i < 2; ++i) {
+            soft_[i] = CreateSoftImageARGB8(kWidth, kHeight);
+            FillSoftImageColor(soft_[i], 0, 0, kWidth, kHeight, i == 0 ? 0xFF102030 : 0xFFC0D0E0);
+            graph_[i] = MakeGraphFromSoftImage(soft_[i]);
+        }
+        gBgGraph = graph_[0];
+        MarkFrameChanged();
+        PlayFrame();
+    }
+    void TearDown() override {
+        CheckSkippedFrames(checkedBefore_);
+        gBgGraph = -1;
+        for (int i = 0; i < 2; ++i) {
+            DeleteGraphHandle(graph_[i]);
+            DeleteSoftImageHandle(soft_[i]);
+        }
+        SceneTest::TearDown();
+    }
+
+    static void PlayFrame() {
+        RenderFrame();
+        PresentFrame();
+    }
+
+    int soft_[2] = {-1, -1};
+    int graph_[2] = {-1, -1};
+
+  private:
+    bool checkedBefore_ = false;
+};
+
+// Frames left alone are composed for the check and found the same; the window is not sent
+// them again, so the mode leaves the count of shown frames as a player's run has it.
+TEST_F(FrameCheck, AnUnchangedFrameIsCheckedWithoutBeingShownAgain) {
+    const int shown = HeadlessShownFrameCount();
+    const uint64_t draws = BackBufferDrawCount();
+    for (int i = 0; i < 5; ++i)
+        PlayFrame();
+    EXPECT_GT(BackBufferDrawCount(), draws) << "the skipped frames were composed for the check";
+    EXPECT_EQ(HeadlessShownFrameCount(), shown);
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
+}
+
+TEST_F(FrameCheck, AChangeWithItsMarkIsComposedAndShown) {
+    gBgGraph = graph_[1];
+    MarkFrameChanged();
+    PlayFrame();
+    PlayFrame();
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));
+}
+
+TEST_F(FrameCheck, AChangeWithoutItsMarkStopsTheRunNamingTheFrameAndTheArea) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gBgGraph = graph_[1];
+    EXPECT_DEATH(PlayFrame(),
+                 "tolv: stale frame [0-9]+ \\(game mode 1, overlay mode 0\\): composing it changes "
+                 "96 x 64 pixels at 0, 0");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -177,8 +178,34 @@ static void SyncFolderOf(const std::string& utf8Path) {
     close(fd);
 }
 
+// mkstemp replaces the six X by letters and digits.
+constexpr char kTemporarySuffix[] = ".tmpXXXXXX";
+constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+static bool IsTemporaryName(const std::string& name) {
+    if (name.size() <= kTemporarySuffixLength) return false;
+    const size_t at = name.size() - kTemporarySuffixLength;
+    if (name.compare(at, 4, kTemporarySuffix, 4) != 0) return false;
+    for (size_t i = at + 4; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
+    DIR* dir = opendir(utf8Folder.c_str());
+    if (!dir) return;
+    const int folderFd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (IsTemporaryName(entry->d_name) && fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
-    std::string temporary = utf8Path + ".tmpXXXXXX";
+    std::string temporary = utf8Path + kTemporarySuffix;
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -196,6 +223,19 @@ bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t s
 
 bool RenameFileDurably(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolderOf(to);
+    return true;
+}
+
+bool RenameFileDurablyIfFree(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncFolderOf(to);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link fails on an existing name just as well.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
     SyncFolderOf(to);
     return true;
 }

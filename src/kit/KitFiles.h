@@ -48,8 +48,13 @@ class LazyZeroMemory {
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// Removes the temporary files that writes of WriteFileAtomically left in a folder when the
+// process died before their rename. Only while no other process may be writing there.
+void RemoveLeftoverTemporaries(const std::string& utf8Folder);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// The same, but only when `to` does not exist yet; false with errno EEXIST when it does.
+bool RenameFileDurablyIfFree(const std::string& from, const std::string& to);
 // Swaps the contents of two files by their names, and syncs the folder. Where the file system
 // can, in one step; else through `temporary` (a name in the same folder): b to it, a to b,
 // it to a, so that a kill leaves every content under some name.

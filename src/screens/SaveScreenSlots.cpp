@@ -59,7 +59,10 @@ bool IsLineBreakAt(const std::string& text, size_t i) {
 // The date line of a slot file: the text at offset 2, ending within its first 256 bytes.
 std::string ReadDateLine(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFileStart(path, kListingBytes, &bytes) || bytes.size() <= 2) return {};
+    std::string problem;
+    const SaveRead read = ReadSaveFileStart(path, kListingBytes, &bytes, &problem);
+    if (read == SaveRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
+    if (read != SaveRead::kRead || bytes.size() <= 2) return {};
     const auto end = std::find(bytes.begin() + 2, bytes.end(), 0);
     return std::string(bytes.begin() + 2, end);
 }

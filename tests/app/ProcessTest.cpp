@@ -186,7 +186,7 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
     pid_t second = Start("second.txt", QuitReplay(), root_ / "elsewhere");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 1);
-    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: another copy of the game is open\n");
+    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: a game of this user is open (this one or another: tolv runs one game at a time)\n");
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 

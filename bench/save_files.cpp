@@ -37,7 +37,7 @@ struct SaveFolder {
         gGameMode = kAdventureMode;
         SaveGame(1);
         std::string problem;
-        ReadSaveFileOfSize(SlotSavePath(1), size_t(kSlotFixedSize + ThumbnailByteCount()), &bytes, &problem);
+        ReadRegularFile(SlotSavePath(1), size_t(kSlotFixedSize + ThumbnailByteCount()), -1, &bytes, &problem);
     }
     ~SaveFolder() {
         ShutdownKit();

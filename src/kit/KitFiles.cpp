@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -166,6 +167,42 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+                         std::string* problem) {
+    bytes->clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    const int fd = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileRead::kMissing;
+        *problem = std::strerror(errno);
+        return FileRead::kRefused;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        *problem = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        *problem = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    } else if (exactSize >= 0 && st.st_size != exactSize) {
+        *problem = std::to_string(st.st_size) + " bytes where " + std::to_string(exactSize) + " were expected";
+    } else {
+        bytes->resize(std::min(limit, static_cast<size_t>(st.st_size)));
+        size_t got = 0;
+        ssize_t n = 1;
+        while (got < bytes->size() && n != 0) {
+            n = read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ok = got == bytes->size();
+        if (!ok) *problem = n < 0 ? std::strerror(errno) : "shorter than its size says";
+    }
+    close(fd);
+    if (!ok) bytes->clear();
+    return ok ? FileRead::kRead : FileRead::kRefused;
 }
 
 // A rename lasts a power cut only once the folder that holds the name is synced.

@@ -46,6 +46,13 @@ class LazyZeroMemory {
     size_t size_ = 0;
 };
 
+enum class FileRead { kRead, kMissing, kRefused };
+// The first `limit` bytes of a regular file at a file-system path (fewer when it is shorter).
+// It is opened without blocking, so a FIFO or a device in its place is refused, never waited
+// on. With `exactSize` not negative, a file of another size is refused before it is read.
+// kMissing only for "no such file"; any other failure is kRefused with the reason in `problem`.
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+                         std::string* problem);
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
 // Removes the temporary files that writes of WriteFileAtomically left in a folder when the

@@ -19,14 +19,6 @@ std::string SystemSavePath();
 std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
 
-enum class SaveRead { kRead, kMissing, kRefused };
-// The first `limit` bytes of a save file (fewer when it is shorter). Only "no such file" is
-// kMissing. The file is opened without blocking and only a regular file is read, so a FIFO or
-// a device in its place never hangs the game; anything that cannot be read is kRefused with
-// the reason in `problem`. The file is never changed.
-SaveRead ReadSaveFileStart(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* problem);
-// The same for a file that must be `size` bytes long: any other size is refused unread.
-SaveRead ReadSaveFileOfSize(const std::string& path, size_t size, std::vector<uint8_t>* bytes, std::string* problem);
 void ReportSaveProblem(const std::string& problem, const std::string& path);
 
 // Slots per page from the game definition; a page count of 0 means 10 and is stored back.

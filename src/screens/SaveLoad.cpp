@@ -8,6 +8,7 @@
 #include "core/ScriptVariables.h"
 #include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
+#include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
 #include "kit/format/Serializer.h"
 #include "scene/Graph.h"
@@ -65,9 +66,10 @@ bool ReadSlotFile(int slot, SlotSave* save) {
     }
     std::vector<uint8_t> bytes;
     std::string problem;
-    const SaveRead read = ReadSaveFileOfSize(path, size_t(kSlotFixedSize + thumbnailBytes), &bytes, &problem);
-    if (read == SaveRead::kRefused) ReportSaveProblem("the save was not loaded (" + problem + ")", path);
-    if (read != SaveRead::kRead) return false;
+    const int64_t size = kSlotFixedSize + thumbnailBytes;
+    const FileRead read = ReadRegularFile(path, size_t(size), size, &bytes, &problem);
+    if (read == FileRead::kRefused) ReportSaveProblem("the save was not loaded (" + problem + ")", path);
+    if (read != FileRead::kRead) return false;
     ByteReader reader(bytes);
     Serializer in(reader);
     if (!SerializeSlotSave(in, *save, uint64_t(thumbnailBytes)) || !StateInRange(save->s)) {

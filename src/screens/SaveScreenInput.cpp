@@ -111,11 +111,11 @@ void CopySlot(int from, int to) {
     const std::string source = SlotSavePath(from);
     const std::string target = SlotSavePath(to);
     const int64_t thumbnailBytes = ThumbnailByteCount();
-    const SaveRead read = thumbnailBytes < 0 ? SaveRead::kRefused
-                                             : ReadSaveFileOfSize(source, size_t(kSlotFixedSize + thumbnailBytes),
-                                                                  &bytes, &problem);
-    if (read == SaveRead::kMissing) problem = "no such file";
-    if (read != SaveRead::kRead) {
+    const int64_t size = kSlotFixedSize + thumbnailBytes;
+    const FileRead read =
+        thumbnailBytes < 0 ? FileRead::kRefused : ReadRegularFile(source, size_t(size), size, &bytes, &problem);
+    if (read == FileRead::kMissing) problem = "no such file";
+    if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);
     } else if (!gSaveFileWriter(target, bytes.data(), bytes.size())) {
         ReportSaveProblem("the save could not be copied", target);

@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
+#include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
@@ -60,9 +61,9 @@ bool IsLineBreakAt(const std::string& text, size_t i) {
 std::string ReadDateLine(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string problem;
-    const SaveRead read = ReadSaveFileStart(path, kListingBytes, &bytes, &problem);
-    if (read == SaveRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
-    if (read != SaveRead::kRead || bytes.size() <= 2) return {};
+    const FileRead read = ReadRegularFile(path, kListingBytes, -1, &bytes, &problem);
+    if (read == FileRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
+    if (read != FileRead::kRead || bytes.size() <= 2) return {};
     const auto end = std::find(bytes.begin() + 2, bytes.end(), 0);
     return std::string(bytes.begin() + 2, end);
 }

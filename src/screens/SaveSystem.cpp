@@ -42,8 +42,8 @@ void HoldSystemSave(const std::string& why) {
 }
 
 // One byte past the format's size shows a file that is too long.
-SaveRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
-    return ReadSaveFileStart(SystemSavePath(), kSystemSaveSize + 1, bytes, problem);
+FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
+    return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, -1, bytes, problem);
 }
 
 // The old file's fields, or a new file's zeros when there is none that reads whole. False
@@ -51,8 +51,8 @@ SaveRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) 
 bool ReadOldSystemSave(SystemSave* save) {
     std::vector<uint8_t> bytes;
     std::string problem;
-    const SaveRead read = ReadSystemSaveBytes(&bytes, &problem);
-    if (read == SaveRead::kRefused) {
+    const FileRead read = ReadSystemSaveBytes(&bytes, &problem);
+    if (read == FileRead::kRefused) {
         HoldSystemSave(problem);
         return false;
     }
@@ -105,9 +105,9 @@ void LoadSystemSave() {
     gSystemSaveHeld = false;
     std::vector<uint8_t> bytes;
     std::string problem;
-    const SaveRead read = ReadSystemSaveBytes(&bytes, &problem);
-    if (read != SaveRead::kRead) {
-        if (read == SaveRead::kRefused) HoldSystemSave(problem);
+    const FileRead read = ReadSystemSaveBytes(&bytes, &problem);
+    if (read != FileRead::kRead) {
+        if (read == FileRead::kRefused) HoldSystemSave(problem);
         ClearPlayerAreas();
         ApplyDefaultSettings();
         return;

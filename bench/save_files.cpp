@@ -36,7 +36,8 @@ struct SaveFolder {
         gVarS[PlayState] = kPlaying;
         gGameMode = kAdventureMode;
         SaveGame(1);
-        ReadSaveFile(SlotSavePath(1), &bytes);
+        std::string problem;
+        ReadRegularFile(SlotSavePath(1), size_t(kSlotFixedSize + ThumbnailByteCount()), -1, &bytes, &problem);
     }
     ~SaveFolder() {
         ShutdownKit();

@@ -6,9 +6,7 @@
 // leave the compiled script sound (syntax, a duplicate label, a parameter, a variable range),
 // as the game's own compiler writes it; a passed limit that would corrupt it writes nothing.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 
 #include "QvTool.h"
@@ -84,12 +82,19 @@ class ErrorPrinter {
     int count_ = 0;
 };
 
-// A definition shorter than its 4096 bytes is read as the game reads it, the rest as 0.
+// Only a file that looks like a game definition: the paging and name-line modes of any other
+// would compile every script wrongly without a word. A short one is read as the game reads
+// it, the rest as 0.
 bool LoadCompilerConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!fs::is_regular_file(path) || !in) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadToolInput(kName, path, &bytes)) return false;
+    std::vector<uint8_t> whole = bytes;
+    if (whole.size() < size_t(kGameConfigFileSize)) whole.resize(kGameConfigFileSize, 0);
+    const std::string doubt = GameConfigDoubt(whole);
+    if (!doubt.empty()) {
+        QvToolFail(kName, path + ": " + doubt);
+        return false;
+    }
     ReadGameConfigImage(bytes.data(), bytes.size());
     return true;
 }
@@ -102,7 +107,7 @@ std::string OutputPath(const Options& options, const std::string& source) {
 // 0 when the source compiled without a message and its output was written.
 int CompileOneSource(const Options& options, const std::string& source, ErrorPrinter& printer) {
     printer.StartFile(source);
-    if (!fs::is_regular_file(source)) return QvToolFail(kName, "cannot read " + source);
+    if (!IsToolInput(kName, source)) return 1;
     if (CompileScriptSource(SourceName(source)) != 0) {
         if (printer.Count() == 0) return QvToolFail(kName, "cannot read " + source);
         return 1;
@@ -119,8 +124,7 @@ int RunCompile(const QvToolArgs& args) {
     options.outputFolder = args.Value("--out");
     options.sources = args.operands;
     ErrorPrinter printer;
-    if (!options.config.empty() && !LoadCompilerConfig(options.config))
-        return QvToolFail(kName, "cannot read the game definition " + options.config);
+    if (!options.config.empty() && !LoadCompilerConfig(options.config)) return 1;
     gCompileSourcesInUtf8 = options.utf8;
     ListSourceFolders(options.sources);
     if (gScriptSourceNames.IndexOf(kDefinesName) < 0)

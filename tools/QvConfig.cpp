@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -164,8 +163,9 @@ int RunConfig(const QvToolArgs& args) {
     if (args.operands.size() != 2) return QvToolUsageError(kName, "usage: qvtool config TEXT_FILE OUTPUT");
     const std::string& source = args.operands[0];
     const std::string& output = args.operands[1];
-    std::ifstream in(source);
-    if (!in) return QvToolFail(kName, "cannot read " + source);
+    std::vector<uint8_t> text;
+    if (!ReadToolInput(kName, source, &text)) return 1;
+    std::istringstream in(std::string(text.begin(), text.end()));
     std::map<std::string, const GameConfigField*> fields;
     for (const GameConfigField& field : GameConfigFields())
         fields[field.name] = &field;

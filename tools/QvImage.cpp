@@ -1,8 +1,5 @@
 // qvtool image: packs a PNG (or JPEG or BMP) picture into a packed picture, the entry format
 // of the engine's picture archives (qvtool pack pictures collects them into an archive).
-#include <fstream>
-#include <iterator>
-
 #include "QvTool.h"
 #include "core/PackedImage.h"
 #include "kit/KitFiles.h"
@@ -25,9 +22,8 @@ int RunImage(const QvToolArgs& args) {
         return QvToolUsageError(kName, "stages are lz, rle, delta or all");
     const std::string& input = args.operands[0];
     const std::string& output = args.operands[1];
-    std::ifstream in(input, std::ios::binary);
-    if (!in) return QvToolFail(kName, "cannot read " + input);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadToolInput(kName, input, &bytes)) return 1;
     DecodedPicture picture;
     std::string error;
     if (!DecodePictureBytes(bytes.data(), bytes.size(), &picture, &error))

@@ -2,8 +2,6 @@
 // the kit's archive key; a path under "X\" is then served from the archive "X.qvx".
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "QvTool.h"
 #include "kit/format/KitArchiveWriter.h"
@@ -15,30 +13,24 @@ namespace {
 
 const char kName[] = "kitpack";
 
-bool CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSourceFile>* files,
-                   std::string* problem) {
+// 0 with every regular file below the folder; else 1, said on stderr.
+int CollectFolder(const std::filesystem::path& folder, std::vector<KitArchiveSourceFile>* files) {
     std::error_code ec;
     std::vector<std::filesystem::path> paths;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) paths.push_back(it->path());
-    if (ec) {
-        *problem = "cannot list " + folder.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return QvToolFail(kName, folder.string() + ": " + ec.message());
     std::sort(paths.begin(), paths.end());
     for (const std::filesystem::path& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            *problem = "cannot read " + path.string();
-            return false;
-        }
+        std::vector<uint8_t> bytes;
+        if (!ReadToolInput(kName, path.string(), &bytes)) return 1;
         std::string relative;
         for (const auto& part : std::filesystem::relative(path, folder))
             relative += (relative.empty() ? "" : "\\") + Utf8ToSjis(part.string());
-        files->push_back({relative, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+        files->push_back({relative, std::move(bytes)});
     }
-    return true;
+    return 0;
 }
 
 int RunKitPack(const QvToolArgs& args) {
@@ -56,8 +48,8 @@ int RunKitPack(const QvToolArgs& args) {
     std::vector<KitArchiveSourceFile> files;
     std::vector<uint8_t> archive;
     std::string problem;
-    if (!CollectFolder(folder, &files, &problem) ||
-        !BuildKitArchive(files, ReadKitArchiveKeySettings(), options, &archive, &problem))
+    if (CollectFolder(folder, &files) != 0) return 1;
+    if (!BuildKitArchive(files, ReadKitArchiveKeySettings(), options, &archive, &problem))
         return QvToolFail(kName, problem);
     if (!WriteFileAtomically(output, archive.data(), archive.size()))
         return QvToolFail(kName, "cannot write " + output);

@@ -11,6 +11,7 @@ const char kName[] = "list";
 
 int RunList(const QvToolArgs& args) {
     const std::string& archive = args.operands[0];
+    if (!IsToolInput(kName, archive)) return 1;
     FILE* file = std::fopen(archive.c_str(), "rb");
     if (!file) return QvToolFail(kName, "cannot read " + archive);
     char kind[4] = {};

@@ -1,8 +1,6 @@
 // qvtool pack: writes an engine archive of one family from files; each entry is named by its
 // file's name without the extension.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "QvTool.h"
 #include "core/FileArchives.h"
@@ -35,11 +33,9 @@ int RunPack(const QvToolArgs& args) {
     const bool scripts = family == ArchiveFamily::kScripts || family == ArchiveFamily::kScrambledScripts;
     std::vector<ArchiveSourceEntry> entries;
     for (size_t i = 2; i < operands.size(); ++i) {
-        std::ifstream in(operands[i], std::ios::binary);
-        if (!in) return QvToolFail(kName, "cannot read " + operands[i]);
         ArchiveSourceEntry entry;
+        if (!ReadToolInput(kName, operands[i], &entry.bytes)) return 1;
         entry.name = Utf8ToSjis(std::filesystem::path(operands[i]).stem().string());
-        entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         CompiledScript image;
         std::string problem;
         if (scripts && !ReadScriptImage(entry.bytes.data(), entry.bytes.size(), &image, &problem))

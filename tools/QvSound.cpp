@@ -1,10 +1,14 @@
 // qvtool wady, ogg and tone: the sound tools. "wady" encodes a 16-bit PCM WAV into a streamed
 // music track (qvtool pack music collects tracks into the music archive), "ogg" encodes a WAV
 // into Ogg Vorbis for the voice and effect archives, "tone" writes a sine tone as WAV or Ogg.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <numbers>
+#include <string_view>
 
 #include "QvTool.h"
 #include "kit/KitFiles.h"
@@ -15,18 +19,42 @@
 namespace {
 
 bool ReadWav(const std::string& command, const std::string& path, DecodedSound* sound, int* status) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *status = QvToolFail(command, "cannot read " + path);
+    std::vector<uint8_t> bytes;
+    if (!ReadToolInput(command, path, &bytes)) {
+        *status = 1;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string problem;
     if (!DecodeWav(bytes.data(), bytes.size(), sound, &problem)) {
         *status = QvToolFail(command, path + ": " + problem);
         return false;
     }
+    // The game would play what is there; a tool making data from it would hide the loss.
+    if (sound->cutShort) {
+        *status = QvToolFail(command, path + ": the file ends before the samples its data chunk announces");
+        return false;
+    }
     return true;
+}
+
+// "ogg" for "X.OGG"; empty without an extension.
+std::string LowerExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// An output named for another sound format would hold something else than its name says.
+bool NamesOtherSoundFormat(const std::string& path, std::initializer_list<std::string_view> own) {
+    static constexpr std::string_view kSoundFormats[] = {"wav", "ogg", "mp3", "flac", "opus", "aac", "m4a", "wma", "aiff"};
+    const std::string extension = LowerExtension(path);
+    return std::find(std::begin(kSoundFormats), std::end(kSoundFormats), extension) != std::end(kSoundFormats) &&
+           std::find(own.begin(), own.end(), extension) == own.end();
+}
+
+int RefuseOutputName(const std::string& command, const std::string& path, const char* formats) {
+    return QvToolUsageError(command, path + ": the output of " + command + " is " + formats);
 }
 
 int WriteOut(const std::string& command, const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -53,6 +81,8 @@ int RunWady(const QvToolArgs& args) {
             !ParseCount(loop.substr(comma + 1), &loopEnd))
             return QvToolUsageError(name, "--loop takes START,END in frames");
     }
+    if (NamesOtherSoundFormat(args.operands[1], {}))
+        return RefuseOutputName(name, args.operands[1], "a music track, not another sound format");
     DecodedSound sound;
     int status = 0;
     if (!ReadWav(name, args.operands[0], &sound, &status)) return status;
@@ -76,6 +106,7 @@ int EncodeOggOut(const std::string& command, const DecodedSound& sound, const st
 
 int RunOgg(const QvToolArgs& args) {
     const char name[] = "ogg";
+    if (NamesOtherSoundFormat(args.operands[1], {"ogg"})) return RefuseOutputName(name, args.operands[1], "Ogg Vorbis");
     DecodedSound sound;
     int status = 0;
     if (!ReadWav(name, args.operands[0], &sound, &status)) return status;
@@ -89,6 +120,8 @@ int RunTone(const QvToolArgs& args) {
     if (!ParseCount(in[1], &hz) || !ParseCount(in[2], &ms) || (in.size() == 4 && !ParseCount(in[3], &rate)) ||
         rate < 8000 || rate > 48000 || ms > 600000)
         return QvToolUsageError(name, "HZ and MILLISECONDS are counts, RATE 8000 to 48000");
+    const std::string& out = in[0];
+    if (NamesOtherSoundFormat(out, {"wav", "ogg"})) return RefuseOutputName(name, out, "WAV or Ogg Vorbis");
     DecodedSound sound;
     sound.channels = 1;
     sound.rate = static_cast<int>(rate);
@@ -96,8 +129,7 @@ int RunTone(const QvToolArgs& args) {
     for (size_t i = 0; i < sound.samples.size(); ++i)
         sound.samples[i] = static_cast<int16_t>(
             std::lround(12000.0 * std::sin(2.0 * std::numbers::pi * double(hz) * double(i) / double(rate))));
-    const std::string& out = in[0];
-    if (out.size() > 4 && out.compare(out.size() - 4, 4, ".ogg") == 0) return EncodeOggOut(name, sound, out);
+    if (LowerExtension(out) == "ogg") return EncodeOggOut(name, sound, out);
     return WriteOut(name, out, EncodeWav16(sound.samples, 1, sound.rate));
 }
 

@@ -1,7 +1,15 @@
 #include "QvTool.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+
+#include "kit/KitFiles.h"
 
 namespace {
 
@@ -117,6 +125,25 @@ QvToolCommand::QvToolCommand(const char* name, const char* operands, const char*
 int QvToolFail(const std::string& command, const std::string& message) {
     std::fprintf(stderr, "qvtool %s: %s\n", command.c_str(), message.c_str());
     return 1;
+}
+
+bool IsToolInput(const std::string& command, const std::string& path) {
+    struct stat st {};
+    std::string problem;
+    if (stat(path.c_str(), &st) != 0 || access(path.c_str(), R_OK) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        problem = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    if (problem.empty()) return true;
+    QvToolFail(command, path + ": " + problem);
+    return false;
+}
+
+bool ReadToolInput(const std::string& command, const std::string& path, std::vector<uint8_t>* bytes) {
+    std::string problem = "no such file";
+    if (ReadRegularFile(path, SIZE_MAX, -1, bytes, &problem) == FileRead::kRead) return true;
+    QvToolFail(command, path + ": " + problem);
+    return false;
 }
 
 int QvToolUsageError(const std::string& command, const std::string& message) {

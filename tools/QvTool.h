@@ -5,6 +5,7 @@
 // option a subcommand does not know is an error, never taken for a file name.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,3 +40,9 @@ int QvToolFail(const std::string& command, const std::string& message);
 // A command line the subcommand cannot use: the message and where to find the usage go to
 // stderr; returns 2.
 int QvToolUsageError(const std::string& command, const std::string& message);
+// Whether an input is a regular file this process may read; false after "qvtool NAME: FILE:
+// why" on stderr. For inputs read in parts rather than whole.
+bool IsToolInput(const std::string& command, const std::string& path);
+// The whole of an input file. False, after "qvtool NAME: FILE: why" on stderr, when it is not a
+// regular file that can be read: a folder or a FIFO is refused, never read or waited on.
+bool ReadToolInput(const std::string& command, const std::string& path, std::vector<uint8_t>* bytes);

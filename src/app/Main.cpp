@@ -107,6 +107,7 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
+    EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;
     InstanceLockHolder lock;
@@ -118,6 +119,7 @@ int RunGuardedProcess() {
     BuildWindowMenu(1);
     RunStartUpSequence();
     SetGraphRestoreCallback(OnRestoreGraphics);
+    SetDisplayLostCallback([] { SaveGame(0); });
     MeasureRefreshRate();
     while (gQuitRequested == 0) {
         if (RunMainLoopIteration() != 0) break;

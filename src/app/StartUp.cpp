@@ -157,7 +157,12 @@ int RunStartUpSequence() {
     MeasureRefreshRate();
     SetGraphSamplingMode(1);
 
-    gSaveDir = GetUserFolders().saves;
+    // Writes that a kill cut short left their temporary files; no other game of this player
+    // runs now (the lock), so none of them is being written.
+    const UserFolders folders = GetUserFolders();
+    for (const std::string& folder : {folders.settings, folders.saves, folders.glyphCache, folders.logs})
+        RemoveLeftoverTemporaries(folder);
+    gSaveDir = folders.saves;
     if (!MakeUserFolder(gSaveDir) || !IsFolderWritable(gSaveDir))
         std::cerr << "tolv: the folder \"" << gSaveDir
                   << "\" cannot be written: the game plays, but saves are not kept\n";

@@ -23,6 +23,10 @@ void TakeSettingDefaults();
 // Stores the fields of a definition image (steps that need no file and no settings). Bytes
 // short of kGameConfigFileSize read as 0; bytes past it are ignored.
 void ReadGameConfigImage(const uint8_t* data, size_t size);
+// No magic marks a definition, but its writers make it 4096 bytes and leave every byte that no
+// field owns 0: a file of another size, or with such a byte set, is most likely another file
+// in its place. Says so ("is 32 bytes long ..."); empty when the file looks like a definition.
+std::string GameConfigDoubt(const std::vector<uint8_t>& bytes);
 
 // One field of the definition file. The same table drives the reader and the writer of
 // "qvtool config", so the two cannot drift apart.
@@ -41,6 +45,9 @@ const std::vector<GameConfigField>& GameConfigFields();
 // an absent value, or one that is not a number, reads as the fallback.
 int ReadGameSetting(const std::string& name, int fallback);
 std::string ReadGameSettingText(const std::string& name, const std::string& fallback);
+// The same kept within low..high: a value outside is said in one line, and the nearest end
+// is used and written back, so that it is said once.
+int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high);
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);
 int ReadEngineSetting(const std::string& name, int fallback);

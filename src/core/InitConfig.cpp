@@ -276,24 +276,29 @@ const SettingDefault kSettingDefaults[] = {
     {SkipMode, kCfgDefaultSkipMode},
 };
 
-// The settings that the game key overrides, read in the original's order.
+// The settings that the game key overrides, read in the original's order, each within what
+// its control offers. The font adjustments have no control: a few sizes either way is what
+// the glyph cells are made for, and a size far beyond it makes a glyph cache of hundreds of MB.
 void ReadGameKey() {
-    gScreenModeSetting = ReadGameSetting("CFG_SCR", gGameConfig[kCfgDefaultScreenMode]);
-    gVarG[SoundWhenInactive] = ReadGameSetting("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive]);
-    gFullScreenSize.width = ReadGameSetting("FS_X", 0);
-    gFullScreenSize.height = ReadGameSetting("FS_Y", 0);
-    gFontPrimitive = ReadGameSetting("FONT_PRIMITIVE", 0);
+    constexpr int kFontAdjustLimit = 16;
+    constexpr int kLargestDisplaySide = 16384;
+    gScreenModeSetting = ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], 0, 2);
+    gVarG[SoundWhenInactive] =
+        ReadGameSettingInRange("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive], 0, 1);
+    gFullScreenSize.width = ReadGameSettingInRange("FS_X", 0, 0, kLargestDisplaySide);
+    gFullScreenSize.height = ReadGameSettingInRange("FS_Y", 0, 0, kLargestDisplaySide);
+    gFontPrimitive = ReadGameSettingInRange("FONT_PRIMITIVE", 0, 0, 1);
     gNamesChanged = 0;
     for (int i = 0; i < 4; ++i) {
         gGameConfigText[kCfgPlayerNames + i] =
             ReadGameSettingText("NAME" + std::to_string(i + 1), gGameConfigText[kCfgDefaultNames + i]);
         if (gGameConfigText[kCfgPlayerNames + i] != gGameConfigText[kCfgDefaultNames + i]) gNamesChanged = 1;
     }
-    gVarG[MovieType] = ReadGameSetting("MOVIE_TYPE", 0);
+    gVarG[MovieType] = ReadGameSettingInRange("MOVIE_TYPE", 0, 0, 3);
     gFontName = ReadGameSettingText("FONT_NAME", "");
-    gFontBold = ReadGameSetting("FONT_BOLD", 0);
-    gFontAdjust = ReadGameSetting("FONT_ADJ", 0);
-    gFontYAdjust = ReadGameSetting("FONT_Y_ADJ", 0);
+    gFontBold = ReadGameSettingInRange("FONT_BOLD", 0, 0, 1);
+    gFontAdjust = ReadGameSettingInRange("FONT_ADJ", 0, -kFontAdjustLimit, kFontAdjustLimit);
+    gFontYAdjust = ReadGameSettingInRange("FONT_Y_ADJ", 0, -kFontAdjustLimit, kFontAdjustLimit);
 }
 
 } // namespace
@@ -308,6 +313,18 @@ void TakeSettingDefaults() {
 const std::vector<GameConfigField>& GameConfigFields() {
     static const std::vector<GameConfigField> fields = BuildFields();
     return fields;
+}
+
+std::string GameConfigDoubt(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() != size_t(kGameConfigFileSize))
+        return "is " + std::to_string(bytes.size()) + " bytes long where a game definition has " +
+               std::to_string(kGameConfigFileSize);
+    std::vector<bool> owned(bytes.size(), false);
+    for (const GameConfigField& field : GameConfigFields())
+        std::fill_n(owned.begin() + field.offset, field.width, true);
+    for (size_t b = 0; b < bytes.size(); ++b)
+        if (!owned[b] && bytes[b] != 0) return "is not a game definition (byte " + std::to_string(b) + " is set)";
+    return {};
 }
 
 void ReadGameConfigImage(const uint8_t* data, size_t size) {
@@ -353,6 +370,10 @@ int LoadGameConfig() {
         ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX: the game definition cannot be read");
         return 1;
     }
+    // It is read all the same, as it always was, and the player hears why the game then
+    // looks wrong.
+    const std::string doubt = GameConfigDoubt(bytes);
+    if (!doubt.empty()) ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX " + doubt + "; it is read as far as it goes");
     ReadGameConfigImage(bytes.data(), bytes.size());
 
     ReadGameKey();

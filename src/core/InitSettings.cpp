@@ -1,5 +1,6 @@
 #include "core/Init.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "kit/KitSettings.h"
@@ -36,6 +37,19 @@ int ReadGameSetting(const std::string& name, int fallback) {
 
 std::string ReadGameSettingText(const std::string& name, const std::string& fallback) {
     return OpenGameKey().ReadString(gRegistrySection, name, fallback);
+}
+
+int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high) {
+    const int value = ReadGameSetting(name, fallback);
+    const int kept = std::clamp(value, low, high);
+    // The game definition's default is the game's own choice, not the file's.
+    if (kept != value && value != fallback) {
+        std::cerr << "tolv: the setting " << name << " = " << value << " in \"" << OpenGameKey().FilePath()
+                  << "\" is outside " << low << ".." << high << "; " << kept << " is used\n";
+        WriteGameSetting(name, kept);
+        return kept;
+    }
+    return value;
 }
 
 bool WriteGameSetting(const std::string& name, int value) {

@@ -60,7 +60,7 @@ ArchiveLayer& Layer() {
 }
 
 void KitLog(const std::string& sjis) {
-    std::fputs(SjisToUtf8(sjis).c_str(), stderr);
+    std::fputs(("tolv: " + SjisToUtf8(sjis)).c_str(), stderr);
 }
 
 void StartLocked(ArchiveLayer& layer, const KitArchiveKeys& keys) {

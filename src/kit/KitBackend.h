@@ -65,6 +65,8 @@ void NoteKeyChange(int code, bool down);
 // A resize the player made: the scale at which the picture now shows becomes the window
 // scale (the engine notices it by comparing GetWindowScale with the value it set).
 void NoteUserWindowResize(int windowWidth, int windowHeight);
+// Runs the callback of SetDisplayLostCallback, says so and ends the process.
+[[noreturn]] void EndAfterLostDisplay();
 // The callback of SetGraphRestoreCallback, or nothing.
 void RunGraphRestoreCallback();
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +169,42 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+                         std::string* problem) {
+    bytes->clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    const int fd = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileRead::kMissing;
+        *problem = std::strerror(errno);
+        return FileRead::kRefused;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        *problem = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        *problem = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    } else if (exactSize >= 0 && st.st_size != exactSize) {
+        *problem = std::to_string(st.st_size) + " bytes where " + std::to_string(exactSize) + " were expected";
+    } else {
+        bytes->resize(std::min(limit, static_cast<size_t>(st.st_size)));
+        size_t got = 0;
+        ssize_t n = 1;
+        while (got < bytes->size() && n != 0) {
+            n = read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ok = got == bytes->size();
+        if (!ok) *problem = n < 0 ? std::strerror(errno) : "shorter than its size says";
+    }
+    close(fd);
+    if (!ok) bytes->clear();
+    return ok ? FileRead::kRead : FileRead::kRefused;
+}
+
 // A rename lasts a power cut only once the folder that holds the name is synced.
 static void SyncFolderOf(const std::string& utf8Path) {
     size_t slash = utf8Path.find_last_of('/');
@@ -177,8 +215,34 @@ static void SyncFolderOf(const std::string& utf8Path) {
     close(fd);
 }
 
+// mkstemp replaces the six X by letters and digits.
+constexpr char kTemporarySuffix[] = ".tmpXXXXXX";
+constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+static bool IsTemporaryName(const std::string& name) {
+    if (name.size() <= kTemporarySuffixLength) return false;
+    const size_t at = name.size() - kTemporarySuffixLength;
+    if (name.compare(at, 4, kTemporarySuffix, 4) != 0) return false;
+    for (size_t i = at + 4; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
+    DIR* dir = opendir(utf8Folder.c_str());
+    if (!dir) return;
+    const int folderFd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (IsTemporaryName(entry->d_name) && fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
-    std::string temporary = utf8Path + ".tmpXXXXXX";
+    std::string temporary = utf8Path + kTemporarySuffix;
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -196,6 +260,19 @@ bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t s
 
 bool RenameFileDurably(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolderOf(to);
+    return true;
+}
+
+bool RenameFileDurablyIfFree(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncFolderOf(to);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link fails on an existing name just as well.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
     SyncFolderOf(to);
     return true;
 }

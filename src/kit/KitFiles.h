@@ -46,10 +46,22 @@ class LazyZeroMemory {
     size_t size_ = 0;
 };
 
+enum class FileRead { kRead, kMissing, kRefused };
+// The first `limit` bytes of a regular file at a file-system path (fewer when it is shorter).
+// It is opened without blocking, so a FIFO or a device in its place is refused, never waited
+// on. With `exactSize` not negative, a file of another size is refused before it is read.
+// kMissing only for "no such file"; any other failure is kRefused with the reason in `problem`.
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+                         std::string* problem);
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// Removes the temporary files that writes of WriteFileAtomically left in a folder when the
+// process died before their rename. Only while no other process may be writing there.
+void RemoveLeftoverTemporaries(const std::string& utf8Folder);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// The same, but only when `to` does not exist yet; false with errno EEXIST when it does.
+bool RenameFileDurablyIfFree(const std::string& from, const std::string& to);
 // Swaps the contents of two files by their names, and syncs the folder. Where the file system
 // can, in one step; else through `temporary` (a name in the same folder): b to it, a to b,
 // it to a, so that a kill leaves every content under some name.

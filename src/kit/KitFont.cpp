@@ -76,10 +76,10 @@ FT_Face DefaultFace() {
         gFont.tried = true;
         FontFile file;
         if (!FindDefaultFontFile(file)) {
-            std::fputs("kit: no font found for the default font\n", stderr);
+            std::fputs("tolv: no font found for the default font\n", stderr);
         } else if (FT_Init_FreeType(&gFont.library) != 0 ||
                    FT_New_Face(gFont.library, file.path.c_str(), file.index, &gFont.face) != 0) {
-            std::fprintf(stderr, "kit: cannot open the default font %s\n", file.path.c_str());
+            std::fprintf(stderr, "tolv: cannot open the default font %s\n", file.path.c_str());
             gFont.face = nullptr;
         }
     }

@@ -134,7 +134,7 @@ bool OpenFace(const FaceFile& file) {
         return false;
     }
     if (FT_New_Face(gGlyphFont.library, file.path.c_str(), file.index, &gGlyphFont.face) != 0) {
-        std::fprintf(stderr, "kit: cannot open the font %s\n", file.path.c_str());
+        std::fprintf(stderr, "tolv: cannot open the font %s\n", file.path.c_str());
         gGlyphFont.face = nullptr;
         return false;
     }
@@ -196,7 +196,7 @@ int SetGlyphFont(const std::string& face, int pointSize, int bold) {
     FaceFile file;
     bool embolden = false;
     if (!ChooseFace(face, bold != 0, file, embolden) || !OpenFace(file)) {
-        std::fputs("kit: no font found for glyphs\n", stderr);
+        std::fputs("tolv: no font found for glyphs\n", stderr);
         return -1;
     }
     gGlyphFont.embolden = embolden;

@@ -143,7 +143,7 @@ int LoadMovieGraph(const std::string& path) {
     std::string error;
     std::unique_ptr<MovieDecoder> decoder = OpenMovieDecoder(MovieInput::FromFile(file), &error);
     if (!decoder) {
-        std::fprintf(stderr, "movie %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+        std::fprintf(stderr, "tolv: movie %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
         return -1;
     }
     const int graph = CreateGraph(decoder->width, decoder->height);

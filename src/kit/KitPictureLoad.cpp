@@ -35,7 +35,7 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
     };
     std::string error;
     if (!DecodePictureInto(bytes.data(), bytes.size(), target, &error)) {
-        std::fprintf(stderr, "picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+        std::fprintf(stderr, "tolv: picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
         DeleteSoftImageHandle(soft);
         return -1;
     }

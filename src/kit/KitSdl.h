@@ -27,6 +27,7 @@
     X(sdl, SDL_GetDisplayMode)                                                                                    \
     X(sdl, SDL_GetDisplayUsableBounds)                                                                            \
     X(sdl, SDL_GetError)                                                                                          \
+    X(sdl, SDL_GetModState)                                                                                       \
     X(sdl, SDL_GetNumDisplayModes)                                                                                \
     X(sdl, SDL_GetRendererInfo)                                                                                   \
     X(sdl, SDL_GetRendererOutputSize)                                                                             \

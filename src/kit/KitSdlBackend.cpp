@@ -1,5 +1,7 @@
 // The SDL backend: the real window. The back buffer is uploaded to a streaming texture and
 // scaled into the window with its aspect kept (black bars where the shapes differ).
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "kit/KitBackend.h"
+#include "kit/KitInput.h"
 #include "kit/KitMenuStrip.h"
 #include "kit/KitScanCodes.h"
 #include "kit/KitSdl.h"
@@ -92,6 +95,24 @@ void ReportNoDisplay() {
                stderr);
 }
 
+// Xlib ends the process by itself when the display connection breaks, with its own message and
+// nothing saved. Its handler is replaced through the library SDL loaded for its X11 driver.
+struct _XDisplay;
+using XIoErrorHandler = int (*)(_XDisplay*);
+
+int EndOnX11IoError(_XDisplay*) {
+    EndAfterLostDisplay();
+}
+
+void WatchX11Connection() {
+    const char* driver = Sdl2().SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using SetHandler = XIoErrorHandler (*)(XIoErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(EndOnX11IoError);
+}
+
 bool StartVideo() {
     SdlWindow& sdl = Window();
     if (sdl.videoStarted) return true;
@@ -109,6 +130,7 @@ bool StartVideo() {
         ReportNoDisplay();
         return false;
     }
+    WatchX11Connection();
     sdl.videoStarted = true;
     return true;
 }
@@ -351,9 +373,16 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
         input.closed = true;
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
         input.active = true;
+        // A Shift held since before the window had the focus sends no key event: the window
+        // system's state of the keys is read now. Holding it at start puts a full screen that
+        // does not work back into a window.
+        const SDL_Keymod held = Sdl2().SDL_GetModState();
+        NoteKeyChange(KEY_LSHIFT, (held & KMOD_LSHIFT) != 0);
+        NoteKeyChange(KEY_RSHIFT, (held & KMOD_RSHIFT) != 0);
         break;
+    }
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input.active = false;
         break;

@@ -1,5 +1,8 @@
 #include "kit/KitSettings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "kit/Sjis.h"
 #include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
@@ -37,12 +40,13 @@ bool ParseDecimal(const std::string& text, int* value) {
         ++i;
     }
     if (i == text.size()) return false;
-    uint32_t v = 0;
+    // A number beyond int stops at its end instead of wrapping round to some other value.
+    int64_t v = 0;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10u + static_cast<uint32_t>(text[i] - '0');
+        v = std::min<int64_t>(v * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
     }
-    *value = static_cast<int>(negative ? 0u - v : v);
+    *value = static_cast<int>(negative ? -v : std::min<int64_t>(v, INT32_MAX));
     return true;
 }
 

@@ -9,6 +9,8 @@ struct DecodedSound {
     int channels = 0;
     int rate = 0;
     std::vector<int16_t> samples; // interleaved
+    // The file ended before the samples it announced: what was there is played.
+    bool cutShort = false;
 };
 
 // A decoded sound never holds more samples than this (about twelve minutes of 48 kHz stereo).

@@ -45,6 +45,7 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
             if (count > kMaxDecodedSamples) return Refuse(problem, "sound too long");
             sound->channels = channels;
             sound->rate = static_cast<int>(rate);
+            sound->cutShort = length < chunkSize;
             sound->samples.resize(static_cast<size_t>(count - count % channels));
             for (size_t i = 0; i < sound->samples.size(); ++i) {
                 if (bits == 8) {

@@ -1,6 +1,9 @@
 #include "kit/KitWindow.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@ struct KitProcess {
     bool running = false;
     int kitLock = -1;
     void (*graphRestoreCallback)() = nullptr;
+    void (*displayLostCallback)() = nullptr;
 
     // Accepted and kept; nothing in this kit changes with them.
     int logEnabled = 0;
@@ -37,12 +41,27 @@ KitProcess& Process() {
     return process;
 }
 
+volatile std::sig_atomic_t gHungUp = 0;
+
+void NoteHangUp(int) {
+    gHungUp = 1;
+}
+
 KitBackendKind BackendFromEnvironment() {
     const char* value = std::getenv("TOLV_KIT");
     return value && std::strcmp(value, "headless") == 0 ? KitBackendKind::Headless : KitBackendKind::Sdl;
 }
 
 } // namespace
+
+void EndOnHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = NoteHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, nullptr);
+}
 
 KitWindowState& GetKitWindowState() {
     static KitWindowState state;
@@ -225,7 +244,7 @@ int ProcessWindowMessages() {
     if (!IsKitRunning()) return -1;
     GetActiveKitBackend().pumpEvents();
     UpdateTextInputAfterPump();
-    return GetKitInputState().closed ? -1 : 0;
+    return GetKitInputState().closed || gHungUp != 0 ? -1 : 0;
 }
 
 int PresentFrame() {
@@ -238,6 +257,16 @@ int PresentFrame() {
 
 void SetGraphRestoreCallback(void (*callback)()) {
     Process().graphRestoreCallback = callback;
+}
+
+void SetDisplayLostCallback(void (*callback)()) {
+    Process().displayLostCallback = callback;
+}
+
+void EndAfterLostDisplay() {
+    if (Process().displayLostCallback) Process().displayLostCallback();
+    std::fputs("tolv: the connection to the display was lost; the game has ended\n", stderr);
+    std::_Exit(1);
 }
 
 void RunGraphRestoreCallback() {

@@ -67,11 +67,18 @@ bool IsWindowActive();
 // closed (and on every call after that until ShutdownKit), and -1 while the kit is not running,
 // so that a loop around it ends in order.
 int ProcessWindowMessages();
+// From now on a hang-up (SIGHUP, the terminal closed) makes ProcessWindowMessages report the
+// window closed, so that the game ends in order and keeps the player's save instead of dying
+// by the signal's default. A process started under nohup keeps ignoring it.
+void EndOnHangUp();
 // Shows the back buffer; the pacing point of the main loop: where vsync does not hold it, the
 // present waits out the rest of one refresh interval. 0 on success, -1 without a running kit.
 int PresentFrame();
 // f runs on the main thread after the window system forced every graph to be re-made.
 void SetGraphRestoreCallback(void (*callback)());
+// Called when the connection to the display is lost, just before the process ends (with one
+// line on stderr and status 1): the last chance to keep what the player must not lose.
+void SetDisplayLostCallback(void (*callback)());
 // Tells the user about an exception that ended the program (stderr, and a message box
 // where a window exists).
 void ShowExceptionMessage(const std::string& text);

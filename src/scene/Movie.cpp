@@ -145,6 +145,9 @@ void PlayFullScreenAnimation(const std::string& name) {
             MarkFrameChanged();
             gTransitionCounter = 1;
             PlayMovieGraph(gFullMovieGraph);
+        } else {
+            // As a missing picture sequence is: the scene goes on without it, but not unsaid.
+            ReportScriptMessage(kRunTimeMessage, "ANIM:" + movie + kMissingSuffix);
         }
         break;
     }

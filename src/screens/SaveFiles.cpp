@@ -20,31 +20,8 @@ std::string SlotSavePath(int slot) {
 }
 
 bool SaveFileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-bool ReadSaveFileStart(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->assign(limit, 0);
-    size_t got = std::fread(bytes->data(), 1, limit, file);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    bytes->resize(got);
-    return ok;
-}
-
-bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    // A name that cannot be followed (a link loop) is there all the same, to be refused.
+    return access(path.c_str(), F_OK) == 0 || errno != ENOENT;
 }
 
 bool DeleteSaveFile(const std::string& path) {
@@ -53,6 +30,6 @@ bool DeleteSaveFile(const std::string& path) {
     return false;
 }
 
-void ReportSaveProblem(const char* problem, const std::string& path) {
-    std::fprintf(stderr, "tolv: %s: %s\n", problem, path.c_str());
+void ReportSaveProblem(const std::string& problem, const std::string& path) {
+    std::fprintf(stderr, "tolv: %s: %s\n", problem.c_str(), path.c_str());
 }

@@ -18,11 +18,8 @@ std::string SystemSavePath();
 // "saveNN.sav" with at least two digits.
 std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
-// The whole file; false when it is missing or cannot be read.
-bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes);
-// The first `limit` bytes (fewer when the file is shorter).
-bool ReadSaveFileStart(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
-void ReportSaveProblem(const char* problem, const std::string& path);
+
+void ReportSaveProblem(const std::string& problem, const std::string& path);
 
 // Slots per page from the game definition; a page count of 0 means 10 and is stored back.
 void DeriveSlotLayout();
@@ -31,7 +28,9 @@ int64_t ThumbnailByteCount();
 // The thumbnail of a save made now, from the first source that applies.
 std::vector<uint8_t> MakeSlotThumbnail(int width, int height);
 
-// Writes the system save; merge ORs the flag areas into those of the old file.
+// Writes the system save; merge ORs the flag areas into those of the old file. Skipped for
+// the rest of the run once a system save was found that could not be read: it may hold the
+// player's flags and settings, and a fresh file would take its place.
 bool WriteSystemSave(bool merge);
 void LoadSystemSave();
 // 0 loaded; 1 when the slot is empty or its file was refused.

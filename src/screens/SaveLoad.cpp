@@ -8,6 +8,7 @@
 #include "core/ScriptVariables.h"
 #include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
+#include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
 #include "kit/format/Serializer.h"
 #include "scene/Graph.h"
@@ -58,12 +59,16 @@ bool StateInRange(const int32_t* s) {
 bool ReadSlotFile(int slot, SlotSave* save) {
     std::string path = SlotSavePath(slot);
     int64_t thumbnailBytes = ThumbnailByteCount();
-    std::vector<uint8_t> bytes;
-    if (!ReadSaveFile(path, &bytes)) return false;
-    if (thumbnailBytes < 0 || int64_t(bytes.size()) != kSlotFixedSize + thumbnailBytes) {
-        ReportSaveProblem("the save has the wrong size for this game and was not loaded", path);
+    if (thumbnailBytes < 0) {
+        ReportSaveProblem("the game definition gives no thumbnail size; the save was not loaded", path);
         return false;
     }
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    const int64_t size = kSlotFixedSize + thumbnailBytes;
+    const FileRead read = ReadRegularFile(path, size_t(size), size, &bytes, &problem);
+    if (read == FileRead::kRefused) ReportSaveProblem("the save was not loaded (" + problem + ")", path);
+    if (read != FileRead::kRead) return false;
     ByteReader reader(bytes);
     Serializer in(reader);
     if (!SerializeSlotSave(in, *save, uint64_t(thumbnailBytes)) || !StateInRange(save->s)) {

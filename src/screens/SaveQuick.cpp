@@ -69,7 +69,15 @@ void QuickLoad() {
     // Without a quick-save page there is no quick save: slot 0 would be the system save.
     if (page <= 0) return;
     DeriveSlotLayout();
-    LoadGame(FirstSlotOfPage(page));
+    // The rotation moves saves to later slots before it writes the first, so when a failed
+    // write or a kill left the first empty, the newest quick save is the first one there.
+    const int first = FirstSlotOfPage(page);
+    for (int slot = first; slot < first + kRotationLength && slot <= kSaveSlotCapacity; ++slot) {
+        if (SaveFileExists(SlotSavePath(slot))) {
+            LoadGame(slot);
+            return;
+        }
+    }
 }
 
 void CheckAnySaveExists() {

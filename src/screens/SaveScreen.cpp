@@ -177,7 +177,7 @@ void OpenSaveLoadScreen(int mode, int noTransition) {
     CaptureGameScreen();
     RevealAllIfBusy();
     DeriveSlotLayout();
-    gLatestSave = ReadGameSetting("LATEST_SAVE", 0);
+    gLatestSave = ReadGameSettingInRange("LATEST_SAVE", 0, 0, kSaveSlotCapacity);
     if (gRememberedSavePage == 0) gRememberedSavePage = gRememberedLoadPage = ReadGameSetting("LATEST_SAVE_PAGE", 0);
     gOverlayMode = kSaveLoadOverlay;
     SetSkipping(0);

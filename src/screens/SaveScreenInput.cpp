@@ -107,9 +107,19 @@ void SaveIntoSlot(int slot) {
 // the target is never gone before its new contents are in place.
 void CopySlot(int from, int to) {
     std::vector<uint8_t> bytes;
+    std::string problem = "no thumbnail size in the game definition";
+    const std::string source = SlotSavePath(from);
     const std::string target = SlotSavePath(to);
-    if (!ReadSaveFile(SlotSavePath(from), &bytes) || !gSaveFileWriter(target, bytes.data(), bytes.size()))
+    const int64_t thumbnailBytes = ThumbnailByteCount();
+    const int64_t size = kSlotFixedSize + thumbnailBytes;
+    const FileRead read =
+        thumbnailBytes < 0 ? FileRead::kRefused : ReadRegularFile(source, size_t(size), size, &bytes, &problem);
+    if (read == FileRead::kMissing) problem = "no such file";
+    if (read != FileRead::kRead) {
+        ReportSaveProblem("the save could not be copied (" + problem + ")", source);
+    } else if (!gSaveFileWriter(target, bytes.data(), bytes.size())) {
         ReportSaveProblem("the save could not be copied", target);
+    }
 }
 
 void MoveSlot(int from, int to) {

@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
+#include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
@@ -59,7 +60,10 @@ bool IsLineBreakAt(const std::string& text, size_t i) {
 // The date line of a slot file: the text at offset 2, ending within its first 256 bytes.
 std::string ReadDateLine(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFileStart(path, kListingBytes, &bytes) || bytes.size() <= 2) return {};
+    std::string problem;
+    const FileRead read = ReadRegularFile(path, kListingBytes, -1, &bytes, &problem);
+    if (read == FileRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
+    if (read != FileRead::kRead || bytes.size() <= 2) return {};
     const auto end = std::find(bytes.begin() + 2, bytes.end(), 0);
     return std::string(bytes.begin() + 2, end);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/Global.h"
@@ -29,21 +30,60 @@ void ApplyDefaultSettings() {
     gVarG[SoundWhenInactive] = gGameConfig[kCfgDefaultSoundWhenInactive];
 }
 
-// The old file's fields, or a new file's zeros when there is none that reads whole.
-SystemSave ReadOldSystemSave() {
-    SystemSave save;
+// Set when the system save at start could not be read: it stays as the player left it.
+bool gSystemSaveHeld = false;
+
+void HoldSystemSave(const std::string& why) {
+    if (gSystemSaveHeld) return;
+    gSystemSaveHeld = true;
+    ReportSaveProblem("the system save cannot be read (" + why +
+                          "); it is left as it is and the game's flags and settings are not saved in this run",
+                      SystemSavePath());
+}
+
+// One byte past the format's size shows a file that is too long.
+FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
+    return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, -1, bytes, problem);
+}
+
+// The old file's fields, or a new file's zeros when there is none that reads whole. False
+// when a file is there that cannot be read.
+bool ReadOldSystemSave(SystemSave* save) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFile(SystemSavePath(), &bytes) || bytes.size() < kSystemSaveSize) return save;
+    std::string problem;
+    const FileRead read = ReadSystemSaveBytes(&bytes, &problem);
+    if (read == FileRead::kRefused) {
+        HoldSystemSave(problem);
+        return false;
+    }
+    if (bytes.size() != kSystemSaveSize) return true;
     ByteReader reader(bytes);
     Serializer in(reader);
-    SerializeSystemSave(in, save);
-    return save;
+    SerializeSystemSave(in, *save);
+    return true;
+}
+
+// A damaged file goes to the first free name of save00.bad, save00-2.bad, ..., so that an
+// earlier kept one is never replaced. When none can be had it stays where it is, unwritten.
+void KeepDamagedSystemSave() {
+    const std::string path = SystemSavePath();
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
+        if (RenameFileDurablyIfFree(path, gSaveDir + "/" + name)) {
+            ReportSaveProblem("the system save is damaged and was kept as " + name, path);
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    HoldSystemSave(std::string("damaged, and it could not be kept aside: ") + std::strerror(errno));
 }
 
 } // namespace
 
 bool WriteSystemSave(bool merge) {
-    SystemSave save = ReadOldSystemSave();
+    if (gSystemSaveHeld) return true;
+    SystemSave save;
+    if (!ReadOldSystemSave(&save)) return false;
     MergeOrAssign(save.readFlags, gReadFlags, merge);
     MergeOrAssign(save.seenFlags, gSeenFlags, merge);
     MergeOrAssign(save.reservedFlags, gReservedFlags, merge);
@@ -62,24 +102,24 @@ bool WriteSystemSave(bool merge) {
 }
 
 void LoadSystemSave() {
-    std::string path = SystemSavePath();
+    gSystemSaveHeld = false;
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFile(path, &bytes)) {
+    std::string problem;
+    const FileRead read = ReadSystemSaveBytes(&bytes, &problem);
+    if (read != FileRead::kRead) {
+        if (read == FileRead::kRefused) HoldSystemSave(problem);
         ClearPlayerAreas();
         ApplyDefaultSettings();
         return;
     }
     SystemSave save;
-    if (bytes.size() >= kSystemSaveSize) {
+    if (bytes.size() == kSystemSaveSize) {
         ByteReader reader(bytes);
         Serializer in(reader);
         SerializeSystemSave(in, save);
     }
-    if (bytes.size() < kSystemSaveSize || save.crc != SystemSaveCrc(bytes)) {
-        // Kept aside for the player; the next save writes a sound file in its place.
-        std::string kept = gSaveDir + "/save00.bad";
-        ReportSaveProblem("the system save is damaged and was kept as save00.bad", path);
-        RenameFileDurably(path, kept);
+    if (bytes.size() != kSystemSaveSize || save.crc != SystemSaveCrc(bytes)) {
+        KeepDamagedSystemSave();
         ClearPlayerAreas();
         std::memset(SystemBytes(), 0, kSystemByteCount);
         ApplyDefaultSettings();

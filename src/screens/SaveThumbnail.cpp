@@ -4,6 +4,7 @@
 #include "core/Global.h"
 #include "core/ScreenRequests.h"
 #include "kit/KitDraw.h"
+#include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphBackground.h"
@@ -69,7 +70,11 @@ int LoadSlotThumbnail(int slot) {
     GetSoftImageDimensions(gPreviewSoft, &width, &height);
     if (count <= 0 || !pixels || int64_t{width} * height * 4 != count) return 0;
     std::vector<uint8_t> bytes;
-    bool loaded = slot <= kSaveSlotCapacity && ReadSaveFileStart(SlotSavePath(slot), size_t(kSlotHeaderSize + count), &bytes) &&
+    // Quiet: the listing of the screen has said why a slot cannot be read.
+    std::string problem;
+    bool loaded = slot <= kSaveSlotCapacity &&
+                  ReadRegularFile(SlotSavePath(slot), size_t(kSlotHeaderSize + count), -1, &bytes, &problem) ==
+                      FileRead::kRead &&
                   bytes.size() == size_t(kSlotHeaderSize + count);
     if (loaded) {
         std::memcpy(pixels, bytes.data() + kSlotHeaderSize, size_t(count));

@@ -186,7 +186,7 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
     pid_t second = Start("second.txt", QuitReplay(), root_ / "elsewhere");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 1);
-    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: another copy of the game is open\n");
+    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: a game of this user is open (this one or another: tolv runs one game at a time)\n");
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 
@@ -196,6 +196,54 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
     ASSERT_GT(alone, 0);
     EXPECT_EQ(WaitForExit(alone), 1);
     EXPECT_NE(ReadText("alone.txt").find("_CONFIG.QVX"), std::string::npos);
+}
+
+// The folder of the file `name` somewhere below `root`; empty when there is none.
+fs::path FolderHolding(const fs::path& root, const std::string& name) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename() == name) return entry.path().parent_path();
+    return {};
+}
+
+// A closed terminal ends the game as a closed window does: in order, with the system save.
+TEST_F(ProgramRun, HangUpEndsTheGameInOrder) {
+    CopySampleGame();
+    std::ofstream(root_ / "idle.txt") << "# nothing to do: the game waits on its first page\n";
+    const pid_t pid = Start("hangup.txt", (root_ / "idle.txt").string());
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!InstanceLockHeld() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(InstanceLockHeld()) << ReadText("hangup.txt");
+    kill(pid, SIGHUP);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadText("hangup.txt");
+    EXPECT_EQ(ReadText("hangup.txt"), "");
+    EXPECT_FALSE(FolderHolding(root_ / "home", "save00.sav").empty()) << "the system save is written";
+}
+
+// Writes cut short by a kill leave their temporary files; the next start removes them, and
+// nothing else.
+TEST_F(ProgramRun, LeftoverTemporaryFilesGoAtStart) {
+    CopySampleGame();
+    const pid_t first = Start("first.txt", QuitReplay());
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(WaitForExit(first), 0) << ReadText("first.txt");
+    const fs::path saves = FolderHolding(root_ / "home", "save00.sav");
+    ASSERT_FALSE(saves.empty());
+    const std::vector<fs::path> leftovers = {saves / "save03.sav.tmpAb12Cd", saves / "save00.sav.tmpZZZZZZ",
+                                             root_ / "config" / "tolv" / "Vantorel.ini.tmp0a1b2c"};
+    const std::vector<fs::path> kept = {saves / "save03.sav.tmp", saves / "notes.tmpAb12Cd.txt",
+                                        saves / "save%tmp.sav"};
+    for (const fs::path& path : leftovers) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "cut short";
+    }
+    for (const fs::path& path : kept) std::ofstream(path) << "the player's";
+    const pid_t second = Start("second.txt", QuitReplay());
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(WaitForExit(second), 0) << ReadText("second.txt");
+    for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 } // namespace

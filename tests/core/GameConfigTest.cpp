@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -226,8 +227,18 @@ TEST(GameConfig, OnlyAMissingDefinitionFails) {
     EXPECT_EQ(gScreenSize.width, 640);
     ASSERT_EQ(LoadFrom(folder, {}), 0);
     EXPECT_EQ(gFontSize, 0);
-
     EXPECT_EQ(LoadFrom(folder, Bytes(5000, 0)), 0);
+    // Each is read, and each is said in one line: another file in the definition's place
+    // makes a game that looks broken for no visible reason.
+    ASSERT_EQ(folder.messages.size(), 4u);
+    for (const char* size : {"600", "70", "0", "5000"})
+        EXPECT_TRUE(folder.Reported(std::string("_CONFIG.QVX is ") + size + " bytes long")) << size;
+    folder.messages.clear();
+    // Of the right size, but with a byte set that no field owns: a picture archive, say.
+    ASSERT_EQ(LoadFrom(folder, ConfigImage({{2100, {0x42}}})), 0);
+    EXPECT_TRUE(folder.Reported("_CONFIG.QVX is not a game definition (byte 2100 is set)"));
+    folder.messages.clear();
+    ASSERT_EQ(LoadFrom(folder, ConfigImage({{64, Text("Whole")}})), 0);
     EXPECT_EQ(folder.messages.size(), 0u);
 
     // A folder in the place of the file cannot be read.
@@ -327,6 +338,40 @@ TEST(GameSettings, StoredValuesOverrideTheDefaults) {
     SettingsKey key("Software\\Maker");
     EXPECT_EQ(key.ReadInteger("Title", "FONT_ADJ", 0), -2);
     EXPECT_EQ(folder.messages.size(), 0u);
+}
+
+// A hand-edited settings file cannot push a setting past what its control offers: a huge
+// font adjustment once made a glyph cache of hundreds of MB or drew no text at all.
+TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        int* variable;
+        int kept;
+    };
+    const Case cases[] = {
+        {"FONT_ADJ", "99999999999999", &gFontAdjust, 16},
+        {"FONT_ADJ", "-99999999999999", &gFontAdjust, -16},
+        {"FONT_ADJ", "40", &gFontAdjust, 16},
+        {"FONT_Y_ADJ", "-30", &gFontYAdjust, -16},
+        {"CFG_SCR", "7", &gScreenModeSetting, 2},
+        {"MOVIE_TYPE", "-1", &gVarG[MovieType], 0},
+        {"FONT_BOLD", "2", &gFontBold, 1},
+        {"FS_X", "-640", &gFullScreenSize.width, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
+        ASSERT_TRUE(WriteGameSettingText(c.name, c.stored));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(LoadGameConfig(), 0);
+        ASSERT_EQ(LoadGameConfig(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(*c.variable, c.kept) << c.name << " = " << c.stored;
+        EXPECT_EQ(ReadGameSetting(c.name, 1000), c.kept) << c.name << " = " << c.stored;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(said.starts_with(std::string("tolv: the setting ") + c.name)) << said;
+    }
 }
 
 TEST(GameSettings, EngineKeyIsVantorelTolv) {

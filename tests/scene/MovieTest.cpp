@@ -121,11 +121,21 @@ TEST_F(FullScreenAnimation, TheProbeFindsTheFirstFrameInEveryWidth) {
     EXPECT_EQ(first, -1);
 }
 
-TEST_F(FullScreenAnimation, AMissingSequenceIsReportedAndEndsAtOnce) {
-    PlayFullScreenAnimation("NOPE.MPG");
-    EXPECT_TRUE(Reported("ANIM:NOPE" + kMissing));
-    EXPECT_EQ(gJpgSequenceFps, 0) << "no sequence holds the screen or the wheel";
-    EXPECT_EQ(gTransitionCounter, 0);
+TEST_F(FullScreenAnimation, AMissingOrDamagedAnimationIsReportedAndEndsAtOnce) {
+    data_.WriteFile("qv_anim/BROKEN.OGV", std::vector<uint8_t>(300, 0x4F));
+    struct Case {
+        int setting;
+        const char* name;
+        const char* said;
+    } cases[] = {{0, "NOPE.MPG", "ANIM:NOPE"}, {2, "NOPE", "ANIM:NOPE.ogv"}, {2, "BROKEN", "ANIM:BROKEN.ogv"}};
+    for (const Case& c : cases) {
+        gVarG[MovieType] = c.setting;
+        PlayFullScreenAnimation(c.name);
+        EXPECT_TRUE(Reported(c.said + kMissing)) << c.name;
+        EXPECT_EQ(gJpgSequenceFps, 0) << "no sequence holds the screen or the wheel";
+        EXPECT_EQ(gFullMovieGraph, -1);
+        EXPECT_EQ(gTransitionCounter, 0);
+    }
 }
 
 TEST_F(FullScreenAnimation, ASequenceRunsByTheClockAndEndsAtItsFirstMissingFrame) {

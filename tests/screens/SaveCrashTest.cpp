@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -63,9 +65,8 @@ bool WriteUntilTheCut(const std::string& path, const void* data, size_t size) {
 }
 
 std::vector<uint8_t> ReadCrashSave(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    ReadSaveFile(gSaveDir + "/" + name, &bytes);
-    return bytes;
+    std::ifstream in(gSaveDir + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The temporary files that dead saves left, with their sizes.

@@ -69,9 +69,7 @@ class SaveTest : public ::testing::Test {
     }
 
     std::vector<uint8_t> ReadSave(const std::string& name) const {
-        std::vector<uint8_t> bytes;
-        ReadSaveFile(folder_.Path("save/" + name), &bytes);
-        return bytes;
+        return folder_.Read("save/" + name);
     }
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const {
         folder_.Write("save/" + name, bytes);

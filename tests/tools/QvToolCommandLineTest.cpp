@@ -2,8 +2,10 @@
 // status 2 before anything is made.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,65 @@ TEST_F(QvToolCommandLine, ABadCommandLineIsRefusedWithStatus2) {
     // After "--" a name that looks like an option is a name.
     EXPECT_EQ(Run("sample-art -- --help"), 0) << err_;
     EXPECT_TRUE(fs::is_directory(root_ / "--help"));
+}
+
+// A 16-bit mono WAV whose data chunk announces `announced` bytes and holds `held`.
+std::string Wav(uint32_t announced, uint32_t held) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+        return out;
+    };
+    return "RIFF" + le(36 + announced, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(announced, 4) + std::string(held, '\x10');
+}
+
+// Every input is checked before it is used: a folder or a FIFO was read as an empty file, hung
+// the tool or ended it with an uncaught exception. Nothing is written when an input is refused.
+TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefused) {
+    fs::create_directory(root_ / "folder");
+    ASSERT_EQ(mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    std::ofstream(root_ / "good.wav", std::ios::binary) << Wav(400, 400);
+    std::ofstream(root_ / "cut.wav", std::ios::binary) << Wav(4000, 400);
+    std::ofstream(root_ / "long.qvx", std::ios::binary) << std::string(5000, '\0');
+    std::ofstream(root_ / "small.qvx", std::ios::binary) << std::string(300, 'Q');
+    std::ofstream(root_ / "a.S") << "x\n";
+    std::ofstream(root_ / "_DEF.S") << "\n";
+    const struct {
+        const char* arguments;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"image folder out", 1, "qvtool image: folder: a folder, not a file"},
+        {"image fifo out", 1, "qvtool image: fifo: not a regular file"},
+        {"image missing.png out", 1, "qvtool image: missing.png: no such file"},
+        {"pack pictures out folder", 1, "qvtool pack: folder: a folder, not a file"},
+        {"kitpack good.wav out", 1, "qvtool kitpack: good.wav: Not a directory"},
+        {"wady folder out", 1, "qvtool wady: folder: a folder, not a file"},
+        {"ogg fifo out.ogg", 1, "qvtool ogg: fifo: not a regular file"},
+        {"list folder", 1, "qvtool list: folder: a folder, not a file"},
+        {"list fifo", 1, "qvtool list: fifo: not a regular file"},
+        {"config folder out", 1, "qvtool config: folder: a folder, not a file"},
+        {"compile --config folder a.S", 1, "qvtool compile: folder: a folder, not a file"},
+        {"compile --config long.qvx a.S", 1, "qvtool compile: long.qvx: is 5000 bytes long"},
+        {"compile --config small.qvx a.S", 1, "qvtool compile: small.qvx: is not a game definition (byte 256 is set)"},
+        {"compile fifo", 1, "qvtool compile: fifo: not a regular file"},
+        {"wady cut.wav out", 1, "qvtool wady: cut.wav: the file ends before the samples"},
+        {"ogg cut.wav out.ogg", 1, "qvtool ogg: cut.wav: the file ends before the samples"},
+        {"tone out.mp3 440 100", 2, "out.mp3: the output of tone is WAV or Ogg Vorbis"},
+        {"ogg good.wav out.WAV", 2, "out.WAV: the output of ogg is Ogg Vorbis"},
+        {"wady good.wav out.ogg", 2, "out.ogg: the output of wady is a music track"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.arguments), c.status) << c.arguments;
+        EXPECT_NE(err_.find(c.said), std::string::npos) << c.arguments << ": " << err_;
+        for (const char* output : {"out", "out.ogg", "out.mp3", "out.WAV", "a.CMP"})
+            EXPECT_FALSE(fs::exists(root_ / output)) << c.arguments << " wrote " << output;
+    }
+    // The same inputs, sound, are taken.
+    EXPECT_EQ(Run("ogg good.wav out.ogg"), 0) << err_;
+    EXPECT_EQ(Run("tone out.OGG 440 100"), 0) << err_;
+    EXPECT_EQ(Read("out.OGG").rfind("OggS", 0), 0u);
 }
 
 TEST_F(QvToolCommandLine, ConfigListsEveryFieldWithOffsetAndMeaning) {

@@ -1,0 +1,70 @@
+#include "kit/KitPixelPool.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Smaller blocks come from the heap, which keeps its pages anyway (the program fixes glibc's
+// threshold for a mapping of a block's own at this size).
+constexpr size_t kSmallestKeptBlock = 128 * 1024;
+// Two 1280 x 720 pictures: a transition's capture and a panel drawn afresh find theirs here,
+// and memory stays within a few megabytes of what the pictures on screen need.
+constexpr size_t kKeptBytes = size_t{8} * 1024 * 1024;
+
+struct KeptBlock {
+    uint8_t* bytes;
+    size_t size;
+};
+
+struct Pool {
+    std::mutex lock;
+    std::deque<KeptBlock> blocks; // the newest last
+    size_t bytes = 0;
+};
+
+Pool& ThePool() {
+    static Pool pool;
+    return pool;
+}
+
+} // namespace
+
+uint8_t* TakePixelBytes(size_t size) {
+    if (size >= kSmallestKeptBlock) {
+        Pool& pool = ThePool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        for (auto it = pool.blocks.rbegin(); it != pool.blocks.rend(); ++it) {
+            if (it->size != size) continue;
+            uint8_t* bytes = it->bytes;
+            pool.bytes -= size;
+            pool.blocks.erase(std::next(it).base());
+            return bytes;
+        }
+    }
+    return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+
+void ReturnPixelBytes(uint8_t* bytes, size_t size) {
+    if (!bytes) return;
+    if (size < kSmallestKeptBlock || size > kKeptBytes) {
+        std::free(bytes);
+        return;
+    }
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.blocks.push_back({bytes, size});
+    pool.bytes += size;
+    while (pool.bytes > kKeptBytes) {
+        std::free(pool.blocks.front().bytes);
+        pool.bytes -= pool.blocks.front().size;
+        pool.blocks.pop_front();
+    }
+}
+
+size_t PooledPixelBytes() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.bytes;
+}

@@ -9,9 +9,10 @@ namespace {
 // Smaller blocks come from the heap, which keeps its pages anyway (the program fixes glibc's
 // threshold for a mapping of a block's own at this size).
 constexpr size_t kSmallestKeptBlock = 128 * 1024;
-// Two 1280 x 720 pictures: a transition's capture and a panel drawn afresh find theirs here,
-// and memory stays within a few megabytes of what the pictures on screen need.
-constexpr size_t kKeptBytes = size_t{8} * 1024 * 1024;
+// What the save screen makes afresh at each opening, its largest: four 1280 x 720 pictures (the
+// capture of the game, the two pictures composed over it, the fade's capture) and ten slot
+// pictures.
+constexpr size_t kKeptBytes = size_t{20} * 1024 * 1024;
 
 struct KeptBlock {
     uint8_t* bytes;

@@ -19,10 +19,21 @@ struct KeptBlock {
     size_t size;
 };
 
+// Kept blocks never lift the memory that large blocks take, in use and kept together, above
+// the most that was ever in use at once: a picture that needs more than that frees kept blocks
+// first, so the pool costs no memory that the game would not have needed anyway.
 struct Pool {
     std::mutex lock;
     std::deque<KeptBlock> blocks; // the newest last
-    size_t bytes = 0;
+    size_t keptBytes = 0;
+    size_t usedBytes = 0;
+    size_t mostUsedBytes = 0;
+
+    void FreeOldest() {
+        std::free(blocks.front().bytes);
+        keptBytes -= blocks.front().size;
+        blocks.pop_front();
+    }
 };
 
 Pool& ThePool() {
@@ -33,39 +44,45 @@ Pool& ThePool() {
 } // namespace
 
 uint8_t* TakePixelBytes(size_t size) {
-    if (size >= kSmallestKeptBlock) {
-        Pool& pool = ThePool();
-        std::lock_guard<std::mutex> guard(pool.lock);
-        for (auto it = pool.blocks.rbegin(); it != pool.blocks.rend(); ++it) {
-            if (it->size != size) continue;
-            uint8_t* bytes = it->bytes;
-            pool.bytes -= size;
-            pool.blocks.erase(std::next(it).base());
-            return bytes;
-        }
+    if (size < kSmallestKeptBlock) return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (auto it = pool.blocks.rbegin(); it != pool.blocks.rend(); ++it) {
+        if (it->size != size) continue;
+        uint8_t* bytes = it->bytes;
+        pool.keptBytes -= size;
+        pool.usedBytes += size;
+        pool.blocks.erase(std::next(it).base());
+        return bytes;
     }
-    return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+    if (!bytes) return nullptr;
+    pool.usedBytes += size;
+    if (pool.usedBytes > pool.mostUsedBytes) pool.mostUsedBytes = pool.usedBytes;
+    while (!pool.blocks.empty() && pool.usedBytes + pool.keptBytes > pool.mostUsedBytes) pool.FreeOldest();
+    return bytes;
 }
 
 void ReturnPixelBytes(uint8_t* bytes, size_t size) {
     if (!bytes) return;
-    if (size < kSmallestKeptBlock || size > kKeptBytes) {
+    if (size < kSmallestKeptBlock) {
         std::free(bytes);
         return;
     }
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    pool.blocks.push_back({bytes, size});
-    pool.bytes += size;
-    while (pool.bytes > kKeptBytes) {
-        std::free(pool.blocks.front().bytes);
-        pool.bytes -= pool.blocks.front().size;
-        pool.blocks.pop_front();
+    pool.usedBytes -= size;
+    if (size > kKeptBytes) {
+        std::free(bytes);
+        return;
     }
+    pool.blocks.push_back({bytes, size});
+    pool.keptBytes += size;
+    while (pool.keptBytes > kKeptBytes) pool.FreeOldest();
 }
 
 size_t PooledPixelBytes() {
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    return pool.bytes;
+    return pool.keptBytes;
 }

@@ -9,14 +9,19 @@ namespace {
 // Smaller blocks come from the heap, which keeps its pages anyway (the program fixes glibc's
 // threshold for a mapping of a block's own at this size).
 constexpr size_t kSmallestKeptBlock = 128 * 1024;
-// What the save screen makes afresh at each opening, its largest: four 1280 x 720 pictures (the
-// capture of the game, the two pictures composed over it, the fade's capture) and ten slot
-// pictures.
+// Room for what the save screen makes afresh at each opening (four 1280 x 720 pictures: the
+// capture of the game, the two pictures composed over it and the fade's capture; ten slot
+// pictures) and for the pictures it decodes the first time.
 constexpr size_t kKeptBytes = size_t{20} * 1024 * 1024;
+// The moments the pool serves come in quick succession; a block that no picture asked for in
+// a second of frames goes back, so that it adds nothing to the peaks of what is not
+// pictures (the glyph atlas, sounds).
+constexpr long kIdlePresents = 60;
 
 struct KeptBlock {
     uint8_t* bytes;
     size_t size;
+    long keptSince; // in presents
 };
 
 // Kept blocks never lift the memory that large blocks take, in use and kept together, above
@@ -28,6 +33,7 @@ struct Pool {
     size_t keptBytes = 0;
     size_t usedBytes = 0;
     size_t mostUsedBytes = 0;
+    long presents = 0;
 
     void FreeOldest() {
         std::free(blocks.front().bytes);
@@ -76,9 +82,17 @@ void ReturnPixelBytes(uint8_t* bytes, size_t size) {
         std::free(bytes);
         return;
     }
-    pool.blocks.push_back({bytes, size});
+    pool.blocks.push_back({bytes, size, pool.presents});
     pool.keptBytes += size;
     while (pool.keptBytes > kKeptBytes) pool.FreeOldest();
+}
+
+void AgePixelPool() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    ++pool.presents;
+    while (!pool.blocks.empty() && pool.presents - pool.blocks.front().keptSince > kIdlePresents)
+        pool.FreeOldest();
 }
 
 size_t PooledPixelBytes() {

@@ -13,5 +13,7 @@
 uint8_t* TakePixelBytes(size_t size);
 // Gives back bytes that TakePixelBytes handed out with this size; nullptr does nothing.
 void ReturnPixelBytes(uint8_t* bytes, size_t size);
+// Counts a presented frame; blocks kept unused for a few seconds of frames go back.
+void AgePixelPool();
 // The bytes kept for reuse at the moment (tests).
 size_t PooledPixelBytes();

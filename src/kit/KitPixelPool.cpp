@@ -42,9 +42,11 @@ struct Pool {
     }
 };
 
+// Never destroyed: pictures held by other static tables give their bytes back at exit, after
+// a static pool would be gone.
 Pool& ThePool() {
-    static Pool pool;
-    return pool;
+    static Pool* pool = new Pool;
+    return *pool;
 }
 
 } // namespace

@@ -18,16 +18,19 @@ void EmptyPool() {
 TEST(PixelPool, AGivenBackBlockServesTheNextRequestOfItsSizeOnly) {
     EmptyPool();
     uint8_t* first = TakePixelBytes(kMegabyte);
-    ASSERT_NE(first, nullptr);
-    ReturnPixelBytes(first, kMegabyte);
-    EXPECT_EQ(PooledPixelBytes(), kMegabyte);
     uint8_t* other = TakePixelBytes(2 * kMegabyte);
-    EXPECT_NE(other, first);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    ReturnPixelBytes(first, kMegabyte);
+    ReturnPixelBytes(other, 2 * kMegabyte);
+    EXPECT_EQ(PooledPixelBytes(), 3 * kMegabyte);
     uint8_t* again = TakePixelBytes(kMegabyte);
     EXPECT_EQ(again, first) << "the same pages, already faulted in";
+    uint8_t* otherAgain = TakePixelBytes(2 * kMegabyte);
+    EXPECT_EQ(otherAgain, other);
     EXPECT_EQ(PooledPixelBytes(), 0u);
-    ReturnPixelBytes(other, 2 * kMegabyte);
     ReturnPixelBytes(again, kMegabyte);
+    ReturnPixelBytes(otherAgain, 2 * kMegabyte);
     EmptyPool();
 }
 

@@ -185,13 +185,13 @@ TEST_F(PictureCacheTest, ScreenPicturesAreKeptUntonedAndApartFromTheScene) {
 
     const int first = LoadCachedScreenPicture("sys_base");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(FirstPixel(first), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF})) << "untoned";
     const int held = gPictureCache.count;
     const int second = LoadCachedScreenPicture("SYS_BASE");
     ASSERT_GE(second, 0);
     EXPECT_NE(second, first);
     EXPECT_EQ(gPictureCache.count, held) << "found again, not decoded again";
     EXPECT_EQ(ReadSoftImagePixels(second), ReadSoftImagePixels(first)) << "one set of bytes";
+    EXPECT_EQ(FirstPixel(first), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF})) << "untoned";
 
     GetSoftImagePixels(first)[0] = 1;
     EXPECT_EQ(FirstPixel(second), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}))

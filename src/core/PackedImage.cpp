@@ -36,7 +36,8 @@ int DecodePackedImage(FILE* stream, std::string* error) {
     }
     PackedImageHeader header;
     if (!ReadPackedImageHeader(entry.data(), entry.size(), &header, error)) return -1;
-    int soft = CreateSoftImageARGB8(header.width, header.height);
+    // The decoder writes every pixel or fails.
+    int soft = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, header.width, header.height);
     uint8_t* out = GetSoftImagePixels(soft);
     if (!out) {
         *error = "no soft image of " + std::to_string(header.width) + " x " + std::to_string(header.height);

@@ -55,7 +55,7 @@ int MakeGraph(int soft, bool mask) {
         graph.pixels = source;
     } else {
         try {
-            graph.pixels = SharedPixels(bytes, 0);
+            graph.pixels = SharedPixels(bytes);
         } catch (const std::bad_alloc&) {
             return -1;
         }
@@ -88,7 +88,7 @@ int CreateGraph(int width, int height) {
     graph.height = height;
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     try {
-        graph.pixels = SharedPixels(count * 4, 0);
+        graph.pixels = SharedPixels(count * 4);
     } catch (const std::bad_alloc&) {
         return -1;
     }

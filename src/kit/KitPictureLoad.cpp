@@ -29,8 +29,9 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
     if (!ReadKitFile(path, bytes)) return -1;
     int soft = -1;
     auto target = [&](int width, int height, bool hasAlpha) -> uint8_t* {
-        soft = hasAlpha || alwaysArgb ? CreateSoftImageARGB8(width, height)
-                                      : CreateSoftImageXRGB8(width, height);
+        // The decoder writes every pixel or fails.
+        soft = CreateSoftImageForOverwrite(
+            hasAlpha || alwaysArgb ? SoftImageFormat::ARGB8 : SoftImageFormat::XRGB8, width, height);
         return GetSoftImagePixels(soft);
     };
     std::string error;

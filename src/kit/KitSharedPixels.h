@@ -6,33 +6,54 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <vector>
+#include <new>
+
+#include "kit/KitPixelPool.h"
 
 class SharedPixels {
   public:
     SharedPixels() = default;
-    // bytes bytes of fill; throws std::bad_alloc like the vector it wraps.
-    SharedPixels(size_t bytes, uint8_t fill) : bytes_(std::make_shared<std::vector<uint8_t>>(bytes, fill)) {}
+    // bytes bytes whose values are unset; throws std::bad_alloc when they cannot be had.
+    explicit SharedPixels(size_t bytes) : bytes_(std::make_shared<Block>(bytes)) {}
 
-    const uint8_t* data() const { return bytes_ ? bytes_->data() : nullptr; }
-    size_t size() const { return bytes_ ? bytes_->size() : 0; }
+    const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
+    size_t size() const { return bytes_ ? bytes_->size : 0; }
     // The bytes to write into, copied first when they are shared; nullptr when the copy
     // cannot be made.
-    uint8_t* Writable() {
+    uint8_t* Writable() { return Own(true); }
+    // The bytes to write every one of: when they are shared, the others keep them and these
+    // take fresh bytes whose values are unset, since a copy would only be overwritten.
+    uint8_t* Overwritable() { return Own(false); }
+
+  private:
+    struct Block {
+        explicit Block(size_t n) : bytes(TakePixelBytes(n)), size(n) {
+            if (!bytes) throw std::bad_alloc();
+        }
+        ~Block() { ReturnPixelBytes(bytes, size); }
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        uint8_t* bytes;
+        size_t size;
+    };
+
+    uint8_t* Own(bool keepValues) {
         if (!bytes_) return nullptr;
         if (bytes_.use_count() > 1) {
             try {
-                bytes_ = std::make_shared<std::vector<uint8_t>>(*bytes_);
+                auto fresh = std::make_shared<Block>(bytes_->size);
+                if (keepValues) std::memcpy(fresh->bytes, bytes_->bytes, bytes_->size);
+                bytes_ = std::move(fresh);
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
         }
-        return bytes_->data();
+        return bytes_->bytes;
     }
 
-  private:
-    std::shared_ptr<std::vector<uint8_t>> bytes_;
+    std::shared_ptr<Block> bytes_;
 };
 
 // The soft image's bytes, shared; empty for a dead handle.

@@ -34,26 +34,35 @@ Byte* PixelAt(const SoftImage& image, Byte* base, int x, int y) {
     return base + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
 }
 
-int CreateSoftImage(SoftImageFormat format, int width, int height) {
+int CreateSoftImage(SoftImageFormat format, int width, int height, bool zeroed) {
     if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
     try {
-        return SoftImages().Add(SoftImage{format, width, height, SharedPixels(bytes, 0)});
+        SharedPixels pixels(bytes);
+        if (zeroed) std::memset(pixels.Writable(), 0, bytes);
+        return SoftImages().Add(SoftImage{format, width, height, std::move(pixels)});
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
+bool CoversImage(const SoftImage& image, int64_t x, int64_t y, int64_t w, int64_t h) {
+    return x == 0 && y == 0 && w == image.width && h == image.height;
+}
+
 } // namespace
 
 int CreateSoftImageARGB8(int width, int height) {
-    return CreateSoftImage(SoftImageFormat::ARGB8, width, height);
+    return CreateSoftImage(SoftImageFormat::ARGB8, width, height, true);
 }
 int CreateSoftImageXRGB8(int width, int height) {
-    return CreateSoftImage(SoftImageFormat::XRGB8, width, height);
+    return CreateSoftImage(SoftImageFormat::XRGB8, width, height, true);
 }
 int CreateSoftImageMask8(int width, int height) {
-    return CreateSoftImage(SoftImageFormat::Mask8, width, height);
+    return CreateSoftImage(SoftImageFormat::Mask8, width, height, true);
+}
+int CreateSoftImageForOverwrite(SoftImageFormat format, int width, int height) {
+    return CreateSoftImage(format, width, height, false);
 }
 
 int DeleteSoftImageHandle(int soft) {
@@ -122,7 +131,8 @@ int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int 
     if (cw <= 0 || ch <= 0) return 0;
     // The same image may be both ends; rows then go in the order that reads before writing.
     bool upward = to == from && y1 > y0;
-    uint8_t* toBase = to->pixels.Writable();
+    uint8_t* toBase =
+        to != from && CoversImage(*to, x1, y1, cw, ch) ? to->pixels.Overwritable() : to->pixels.Writable();
     if (!toBase) return -1;
     const uint8_t* fromBase = to == from ? toBase : from->pixels.data();
     for (int64_t i = 0; i < ch; ++i) {
@@ -145,7 +155,7 @@ int DuplicateSoftImage(int src, SoftImageFormat format) {
     bool sameBytes = image->format == format ||
                      (image->format == SoftImageFormat::ARGB8 && format == SoftImageFormat::XRGB8);
     if (!sameBytes) {
-        int converted = CreateSoftImage(format, copy.width, copy.height);
+        int converted = CreateSoftImage(format, copy.width, copy.height, false);
         if (converted != -1) TransferSoftImageRect(converted, 0, 0, src, 0, 0, copy.width, copy.height);
         return converted;
     }
@@ -165,7 +175,8 @@ int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
     if (cw <= 0 || ch <= 0) return 0;
     uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                         static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    uint8_t* base = image->pixels.Writable();
+    uint8_t* base =
+        CoversImage(*image, x0, y0, cw, ch) ? image->pixels.Overwritable() : image->pixels.Writable();
     if (!base) return -1;
     for (int64_t row = y0; row < y0 + ch; ++row) {
         uint8_t* d = PixelAt(*image, base, static_cast<int>(x0), static_cast<int>(row));

@@ -1,6 +1,7 @@
 // Soft images: pixel buffers in main memory with direct row access. ARGB8 and XRGB8 images
 // hold B, G, R, A bytes per pixel in rows of exactly width x 4 bytes; mask images one byte
-// per pixel in rows of exactly width bytes. New images are zeroed. The fourth byte of an
+// per pixel in rows of exactly width bytes. New images are zeroed, but for those made for
+// overwriting. The fourth byte of an
 // XRGB8 pixel is never read as alpha: such a picture is opaque.
 #pragma once
 
@@ -13,6 +14,9 @@ constexpr int kMaxSoftImageSide = 16384;
 int CreateSoftImageARGB8(int width, int height);
 int CreateSoftImageXRGB8(int width, int height);
 int CreateSoftImageMask8(int width, int height);
+// A new image whose bytes are unset, for a caller that writes every pixel before anything
+// reads one (a decoder): zeroing them first would touch every byte twice.
+int CreateSoftImageForOverwrite(SoftImageFormat format, int width, int height);
 int DeleteSoftImageHandle(int soft);
 // 0 on success, -1 for a dead handle.
 int GetSoftImageDimensions(int soft, int* width, int* height);
@@ -29,14 +33,16 @@ const uint8_t* ReadSoftImagePixels(int soft);
 // negative position cuts the rectangle's start on both sides. 32-bit pixels are copied whole
 // except that an ARGB8 destination gets alpha 255 from an XRGB8 source; a mask takes the blue
 // byte of a 32-bit pixel and a mask pixel becomes opaque grey. 0 on success (also when
-// nothing is left), -1 for a dead handle.
+// nothing is left), -1 for a dead handle. A copy that covers the whole destination does not
+// copy its shared bytes first.
 int TransferSoftImageRect(int dst, int dx, int dy, int src, int sx, int sy, int w, int h);
 // A new image of src's size in the given format holding src's pixels as
 // TransferSoftImageRect would copy them. Where that changes no byte the two share their
 // pixels until either is written. -1 for a dead handle or out of memory.
 int DuplicateSoftImage(int src, SoftImageFormat format);
 // colour is 0xAARRGGBB, written as it is to 32-bit images and as its blue byte to masks;
-// the rectangle is clipped to the image.
+// the rectangle is clipped to the image; a fill of the whole image does not copy its shared
+// bytes first.
 int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour);
 // PNG of the image's pixels (RGBA for ARGB8, RGB for XRGB8, grey for Mask8), written to a
 // temporary file and renamed. 0 on success.

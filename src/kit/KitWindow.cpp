@@ -10,6 +10,7 @@
 
 #include "kit/KitBackend.h"
 #include "kit/KitInstanceLock.h"
+#include "kit/KitPixelPool.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/KitTextInput.h"
 #include "kit/Sjis.h"
@@ -252,6 +253,7 @@ int PresentFrame() {
     BackBuffer& buffer = GetBackBuffer();
     const int result = GetActiveKitBackend().present(buffer);
     if (result == 0) buffer.shown = true;
+    AgePixelPool();
     return result;
 }
 

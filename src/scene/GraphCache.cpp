@@ -10,6 +10,7 @@
 #include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
@@ -34,6 +35,9 @@ PictureCache gPictureCache;
 int gProbeGraph = -1;
 
 namespace {
+
+// Screen pictures are kept under their name after this byte, which no picture name holds.
+const char kScreenPictureMark = '\x01';
 
 void EmptyEntry(PictureCacheEntry& entry) {
     DeleteSoftImageHandle(entry.soft);
@@ -106,6 +110,20 @@ void Store(PictureCache& cache, const std::string& name, int soft, int width, in
     }
 }
 
+// The entry of that name, or nullptr.
+const PictureCacheEntry* Find(const PictureCache& cache, const std::string& name) {
+    for (int i = 0; i < cache.count; ++i)
+        if (cache.entries[i].name == name) return &cache.entries[i];
+    return nullptr;
+}
+
+// Evicts the oldest pictures until a new one may be stored.
+void MakeRoom(PictureCache& cache) {
+    int budget = gVarG[LowMemory] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
+    while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
+        EvictOldest(cache);
+}
+
 } // namespace
 
 int LoadCachedPicture(const std::string& name, int* width, int* height) {
@@ -126,17 +144,13 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         return -1;
     }
     if (tone == 0 || negative != 0) {
-        for (int i = 0; i < cache.count; ++i) {
-            if (cache.entries[i].name == name) {
-                *width = cache.entries[i].width;
-                *height = cache.entries[i].height;
-                return cache.entries[i].soft;
-            }
+        if (const PictureCacheEntry* found = Find(cache, name)) {
+            *width = found->width;
+            *height = found->height;
+            return found->soft;
         }
     }
-    int budget = gVarG[LowMemory] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
-    while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
-        EvictOldest(cache);
+    MakeRoom(cache);
 
     int soft = LoadImageFromArchives(name);
     if (soft == -1) return -1;
@@ -157,6 +171,23 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
     *width = w;
     *height = h;
     return soft;
+}
+
+int LoadCachedScreenPicture(const std::string& name) {
+    PictureCache& cache = gPictureCache;
+    const std::string key = kScreenPictureMark + SjisUpper(name);
+    const PictureCacheEntry* found = Find(cache, key);
+    int soft = found ? found->soft : -1;
+    if (!found) {
+        MakeRoom(cache);
+        soft = LoadImageFromArchives(name);
+        if (soft == -1) return -1;
+        int width = 0;
+        int height = 0;
+        GetSoftImageDimensions(soft, &width, &height);
+        Store(cache, key, soft, width, height);
+    }
+    return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
 void RecreateSceneGraphs(int rebuildLayers) {

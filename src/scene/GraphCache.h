@@ -41,6 +41,12 @@ extern int gProbeGraph;
 // and returns -1.
 int LoadCachedPicture(const std::string& name, int* width, int* height);
 
+// A new soft image that the caller owns, sharing the bytes of the picture as the stores hold
+// it (a screen's picture is never toned): the cache keeps the picture among the scene's, within
+// the same budget and under a name no scene picture has, so that a screen opened again decodes
+// nothing. -1, unreported, when no store has the picture.
+int LoadCachedScreenPicture(const std::string& name);
+
 // Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
 // in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and
 // scene layers of the game mode, 0 leaves that to the caller.

@@ -84,16 +84,17 @@ void BlendSoftImagesByMask(int dst, int src, int mask) {
 
 void FillSoftImageRect(int soft, int x1, int y1, int x2, int y2, uint32_t colour) {
     int w, h;
-    uint8_t* pixels = Pixels32(soft, &w, &h);
-    if (!pixels) return;
+    if (!Is32(soft, &w, &h)) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, w);
     y2 = std::min(y2, h);
-    for (int y = y1; y < y2; ++y)
-        FillRow(pixels, w, y, x1, x2, colour);
+    if (x1 >= x2 || y1 >= y2) return;
+    // A fill of the whole picture takes fresh bytes in the kit rather than copying the bytes it
+    // shares with its graph only to overwrite them.
+    FillSoftImageColor(soft, x1, y1, x2 - x1, y2 - y1, colour);
 }
 
 void DrawSoftImageFrame(int soft, int x1, int y1, int x2, int y2, uint32_t colour) {

@@ -345,7 +345,9 @@ void UpdateScreenShake() {
 
 void CaptureGameScreen() {
     DeleteSoftImageHandle(gScreenCapture);
-    gScreenCapture = CreateSoftImageARGB8(gScreenSize.width, gScreenSize.height);
+    // The game area lies inside the back buffer, so the copy writes every pixel.
+    gScreenCapture =
+        CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
     CopyScreenToSoftImage(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
                           gScreenOrigin.y + gScreenSize.height, gScreenCapture);
 }

@@ -29,19 +29,19 @@ constexpr int kTypeTwoSliders[] = {23, 24, 25, 26, 27, 29, 71, 81, 238, 239};
 void LoadPagePictures() {
     ConfigScreenState& s = ConfigState();
     const bool voice = s.voicePage;
-    LoadScreenPicture(s.base, voice ? "sys_pv1" : "sys_cfg1", false);
-    LoadScreenPicture(s.on, voice ? "sys_pv2" : "sys_cfg2", false);
-    LoadScreenPicture(s.hover, voice ? "sys_pv4" : "sys_cfg4", true);
+    LoadScreenPicture(s.base, voice ? "sys_pv1" : "sys_cfg1");
+    LoadScreenPicture(s.on, voice ? "sys_pv2" : "sys_cfg2");
+    LoadScreenPicture(s.hover, voice ? "sys_pv4" : "sys_cfg4");
 }
 
 void LoadPictures() {
     ConfigScreenState& s = ConfigState();
     LoadPagePictures();
-    LoadScreenPicture(s.knob, "sys_cfg3", false);
+    LoadScreenPicture(s.knob, "sys_cfg3");
     s.knobWidth = s.knob.width;
-    LoadScreenPicture(s.sample, "sys_cfg_sample", true);
+    LoadScreenPicture(s.sample, "sys_cfg_sample");
     for (int i = 0; i < kConfigHintPictureCount; ++i)
-        LoadScreenPicture(s.hints[static_cast<size_t>(i)], "CFG_OM" + std::to_string(i + 1), true);
+        LoadScreenPicture(s.hints[static_cast<size_t>(i)], "CFG_OM" + std::to_string(i + 1));
 }
 
 template <typename Action> void ForEachPicture(Action action) {

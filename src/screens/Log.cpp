@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "app/Input.h"
 #include "core/FilePictures.h"
 #include "core/InputState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
@@ -57,8 +59,9 @@ void Draw(int x, int y, int graph) {
 
 int MakeBackdrop() {
     const int* dark = &gSystemLayout[kSystemLayoutBacklogDark];
-    if (dark[3] == 0) return LoadOptionalImage("sys_bl_base");
-    const int soft = CreateSoftImageARGB8(gScreenSize.width, gScreenSize.height);
+    if (dark[3] == 0) return LoadCachedScreenPicture("sys_bl_base");
+    const int soft =
+        CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
     const uint32_t colour = static_cast<uint32_t>(dark[3] & 0xFF) << 24 | static_cast<uint32_t>(dark[0] & 0xFF) << 16 |
                             static_cast<uint32_t>(dark[1] & 0xFF) << 8 | static_cast<uint32_t>(dark[2] & 0xFF);
     FillSoftImageRect(soft, 0, 0, gScreenSize.width, gScreenSize.height, colour);
@@ -72,7 +75,7 @@ void MeasureBarPictures() {
     PictureSize(gBacklogBarImages[kBacklogThumb], &unused, &s.thumbHeight);
     PictureSize(gBacklogBarImages[kBacklogVoiceButton], &s.voiceButtonWidth, &s.voiceButtonHeight);
     if (gSystemLayout[kSystemLayoutBacklogType] == 0) return;
-    s.highlightImage = LoadOptionalImage("sys_bl_om");
+    s.highlightImage = LoadCachedScreenPicture("sys_bl_om");
     if (s.highlightImage != -1) PictureSize(s.highlightImage, &s.arrowWidth, &s.arrowHeight);
 }
 

@@ -1,13 +1,13 @@
 // The save and load screen: opening and closing, its pictures and its geometry.
 #include <algorithm>
 
-#include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/Init.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/GraphCache.h"
 #include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Mmx.h"
@@ -44,13 +44,9 @@ void MakeGraph(SaveScreenPicture& picture) {
 
 // The picture over a copy of the captured game, so that its transparent parts show the game.
 int ComposeOverCapture(int soft) {
-    int width = 0;
-    int height = 0;
-    if (soft == -1 || gScreenCapture == -1 || GetSoftImageDimensions(gScreenCapture, &width, &height) != 0)
-        return soft;
-    int composed = CreateSoftImageARGB8(width, height);
+    if (soft == -1) return soft;
+    int composed = DuplicateSoftImage(gScreenCapture, SoftImageFormat::ARGB8);
     if (composed == -1) return soft;
-    TransferSoftImageRect(composed, 0, 0, gScreenCapture, 0, 0, width, height);
     AlphaBlendSoftImageClipped(composed, 0, 0, soft);
     DeleteSoftImageHandle(soft);
     return composed;
@@ -58,8 +54,8 @@ int ComposeOverCapture(int soft) {
 
 // The load mode's own slot frame when the game has one, else the save mode's.
 int LoadFramePicture(int mode, const char* saveName, const char* loadName) {
-    if (mode == kLoadMode && ImageExists(loadName) != 0) return LoadImageFromArchives(loadName);
-    return LoadImageFromArchives(saveName);
+    const int own = mode == kLoadMode ? LoadCachedScreenPicture(loadName) : -1;
+    return own != -1 ? own : LoadCachedScreenPicture(saveName);
 }
 
 void LoadModePictures(int mode, bool overCapture) {
@@ -67,9 +63,9 @@ void LoadModePictures(int mode, bool overCapture) {
     FreePicture(gSaveScreen.base);
     FreePicture(gSaveScreen.on);
     FreePicture(gSaveScreen.hover);
-    gSaveScreen.base.soft = LoadImageFromArchives(save ? "sys_sv1" : "sys_ld1");
-    gSaveScreen.on.soft = LoadImageFromArchives(save ? "sys_sv2" : "sys_ld2");
-    gSaveScreen.hover.soft = LoadOptionalImage(save ? "sys_sv_on" : "sys_ld_on");
+    gSaveScreen.base.soft = LoadCachedScreenPicture(save ? "sys_sv1" : "sys_ld1");
+    gSaveScreen.on.soft = LoadCachedScreenPicture(save ? "sys_sv2" : "sys_ld2");
+    gSaveScreen.hover.soft = LoadCachedScreenPicture(save ? "sys_sv_on" : "sys_ld_on");
     gSaveScreen.hoverMissing = gSaveScreen.hover.soft == -1;
     if (overCapture) {
         gSaveScreen.base.soft = ComposeOverCapture(gSaveScreen.base.soft);
@@ -186,7 +182,7 @@ void OpenSaveLoadScreen(int mode, int noTransition) {
     gSaveScreenMode = mode == kSaveMode ? kSaveMode : kLoadMode;
     LoadSaveScreenParts(gSaveScreenMode, true);
     CreatePreview();
-    gSaveScreen.latest.soft = LoadOptionalImage("sys_sv_latest");
+    gSaveScreen.latest.soft = LoadCachedScreenPicture("sys_sv_latest");
     MakeGraph(gSaveScreen.latest);
     CreateSlotPictures();
     ShowSavePage(ShownPage(gSaveScreenMode == kSaveMode ? gRememberedSavePage : gRememberedLoadPage));

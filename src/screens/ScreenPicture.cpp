@@ -1,11 +1,11 @@
 #include "screens/ScreenPicture.h"
 
-#include "core/FilePictures.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
+#include "scene/GraphCache.h"
 
-bool LoadScreenPicture(ScreenPicture& picture, const std::string& name, bool optional) {
-    AdoptScreenPicture(picture, optional ? LoadOptionalImage(name) : LoadImageFromArchives(name));
+bool LoadScreenPicture(ScreenPicture& picture, const std::string& name) {
+    AdoptScreenPicture(picture, LoadCachedScreenPicture(name));
     return picture.soft != -1;
 }
 

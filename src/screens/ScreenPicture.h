@@ -11,9 +11,9 @@ struct ScreenPicture {
     int height = 0;
 };
 
-// Replaces the picture with the one named; a missing optional picture leaves it empty (-1)
-// without a report. true when it loaded.
-bool LoadScreenPicture(ScreenPicture& picture, const std::string& name, bool optional);
+// Replaces the picture with the one named, through the picture cache; a missing picture leaves
+// it empty (-1) without a report. true when it loaded.
+bool LoadScreenPicture(ScreenPicture& picture, const std::string& name);
 // Takes a soft image the caller made (and gives up owning it).
 void AdoptScreenPicture(ScreenPicture& picture, int soft);
 void RemakeScreenGraph(ScreenPicture& picture);

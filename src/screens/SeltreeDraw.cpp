@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/FilePictures.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/TextAtlas.h"
 #include "screens/Seltree.h"
@@ -34,10 +34,8 @@ void RemakeGraph(FlowPicture& picture) {
     picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
 }
 
-// The click picture is never drawn, and a game may leave it out.
 int LoadViewPicture(const std::string& name, int which) {
-    const std::string full = name + kViewSuffixes[which];
-    return which == kViewClick ? LoadOptionalImage(full) : LoadImageFromArchives(full);
+    return LoadCachedScreenPicture(name + kViewSuffixes[which]);
 }
 
 void SizeOf(const FlowPicture& picture, int* width, int* height) {
@@ -92,7 +90,7 @@ void RenderFlowchartNodeTexts() {
         const FlowNode& node = gFlowchart.definition.nodes[static_cast<size_t>(index)];
         if (node.open) DrawLabel(node, image);
         if (gFlowchart.level == kItemView && node.open && !node.image.empty()) {
-            const int picture = LoadImageFromArchives(node.image);
+            const int picture = LoadCachedScreenPicture(node.image);
             BlitSoftImage(image, node.ix, node.iy, picture);
             DeleteSoftImageHandle(picture);
         }
@@ -113,8 +111,7 @@ void LoadFlowchartNavigationImages() {
             name = "PG_P" + std::to_string(tab + 1) + ((i - kNavFirstTab) % 2 != 0 ? "_ONM" : "");
         }
         // A game with fewer pages leaves out the tabs it never shows.
-        gFlowchart.navigation[i].soft =
-            i < kNavFirstTab ? LoadImageFromArchives(name) : LoadOptionalImage(name);
+        gFlowchart.navigation[i].soft = LoadCachedScreenPicture(name);
     }
     SizeOf(gFlowchart.navigation[kNavLeft], &gFlowchart.arrowWidth, &gFlowchart.arrowHeight);
     SizeOf(gFlowchart.navigation[kNavFirstTab], &gFlowchart.tabWidth, &gFlowchart.tabHeight);

@@ -82,7 +82,7 @@ void RenderText(const std::string& text) {
     ConfirmPanel& p = Panel();
     if (!text.empty() && text[0] == '>') {
         p.showsPicture = true;
-        LoadScreenPicture(p.text, text.substr(1), false);
+        LoadScreenPicture(p.text, text.substr(1));
         return;
     }
     p.showsPicture = false;
@@ -271,7 +271,7 @@ void OpenConfirmPanel(const std::string& text, int type) {
 
     ConfirmPanel& p = Panel();
     for (int i = 0; i < kPictureCount; ++i)
-        LoadScreenPicture(p.pictures[i], kPictureNames[i], i != kPanel);
+        LoadScreenPicture(p.pictures[i], kPictureNames[i]);
     const ScreenPicture& sizing = p.pictures[kNo].soft != -1 ? p.pictures[kNo] : p.pictures[kOne];
     p.layout = ComputeConfirmPanelLayout(type, p.pictures[kPanel].width, p.pictures[kPanel].height,
                                          sizing.width, sizing.height);

@@ -16,6 +16,7 @@
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
+#include "scene/GraphCache.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -164,10 +165,10 @@ void LoadPictures() {
         const bool axis = i >= kAxisPictures && i < kDarkPicture;
         const bool text = (i >= kTextOff && i <= kTextWindowCover) || i >= kHelpPicture;
         if (kPictureNames[i][0] == '\0' || (axis && !axisPictures) || (text && !textPictures)) continue;
-        v.pictures[i].soft = LoadOptionalImage(kPictureNames[i]);
+        v.pictures[i].soft = LoadCachedScreenPicture(kPictureNames[i]);
     }
     const char* panel = Layout().scrollMode && ImageExists("bigcv_panel") != 0 ? "bigcv_panel" : "charview_panel";
-    if (ImageExists(panel) != 0) v.pictures[kPanelPicture].soft = LoadOptionalImage(panel);
+    if (ImageExists(panel) != 0) v.pictures[kPanelPicture].soft = LoadCachedScreenPicture(panel);
     if (Layout().hasDark) {
         const int* d = Layout().dark;
         const int soft = CreateSoftImageARGB8(gScreenSize.width, gScreenSize.height);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/FilePictures.h"
+#include "core/Global.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -42,7 +43,7 @@ void LoadPagePictures() {
     for (int i = 0; i < kPagePictureCount; ++i) {
         FreeViewerPicture(gViewer.pages[i]);
         const std::string name = GetArgField(list, i);
-        if (!name.empty()) gViewer.pages[i].soft = LoadImageFromArchives(name);
+        if (!name.empty()) gViewer.pages[i].soft = LoadCachedScreenPicture(name);
     }
 }
 
@@ -52,7 +53,7 @@ void BlendPercentPicture() {
     const int percent = d.cgTotal > 0 ? d.cgSeen * 100 / d.cgTotal : 0;
     char name[16];
     std::snprintf(name, sizeof name, "percent%03d", percent);
-    int picture = LoadImageFromArchives(name);
+    int picture = LoadCachedScreenPicture(name);
     AlphaBlendSoftImageClipped(gViewer.pages[kPageNormal].soft, d.percentAt.x, d.percentAt.y, picture);
     FreeSoft(picture);
 }
@@ -73,7 +74,7 @@ void BlendThumbnails() {
 }
 
 int LoadCover(int& cover, const std::string& name) {
-    if (cover == -1 && !name.empty()) cover = LoadImageFromArchives(name);
+    if (cover == -1 && !name.empty()) cover = LoadCachedScreenPicture(name);
     return cover;
 }
 
@@ -131,7 +132,7 @@ void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip) {
 void DrawSubNumbers() {
     const ViewerDefinition& d = gViewerDefinition;
     if (d.subNumberType == 0) return;
-    int strip = d.subNumberStrip.empty() ? -1 : LoadImageFromArchives(d.subNumberStrip);
+    int strip = d.subNumberStrip.empty() ? -1 : LoadCachedScreenPicture(d.subNumberStrip);
     const ViewerEntry* entries = CurrentEntries();
     for (int slot = 0; slot < d.slotCount; ++slot) {
         if (entries[slot].state == kNoEntry) continue;
@@ -167,7 +168,7 @@ void FreeViewerPictures() {
 void LoadTrackPictures() {
     for (int i = 0; i < gViewerDefinition.trackCount; ++i) {
         FreeViewerPicture(gViewer.tracks[i]);
-        gViewer.tracks[i].soft = LoadImageFromArchives(gViewerDefinition.trackPictures[i]);
+        gViewer.tracks[i].soft = LoadCachedScreenPicture(gViewerDefinition.trackPictures[i]);
     }
 }
 
@@ -193,7 +194,7 @@ void BuildViewerPage() {
     }
     DrawSubNumbers();
     if (gViewer.strip.soft == -1 && !d.percentPictures && !d.percentStrip.empty())
-        gViewer.strip.soft = LoadImageFromArchives(d.percentStrip);
+        gViewer.strip.soft = LoadCachedScreenPicture(d.percentStrip);
     RecreateViewerGraphs();
 }
 

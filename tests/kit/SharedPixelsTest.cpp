@@ -52,6 +52,46 @@ TEST_F(SharedPicturePixels, WritingThePictureLeavesItsGraphAsMade) {
     }
 }
 
+// A fill or a copy over the whole picture takes fresh bytes instead of copying the shared ones;
+// one over a part copies them first, so the rest of the picture is kept.
+TEST_F(SharedPicturePixels, WholeAndPartialOverwritesOfASharedPicture) {
+    const auto blue = [](int, int) { return kBlue; };
+    const auto leftRed = [](int x, int y) { return x < 2 ? kRed : Pattern(x, y); };
+    const auto leftBlue = [](int x, int y) { return x < 2 ? kBlue : Pattern(x, y); };
+    struct Case {
+        const char* name;
+        int (*write)(int soft, int source);
+        PixelFunction expected;
+    };
+    const Case cases[] = {
+        {"whole fill", [](int soft, int) { return FillSoftImageColor(soft, -1, -1, 9, 9, kRed); },
+         [](int, int) { return kRed; }},
+        {"part fill", [](int soft, int) { return FillSoftImageColor(soft, 0, 0, 2, 2, kRed); }, leftRed},
+        {"whole copy",
+         [](int soft, int source) { return TransferSoftImageRect(soft, 0, 0, source, 0, 0, 4, 2); }, blue},
+        {"part copy",
+         [](int soft, int source) { return TransferSoftImageRect(soft, 0, 0, source, 0, 0, 2, 2); },
+         leftBlue},
+    };
+    const int source = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, blue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int soft = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
+        const int graph = MakeGraphFromSoftImage(soft);
+        const int copy = DuplicateSoftImage(soft, SoftImageFormat::ARGB8);
+        ASSERT_EQ(c.write(soft, source), 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(SoftPixel(soft, x, y), c.expected(x, y)) << x << "," << y;
+                EXPECT_EQ(SoftPixel(copy, x, y), Pattern(x, y)) << x << "," << y;
+            }
+        ExpectGraphShows(graph, Pattern);
+        DeleteSoftImageHandle(soft);
+        DeleteSoftImageHandle(copy);
+    }
+    DeleteSoftImageHandle(source);
+}
+
 TEST_F(SharedPicturePixels, CopyingTheScreenIntoAGraphLeavesThePictureAndItsOtherGraphs) {
     const int soft = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
     const int target = MakeGraphFromSoftImage(soft);

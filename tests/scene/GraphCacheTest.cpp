@@ -175,6 +175,39 @@ TEST_F(PictureCacheTest, MissingPicturesAndFlushes) {
     EXPECT_EQ(gPictureCache.usedKb, 0);
 }
 
+// A screen's picture is decoded once and kept with the scene's, never toned, never taken for a
+// scene picture of the same name; each caller gets its own image over the kept bytes.
+TEST_F(PictureCacheTest, ScreenPicturesAreKeptUntonedAndApartFromTheScene) {
+    OpenPictures({FlatPicture("SYS_BASE", 2, 2, 0xFF808080)});
+    gVarS[ColourTone] = 1 << 24 | 128 << 16 | 128 << 8 | 128;
+    const int scene = Load("SYS_BASE");
+    EXPECT_EQ(FirstPixel(scene), (std::array<uint8_t, 4>{64, 64, 64, 0xFF}));
+
+    const int first = LoadCachedScreenPicture("sys_base");
+    ASSERT_GE(first, 0);
+    const int held = gPictureCache.count;
+    const int second = LoadCachedScreenPicture("SYS_BASE");
+    ASSERT_GE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(gPictureCache.count, held) << "found again, not decoded again";
+    EXPECT_EQ(ReadSoftImagePixels(second), ReadSoftImagePixels(first)) << "one set of bytes";
+    EXPECT_EQ(FirstPixel(first), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF})) << "untoned";
+
+    GetSoftImagePixels(first)[0] = 1;
+    EXPECT_EQ(FirstPixel(second), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}))
+        << "a write stays with its image";
+    DeleteSoftImageHandle(first);
+    DeleteSoftImageHandle(second);
+    const int third = LoadCachedScreenPicture("SYS_BASE");
+    EXPECT_EQ(FirstPixel(third), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}));
+    EXPECT_EQ(gPictureCache.count, held) << "the cache keeps it when its screen closes";
+    DeleteSoftImageHandle(third);
+
+    EXPECT_EQ(LoadCachedScreenPicture("SYS_NONE"), -1);
+    EXPECT_TRUE(messages_.empty()) << "a screen picture a game leaves out is no fault";
+    EXPECT_EQ(FirstPixel(Load("SYS_BASE")), (std::array<uint8_t, 4>{64, 64, 64, 0xFF}));
+}
+
 TEST_F(PictureCacheTest, RecreatingGraphsKeepsTheCachedPictures) {
     OpenPictures({FlatPicture("HERE", 2, 2, 0xFF000000)});
     int soft = Load("HERE");

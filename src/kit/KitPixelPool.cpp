@@ -1,0 +1,104 @@
+#include "kit/KitPixelPool.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Smaller blocks come from the heap, which keeps its pages anyway (the program fixes glibc's
+// threshold for a mapping of a block's own at this size).
+constexpr size_t kSmallestKeptBlock = 128 * 1024;
+// Room for what the save screen makes afresh at each opening (four 1280 x 720 pictures: the
+// capture of the game, the two pictures composed over it and the fade's capture; ten slot
+// pictures) and for the pictures it decodes the first time.
+constexpr size_t kKeptBytes = size_t{20} * 1024 * 1024;
+// The moments the pool serves come in quick succession; a block that no picture asked for in
+// a second of frames goes back, so that it adds nothing to the peaks of what is not
+// pictures (the glyph atlas, sounds).
+constexpr long kIdlePresents = 60;
+
+struct KeptBlock {
+    uint8_t* bytes;
+    size_t size;
+    long keptSince; // in presents
+};
+
+// Kept blocks never lift the memory that large blocks take, in use and kept together, above
+// the most that was ever in use at once: a picture that needs more than that frees kept blocks
+// first, so the pool costs no memory that the game would not have needed anyway.
+struct Pool {
+    std::mutex lock;
+    std::deque<KeptBlock> blocks; // the newest last
+    size_t keptBytes = 0;
+    size_t usedBytes = 0;
+    size_t mostUsedBytes = 0;
+    long presents = 0;
+
+    void FreeOldest() {
+        std::free(blocks.front().bytes);
+        keptBytes -= blocks.front().size;
+        blocks.pop_front();
+    }
+};
+
+// Never destroyed: pictures held by other static tables give their bytes back at exit, after
+// a static pool would be gone.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+} // namespace
+
+uint8_t* TakePixelBytes(size_t size) {
+    if (size < kSmallestKeptBlock) return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (auto it = pool.blocks.rbegin(); it != pool.blocks.rend(); ++it) {
+        if (it->size != size) continue;
+        uint8_t* bytes = it->bytes;
+        pool.keptBytes -= size;
+        pool.usedBytes += size;
+        pool.blocks.erase(std::next(it).base());
+        return bytes;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+    if (!bytes) return nullptr;
+    pool.usedBytes += size;
+    if (pool.usedBytes > pool.mostUsedBytes) pool.mostUsedBytes = pool.usedBytes;
+    while (!pool.blocks.empty() && pool.usedBytes + pool.keptBytes > pool.mostUsedBytes) pool.FreeOldest();
+    return bytes;
+}
+
+void ReturnPixelBytes(uint8_t* bytes, size_t size) {
+    if (!bytes) return;
+    if (size < kSmallestKeptBlock) {
+        std::free(bytes);
+        return;
+    }
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.usedBytes -= size;
+    if (size > kKeptBytes) {
+        std::free(bytes);
+        return;
+    }
+    pool.blocks.push_back({bytes, size, pool.presents});
+    pool.keptBytes += size;
+    while (pool.keptBytes > kKeptBytes) pool.FreeOldest();
+}
+
+void AgePixelPool() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    ++pool.presents;
+    while (!pool.blocks.empty() && pool.presents - pool.blocks.front().keptSince > kIdlePresents)
+        pool.FreeOldest();
+}
+
+size_t PooledPixelBytes() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.keptBytes;
+}

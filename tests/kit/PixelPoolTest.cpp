@@ -1,0 +1,68 @@
+// Large picture blocks that are given back are handed out again for the next picture of their
+// size, but never held when memory is wanted for more than was ever in use at once, nor for
+// long.
+#include <gtest/gtest.h>
+
+#include "kit/KitPixelPool.h"
+
+namespace {
+
+constexpr size_t kMegabyte = 1024 * 1024;
+
+// Empties the pool: a second of frames with no picture asking for its blocks.
+void EmptyPool() {
+    for (int i = 0; i < 61; ++i) AgePixelPool();
+    ASSERT_EQ(PooledPixelBytes(), 0u);
+}
+
+TEST(PixelPool, AGivenBackBlockServesTheNextRequestOfItsSizeOnly) {
+    EmptyPool();
+    uint8_t* first = TakePixelBytes(kMegabyte);
+    uint8_t* other = TakePixelBytes(2 * kMegabyte);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    ReturnPixelBytes(first, kMegabyte);
+    ReturnPixelBytes(other, 2 * kMegabyte);
+    EXPECT_EQ(PooledPixelBytes(), 3 * kMegabyte);
+    uint8_t* again = TakePixelBytes(kMegabyte);
+    EXPECT_EQ(again, first) << "the same pages, already faulted in";
+    uint8_t* otherAgain = TakePixelBytes(2 * kMegabyte);
+    EXPECT_EQ(otherAgain, other);
+    EXPECT_EQ(PooledPixelBytes(), 0u);
+    ReturnPixelBytes(again, kMegabyte);
+    ReturnPixelBytes(otherAgain, 2 * kMegabyte);
+    EmptyPool();
+}
+
+TEST(PixelPool, SmallBlocksAreNeverKept) {
+    EmptyPool();
+    uint8_t* small = TakePixelBytes(64 * 1024);
+    ASSERT_NE(small, nullptr);
+    ReturnPixelBytes(small, 64 * 1024);
+    EXPECT_EQ(PooledPixelBytes(), 0u);
+}
+
+TEST(PixelPool, KeptBlocksGoBackWhenMoreIsNeededThanEverBeforeOrAfterASecond) {
+    EmptyPool();
+    uint8_t* a = TakePixelBytes(kMegabyte);
+    uint8_t* b = TakePixelBytes(kMegabyte);
+    ReturnPixelBytes(a, kMegabyte);
+    ReturnPixelBytes(b, kMegabyte);
+    ASSERT_EQ(PooledPixelBytes(), 2 * kMegabyte);
+    // More than this process ever had in large blocks at once (its pages are never touched).
+    const size_t huge = size_t{1024} * kMegabyte;
+    uint8_t* big = TakePixelBytes(huge);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(PooledPixelBytes(), 0u) << "kept blocks would raise the peak";
+    ReturnPixelBytes(big, huge);
+    EXPECT_EQ(PooledPixelBytes(), 0u) << "a block larger than the pool is never kept";
+
+    uint8_t* c = TakePixelBytes(kMegabyte);
+    ReturnPixelBytes(c, kMegabyte);
+    for (int i = 0; i < 60; ++i) AgePixelPool();
+    EXPECT_EQ(PooledPixelBytes(), kMegabyte) << "kept through a second of frames";
+    AgePixelPool();
+    EXPECT_EQ(PooledPixelBytes(), 0u);
+}
+
+} // namespace

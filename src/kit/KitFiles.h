@@ -48,6 +48,25 @@ class LazyZeroMemory {
 
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
+// The same for a file written in pieces, so that a large file is never held whole: the pieces
+// go to a temporary file beside the path, which Commit syncs and renames over it. A failed
+// write, or no Commit, leaves the old file as it was and no temporary file behind.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::string& utf8Path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+    // False once any piece failed; the later ones are not written.
+    bool Write(const void* data, size_t size);
+    bool Commit();
+
+  private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool ok_ = true;
+};
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
 // Swaps the contents of two files by their names, and syncs the folder. Where the file system

@@ -1,6 +1,7 @@
 // Building the glyph atlas of a 24-point message font: the whole build (every glyph rendered,
-// blurred, and the cache written), the glyphs alone, FreeType rendering the same glyphs bare,
-// and reading the cache back. Run: build with -DTOLV_BENCH=ON in Release, then
+// blurred, and the cache written piece by piece), the cells alone as the cache's completion makes
+// them, FreeType rendering the same glyphs bare (the baseline the cells' ratio is printed
+// against), and reading the cache back. Run: build with -DTOLV_BENCH=ON in Release, then
 // build/bench_glyph_atlas.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BareFreeType.h"
+#include "RatioReport.h"
 #include "core/Global.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
@@ -68,19 +70,21 @@ void BuildWholeAtlas(benchmark::State& state) {
     for (auto _ : state) {
         FreeAtlas(state);
         BuildFontAtlas();
+        CompleteFontAtlas();
         benchmark::DoNotOptimize(gFontAtlas.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(AtlasCodes().size()));
 }
 
-void RenderAtlasGlyphs(benchmark::State& state) {
+// Each cell into one reused cell of memory, as the cache's completion makes the cells nobody drew.
+void MakeCells(benchmark::State& state) {
     AtlasSetting setting;
-    gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph), 0);
     SetGlyphFont(gFontName, gFontSize, 0);
+    std::vector<uint8_t> cell(static_cast<size_t>(gGlyphCell.bytesPerGlyph));
     const std::vector<int> codes = AtlasCodes();
     for (auto _ : state) {
         for (int code : codes)
-            RenderGlyph(code, 0);
+            RenderGlyphIntoCell(code, cell.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(codes.size()));
@@ -92,6 +96,7 @@ void RenderWithFreeTypeBare(benchmark::State& state) { RenderCodesWithFreeTypeBa
 void LoadAtlasCache(benchmark::State& state) {
     AtlasSetting setting;
     BuildFontAtlas();
+    CompleteFontAtlas();
     for (auto _ : state) {
         FreeAtlas(state);
         LoadOrBuildFontAtlas();
@@ -102,7 +107,11 @@ void LoadAtlasCache(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BuildWholeAtlas)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(RenderAtlasGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderWithFreeTypeBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeCells)->Name("MakeCells/vs_RenderWithFreeTypeBare")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildWholeAtlas)->Name("BuildWholeAtlas/vs_RenderWithFreeTypeBare")->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(LoadAtlasCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char** argv) {
+    return RunBenchmarksWithRatios(argc, argv);
+}

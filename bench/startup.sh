@@ -2,11 +2,13 @@
 # Process-level figures of the Release build on the sample game: the time from exec to the
 # first frames (a replay writes the variables at frame 2, after the first presents; the file's
 # time stamp marks the moment) and to the end of the run, with and without the glyph cache,
-# beside a bare exec; and the peak resident memory playing the sample's story headless and
-# sitting on its first page in a window under Xvfb.
+# beside a bare exec measured in the same run, and the first frames' time as a ratio of it; and
+# the peak resident memory playing the sample's whole story (sample/story.replay) headless, with
+# and without the glyph cache, and sitting on its first page in a window under Xvfb.
 # Run: bench/startup.sh [build folder, default build-bench]
 set -euo pipefail
 build=$(realpath "${1:-build-bench}")
+story=$(realpath "$(dirname "$0")/../sample/story.replay")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"/{config,runtime,cache}
@@ -15,13 +17,6 @@ cd "$work"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache HOME=$work
 
 printf '2 variables %s/frame2.txt\n3 quit\n' "$work" >first-frame.txt
-{
-    for page in $(seq 0 19); do
-        echo "$((30 + 30 * page)) press left 640 360"
-        echo "$((31 + 30 * page)) release left 640 360"
-    done
-    echo "641 quit"
-} >story.txt
 
 # Median of five runs of the command, in milliseconds: "to the first frames / to the end".
 median_ms() {
@@ -43,8 +38,12 @@ median_ms() {
     echo "${first:-?} ms / ${total} ms"
 }
 
-without_cache() {
+delete_cache() {
     find "$work/cache" -name '_FONTSET.*' -delete
+}
+
+without_cache() {
+    delete_cache
     TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv"
 }
 
@@ -54,8 +53,15 @@ TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv" >/dev/null 2>&1 || t
 warm=$(median_ms env TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv")
 echo "exec to the first frames / to the end, with the glyph cache:    ${warm} (bare exec: ${baseline})"
 echo "exec to the first frames / to the end, without the glyph cache: ${cold}"
+awk -v warm="${warm%% *}" -v cold="${cold%% *}" -v bare="${baseline%% *}" 'BEGIN {
+    if (bare > 0) printf "first frames as a multiple of the bare exec: %.1f x with the glyph cache, %.1f x without\n", warm / bare, cold / bare
+}'
 
-/usr/bin/time -o rss.txt -f %M env TOLV_KIT=headless TOLV_REPLAY=story.txt "$build/tolv" >/dev/null 2>&1 || true
-echo "peak RSS playing the story headless: $(($(tail -1 rss.txt) / 1024)) MB"
-xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/time -o rss.txt -f %M timeout -s INT 5 "$build/tolv" >/dev/null 2>&1 || true
-echo "peak RSS on the first page in a window under Xvfb: $(($(tail -1 rss.txt) / 1024)) MB"
+peak_mb() {
+    /usr/bin/time -o rss.txt -f %M "$@" >/dev/null 2>&1 || true
+    echo "$(($(tail -1 rss.txt) / 1024)) MB"
+}
+echo "peak RSS playing the story headless: $(peak_mb env TOLV_KIT=headless TOLV_REPLAY="$story" "$build/tolv")"
+delete_cache
+echo "the same without the glyph cache (completed at the end): $(peak_mb env TOLV_KIT=headless TOLV_REPLAY="$story" "$build/tolv")"
+echo "peak RSS on the first page in a window under Xvfb: $(peak_mb xvfb-run -a -s "-screen 0 1920x1080x24" timeout -s INT 5 "$build/tolv")"

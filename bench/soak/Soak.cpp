@@ -1,14 +1,18 @@
 // The soak run: plays a game headless for a given number of minutes with seeded random input
 // (moves, clicks, the wheel, keys, dropped scripts, the window menu) and prints the memory the
-// process holds at the start, the middle and the end, and every frame slower than a limit.
-// A game the random player ends (the exit item) is started again until the time is up.
+// process holds at the start and at the end of every minute, and the slowest frames with what
+// the game was doing in them. A game that ends (the exit item, a replay's quit) is started
+// again until the time is up.
 //
-//   tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS]
+//   tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS] [REPLAY]
 //
 // DATA_FOLDER is the game's data folder ("ソルヴェナA"); it is copied into a temporary folder
-// first, so nothing the run writes (saves, settings, caches) touches it.
+// first, so nothing the run writes (saves, settings, caches) touches it. REPLAY, a replay file
+// such as the sample's story (sample/story.replay), is played by the first start instead of
+// random input, so the run passes through every scene of the story once.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Replay.h"
+#include "core/Global.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
@@ -38,9 +44,19 @@ constexpr int kPumpsBeforeTiming = 2;
 // The memory at the start is taken once the first scene is up, one virtual second in.
 constexpr int kPumpOfStartMemory = 60;
 
+// What the game was doing when a frame started: its modes and where its main script was.
+struct FrameContext {
+    int gameMode = 0;
+    int overlayMode = 0;
+    std::string script;
+    int line = 0;
+    int position = 0;
+};
+
 struct SlowFrame {
     long frame;
     double milliseconds;
+    FrameContext context;
 };
 
 struct SoakRun {
@@ -52,16 +68,20 @@ struct SoakRun {
 
     long frames = 0;
     long slowFrames = 0;
-    double slowestMs = 0;
-    std::vector<SlowFrame> slowList;
+    // The slowest frames, slowest first.
+    std::vector<SlowFrame> slowest;
+    FrameContext frameContext;
     Clock::time_point lastPump;
     int pumpsThisStart = 0;
+    std::vector<ReplayAction> replay;
+    bool playingReplay = false;
     bool leftHeld = false;
     bool rightHeld = false;
     int heldKey = -1;
 
     long rssStartKb = -1;
-    long rssMiddleKb = -1;
+    // At the end of each whole minute, then at the end.
+    std::vector<long> rssByMinuteKb;
     long rssEndKb = -1;
     int starts = 0;
 };
@@ -119,32 +139,77 @@ void PlayRandomInput() {
     }
 }
 
+FrameContext CurrentContext() {
+    const ScriptSlot& main = gScriptSlots[0];
+    return {gGameMode, gOverlayMode, main.name, main.line, main.pos};
+}
+
+// Keeps the frame among the slowest when it is one of them.
+void NoteSlowFrame(const SlowFrame& frame) {
+    auto slower = [](const SlowFrame& a, const SlowFrame& b) { return a.milliseconds > b.milliseconds; };
+    auto at = std::upper_bound(gRun.slowest.begin(), gRun.slowest.end(), frame, slower);
+    if (at - gRun.slowest.begin() >= kSlowFramesListed) return;
+    gRun.slowest.insert(at, frame);
+    if (gRun.slowest.size() > static_cast<size_t>(kSlowFramesListed)) gRun.slowest.pop_back();
+}
+
 void NoteFrameTime(Clock::time_point now) {
     if (++gRun.pumpsThisStart > kPumpsBeforeTiming) {
         const double ms = std::chrono::duration<double, std::milli>(now - gRun.lastPump).count();
-        if (ms > gRun.slowestMs) gRun.slowestMs = ms;
-        if (ms > gRun.frameLimitMs) {
-            ++gRun.slowFrames;
-            if (gRun.slowList.size() < kSlowFramesListed) gRun.slowList.push_back({gRun.frames, ms});
-        }
+        if (ms > gRun.frameLimitMs) ++gRun.slowFrames;
+        NoteSlowFrame({gRun.frames, ms, gRun.frameContext});
     }
     gRun.lastPump = now;
+    gRun.frameContext = CurrentContext();
+}
+
+void NoteMemory(Clock::time_point now) {
+    if (gRun.rssStartKb < 0 && gRun.frames >= kPumpOfStartMemory) gRun.rssStartKb = ResidentKilobytes();
+    const auto minute = std::chrono::minutes(static_cast<long>(gRun.rssByMinuteKb.size() + 1));
+    if (now >= gRun.start + minute) gRun.rssByMinuteKb.push_back(ResidentKilobytes());
 }
 
 // Runs before every window-message pump, that is once per main-loop iteration.
-void Pump(int) {
+void Pump(int pumpIndex) {
     const Clock::time_point now = Clock::now();
     NoteFrameTime(now);
     ++gRun.frames;
-    if (gRun.rssStartKb < 0 && gRun.frames >= kPumpOfStartMemory) gRun.rssStartKb = ResidentKilobytes();
-    if (gRun.rssMiddleKb < 0 && now >= gRun.start + (gRun.end - gRun.start) / 2)
-        gRun.rssMiddleKb = ResidentKilobytes();
+    NoteMemory(now);
     if (now >= gRun.end) {
         gRun.rssEndKb = ResidentKilobytes();
         HeadlessCloseWindow();
         return;
     }
-    PlayRandomInput();
+    if (gRun.playingReplay)
+        RunDueReplayActions(pumpIndex);
+    else
+        PlayRandomInput();
+}
+
+std::vector<ReplayAction> ReadReplay(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ReplayAction> actions;
+    std::string problem;
+    if (!in || !ParseReplay(text, fs::current_path().string(), &actions, &problem))
+        std::fprintf(stderr, "tolv_soak: the replay %s cannot be played: %s\n", path.c_str(),
+                     in ? problem.c_str() : "it cannot be read");
+    return actions;
+}
+
+void PrintReport(double minutes, unsigned seed) {
+    std::printf("soak: %.1f minutes, seed %u, %ld frames, %d start(s)\n", minutes, seed, gRun.frames,
+                gRun.starts);
+    std::printf("resident memory: start %ld KiB, end %ld KiB; by minute:", gRun.rssStartKb, gRun.rssEndKb);
+    for (long kb : gRun.rssByMinuteKb)
+        std::printf(" %ld", kb);
+    std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
+    for (const SlowFrame& slow : gRun.slowest) {
+        const FrameContext& c = slow.context;
+        std::printf("  frame %ld: %.2f ms, game mode %d, overlay %d, script %s line %d (record at %d)\n", slow.frame,
+                    slow.milliseconds, c.gameMode, c.overlayMode, SjisToUtf8(c.script).c_str(), c.line,
+                    c.position);
+    }
 }
 
 std::vector<std::string> ScriptNamesToDrop(const fs::path& scriptsFolder) {
@@ -158,8 +223,9 @@ std::vector<std::string> ScriptNamesToDrop(const fs::path& scriptsFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksInOwnMappings();
     if (argc < 2) {
-        std::fputs("usage: tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS]\n", stderr);
+        std::fputs("usage: tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS] [REPLAY]\n", stderr);
         return 2;
     }
     const fs::path data = fs::absolute(argv[1]);
@@ -167,6 +233,10 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1u;
     gRun.frameLimitMs = argc > 4 ? std::atof(argv[4]) : 16.0;
     gRun.random.seed(seed);
+    if (argc > 5) {
+        gRun.replay = ReadReplay(argv[5]);
+        if (gRun.replay.empty()) return 2;
+    }
     if (!fs::exists(data / "_CONFIG.QVX")) {
         std::fprintf(stderr, "tolv_soak: no game definition in %s\n", data.c_str());
         return 2;
@@ -189,8 +259,10 @@ int main(int argc, char** argv) {
     gRun.end =
         gRun.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
     while (Clock::now() < gRun.end) {
-        ++gRun.starts;
         gRun.pumpsThisStart = 0;
+        gRun.playingReplay = gRun.starts == 0 && !gRun.replay.empty();
+        if (gRun.playingReplay) StartReplay(gRun.replay);
+        ++gRun.starts;
         HeadlessSetPumpHook(Pump);
         if (RunProcess() != 0) {
             std::fputs("tolv_soak: the game did not start\n", stderr);
@@ -200,13 +272,6 @@ int main(int argc, char** argv) {
     fs::current_path(data);
     fs::remove_all(root);
 
-    std::printf("soak: %.1f minutes, seed %u, %ld frames, %d start(s)\n", minutes, seed, gRun.frames,
-                gRun.starts);
-    std::printf("resident memory: start %ld KiB, middle %ld KiB, end %ld KiB\n", gRun.rssStartKb,
-                gRun.rssMiddleKb, gRun.rssEndKb);
-    std::printf("slowest frame %.2f ms; %ld frame(s) over %.1f ms\n", gRun.slowestMs, gRun.slowFrames,
-                gRun.frameLimitMs);
-    for (const SlowFrame& slow : gRun.slowList)
-        std::printf("  frame %ld: %.2f ms\n", slow.frame, slow.milliseconds);
+    PrintReport(minutes, seed);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -27,6 +29,12 @@
 namespace {
 
 constexpr int kLogicFrameMs = 16;
+
+// Pictures and sound come and go a few megabytes at a time. glibc raises its threshold for
+// giving a block its own mapping to the largest block freed so far, after which freed pictures
+// are holes in the heap that stay resident (2 MB at the sample's busiest moment); with the
+// threshold fixed, each large block goes back to the system when it is freed.
+constexpr int kOwnMappingBytes = 128 * 1024;
 
 // Lateness is caught up by stepping timers faster, not by running extra frames; beyond
 // these many frames behind it is dropped instead.
@@ -192,6 +200,10 @@ int RunMainLoopIteration() {
     }
     ++gFrameCount;
     return 0;
+}
+
+void KeepLargeBlocksInOwnMappings() {
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }
 
 int RunProcess() {

@@ -7,6 +7,9 @@
 // player asked for the end before it), 1 when it could not be (see EndWithoutPlaying) or an
 // exception ended it.
 int RunProcess();
+// The process's allocator set-up, before anything is allocated: large blocks get mappings of
+// their own that go back to the system when freed.
+void KeepLargeBlocksInOwnMappings();
 // The start-up cannot go on: the line goes to stderr after "tolv: ", the main loop does not
 // run, the shut-down does, and the process ends with status 1. An empty line adds nothing
 // to stderr, for a fault that was already reported there.

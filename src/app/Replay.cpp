@@ -176,12 +176,6 @@ void RunAction(const ReplayAction& action) {
     }
 }
 
-void RunDueActions(int pumpIndex) {
-    ReplayRun& run = Run();
-    while (run.next < run.actions.size() && run.actions[run.next].frame <= pumpIndex)
-        RunAction(run.actions[run.next++]);
-}
-
 template <typename T> void AppendNonZero(std::string& out, char letter, const T* values, int count) {
     for (int i = 0; i < count; ++i)
         if (values[i] != 0) out += letter + std::to_string(i) + '=' + std::to_string(values[i]) + '\n';
@@ -223,7 +217,13 @@ bool ParseReplay(const std::string& text, const std::string& baseFolder, std::ve
 void StartReplay(std::vector<ReplayAction> actions) {
     Run() = ReplayRun{};
     Run().actions = std::move(actions);
-    HeadlessSetPumpHook(RunDueActions);
+    HeadlessSetPumpHook(RunDueReplayActions);
+}
+
+void RunDueReplayActions(int pumpIndex) {
+    ReplayRun& run = Run();
+    while (run.next < run.actions.size() && run.actions[run.next].frame <= pumpIndex)
+        RunAction(run.actions[run.next++]);
 }
 
 int StartReplayFromEnvironment() {

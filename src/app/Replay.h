@@ -54,6 +54,9 @@ bool ParseReplay(const std::string& text, const std::string& baseFolder, std::ve
 int StartReplayFromEnvironment();
 // Installs parsed actions as the pump hook (tests drive the engine in-process with it).
 void StartReplay(std::vector<ReplayAction> actions);
+// The hook StartReplay installs: runs the actions due by this pump. A pump hook of its own
+// (the soak run's) calls it to play the replay beside what it does.
+void RunDueReplayActions(int pumpIndex);
 
 // The variable space as the replay writes it: one NAME=VALUE line for every V, S and G that is
 // not 0 and every F and E flag that is set, in address order.

@@ -241,21 +241,42 @@ void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
     closedir(dir);
 }
 
-bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
-    std::string temporary = utf8Path + kTemporarySuffix;
-    std::vector<char> name(temporary.begin(), temporary.end());
+AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path) : path_(utf8Path) {
+    std::string pattern = utf8Path + kTemporarySuffix;
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = fchmodat(AT_FDCWD, name.data(), 0644, 0) == 0 && rename(name.data(), utf8Path.c_str()) == 0;
+    fd_ = mkstemp(name.data());
+    if (fd_ >= 0) temporary_ = name.data();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ < 0) return;
+    close(fd_);
+    unlink(temporary_.c_str());
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size) {
+    ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, data, size);
+    return ok_;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fd_ < 0) return false;
+    bool ok = ok_ && fsync(fd_) == 0;
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok) ok = fchmodat(AT_FDCWD, temporary_.c_str(), 0644, 0) == 0 && rename(temporary_.c_str(), path_.c_str()) == 0;
     if (!ok) {
-        unlink(name.data());
+        unlink(temporary_.c_str());
         return false;
     }
-    SyncFolderOf(utf8Path);
+    SyncFolderOf(path_);
     return true;
+}
+
+bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
+    AtomicFileWriter file(utf8Path);
+    return file.Write(data, size) && file.Commit();
 }
 
 bool RenameFileDurably(const std::string& from, const std::string& to) {

@@ -55,8 +55,27 @@ FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exac
                          std::string* problem);
 // The same atomic write for a file-system path outside the data folder.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
-// Removes the temporary files that writes of WriteFileAtomically left in a folder when the
-// process died before their rename. Only while no other process may be writing there.
+// The same for a file written in pieces, so that a large file is never held whole: the pieces
+// go to a temporary file beside the path, which Commit syncs and renames over it. A failed
+// write, or no Commit, leaves the old file as it was and no temporary file behind.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::string& utf8Path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+    // False once any piece failed; the later ones are not written.
+    bool Write(const void* data, size_t size);
+    bool Commit();
+
+  private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool ok_ = true;
+};
+// Removes the temporary files that WriteFileAtomically and AtomicFileWriter left in a folder
+// when the process died before their rename. Only while no other process may be writing there.
 void RemoveLeftoverTemporaries(const std::string& utf8Folder);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);

@@ -70,8 +70,9 @@ bool IsMeiryo(const std::string& face) {
     return face == meiryo;
 }
 
+// The 65 grey levels spread over 0..255: 0, 4 × v, and 255 for 64.
 uint8_t FillLevel(uint8_t v) {
-    return v == 0 ? 0 : v <= 63 ? static_cast<uint8_t>(v * 4) : 255;
+    return static_cast<uint8_t>(std::min(v * 4, 255));
 }
 
 std::string CodeText(int code) {
@@ -130,15 +131,15 @@ uint8_t* AtlasCell(int code) {
 // Copies the source into the fill plane with the 65 grey levels spread over 0..255; what
 // falls outside the cell is dropped.
 void CopyIntoFillPlane(const GlyphSource& source, uint8_t* fill, int width, int height) {
+    const int64_t firstColumn = std::max<int64_t>(0, -source.left);
+    const int64_t endColumn = std::min<int64_t>(source.width, width - source.left);
     for (int i = 0; i < source.height; ++i) {
         const int64_t row = source.top + i;
         if (row < 0 || row >= height) continue;
         const uint8_t* from = source.grey + static_cast<size_t>(i) * static_cast<size_t>(source.width);
         uint8_t* to = fill + static_cast<size_t>(row) * static_cast<size_t>(width);
-        for (int j = 0; j < source.width; ++j) {
-            const int64_t col = source.left + j;
-            if (col >= 0 && col < width) to[col] = FillLevel(from[j]);
-        }
+        for (int64_t j = firstColumn; j < endColumn; ++j)
+            to[source.left + j] = FillLevel(from[j]);
     }
 }
 
@@ -162,9 +163,13 @@ bool FontGlyphSource(int code, int width, int height, bool sized, GlyphSource& s
         source = {grey.data(), width, height, 0, 4};
         return true;
     }
+    // The work buffer lends its memory to the glyph and takes it back, so a build of nine
+    // thousand glyphs allocates once.
     GlyphOutline glyph;
-    if (GetGlyphOutline(code, glyph) != 0 || glyph.grey.empty()) return false;
+    glyph.grey = std::move(grey);
+    const bool found = GetGlyphOutline(code, glyph) == 0 && !glyph.grey.empty();
     grey = std::move(glyph.grey);
+    if (!found) return false;
     source = {grey.data(), glyph.width, glyph.height, int64_t{glyph.originX} + (sized ? 2 : 0),
               int64_t{GetGlyphFontAscent()} - glyph.originY - gFontYAdjust + 6};
     if (IsMeiryo(gFontName)) source.top -= sized ? gFontSize / 8 : gFontSize / 3;
@@ -226,40 +231,65 @@ const uint8_t* FindGlyphCell(int code) {
 
 void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int height) {
     const size_t w = static_cast<size_t>(std::max(width, 0));
+    // The sum of a pixel's weights is below 2048, so it and the products' halves stay in 16 bits
+    // for gains up to 32767 (those of the outline): the compiler then does eight or sixteen
+    // pixels a vector.
+    const bool narrow = gain >= 0 && gain <= 0x7FFF;
+    const uint16_t narrowGain = static_cast<uint16_t>(narrow ? gain : 0);
     for (int y = 1; y + 1 < height; ++y) {
         const uint8_t* above = src + (static_cast<size_t>(y) - 1) * w;
         const uint8_t* here = above + w;
         const uint8_t* below = here + w;
         uint8_t* to = dst + static_cast<size_t>(y) * w;
         for (size_t x = 1; x + 1 < w; ++x) {
-            const int sum = above[x - 1] / 2 + above[x + 1] / 2 + below[x - 1] / 2 + below[x + 1] / 2 +
-                            above[x] + below[x] + here[x - 1] + here[x + 1] + 2 * here[x];
-            to[x] = static_cast<uint8_t>(std::min((sum * gain) >> 11, 255));
+            const uint16_t sum = static_cast<uint16_t>(above[x - 1] / 2 + above[x + 1] / 2 + below[x - 1] / 2 +
+                                                       below[x + 1] / 2 + above[x] + below[x] + here[x - 1] +
+                                                       here[x + 1] + 2 * here[x]);
+            if (narrow) {
+                // (sum × gain) >> 11 from the product's low and high halves.
+                const uint16_t low = static_cast<uint16_t>(sum * narrowGain);
+                const uint16_t high = static_cast<uint16_t>((uint32_t{sum} * narrowGain) >> 16);
+                const uint16_t scaled = static_cast<uint16_t>(high << 5 | low >> 11);
+                to[x] = static_cast<uint8_t>(std::min<uint16_t>(scaled, 255));
+            } else {
+                to[x] = static_cast<uint8_t>(std::min((sum * gain) >> 11, 255));
+            }
         }
     }
 }
 
-void RenderGlyph(int code, int size) {
+namespace {
+
+// The glyph into its planes at target: an atlas cell for size 0, else a sized cell of
+// (size + 12) × (size + 20).
+void RenderGlyphPlanes(int code, int size, uint8_t* target) {
     const bool sized = size > 0;
-    if (size < 0 || size > kMaxGlyphSize) return;
     const int width = sized ? size + 12 : gGlyphCell.width;
     const int height = sized ? size + 20 : gGlyphCell.height;
     const size_t planeBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    uint8_t* target = nullptr;
-    if (sized) {
-        // Cleared before anything else, so a glyph the font cannot give leaves nothing of the
-        // last sized glyph behind.
-        gGlyphWork[2].assign(planeBytes * 2, 0);
-        target = gGlyphWork[2].data();
-        SetGlyphFontSize(size);
-    } else {
-        target = AtlasCell(code);
-        if (!target) return;
-    }
     GlyphSource source;
     if (!FontGlyphSource(code, width, height, sized, source)) return;
     PutPictureShapes(code, width, height, sized, source);
     std::memset(target, 0, planeBytes * 2);
     CopyIntoFillPlane(source, target, width, height);
     BlurOutlinePlane(target, target + planeBytes, width, height);
+}
+
+} // namespace
+
+void RenderGlyph(int code, int size) {
+    if (size < 0 || size > kMaxGlyphSize) return;
+    if (size == 0) {
+        if (uint8_t* cell = AtlasCell(code)) RenderGlyphPlanes(code, 0, cell);
+        return;
+    }
+    // Cleared before anything else, so a glyph the font cannot give leaves nothing of the last
+    // sized glyph behind.
+    gGlyphWork[2].assign(static_cast<size_t>(size + 12) * static_cast<size_t>(size + 20) * 2, 0);
+    SetGlyphFontSize(size);
+    RenderGlyphPlanes(code, size, gGlyphWork[2].data());
+}
+
+void RenderGlyphIntoCell(int code, uint8_t* cell) {
+    RenderGlyphPlanes(code, 0, cell);
 }

@@ -64,15 +64,19 @@ const uint8_t* FindGlyphCell(int code);
 // fill plane at 0 and outline plane at (s + 12) × (s + 20), each (s + 12) × (s + 20) bytes.
 extern std::vector<uint8_t> gGlyphWork[3];
 
-// Stores the font settings, renders every character of the message font (gFontName at
-// gFontSize, gFontBold) into a new atlas of the current gGlyphCell, and writes the cache.
+// Stores the font settings and starts a new atlas of the current gGlyphCell in the message
+// font (gFontName at gFontSize, gFontBold): each cell is made when text first needs it, so a
+// new font shows at once instead of after nine thousand glyphs, and CompleteFontAtlas makes
+// the rest into the cache.
 void BuildFontAtlas();
-// Start-up: makes the diamond picture (LoadDiamondPicture), then maps the cache when its
-// header matches the cell size and face, it holds every cell and it came from the font file the
-// face finds now; else stores the font settings and starts an atlas whose cells are made when
-// text first needs them.
+// Start-up: makes the diamond picture (LoadDiamondPicture), then reads cells from the cache
+// when its header matches the cell size and face, it holds every cell and it came from the font
+// file the face finds now; else builds (BuildFontAtlas).
 void LoadOrBuildFontAtlas();
-// At the end of the game: makes the cells still missing and writes the cache.
+// At the end of the game, or to have the cache now: writes every cell into the cache piece by
+// piece, the missing ones made as they are written and read back from the cache afterwards,
+// so the atlas in memory keeps only the cells text drew. Nothing when the atlas came from the
+// cache.
 void CompleteFontAtlas();
 // No atlas: its memory and the cache file let go, the cells still to come forgotten.
 void CloseFontAtlas();
@@ -83,6 +87,10 @@ void LoadDiamondPicture();
 // into gGlyphWork[2] at s points, and leaves the glyph font at that size. A glyph the font
 // cannot give leaves an atlas cell as it was and a sized glyph empty.
 void RenderGlyph(int code, int size);
+// The atlas cell of the code made in the current glyph font into `cell` (bytesPerGlyph bytes,
+// not the atlas's own), for the cache written without holding every cell; a glyph the font
+// cannot give leaves it as it was.
+void RenderGlyphIntoCell(int code, uint8_t* cell);
 // One 3 × 3 blur pass between two byte planes of width × height; the border of dst is not
 // written. Corners weigh 1/2, edges 1, the centre 2; the sum times gain / 2048, at most 255.
 void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int height);

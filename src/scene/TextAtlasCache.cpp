@@ -30,6 +30,9 @@ const char kSourceName[] = "_FONTSET.SRC";
 constexpr size_t kFaceNameBytes = 120;
 // Far beyond any message font; a larger atlas is refused rather than exhausting memory.
 constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
+// Cells made and written at a time while the cache is completed: under a megabyte for the
+// message fonts of games.
+constexpr int kCellsPerPiece = 256;
 
 uint64_t FontAtlasBytes() {
     return kFontAtlasHeaderSize +
@@ -137,9 +140,14 @@ template <typename Visit> void ForEachRenderedCode(Visit visit) {
     }
 }
 
-// Cells not in the atlas memory yet, one flag a cell; empty once every cell is there. They are
-// read from the cache file while one is open, else made in the message font.
-std::vector<uint8_t> gPendingCells;
+// What the atlas memory holds of each cell; empty without an atlas. Pending cells are read from
+// the cache file while one is open, else made in the message font.
+enum CellState : uint8_t {
+    kNoGlyph = 0, // a code the atlas renders no glyph for: zeros
+    kPending = 1, // not in memory yet
+    kHeld = 2,    // made or read into memory
+};
+std::vector<uint8_t> gCellStates;
 GlyphFontChoice gMessageFont;
 // The cache the atlas came from. Its cells are read one by one as text first needs them: mapped,
 // the kernel would map the neighbouring pages of each glyph touched too, several times the
@@ -152,8 +160,8 @@ void CloseCacheFile() {
 }
 
 void MarkEveryCellPending() {
-    gPendingCells.assign(kGlyphAtlasCells, 0);
-    ForEachRenderedCode([](int code) { gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] = 1; });
+    gCellStates.assign(kGlyphAtlasCells, 0);
+    ForEachRenderedCode([](int code) { gCellStates[static_cast<size_t>(GlyphCellIndex(code))] = kPending; });
 }
 
 // False, reported once, when the cache file no longer holds the cell (it was cut short after
@@ -173,8 +181,47 @@ void WriteFontSettings() {
     WriteGameSetting("FONT_Y_ADJ", gFontYAdjust);
 }
 
-// The complete atlas into the cache, beside it the font file it came from. Blank cells must not
-// outlive a missing font: then nothing is kept and the next start tries again.
+// The code whose glyph a cell holds, for a cell that ForEachRenderedCode visits.
+int CodeOfCell(int index) {
+    constexpr int kSingleByteCells = 192;
+    constexpr int kCellsPerLead = 189;
+    if (index < kSingleByteCells) return index + 0x20;
+    const int row = (index - kSingleByteCells) / kCellsPerLead;
+    const int lead = row <= 0x9F - 0x81 ? 0x81 + row : 0xC1 + row;
+    return lead << 8 | ((index - kSingleByteCells) % kCellsPerLead + 0x40);
+}
+
+CellState StateOf(int index) {
+    return gCellStates.empty() ? kNoGlyph : static_cast<CellState>(gCellStates[static_cast<size_t>(index)]);
+}
+
+// The header and every cell into the file, kCellsPerPiece at a time: a cell the atlas holds as
+// it is, a pending one made into the piece in the current glyph font. The atlas memory of cells
+// it does not hold is never read: reading a page of it would make the page resident.
+bool WriteCellsInPieces(const std::string& path) {
+    const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
+    AtomicFileWriter file(path);
+    file.Write(gFontAtlas.data(), kFontAtlasHeaderSize);
+    std::vector<uint8_t> piece(kCellsPerPiece * bytes);
+    for (int first = 0; first < kGlyphAtlasCells; first += kCellsPerPiece) {
+        const int count = std::min(kCellsPerPiece, kGlyphAtlasCells - first);
+        for (int i = 0; i < count; ++i) {
+            uint8_t* to = piece.data() + static_cast<size_t>(i) * bytes;
+            const CellState state = StateOf(first + i);
+            if (state == kHeld)
+                std::copy_n(gFontAtlas.data() + kFontAtlasHeaderSize + static_cast<size_t>(first + i) * bytes, bytes, to);
+            else
+                std::fill_n(to, bytes, uint8_t{0});
+            if (state == kPending) RenderGlyphIntoCell(CodeOfCell(first + i), to);
+        }
+        if (!file.Write(piece.data(), static_cast<size_t>(count) * bytes)) return false;
+    }
+    return file.Commit();
+}
+
+// The complete atlas into the cache, beside it the font file it came from; the cells still
+// pending are then read from it. Blank cells must not outlive a missing font: then nothing is
+// kept and the next start tries again.
 void SaveFontAtlasCache(bool fontLoaded) {
     const std::string fontFile = FindGlyphFontFile(gFontName);
     const std::string path = CachePath();
@@ -184,12 +231,13 @@ void SaveFontAtlasCache(bool fontLoaded) {
         return;
     }
     MakeUserFolder(GetUserFolders().glyphCache);
-    if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) ||
-        !WriteFileAtomically(path, gFontAtlas.data(), gFontAtlas.size())) {
+    if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) || !WriteCellsInPieces(path)) {
         // An older cache of the same face and size must not come back at the next start.
         std::remove(path.c_str());
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
+        return;
     }
+    gCacheFile = std::fopen(path.c_str(), "rb");
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell;
@@ -222,35 +270,32 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
 
 void BuildFontAtlas() {
     WriteFontSettings();
-    gPendingCells.clear();
+    gCellStates.clear();
     CloseCacheFile();
-    if (!AllocateFontAtlas()) return;
-    const bool fontLoaded = SetGlyphFont(gFontName, gFontSize, gFontBold) == 0;
-    ForEachRenderedCode([](int code) { RenderGlyph(code, 0); });
-    WriteHeader(gFontAtlas.data());
-    SaveFontAtlasCache(fontLoaded);
-}
-
-void LoadOrBuildFontAtlas() {
-    LoadDiamondPicture();
-    // Sized glyphs draw in the message face until another font is chosen, as after a build.
+    // Sized glyphs draw in the message face until another font is chosen.
     SetGlyphFont(gFontName, gFontSize, gFontBold);
     gMessageFont = GetGlyphFontChoice();
-    gPendingCells.clear();
-    CloseCacheFile();
-    if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) return;
-    // Nine thousand glyphs would hold the start for half a second: each cell is made when text
-    // first needs it, and the complete atlas is saved when the game ends.
-    WriteFontSettings();
     if (!AllocateFontAtlas()) return;
     WriteHeader(gFontAtlas.data());
     MarkEveryCellPending();
 }
 
+void LoadOrBuildFontAtlas() {
+    LoadDiamondPicture();
+    gCellStates.clear();
+    CloseCacheFile();
+    if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) {
+        SetGlyphFont(gFontName, gFontSize, gFontBold);
+        gMessageFont = GetGlyphFontChoice();
+        return;
+    }
+    BuildFontAtlas();
+}
+
 void MakePendingGlyphCell(int code, uint8_t* cell) {
     const int index = GlyphCellIndex(code);
-    if (index < 0 || gPendingCells.empty() || gPendingCells[static_cast<size_t>(index)] == 0) return;
-    gPendingCells[static_cast<size_t>(index)] = 0;
+    if (index < 0 || StateOf(index) != kPending) return;
+    gCellStates[static_cast<size_t>(index)] = kHeld;
     if (gCacheFile && ReadCachedCell(index, cell)) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);
@@ -259,25 +304,16 @@ void MakePendingGlyphCell(int code, uint8_t* cell) {
 }
 
 void CloseFontAtlas() {
-    gPendingCells.clear();
+    gCellStates.clear();
     CloseCacheFile();
     gFontAtlas.clear();
 }
 
 void CompleteFontAtlas() {
-    // The cache already holds every cell.
-    if (gCacheFile) {
-        CloseCacheFile();
-        gPendingCells.clear();
-        return;
-    }
-    if (gPendingCells.empty()) return;
+    // A cache holds every cell already.
+    if (gCacheFile || gCellStates.empty()) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);
-    ForEachRenderedCode([](int code) {
-        if (gPendingCells[static_cast<size_t>(GlyphCellIndex(code))] != 0) RenderGlyph(code, 0);
-    });
-    gPendingCells.clear();
     SaveFontAtlasCache(!gMessageFont.path.empty());
     RestoreGlyphFontChoice(current);
 }

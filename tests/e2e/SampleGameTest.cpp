@@ -188,35 +188,31 @@ class SampleGame : public ::testing::Test {
     fs::path root_;
 };
 
-std::string StoryClicks() {
-    std::ostringstream replay;
-    // Clicks come slower than the pages need: each page is revealed before its click, and the
-    // shake, the zoom and the scene changes hold a few of them (a click during a transition
-    // cuts the transition short instead of turning the page). They fall on the first choice at
-    // the door and on the lens of the lamp room's map.
-    replay << Clicks(30, 50, kFirstChoice);
-    return replay.str();
+// The whole story as the player clicks it, shared with the benchmarks and the soak run: it
+// ends in a quit after the story went back to its title, so a run that looks further on adds
+// its own earlier quit.
+std::string StoryReplay() {
+    std::ifstream in(fs::path(TOLV_SOURCE_DIR) / "sample" / "story.replay", std::ios::binary);
+    EXPECT_TRUE(in) << "sample/story.replay";
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Clicks the story on, page by page, through the credits roll and the flowchart that follow it
 // to its last page, and looks at the variables on the way and at the end.
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryClicks();
+    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryReplay();
     // The roll takes no clicks before the game has been cleared; after it the flowchart opens,
     // and the right button closes it from its chapter view. One more page, then the end.
     replay << "1400 variables " << (root_ / "rolling.txt").string() << "\n"
            << "1400 capture " << (root_ / "rolling.png").string() << "\n"
            << "2140 variables " << (root_ / "flowchart.txt").string() << "\n"
-           << "2150 press right 640 360\n2151 release right 640 360\n"
-           << "2210 variables " << (root_ / "last-page.txt").string() << "\n"
-           << "2220 press left 640 360\n2221 release left 640 360\n";
+           << "2210 variables " << (root_ / "last-page.txt").string() << "\n";
     // After the end, back at the title, W switches to the full-screen window: the picture stays.
     replay << "2260 variables " << (root_ / "end.txt").string() << "\n"
            << "2260 capture " << (root_ / "end.png").string() << "\n"
            << "2270 keydown 17\n2271 keyup 17\n"
-           << "2320 capture " << (root_ / "full-screen.png").string() << "\n"
-           << "2321 quit\n";
+           << "2320 capture " << (root_ / "full-screen.png").string() << "\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
     // "_start" waits on its first page: its counters are set, the call has not happened yet.
@@ -344,7 +340,7 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
 // clipping.
 TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const std::string mixFile = (root_ / "mix.wav").string();
-    ASSERT_EQ(Play(StoryClicks() + "821 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    ASSERT_EQ(Play(StoryReplay() + "821 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
     const std::vector<float> heard = HeardMix("mix.wav");
     const size_t frames = heard.size() / 2;
     EXPECT_GT(frames, size_t(kMixRate) * 10) << "the replay lasts over ten seconds";
@@ -585,7 +581,7 @@ TEST_F(SampleGame, TheDoorsCancelCaseAndTheLampRoomsLensAreTaken) {
 TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
     std::ostringstream replay;
     replay << "1200 variables " << (root_ / "battle.txt").string() << "\n"
-           << StoryClicks() << "1400 variables " << (root_ / "end.txt").string() << "\n1401 quit\n";
+           << StoryReplay() << "1400 variables " << (root_ / "end.txt").string() << "\n1401 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
     EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";

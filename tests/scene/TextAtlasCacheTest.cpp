@@ -54,6 +54,8 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
     gFontAdjust = 2;
     gFontYAdjust = -1;
     BuildFontAtlas();
+    EXPECT_FALSE(std::filesystem::exists(CachePath())) << "a build makes no cell before text needs it";
+    CompleteFontAtlas();
 
     const std::vector<uint8_t> file = ReadCache();
     ASSERT_EQ(file.size(), CacheBytes());
@@ -62,7 +64,14 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
     std::vector<uint8_t> face(128 - 2, 0);
     std::copy(gFontName.begin(), gFontName.end(), face.begin());
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 2, file.begin() + 128), face);
-    EXPECT_EQ(file, std::vector<uint8_t>(gFontAtlas.data(), gFontAtlas.data() + gFontAtlas.size()));
+    // The cells went to the file piece by piece; the atlas in memory holds none of them.
+    EXPECT_EQ(std::count(gFontAtlas.data() + kFontAtlasHeaderSize, gFontAtlas.data() + gFontAtlas.size(), 0),
+              static_cast<std::ptrdiff_t>(gFontAtlas.size() - kFontAtlasHeaderSize));
+    const size_t kana = kFontAtlasHeaderSize + static_cast<size_t>(GlyphCellIndex(0x82A0) * gGlyphCell.bytesPerGlyph);
+    EXPECT_EQ(std::vector<uint8_t>(FindGlyphCell(0x82A0), FindGlyphCell(0x82A0) + gGlyphCell.bytesPerGlyph),
+              std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(kana),
+                                   file.begin() + static_cast<std::ptrdiff_t>(kana) + gGlyphCell.bytesPerGlyph))
+        << "a cell is read back from the cache when text needs it";
 
     EXPECT_EQ(ReadGameSettingText("FONT_NAME", ""), gFontName);
     EXPECT_EQ(ReadGameSetting("FONT_BOLD", 0), 1);
@@ -80,6 +89,7 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
 TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
     UseFontSize(1);
     BuildFontAtlas();
+    CompleteFontAtlas();
     // A mark in the space's cell, which the font leaves empty: a load brings it back, a
     // rebuild does not.
     std::vector<uint8_t> marked = ReadCache();
@@ -145,6 +155,7 @@ TEST_F(TextAtlasTest, CacheIsUsedOnlyWhenFaceAndCellMatchAndEveryCellIsThere) {
 TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABuildMakes) {
     UseFontSize(1);
     BuildFontAtlas();
+    CompleteFontAtlas();
     const std::vector<uint8_t> built = ReadCache();
     std::filesystem::remove(CachePath());
     CloseFontAtlas();
@@ -175,6 +186,7 @@ TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
     UseFontSize(1);
     gFontName = "IPAGothic" + std::string(130, 'x');
     BuildFontAtlas();
+    CompleteFontAtlas();
     std::vector<uint8_t> file = ReadCache();
     EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 122), gFontName.substr(0, 120));
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 122, file.begin() + 128), std::vector<uint8_t>(6, 0));
@@ -192,6 +204,7 @@ TEST_F(TextAtlasTest, FaceNameIsComparedInItsFirst120Bytes) {
 TEST_F(TextAtlasTest, ALoadedCacheGivesEachCellWhenFirstDrawn) {
     UseFontSize(1);
     BuildFontAtlas();
+    CompleteFontAtlas();
     std::vector<uint8_t> file = ReadCache();
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     auto cellOf = [&](const std::vector<uint8_t>& atlas, int code) {
@@ -223,11 +236,13 @@ TEST_F(TextAtlasTest, ALoadedCacheGivesEachCellWhenFirstDrawn) {
 TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     UseFontSize(1);
     BuildFontAtlas();
+    CompleteFontAtlas();
     // The old file, still open, keeps its bytes: the new cache replaced it by a rename.
     FILE* old = std::fopen(CachePath().c_str(), "rb");
     ASSERT_NE(old, nullptr);
     gFontName = "IPAMincho";
     BuildFontAtlas();
+    CompleteFontAtlas();
     char face[10] = {};
     ASSERT_EQ(std::fseek(old, 2, SEEK_SET), 0);
     ASSERT_EQ(std::fread(face, 1, 9, old), 9u);
@@ -240,6 +255,7 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     std::filesystem::remove(CachePath());
     std::filesystem::create_directories(CachePath() + "/blocked");
     BuildFontAtlas();
+    CompleteFontAtlas();
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
     EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));

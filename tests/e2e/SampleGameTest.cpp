@@ -546,6 +546,9 @@ TEST_F(SampleGame, EachBranchOfTheDoorAndTheLampRoomIsTaken) {
 // Counting the windows again in the mist and seeing only two of the three: the count does not
 // match, and the two go home. That scene marks its node of the flowchart and ends on the title.
 TEST_F(SampleGame, AWrongCountInTheMistGoesHomeToTheTitle) {
+    // No opening movie: the first page comes at once.
+    fs::create_directories(root_ / "config" / "tolv");
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
     // Six clicks reach the door's choice and take its second; the next turns the page, the one
     // after picks the first answer of the count, and one more reads the way home.
     ASSERT_EQ(Play(Clicks(30, 6, kSecondChoice) + Clicks(210, 3, kFirstChoice) + "250 variables " +

@@ -130,12 +130,12 @@ TEST_F(SampleSystemScreens, EndGameIsOfferedInPlayAndOnTheTitle) {
     EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << "on the title";
 
     std::string replay = "20 drop stitle.S\n";
-    replay += Click(60, 640, 410);  // the title's third choice: end
-    replay += Click(100, 500, 420); // yes
-    replay += "300 quit\n";
+    replay += Click(100, 640, 410); // the title's third choice: end
+    replay += Click(160, 500, 420); // yes
+    replay += "400 quit\n";
     ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gQuitRequested, 1);
-    EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
+    EXPECT_LT(gFrameCount, 350) << "the yes answer ended the game, not the replay's quit";
 }
 
 TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {

@@ -41,13 +41,13 @@ add_custom_target(sample_scripts ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_scr.qvx)
 # sample uses both stores.
 set(TOLV_SAMPLE_ART ${TOLV_SAMPLE_DIR}/art)
 set(TOLV_SAMPLE_PACKED_PICTURES BG_SHORE BG_STAIRS)
-set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP BG_LAMP_LIT OVR_MIST RULE_SPIRAL
+set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP BG_LAMP_LIT BG_TITLE OVR_MIST RULE_SPIRAL
   CHR_HARU_BODY CHR_HARU_SMILE CHR_HARU_FROWN CHR_MIO_BODY CHR_MIO_SMILE CHR_MIO_FROWN OBJ_LANTERN FACE_MIO
   SYS_TW SYS_NP SYS_CLICKW SYS_SEL SYS_SEL2
   SYS_BL_BAR SYS_BL_CUR SYS_BL_UP1 SYS_BL_UP2 SYS_BL_DOWN1 SYS_BL_DOWN2 SYS_BL_VR1 SYS_BL_VR2
   SYS_BL_END1 SYS_BL_END2 SYS_BL_LINE
   SYS_PANEL SYS_PANEL_Y1 SYS_PANEL_Y2 SYS_PANEL_N1 SYS_PANEL_N2 SYS_PANEL_O1 SYS_PANEL_O2
-  SYS_CFG1 SYS_CFG2 SYS_CFG3 SYS_CFG4 SYS_CFG_SAMPLE
+  SYS_CFG1 SYS_CFG2 SYS_CFG3 SYS_CFG4
   GAL_PAGE GAL_PAGE_ON GAL_LOCK TH_SHORE TH_LAMP
   CHARVIEW_PANEL CHARVIEW_ITEM CHARVIEW_ITEM_ON CHARVIEW_LEFT CHARVIEW_LEFT_ON CHARVIEW_RIGHT CHARVIEW_RIGHT_ON
   CHARVIEW_BACK CHARVIEW_BACK_ON CHARVIEW_HIDE CHARVIEW_HIDE_ON
@@ -93,8 +93,11 @@ set(TOLV_SAMPLE_ART_FILES)
 foreach(name ${TOLV_SAMPLE_PACKED_PICTURES} ${TOLV_SAMPLE_PNG_PICTURES})
   list(APPEND TOLV_SAMPLE_ART_FILES ${TOLV_SAMPLE_ART}/${name}.png)
 endforeach()
+# The lettering opens fontconfig, which keeps its parsed configuration until exit: a sanitized
+# build is told so, as the tests are.
 add_custom_command(OUTPUT ${TOLV_SAMPLE_ART_FILES}
-  COMMAND qvtool sample-art ${TOLV_SAMPLE_ART}
+  COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+          $<TARGET_FILE:qvtool> sample-art ${TOLV_SAMPLE_ART}
   DEPENDS qvtool
   VERBATIM)
 set(TOLV_SAMPLE_PACKED)
@@ -193,6 +196,37 @@ foreach(entry ${TOLV_SAMPLE_SYSTEM_SOUNDS})
             synth 0.09 sine ${hz} fade 0 0.09 0.06 vol 0.5
     COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/SSE${number}.wav ${TOLV_SAMPLE_SE_FOLDER}/SSE${number}.ogg)
 endforeach()
+# The practice battle's effects, under the names the battle plays: a blocker thrown into the
+# field (59) and at the enemy (58), a ball destroyed (54), a new ball (56), a blocker broken
+# (55) and a ball striking the player (57).
+set(TOLV_SAMPLE_BATTLE_SOUNDS
+  "bSE0059 synth 0.15 pinknoise highpass 1500 fade 0 0.15 0.12 vol 0.5"
+  "bSE0058 synth 0.18 sine 500-1400 fade 0 0.18 0.1 vol 0.4"
+  "bSE0054 synth 0.22 sine 1600-300 fade 0 0.22 0.18 vol 0.45"
+  "bSE0056 synth 0.12 sine 300-800 fade 0 0.12 0.08 vol 0.3"
+  "bSE0055 synth 0.2 brownnoise lowpass 900 fade 0 0.2 0.15 vol 0.6"
+  "bSE0057 synth 0.3 square 110 fade 0 0.3 0.25 vol 0.35")
+# Haru's voices in the battle (hurt twice, guard, charge, full charge) and Mio's when she is
+# struck, spoken from kana.
+set(TOLV_SAMPLE_BATTLE_VOICES "bSE0010 うっ" "bSE0011 くっ" "bSE0017 まもる" "bSE0018 ためるよ"
+  "bSE0019 いっぱいだ" "MIO_002 きゃっ")
+set(TOLV_SAMPLE_BATTLE_SOUND_COMMANDS)
+foreach(entry ${TOLV_SAMPLE_BATTLE_SOUNDS})
+  separate_arguments(entry)
+  list(POP_FRONT entry name)
+  list(APPEND TOLV_SAMPLE_BATTLE_SOUND_COMMANDS
+    COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/${name}.wav ${entry}
+    COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/${name}.wav ${TOLV_SAMPLE_SE_FOLDER}/${name}.ogg)
+endforeach()
+foreach(entry ${TOLV_SAMPLE_BATTLE_VOICES})
+  separate_arguments(entry)
+  list(GET entry 0 name)
+  list(GET entry 1 words)
+  list(APPEND TOLV_SAMPLE_BATTLE_SOUND_COMMANDS
+    COMMAND ${TOLV_ESPEAK} -v ja -s 160 -w ${TOLV_SAMPLE_SOUND}/${name}_raw.wav ${words}
+    COMMAND ${TOLV_SOX} -q ${TOLV_SAMPLE_SOUND}/${name}_raw.wav ${TOLV_SAMPLE_SOUND}/${name}.wav vol 0.6
+    COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/${name}.wav ${TOLV_SAMPLE_SE_FOLDER}/${name}.ogg)
+endforeach()
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_SE_FOLDER}
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/BELL.wav
@@ -205,6 +239,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
           synth 2 sine 440 fade 0 2 0.05 vol 0.25
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/OP.wav ${TOLV_SAMPLE_SE_FOLDER}/OP.ogg
   ${TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS}
+  ${TOLV_SAMPLE_BATTLE_SOUND_COMMANDS}
   COMMAND qvtool kitpack ${TOLV_SAMPLE_SE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_se.qvx
   DEPENDS qvtool
   VERBATIM)

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "QvTool.h"
+#include "kit/KitGlyph.h"
 #include "kit/KitSoftImage.h"
+#include "kit/Sjis.h"
 
 namespace {
 
@@ -134,6 +136,39 @@ class Canvas {
         }
     }
 
+    // Lettering in the Gothic face of the message text, `points` high, its top left at
+    // (x - anchor × its width, y): anchor 0 starts, 0.5 centres and 1 ends the text at x. The
+    // engine draws no labels on its screens, so the pictures carry them. Returns the width.
+    int Write(double x, int y, const std::string& utf8, int points, const Colour& ink, double anchor = 0) {
+        const std::string text = Utf8ToSjis(utf8);
+        const int pixels = points * 96 / 72;
+        const int w = static_cast<int>(text.size()) * pixels, h = pixels * 3 / 2;
+        std::vector<uint8_t> grey(static_cast<size_t>(w) * h);
+        SetGlyphFontSize(points);
+        DrawGlyphCanvasText(grey.data(), w, h, text);
+        int width = 0;
+        for (int row = 0; row < h; ++row)
+            for (int column = width; column < w; ++column)
+                if (grey[static_cast<size_t>(row) * w + column] != 0) width = column + 1;
+        const int left = static_cast<int>(std::lround(x - anchor * width));
+        PaintBox(left, y, left + w, y + h, [&](int px, int py, Colour* c) {
+            const uint8_t level = grey[static_cast<size_t>(py - y) * w + (px - left)];
+            *c = ink;
+            c->a = ink.a * level / 255.0;
+            return level != 0;
+        });
+        return width;
+    }
+    // `other` laid over this canvas with its top left at (x, y).
+    void Lay(const Canvas& other, int x, int y) {
+        PaintBox(x, y, x + other.width_, y + other.height_, [&](int px, int py, Colour* c) {
+            const uint8_t* p = other.pixels_ + (static_cast<size_t>(py - y) * other.width_ + (px - x)) * 4;
+            *c = {static_cast<double>(p[2]), static_cast<double>(p[1]), static_cast<double>(p[0]),
+                  static_cast<double>(p[3])};
+            return p[3] != 0;
+        });
+    }
+
     // A filled ellipse: heads, eyes, the lantern's glass.
     void Ellipse(double cx, double cy, double rx, double ry, const Colour& colour) {
         Paint([&](int x, int y, Colour* c) {
@@ -192,6 +227,14 @@ void PaintLampRoomLit(Canvas& c) {
     c.Glow(640, 260, 90, 160, {255, 250, 210, 240});
     c.Rect(804, 184, 976, 376, {30, 44, 90});
     for (int i = 0; i < 9; ++i) c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
+}
+
+// The title: the shore at dusk under the game's name.
+void PaintTitle(Canvas& c) {
+    PaintShore(c);
+    c.Write(kWidth / 2.0 + 3, 83, "灯台の灯", 48, {20, 24, 50, 160}, 0.5);
+    c.Write(kWidth / 2.0, 80, "灯台の灯", 48, {255, 244, 214}, 0.5);
+    c.Write(kWidth / 2.0, 172, "tolv サンプル", 16, {236, 240, 250}, 0.5);
 }
 
 // The rule picture of the lamp's fade: a grey spiral about the lamp, so that the old scene
@@ -389,7 +432,39 @@ bool SaveWindowPictures(const std::string& folder) {
 
 // The practice battle: a dusk field, the frame with its bar and gauge slots, the masks that
 // split the character layer, the bars, the gauge, three kinds of light ball, the buttons in
-// their four states and the few effect strips the battle draws.
+// their four states and the few effect strips the battle draws. The battle plays on a field
+// of 1024 pixels; the sample's screen is 1280 x 720, so the background and the frame fill it,
+// and right of the field the frame carries a panel with the rules.
+constexpr int kBattleField = 1024;
+
+void PaintBattleFrame(Canvas& c) {
+    c.Rect(0, 0, kBattleField, 76, {24, 24, 36, 230});
+    c.Rect(34, 20, 399, 54, {10, 10, 16});
+    c.Rect(625, 20, 990, 54, {10, 10, 16});
+    c.Rect(15, 211, 55, 630, {10, 10, 16, 220});
+    c.Rect(kBattleField, 0, kWidth, kHeight, {16, 20, 40});
+    c.Rect(kBattleField, 0, kBattleField + 3, kHeight, {200, 214, 236});
+    const Colour ink = {236, 240, 250}, heading = {255, 220, 140};
+    const int left = kBattleField + 24;
+    c.Write(left, 32, "練習試合", 18, heading);
+    int y = 84;
+    for (const char* line : {"ミオの投げる光の玉を", "三つ受けると負け。"}) {
+        c.Write(left, y, line, 12, ink);
+        y += 24;
+    }
+    const std::pair<const char*, const char*> rules[] = {{"玉の前をクリック", "光を投げて玉を消す"},
+                                                         {"左の柱を押したまま", "光をためる"},
+                                                         {"ミオをクリック", "押し返して弱らせる"},
+                                                         {"下のボタン", "ためた光で守り、技を出す"},
+                                                         {"いちばん右のボタン", "弱ったミオに決め技で勝ち"}};
+    y += 20;
+    for (const auto& [what, does] : rules) {
+        c.Write(left, y, what, 12, heading);
+        c.Write(left + 16, y + 24, does, 12, ink);
+        y += 64;
+    }
+}
+
 struct BattlePicture {
     std::string name;
     int width;
@@ -401,27 +476,21 @@ const Colour kBattleButtonFaces[4] = {{70, 110, 190}, {80, 80, 88}, {120, 170, 2
 
 std::vector<BattlePicture> BattlePictures() {
     std::vector<BattlePicture> pictures = {
-        {"BTL_BG", 1024, 768,
+        {"BTL_BG", kWidth, kHeight,
          [](Canvas& c) {
-             c.VerticalGradient(0, 768, {40, 34, 70}, {196, 120, 90});
+             c.VerticalGradient(0, kHeight, {40, 34, 70}, {196, 120, 90});
              c.Glow(860, 300, 40, 220, {255, 220, 170, 90});
-             c.Rect(0, 600, 1024, 768, {30, 28, 40});
+             c.Rect(0, 600, kWidth, kHeight, {30, 28, 40});
          }},
-        {"BTL_FRAME", 1024, 768,
-         [](Canvas& c) {
-             c.Rect(0, 0, 1024, 76, {24, 24, 36, 230});
-             c.Rect(34, 20, 399, 54, {10, 10, 16});
-             c.Rect(625, 20, 990, 54, {10, 10, 16});
-             c.Rect(15, 211, 55, 630, {10, 10, 16, 220});
-         }},
+        {"BTL_FRAME", kWidth, kHeight, PaintBattleFrame},
         {"BT_MASK_L", 1024, 768, [](Canvas& c) { c.Rect(0, 0, 512, 768, {255, 255, 255}); }},
         {"BT_MASK_R", 1024, 768, [](Canvas& c) { c.Rect(512, 0, 1024, 768, {255, 255, 255}); }},
         {"BT_HP_L", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {120, 230, 140}, {30, 140, 60}); }},
         {"BT_HP_R", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {250, 130, 120}, {170, 40, 40}); }},
         {"BT_CHARGEGAUGE", 32, 411, [](Canvas& c) { c.VerticalGradient(0, 411, {255, 240, 140}, {230, 120, 40}); }},
-        {"BTL_FRAME_CHG", 1024, 768, [](Canvas& c) { c.Rect(11, 207, 59, 634, {255, 230, 120, 120}); }},
-        {"BTL_FRAME_DMG_L", 240, 768, [](Canvas& c) { c.Glow(0, 384, 60, 180, {230, 40, 40, 200}); }},
-        {"BTL_FRAME_DMG_R", 240, 768, [](Canvas& c) { c.Glow(240, 384, 60, 180, {230, 40, 40, 200}); }},
+        {"BTL_FRAME_CHG", kBattleField, kHeight, [](Canvas& c) { c.Rect(11, 207, 59, 634, {255, 230, 120, 120}); }},
+        {"BTL_FRAME_DMG_L", 240, kHeight, [](Canvas& c) { c.Glow(0, 360, 60, 180, {230, 40, 40, 200}); }},
+        {"BTL_FRAME_DMG_R", 240, kHeight, [](Canvas& c) { c.Glow(240, 360, 60, 180, {230, 40, 40, 200}); }},
     };
     const Colour balls[3] = {{170, 220, 255}, {255, 150, 60}, {140, 230, 120}};
     for (int i = 0; i < 3; ++i)
@@ -714,9 +783,10 @@ void Icon(Canvas& c, int button, int x1, int x2, const Colour& ink) {
     }
 }
 
-// look 0 normal, 1 on, 2 under the pointer.
+// look 0 normal, 1 on, 2 under the pointer. The screen is opaque: nothing of the game under
+// it shows between its slots and buttons.
 void PaintScreen(Canvas& c, bool load, int look) {
-    const Colour tint = load ? Colour{10, 40, 44, 234} : Colour{14, 22, 52, 234};
+    const Colour tint = load ? Colour{10, 40, 44} : Colour{14, 22, 52};
     const Colour faces[3] = {{40, 56, 96, 230}, {200, 150, 60, 245}, {80, 110, 170, 240}};
     const Colour ink = {236, 240, 250};
     c.Rect(0, 0, kWidth, kHeight, tint);
@@ -976,8 +1046,8 @@ bool SaveSymbolPictures(const std::string& folder) {
 
 // The system screens: the confirmation panel with its yes (a ring), no (a cross) and OK
 // buttons, and the configuration screen: a base page, the same page with every control lit,
-// a hover page and a slider knob. Options are boxes marked with one dot per choice; sliders
-// are grooves with a round knob.
+// a hover page and a slider knob. Options and buttons are labelled boxes; sliders are grooves
+// with a round knob.
 constexpr Colour kPanelInk = {236, 240, 250};
 
 void PaintPanel(Canvas& c) {
@@ -1002,56 +1072,80 @@ void PaintCross(Canvas& c, double cx, double cy) {
     });
 }
 
-struct ConfigBox {
-    int x1, y1, x2, y2, dots;
+// The configuration screen's controls as sample/config.txt places them: options (one of a
+// row is on), sliders (a groove the knob runs along) and buttons, each with its label.
+struct ConfigControl {
+    int x1, y1, x2, y2;
+    const char* label;
 };
-// The hot spots of the sample's configuration screen, as sample/config.txt places them.
-constexpr ConfigBox kConfigBoxes[] = {
-    {200, 120, 320, 160, 1}, {340, 120, 460, 160, 2},  {480, 120, 600, 160, 3}, // screen mode
-    {200, 190, 320, 230, 1}, {340, 190, 460, 230, 2},                           // instant text
-    {200, 260, 320, 300, 1}, {340, 260, 460, 300, 2},  {480, 260, 600, 300, 3}, // skip mode
-    {200, 330, 300, 370, 1}, {310, 330, 410, 370, 2},  {420, 330, 520, 370, 3}, // right button
-    {530, 330, 630, 370, 4}, {640, 330, 740, 370, 5},  {60, 620, 200, 660, 0},
-    {220, 620, 360, 660, 0}, {380, 620, 520, 660, 0},                             // title, exit, font
-    {760, 620, 900, 660, 0}, {920, 620, 1060, 660, 0}, {1080, 620, 1220, 660, 0}, // OK, cancel, defaults
+constexpr ConfigControl kConfigOptions[] = {
+    {220, 100, 340, 140, "ウィンドウ"}, {360, 100, 480, 140, "全画面"},     {500, 100, 620, 140, "全画面窓"},
+    {220, 160, 340, 200, "一字ずつ"},   {360, 160, 480, 200, "一度に"},     {220, 220, 340, 260, "既読だけ"},
+    {360, 220, 480, 260, "既読で再開"}, {500, 220, 620, 260, "未読も"},     {220, 280, 320, 320, "メニュー"},
+    {330, 280, 430, 320, "窓を消す"},   {440, 280, 540, 320, "スキップ"},   {550, 280, 650, 320, "設定"},
+    {60, 630, 200, 670, "タイトルへ"},  {220, 630, 360, 670, "ゲーム終了"}, {380, 630, 520, 670, "フォント"},
+    {780, 630, 920, 670, "決定"},       {940, 630, 1080, 670, "取り消し"},  {1100, 630, 1240, 670, "初期値"},
 };
-constexpr int kSliderRows[] = {120, 170, 220, 270, 320, 390, 440, 490};
-constexpr int kSliderLeft = 800, kSliderRight = 1200, kSliderHeight = 24;
-
-void PaintConfigPage(Canvas& c, const Colour& box, const Colour& groove, bool buttonIcons) {
-    for (const ConfigBox& b : kConfigBoxes) {
+// Row captions of the options: screen mode, text display, skipping, the right button.
+constexpr ConfigControl kConfigRows[] = {
+    {60, 100, 0, 140, "画面"}, {60, 160, 0, 200, "文字の出方"}, {60, 220, 0, 260, "スキップ"}, {60, 280, 0, 320, "右クリック"}};
+constexpr ConfigControl kConfigSliders[] = {
+    {880, 100, 1220, 124, "全体の音量"}, {880, 140, 1220, 164, "音楽"},       {880, 180, 1220, 204, "声"},
+    {880, 220, 1220, 244, "効果音"},     {880, 260, 1220, 284, "環境音"},     {880, 320, 1220, 344, "窓の濃さ"},
+    {880, 360, 1220, 384, "文字の速さ"}, {880, 400, 1220, 424, "オートの速さ"}};
+// The message-window sample: a piece of a scene with a line of text, under the window at the
+// player's opacity.
+constexpr ConfigControl kConfigSample = {60, 470, 1220, 600, "文章の見本"};
+void PaintConfigPage(Canvas& c, const Colour& box, const Colour& groove) {
+    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
+    for (const ConfigControl& b : kConfigOptions) {
         c.Rect(b.x1, b.y1, b.x2, b.y2, box);
-        for (int d = 0; d < b.dots; ++d)
-            c.Glow(b.x1 + 20 + 14 * d, (b.y1 + b.y2) / 2.0, 3, 1, kPanelInk);
+        c.Write((b.x1 + b.x2) / 2.0, (b.y1 + b.y2) / 2 - 11, b.label, 14, kPanelInk, 0.5);
     }
-    if (buttonIcons) {
-        PaintRing(c, 830, 640);
-        PaintCross(c, 990, 640);
-    }
-    for (int y : kSliderRows)
-        c.Rect(kSliderLeft, y + 8, kSliderRight, y + kSliderHeight - 8, groove);
+    for (const ConfigControl& b : kConfigSliders)
+        c.Rect(b.x1, b.y1 + 8, b.x2, b.y2 - 8, groove);
 }
 
+// The scene under the sample window and the line shown in it.
+void PaintSampleScene(Canvas& c) {
+    const ConfigControl& b = kConfigSample;
+    c.PaintBox(b.x1, b.y1, b.x2, b.y2, [&](int, int y, Colour* out) {
+        *out = Mix({60, 90, 150}, {220, 150, 110}, static_cast<double>(y - b.y1) / (b.y2 - b.y1));
+        return true;
+    });
+    c.Rect(b.x1, b.y2 - 40, b.x2, b.y2, {30, 60, 110});
+}
+void PaintSampleText(Canvas& c) {
+    const ConfigControl& b = kConfigSample;
+    c.Write(b.x1 + 60, b.y1 + 30, "ハル「これが文章の見本。", 18, {255, 255, 255});
+    c.Write(b.x1 + 60, b.y1 + 66, "　窓の濃さを変えると、後ろの景色の見え方が変わる」", 18, {255, 255, 255});
+}
+
+// The base page carries the captions and the scene behind the sample's text; the page of lit
+// controls carries the sample's window, which the engine lays over the scene at the window's
+// opacity.
 void PaintConfigBase(Canvas& c) {
-    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
-    c.Rect(60, 420, 720, 580, {8, 12, 26});
-    PaintConfigPage(c, {52, 70, 120}, {90, 110, 150}, true);
+    PaintConfigPage(c, {52, 70, 120}, {90, 110, 150});
+    c.Write(60, 30, "設定", 24, {236, 230, 200});
+    for (const ConfigControl& row : kConfigRows)
+        c.Write(row.x1, (row.y1 + row.y2) / 2 - 12, row.label, 15, kPanelInk);
+    for (const ConfigControl& slider : kConfigSliders)
+        c.Write(slider.x1 - 160, (slider.y1 + slider.y2) / 2 - 12, slider.label, 15, kPanelInk);
+    c.Write(kConfigSample.x1, kConfigSample.y1 - 32, kConfigSample.label, 15, kPanelInk);
+    PaintSampleScene(c);
+    PaintSampleText(c);
 }
 void PaintConfigOn(Canvas& c) {
-    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
-    PaintConfigPage(c, {210, 150, 60}, {230, 190, 110}, true);
+    PaintConfigPage(c, {210, 150, 60}, {230, 190, 110});
+    const ConfigControl& b = kConfigSample;
+    PaintSampleScene(c);
+    Canvas window(b.x2 - b.x1, b.y2 - b.y1);
+    PaintWindow(window);
+    c.Lay(window, b.x1, b.y1);
+    PaintSampleText(c);
 }
-void PaintConfigHover(Canvas& c) {
-    c.VerticalGradient(0, kHeight, {16, 24, 52}, {34, 52, 96});
-    PaintConfigPage(c, {90, 130, 200}, {140, 170, 220}, true);
-}
-void PaintConfigKnob(Canvas& c) {
-    c.Glow(12, 12, 9, 2, {240, 230, 200});
-}
-void PaintWindowSampleScene(Canvas& c) {
-    c.VerticalGradient(0, 160, {60, 90, 150}, {220, 150, 110});
-    c.Rect(0, 110, 660, 160, {30, 60, 110});
-}
+void PaintConfigHover(Canvas& c) { PaintConfigPage(c, {90, 130, 200}, {140, 170, 220}); }
+void PaintConfigKnob(Canvas& c) { c.Glow(12, 12, 9, 2, {240, 230, 200}); }
 
 bool SaveSystemScreenPictures(const std::string& folder) {
     struct Picture {
@@ -1093,8 +1187,7 @@ bool SaveSystemScreenPictures(const std::string& folder) {
                                 {"SYS_CFG1", kWidth, kHeight, PaintConfigBase},
                                 {"SYS_CFG2", kWidth, kHeight, PaintConfigOn},
                                 {"SYS_CFG3", 24, 24, PaintConfigKnob},
-                                {"SYS_CFG4", kWidth, kHeight, PaintConfigHover},
-                                {"SYS_CFG_SAMPLE", 660, 160, PaintWindowSampleScene}};
+                                {"SYS_CFG4", kWidth, kHeight, PaintConfigHover}};
     for (const Picture& picture : pictures) {
         Canvas canvas(picture.width, picture.height);
         picture.paint(canvas);
@@ -1105,11 +1198,14 @@ bool SaveSystemScreenPictures(const std::string& folder) {
 
 int Run(const QvToolArgs& args) {
     const std::string& folder = args.operands[0];
+    if (SetGlyphFont(Utf8ToSjis("ＭＳ ゴシック"), 14, 0) != 0)
+        return QvToolFail(kName, "no Japanese font for the pictures' lettering (fonts-ipafont-gothic)");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
         {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
-        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}, {"RULE_SPIRAL", PaintSpiralRule}};
+        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}, {"RULE_SPIRAL", PaintSpiralRule},
+        {"BG_TITLE", PaintTitle}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
         paint(canvas);

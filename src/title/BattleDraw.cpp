@@ -6,6 +6,7 @@
 
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "scene/FrameChange.h"
 #include "scene/Manpu.h"
 #include "title/Battle.h"
 #include "title/BattleState.h"
@@ -226,6 +227,9 @@ void DrawBattleBullets() {
 } // namespace
 
 void DrawBattleFrame() {
+    // The battle's ticks run as it is drawn and move its balls every tick, so every frame that
+    // shows it is followed by another.
+    MarkFrameChanged();
     BattleState& b = gBattle;
     const BattlePictures& p = b.pictures;
     SetBlendMode(1, 255);

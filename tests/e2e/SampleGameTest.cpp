@@ -534,8 +534,9 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
     EXPECT_NE(Stderr().find("line 1"), std::string::npos) << Stderr();
 }
 
-// The door's second choice and the map's window. The story runs on through the credits roll to
-// the flowchart, closed by the right button, and its last page.
+// The door's second choice, counting the windows again and seeing all three, and the map's
+// window. The story runs on through the credits roll to the flowchart, closed by the right
+// button, and its last page.
 TEST_F(SampleGame, TheDoorsSecondChoiceAndTheLampRoomsWindowAreTaken) {
     ASSERT_EQ(Play(Clicks(30, 50, kSecondChoice) +
                    "2150 press right 640 360\n2151 release right 640 360\n"
@@ -544,8 +545,10 @@ TEST_F(SampleGame, TheDoorsSecondChoiceAndTheLampRoomsWindowAreTaken) {
         << Stderr();
     const auto second = Variables("second.txt");
     EXPECT_EQ(Get(second, "V12"), 2);
+    EXPECT_EQ(Get(second, "V2"), 3) << "three windows seen in the mist";
     EXPECT_EQ(Get(second, "V13"), 2);
     EXPECT_EQ(Get(second, "V99"), 1);
+    EXPECT_EQ(Get(second, "E113"), 0) << "the way home was not taken";
 }
 
 // The cancel case, taken by a right click while the choices wait (clicks elsewhere pick
@@ -574,18 +577,46 @@ TEST_F(SampleGame, TheDoorsCancelCaseAndTheLampRoomsLensAreTaken) {
     ExpectMatchesGolden("select_sample_map_lens", map.data(), 480, 340);
 }
 
+// Counting the windows again in the mist and seeing only two of the three: the count does not
+// match, and the two go home. That scene marks its node of the flowchart and ends on the title.
+TEST_F(SampleGame, AWrongCountInTheMistGoesHomeToTheTitle) {
+    // No opening movie: the first page comes at once.
+    fs::create_directories(root_ / "config" / "tolv");
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
+    // Six clicks reach the door's choice and take its second; the next turns the page, the one
+    // after picks the first answer of the count, and one more reads the way home.
+    ASSERT_EQ(Play(Clicks(30, 6, kSecondChoice) + Clicks(210, 3, kFirstChoice) + "250 variables " +
+                   (root_ / "home.txt").string() + "\n300 variables " + (root_ / "title.txt").string() +
+                   "\n301 quit\n"),
+              0)
+        << Stderr();
+    const auto home = Variables("home.txt");
+    EXPECT_EQ(Get(home, "V2"), 2);
+    EXPECT_EQ(Get(home, "V1"), 2) << "counted as far as the windows seen";
+    EXPECT_EQ(Get(home, "V99"), 2);
+    EXPECT_EQ(Get(home, "E113"), 1);
+    const auto title = Variables("title.txt");
+    EXPECT_EQ(Get(title, "S1"), 0) << "out of play, on the title";
+    EXPECT_EQ(Get(title, "E113"), 1) << "kept in the system save";
+}
+
 } // namespace
 
 // The story's clicks never stop a ball in the practice battle at its end: the battle is lost,
-// saving is locked while it runs, and the story takes the branch of the loss.
+// saving is locked while it runs, and the story takes the branch of the loss. The battle's
+// field is 1024 pixels wide; its pictures fill the rest of the screen with the rules.
 TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
     std::ostringstream replay;
     replay << "1200 variables " << (root_ / "battle.txt").string() << "\n"
+           << "1200 capture " << (root_ / "battle.png").string() << "\n"
            << StoryReplay() << "1400 variables " << (root_ / "end.txt").string() << "\n1401 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
     EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";
     EXPECT_EQ(Get(battle, "V100"), 0);
+    const std::vector<uint8_t> corner = CapturedArea("battle.png", 1270, 710, 1, 1);
+    ASSERT_EQ(corner.size(), 4u);
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 40) << "the rules panel fills the right of the screen";
     const auto end = Variables("end.txt");
     EXPECT_EQ(Get(end, "V100"), 2);
     EXPECT_EQ(Get(end, "V14"), 2);

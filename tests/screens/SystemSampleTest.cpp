@@ -10,7 +10,9 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitMenu.h"
 #include "kit/Sjis.h"
+#include "scene/WindowMenu.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
@@ -45,11 +47,11 @@ std::string Click(int frame, int x, int y) {
 TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBack) {
     std::string replay = kOpenConfigurationByTheBar;
     replay += "100 move 640 700\n110 capture " + Frame("config.png") + "\n";
-    replay += Click(120, 400, 210);  // instant text on
-    replay += Click(130, 540, 280);  // skip mode 2
-    replay += Click(140, 1000, 402); // window opacity from the slider: (1000 - 800 - 12) x 255 / 376
-    replay += Click(150, 250, 350);  // right button: the system popup (option 1 of 5)
-    replay += Click(160, 830, 640);  // OK: keep
+    replay += Click(120, 420, 180);  // instant text on
+    replay += Click(130, 560, 240);  // skip mode 2
+    replay += Click(140, 1050, 332); // window opacity from the slider: (1050 - 880 - 12) x 255 / 316
+    replay += Click(150, 270, 300);  // right button: the system popup (option 1 of 4)
+    replay += Click(160, 850, 650);  // OK: keep
     replay += "200 quit\n";
     ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
@@ -69,10 +71,10 @@ TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBac
 
 TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
     std::string replay = kOpenConfigurationByTheBar;
-    replay += Click(120, 400, 210);  // instant text on
-    replay += Click(130, 1000, 132); // master volume
-    replay += Click(140, 660, 350);  // right button: the panic picture
-    replay += Click(150, 990, 640);  // cancel
+    replay += Click(120, 420, 180);  // instant text on
+    replay += Click(130, 1000, 112); // master volume
+    replay += Click(140, 600, 300);  // right button: the configuration screen
+    replay += Click(150, 1010, 650); // cancel
     replay += "170 variables " + Frame("after.txt") + "\n200 quit\n";
     ASSERT_EQ(PlayReplay(replay), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
@@ -117,6 +119,23 @@ TEST_F(SampleSystemScreens, TheExitQuestionEndsTheGameAfterTheYesButtonBlinks) {
     ExpectGolden("exit.png", "exit_panel_sample");
     EXPECT_EQ(gQuitRequested, 1);
     EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
+}
+
+// The window menu's end game waits for the game's first SAVECTRL; the story and the title each
+// run one, so it is offered in play and on the title, whose third choice asks the same question.
+TEST_F(SampleSystemScreens, EndGameIsOfferedInPlayAndOnTheTitle) {
+    ASSERT_EQ(PlayReplay("60 quit\n"), 0);
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << "in play";
+    ASSERT_EQ(PlayReplay("20 drop stitle.S\n60 quit\n"), 0);
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << "on the title";
+
+    std::string replay = "20 drop stitle.S\n";
+    replay += Click(100, 640, 410); // the title's third choice: end
+    replay += Click(160, 500, 420); // yes
+    replay += "400 quit\n";
+    ASSERT_EQ(PlayReplay(replay), 0);
+    EXPECT_EQ(gQuitRequested, 1);
+    EXPECT_LT(gFrameCount, 350) << "the yes answer ended the game, not the replay's quit";
 }
 
 TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {

@@ -22,8 +22,8 @@
 #include "RatioReport.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
-#include "core/Input.h"
-#include "core/Main.h"
+#include "app/Input.h"
+#include "app/Main.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
@@ -39,7 +39,7 @@
 #include "screens/SaveScreenState.h"
 #include "screens/Seltree.h"
 #include "screens/View.h"
-#include "script/ScriptVariables.h"
+#include "core/ScriptVariables.h"
 
 namespace {
 

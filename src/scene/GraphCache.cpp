@@ -7,7 +7,6 @@
 #include "core/Global.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -21,14 +20,6 @@
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
-#include "screens/Config.h"
-#include "screens/Log.h"
-#include "screens/RollState.h"
-#include "screens/Save.h"
-#include "screens/Seltree.h"
-#include "screens/System.h"
-#include "screens/View.h"
-#include "title/Battle.h"
 
 const char* const kTonedPictureName = "$$$$$";
 PictureCache gPictureCache;

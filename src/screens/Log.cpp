@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/Input.h"
 #include "core/FilePictures.h"
 #include "core/InputState.h"
 #include "core/ScriptVariables.h"

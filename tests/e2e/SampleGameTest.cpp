@@ -300,11 +300,8 @@ std::string PointerSweep(int first, int last) {
 TEST_F(SampleGame, ThePointerSweepingEveryControlThroughTheStoryLeavesNoStaleFrame) {
     std::ostringstream replay;
     // Moves come first within a frame: a click's own position wins.
-    replay << PointerSweep(5, 2300) << StoryClicks()
-           << "2150 press right 640 360\n2151 release right 640 360\n"
-           << "2210 variables " << (root_ / "last-page.txt").string() << "\n"
-           << "2220 press left 640 360\n2221 release left 640 360\n"
-           << "2300 variables " << (root_ / "end.txt").string() << "\n2301 quit\n";
+    replay << PointerSweep(5, 2300) << StoryReplay() << "2210 variables " << (root_ / "last-page.txt").string()
+           << "\n2300 variables " << (root_ / "end.txt").string() << "\n2301 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto last = Variables("last-page.txt");
     EXPECT_EQ(Get(last, "V99"), 1) << "the story reached its last page";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
+#include "app/Input.h"
 #include "scene/BackgroundFixture.h"
 #include "screens/View.h"
 #include "screens/ViewState.h"

@@ -171,7 +171,7 @@ int LoadCachedScreenPicture(const std::string& name) {
     int soft = found ? found->soft : -1;
     if (!found) {
         MakeRoom(cache);
-        soft = LoadImageFromArchives(name);
+        soft = LoadOptionalImage(name);
         if (soft == -1) return -1;
         int width = 0;
         int height = 0;

@@ -11,6 +11,7 @@
 #include "RatioReport.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "screens/Save.h"

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "RatioReport.h"
-#include "core/FileArchives.h"
-#include "core/Global.h"
 #include "app/Input.h"
 #include "app/Main.h"
+#include "core/AppServices.h"
+#include "core/FileArchives.h"
+#include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
@@ -39,7 +41,6 @@
 #include "screens/SaveScreenState.h"
 #include "screens/Seltree.h"
 #include "screens/View.h"
-#include "core/ScriptVariables.h"
 
 namespace {
 

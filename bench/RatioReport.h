@@ -48,7 +48,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+  protected:
+    // Each benchmark's time by its own name, and the full names in the order they ran, for a
+    // reporter that adds a table of its own.
     std::map<std::string, double> times_;
     std::vector<std::string> order_;
 };

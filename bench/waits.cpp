@@ -52,8 +52,7 @@ constexpr int kPumpOfFirstPage = 120;
 // The pictures each screen decodes when it opens, as the sample names them.
 const std::vector<std::string> kSaveLoadPictures = {"SYS_LD1", "SYS_LD2", "SYS_LD_ON",
                                                     "SYS_SV3", "SYS_SV4", "SYS_SV_LATEST"};
-const std::vector<std::string> kConfigPictures = {"SYS_CFG1", "SYS_CFG2", "SYS_CFG4", "SYS_CFG3",
-                                                  "SYS_CFG_SAMPLE"};
+const std::vector<std::string> kConfigPictures = {"SYS_CFG1", "SYS_CFG2", "SYS_CFG4", "SYS_CFG3"};
 const std::vector<std::string> kGalleryPictures = {"GAL_PAGE", "GAL_PAGE_ON", "GAL_LOCK", "TH_SHORE",
                                                    "TH_LAMP"};
 const std::vector<std::string> kFlowchartPictures = {
@@ -225,31 +224,19 @@ void QuickLoadGame(benchmark::State& state) {
 // After the usual tables, what a first opening costs beyond its decode, in memcpys.
 class WaitsReporter : public RatioReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
-            const std::string name = run.run_name.str();
-            times_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-            if (name.find("/vs_") != std::string::npos) beyond_.push_back(name);
-        }
-    }
     void Finalize() override {
         RatioReporter::Finalize();
         std::printf("\n%-44s %10s  %s\n", "benchmark", "beyond", "(time - baseline) / CopyFrame");
-        for (const std::string& name : beyond_) {
+        for (const std::string& name : order_) {
+            const size_t slash = name.find("/vs_");
+            if (slash == std::string::npos) continue;
             const std::string own = name.substr(0, name.find('/'));
-            const std::string baseline = name.substr(name.find("/vs_") + 4);
+            const std::string baseline = name.substr(slash + 4);
             if (times_.count(baseline) == 0 || times_.count("CopyFrame") == 0) continue;
             std::printf("%-44s %10.3f\n", own.c_str(),
                         (times_[own] - times_[baseline]) / times_["CopyFrame"]);
         }
     }
-
-  private:
-    std::map<std::string, double> times_;
-    std::vector<std::string> beyond_;
 };
 
 void RegisterBenchmarks() {

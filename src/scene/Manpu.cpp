@@ -14,6 +14,7 @@
 std::string gManpuRunning[kManpuSlotCount];
 std::string gManpuChained[kManpuSlotCount];
 ManpuSlot gManpuSlots[kManpuSlotCount];
+uint32_t gManpuChainStarts = 0;
 ManpuOffset gManpuDrawOffset;
 
 namespace {
@@ -96,7 +97,9 @@ void StopManpu(int slot) {
     s.state = kManpuStopped;
     gManpuRunning[slot].clear();
     MarkFrameChanged();
-    if (!s.chain.empty()) StartManpu(std::string(s.chain), slot, 0);
+    if (s.chain.empty()) return;
+    ++gManpuChainStarts;
+    StartManpu(std::string(s.chain), slot, 0);
 }
 
 void StartManpuAt(const std::string& name, int x, int y) {

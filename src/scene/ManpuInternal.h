@@ -82,6 +82,8 @@ struct ManpuSlot {
     std::string chain;
 };
 extern ManpuSlot gManpuSlots[kManpuSlotCount];
+// How many chains the ends of animations have started so far; it wraps.
+extern uint32_t gManpuChainStarts;
 
 // Where StartManpuAt moved the main pictures to; every stop puts it back to (0, 0).
 struct ManpuOffset {

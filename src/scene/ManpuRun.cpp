@@ -245,7 +245,13 @@ void StepManpu() {
     }
 }
 
+// The click runs the animations to their end but not on through what their ends start: a
+// definition that chains to itself (or a CLICK chain back to one before it) would otherwise be
+// read again, and its pictures loaded again, at every end up to the step limit, all inside
+// one frame. What the end started runs from the next frame, as after any end.
 void FinishManpuOnClick() {
-    for (int step = 0; step < kClickStepLimit && gManpuWaitMode != kNoManpuWait; ++step)
+    const uint32_t chainStarts = gManpuChainStarts;
+    for (int step = 0;
+         step < kClickStepLimit && gManpuWaitMode != kNoManpuWait && gManpuChainStarts == chainStarts; ++step)
         StepManpu();
 }

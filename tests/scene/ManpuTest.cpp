@@ -386,6 +386,28 @@ TEST_F(Manpu, WaitsEndWithTheAnimationAClickOrWhenItCannotRun) {
     EXPECT_EQ(gManpuWaitMode, kNoManpuWait);
 }
 
+// The definition a fuzz run found stalling a click: it chains to itself, and a click ran it
+// on through up to a thousand new starts, each reading the definitions and loading its frames.
+TEST_F(Manpu, AClickRunsNoFurtherThanTheChainAnEndStarts) {
+    // Each reading of SELF reports its eleventh effect name: the reports count the starts.
+    OpenGame({":SELF", "TYPE:CLICK", "CHAIN:SELF", "GRA:DOT,DOT2,DOT,DOT2", "SE:A,B,C,D,E,F,G,H,I,J,K", "P1,E",
+              ":FIRST", "TYPE:CLICK", "GRA:DOT", "CHAIN:SECOND", "E", ":SECOND", "GRA:DOT2", "[0,X+1,]"});
+    StartManpu("SELF", 0, 0);
+    messages_.clear();
+    FinishManpuOnClick();
+    EXPECT_EQ(messages_.size(), 1u) << "the end started the chain once";
+    EXPECT_EQ(gManpuWaitMode, kManpuWaitForClick) << "the new start waits for a click of its own";
+    EXPECT_EQ(gManpuSlots[0].state, kManpuRunning);
+    FinishManpuOnClick();
+    EXPECT_EQ(messages_.size(), 2u);
+
+    // A chain that does not wait lets the script go on after the click.
+    StartManpu("FIRST", 1, 0);
+    FinishManpuOnClick();
+    EXPECT_EQ(gManpuWaitMode, kNoManpuWait);
+    EXPECT_EQ(gManpuRunning[1], "SECOND");
+}
+
 TEST_F(Manpu, SubSpritesDrawBeforeTheMainPictureAndOnlyFramesThatExist) {
     ManpuSlot& s = Run({"X20,Y20", "#0:2,22,22", "#1:0,20,20", "#2:9,40,20", "P1,H"}, 3);
     ASSERT_EQ(s.state, kManpuHalted);

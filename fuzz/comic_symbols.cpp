@@ -22,8 +22,7 @@
 namespace {
 
 constexpr int kFramesPerInput = 24;
-// One click: a click runs a symbol on for up to 1000 steps, and a symbol that chains to
-// itself reads its definition again at every end.
+// One click: it runs a symbol on for up to 1000 steps, to its end but not into its chain.
 constexpr int kClickFrame = 12;
 
 // A 4 x 4 picture "P" and a 16 x 8 sheet "S" that the lines may name.

@@ -3,6 +3,8 @@
 // headless kit's virtual clock, with a click now and then to end the waits. Every frame must
 // end: one that is still running after a few seconds of processor time is a finding, and so is
 // a frame left on screen that composing it anew would change.
+#include <fontconfig/fontconfig.h>
+#include <sanitizer/lsan_interface.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -45,6 +47,18 @@ void ArmFrameWatchdog(int seconds) {
     setitimer(ITIMER_VIRTUAL, &timer, nullptr);
 }
 
+// fontconfig loses 288 bytes while it parses its configuration, deep inside the library where
+// the leak report's frames carry no names to suppress them by. The configuration is loaded
+// here once, out of the leak checker's sight, and never reloaded: a reload when the rescan
+// interval has passed would parse it again in the middle of a long run.
+void LoadFontConfiguration() {
+    __lsan_disable();
+    const bool loaded = FcInit() == FcTrue;
+    __lsan_enable();
+    if (!loaded) abort();
+    FcConfigSetRescanInterval(nullptr, 0);
+}
+
 // A small game started as the program starts one: a data folder with a script archive,
 // settings and the instance lock of its own, a small screen and a small font.
 struct FuzzGame {
@@ -75,6 +89,7 @@ struct FuzzGame {
         gRegistrySection = "game_frames";
         gFontSize = 8;
         gGameConfig[kCfgDefaultFontFace] = 1;
+        LoadFontConfiguration();
         RunStartUpSequence();
         if (gQuitRequested != 0) abort();
         signal(SIGVTALRM, FrameDidNotEnd);

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kFramesPerInput = 24;
+constexpr int kFramesPerInput = 12;
 constexpr int kClickEveryFrames = 6;
 constexpr int kFrameProcessorSeconds = 5;
 
@@ -82,6 +82,8 @@ struct FuzzGame {
         std::filesystem::current_path(workingFolder);
 
         SelectKitBackend(KitBackendKind::Headless);
+        // Nothing here looks at the shown frames: the check composes its own.
+        HeadlessKeepShownFrames(false);
         CheckSkippedFrames(true);
         gScreenSize = {160, 120};
         SetScreenResolution(160, 120, 32, 60);

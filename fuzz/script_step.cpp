@@ -5,6 +5,8 @@
 #include "core/Global.h"
 #include "core/ScriptImage.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitWindow.h"
+#include "screens/Save.h"
 #include "script/Script.h"
 
 namespace {
@@ -15,6 +17,13 @@ constexpr int kMaxSteps = 400;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceScriptReporter();
+    // The saves that GAMEINIT and EXITGAME write go to a folder of the run's own, not to the
+    // root of the file system.
+    static FuzzScratchFolder scratch("script_step");
+    gSaveDir = scratch.Path();
+    // A transition takes a picture of the screen: a small one costs little.
+    gScreenSize = {64, 48};
+    SetScreenResolution(64, 48, 32, 60);
     return 0;
 }
 

@@ -15,6 +15,7 @@ std::string gManpuRunning[kManpuSlotCount];
 std::string gManpuChained[kManpuSlotCount];
 ManpuSlot gManpuSlots[kManpuSlotCount];
 uint32_t gManpuChainStarts = 0;
+std::string gManpuLastChain;
 ManpuOffset gManpuDrawOffset;
 
 namespace {
@@ -99,6 +100,7 @@ void StopManpu(int slot) {
     MarkFrameChanged();
     if (s.chain.empty()) return;
     ++gManpuChainStarts;
+    gManpuLastChain = s.chain;
     StartManpu(std::string(s.chain), slot, 0);
 }
 

@@ -82,8 +82,9 @@ struct ManpuSlot {
     std::string chain;
 };
 extern ManpuSlot gManpuSlots[kManpuSlotCount];
-// How many chains the ends of animations have started so far; it wraps.
+// How many chains the ends of animations have started so far (it wraps), and the last one's name.
 extern uint32_t gManpuChainStarts;
+extern std::string gManpuLastChain;
 
 // Where StartManpuAt moved the main pictures to; every stop puts it back to (0, 0).
 struct ManpuOffset {

@@ -245,13 +245,18 @@ void StepManpu() {
     }
 }
 
-// The click runs the animations to their end but not on through what their ends start: a
-// definition that chains to itself (or a CLICK chain back to one before it) would otherwise be
-// read again, and its pictures loaded again, at every end up to the step limit, all inside
-// one frame. What the end started runs from the next frame, as after any end.
+// The click runs the animations to their end and on through the chains their ends start, but it
+// stops when a definition starts a second time: one that chains to itself (or a CLICK chain back
+// to one before it) would otherwise be read again, and its pictures loaded again, at every end up
+// to the step limit, all inside one frame. What that start began runs from the next frame.
 void FinishManpuOnClick() {
-    const uint32_t chainStarts = gManpuChainStarts;
-    for (int step = 0;
-         step < kClickStepLimit && gManpuWaitMode != kNoManpuWait && gManpuChainStarts == chainStarts; ++step)
+    std::vector<std::string> started(std::begin(gManpuRunning), std::end(gManpuRunning));
+    uint32_t chainStarts = gManpuChainStarts;
+    for (int step = 0; step < kClickStepLimit && gManpuWaitMode != kNoManpuWait; ++step) {
         StepManpu();
+        if (gManpuChainStarts == chainStarts) continue;
+        chainStarts = gManpuChainStarts;
+        if (std::ranges::find(started, gManpuLastChain) != started.end()) return;
+        started.push_back(gManpuLastChain);
+    }
 }

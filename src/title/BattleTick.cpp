@@ -88,7 +88,7 @@ void SpawnAttacks() {
     BattleState& b = gBattle;
     const int attackCount = static_cast<int>(b.attacks.size());
     while (b.timer >= b.delay) {
-        b.timer -= b.delay;
+        b.timer = Clamped(int64_t{b.timer} - b.delay);
         EnterBerserkPhase();
         int begin = 0, end = 0;
         PhaseRange(&begin, &end);

@@ -388,10 +388,12 @@ TEST_F(Manpu, WaitsEndWithTheAnimationAClickOrWhenItCannotRun) {
 
 // The definition a fuzz run found stalling a click: it chains to itself, and a click ran it
 // on through up to a thousand new starts, each reading the definitions and loading its frames.
-TEST_F(Manpu, AClickRunsNoFurtherThanTheChainAnEndStarts) {
+// A click stops where a definition starts a second time.
+TEST_F(Manpu, AClickRunsThroughChainsUntilADefinitionStartsAgain) {
     // Each reading of SELF reports its eleventh effect name: the reports count the starts.
     OpenGame({":SELF", "TYPE:CLICK", "CHAIN:SELF", "GRA:DOT,DOT2,DOT,DOT2", "SE:A,B,C,D,E,F,G,H,I,J,K", "P1,E",
-              ":FIRST", "TYPE:CLICK", "GRA:DOT", "CHAIN:SECOND", "E", ":SECOND", "GRA:DOT2", "[0,X+1,]"});
+              ":FIRST", "TYPE:CLICK", "GRA:DOT", "CHAIN:SECOND", "E", ":SECOND", "GRA:DOT2", "[0,X+1,]",
+              ":ONE", "TYPE:CLICK", "GRA:DOT", "CHAIN:TWO", "E", ":TWO", "TYPE:CLICK", "GRA:DOT2", "E"});
     StartManpu("SELF", 0, 0);
     messages_.clear();
     FinishManpuOnClick();
@@ -406,6 +408,13 @@ TEST_F(Manpu, AClickRunsNoFurtherThanTheChainAnEndStarts) {
     FinishManpuOnClick();
     EXPECT_EQ(gManpuWaitMode, kNoManpuWait);
     EXPECT_EQ(gManpuRunning[1], "SECOND");
+
+    // A straight chain of CLICK animations still ends with one click.
+    StopManpu(-1);
+    StartManpu("ONE", 2, 0);
+    FinishManpuOnClick();
+    EXPECT_EQ(gManpuWaitMode, kNoManpuWait);
+    EXPECT_EQ(gManpuRunning[2], "");
 }
 
 TEST_F(Manpu, SubSpritesDrawBeforeTheMainPictureAndOnlyFramesThatExist) {

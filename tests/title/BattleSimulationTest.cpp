@@ -175,6 +175,15 @@ TEST_F(BattleSimulation, EachBlockerStateCatchesInItsOwnArea) {
     }
 }
 
+// A definition may give an attack a negative delay: every tick then spawns while slots are free,
+// and the timer saturates instead of wrapping round.
+TEST_F(BattleSimulation, ANegativeDelaySpawnsEveryTickWithoutOverflow) {
+    Define(WithSection({"HP,100", "START,0", "ATK,-2000000000,0,1,0,1,0,0"}));
+    Ticks(3);
+    EXPECT_GT(CountBullets(kBulletAppearing), 0);
+    EXPECT_GE(gBattle.timer, 0);
+}
+
 TEST_F(BattleSimulation, ABulletDestroyedByABlockerMeetsNothingMore) {
     Define(WithSection({"PENALTY,5", "POW,3"}));
     gBattle.blockerCount = 2;

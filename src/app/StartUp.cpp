@@ -1,7 +1,5 @@
 #include "app/StartUp.h"
 
-#include <iostream>
-
 #include "app/BlockingMessage.h"
 #include "app/GameState.h"
 #include "app/Main.h"
@@ -162,10 +160,7 @@ int RunStartUpSequence() {
     const UserFolders folders = GetUserFolders();
     for (const std::string& folder : {folders.settings, folders.saves, folders.glyphCache, folders.logs})
         RemoveLeftoverTemporaries(folder);
-    gSaveDir = folders.saves;
-    if (!MakeUserFolder(gSaveDir) || !IsFolderWritable(gSaveDir))
-        std::cerr << "tolv: the folder \"" << gSaveDir
-                  << "\" cannot be written: the game plays, but saves are not kept\n";
+    OpenSaveFolder(folders.saves);
 
     log.Write("共通データ読み込み開始");
     LoadUserSettings();

@@ -5,6 +5,9 @@
 
 // The folder of the save files, a file-system path (UTF-8) in the player's data folder.
 extern std::string gSaveDir;
+// Makes gSaveDir that folder, creating it where it is missing. One line on stderr when it
+// cannot be written; the saves that then fail to be written say nothing more.
+void OpenSaveFolder(const std::string& utf8Path);
 
 // Slots per page (columns x rows), from the game definition.
 extern int gSlotsPerPage;

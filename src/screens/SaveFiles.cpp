@@ -4,10 +4,27 @@
 #include <cstdio>
 
 #include "kit/KitFiles.h"
+#include "kit/KitUserFolders.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 
 SaveFileWriter gSaveFileWriter = WriteFileAtomically;
+
+namespace {
+
+// False once the start has said that the save folder cannot be written.
+bool gSaveFolderWritable = true;
+
+} // namespace
+
+void OpenSaveFolder(const std::string& utf8Path) {
+    gSaveDir = utf8Path;
+    gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
+    if (!gSaveFolderWritable)
+        std::fprintf(stderr,
+                     "tolv: the folder \"%s\" cannot be written: the game plays, but saves are not kept\n",
+                     gSaveDir.c_str());
+}
 
 std::string SystemSavePath() {
     return gSaveDir + "/save00.sav";
@@ -20,16 +37,21 @@ std::string SlotSavePath(int slot) {
 }
 
 bool SaveFileExists(const std::string& path) {
-    // A name that cannot be followed (a link loop) is there all the same, to be refused.
-    return access(path.c_str(), F_OK) == 0 || errno != ENOENT;
+    // A name that cannot be followed (a link loop) is there all the same, to be refused; under
+    // a save folder that is not a folder no file can be.
+    return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 bool DeleteSaveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    ReportSaveProblem("a save could not be deleted", path);
+    ReportSaveWriteProblem("a save could not be deleted", path);
     return false;
 }
 
 void ReportSaveProblem(const std::string& problem, const std::string& path) {
     std::fprintf(stderr, "tolv: %s: %s\n", problem.c_str(), path.c_str());
+}
+
+void ReportSaveWriteProblem(const std::string& problem, const std::string& path) {
+    if (gSaveFolderWritable) ReportSaveProblem(problem, path);
 }

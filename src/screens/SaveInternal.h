@@ -20,6 +20,9 @@ std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
 
 void ReportSaveProblem(const std::string& problem, const std::string& path);
+// A save that could not be written, moved or deleted; said only while the save folder is not
+// known to be unwritable, which the start has said once already.
+void ReportSaveWriteProblem(const std::string& problem, const std::string& path);
 
 // Slots per page from the game definition; a page count of 0 means 10 and is stored back.
 void DeriveSlotLayout();

@@ -24,7 +24,7 @@ bool RotateTenSlots(int first) {
     // next older one takes its name, and a kill between two renames loses no other save.
     for (int slot = free; slot > first; --slot) {
         if (!RenameFileDurably(SlotSavePath(slot - 1), SlotSavePath(slot))) {
-            ReportSaveProblem("a save could not be moved on", SlotSavePath(slot - 1));
+            ReportSaveWriteProblem("a save could not be moved on", SlotSavePath(slot - 1));
             return false;
         }
         gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];

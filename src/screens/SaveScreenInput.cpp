@@ -118,7 +118,7 @@ void CopySlot(int from, int to) {
     if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);
     } else if (!gSaveFileWriter(target, bytes.data(), bytes.size())) {
-        ReportSaveProblem("the save could not be copied", target);
+        ReportSaveWriteProblem("the save could not be copied", target);
     }
 }
 
@@ -128,7 +128,7 @@ void MoveSlot(int from, int to) {
     const bool done = Exists(to) ? ExchangeFilesDurably(source, target, gSaveDir + "/save%tmp.sav")
                                  : RenameFileDurably(source, target);
     if (!done) {
-        ReportSaveProblem("the save could not be moved", source);
+        ReportSaveWriteProblem("the save could not be moved", source);
         return;
     }
     // The mark follows the latest save's file, also when a swap moved it the other way.

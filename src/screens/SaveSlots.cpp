@@ -118,7 +118,7 @@ bool SaveSlot(int slot) {
     Serializer out(writer);
     std::string path = SlotSavePath(slot);
     if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) || !gSaveFileWriter(path, bytes.data(), bytes.size())) {
-        ReportSaveProblem("the save could not be written", path);
+        ReportSaveWriteProblem("the save could not be written", path);
         return false;
     }
     // Marked only now, so that a failed write never shows as a save.

@@ -43,6 +43,7 @@ void HoldSystemSave(const std::string& why) {
 
 // One byte past the format's size shows a file that is too long.
 FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
+    if (!SaveFileExists(SystemSavePath())) return FileRead::kMissing;
     return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, -1, bytes, problem);
 }
 
@@ -97,7 +98,7 @@ bool WriteSystemSave(bool merge) {
     SerializeSystemSave(out, save);
     if (!out.Ok() || !writer.PutU32(kSystemSaveCrcOffset, SystemSaveCrc(bytes))) return false;
     if (gSaveFileWriter(SystemSavePath(), bytes.data(), bytes.size())) return true;
-    ReportSaveProblem("the system save could not be written", SystemSavePath());
+    ReportSaveWriteProblem("the system save could not be written", SystemSavePath());
     return false;
 }
 

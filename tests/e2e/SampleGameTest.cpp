@@ -516,14 +516,16 @@ TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
         std::ofstream(root_ / home) << "not a folder";
     }
     ASSERT_EQ(Play("30 quit\n"), 0) << Stderr();
-    int settings = 0, saves = 0;
+    int settings = 0, saves = 0, aboutSaves = 0;
     std::istringstream lines(Stderr());
     for (std::string line; std::getline(lines, line);) {
         settings += line.find("the settings cannot be written") != std::string::npos;
         saves += line.find("cannot be written: the game plays, but saves are not kept") != std::string::npos;
+        aboutSaves += line.find((root_ / "data").string()) != std::string::npos;
     }
     EXPECT_EQ(settings, 1) << Stderr();
     EXPECT_EQ(saves, 1) << Stderr();
+    EXPECT_EQ(aboutSaves, 1) << "the save folder is said once: " << Stderr();
 }
 
 TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {

@@ -16,6 +16,7 @@
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "kit/format/Serializer.h"
+#include "scene/WindowMenu.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 
@@ -24,8 +25,8 @@ constexpr int kTestThumbHeight = 6;
 
 // Saves of a play-through go to `folder`, laid out as the header says.
 inline void UseTestSaves(const std::string& folder) {
-    gSaveDir = folder;
-    std::filesystem::create_directories(gSaveDir);
+    std::filesystem::create_directories(folder);
+    OpenSaveFolder(folder);
     gGameConfig[kCfgThumbnailWidth] = kTestThumbWidth;
     gGameConfig[kCfgThumbnailHeight] = kTestThumbHeight;
     gGameConfig[kCfgSlotColumns] = 2;
@@ -57,6 +58,8 @@ class SaveTest : public ::testing::Test {
         UseTestSaves(folder_.Path("save"));
         gGameMode = kAdventureMode;
         gJustLoaded = 0;
+        // A test that left a mode without saves (the viewer's) must not keep the next from saving.
+        gSaveDisabled = 0;
     }
     void TearDown() override {
         gSaveFileWriter = WriteFileAtomically;

@@ -1,7 +1,9 @@
 // Save files that are not what the game wrote: each is refused with one line, left exactly as
 // it is, and never waited on.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "SaveFixture.h"
@@ -62,6 +64,52 @@ struct Deadline {
     Deadline() { alarm(60); }
     ~Deadline() { alarm(0); }
 };
+
+// A save folder that cannot be written, as the player may find it; `folder` has the saves of
+// a run in it when the case wants them.
+struct UnwritableFolder {
+    const char* what;
+    bool keepsSaves;
+    void (*make)(const std::string& folder);
+};
+
+const UnwritableFolder kUnwritableFolders[] = {
+    {"a file in its place", false,
+     [](const std::string& folder) {
+         std::filesystem::remove_all(folder);
+         std::ofstream(folder) << "not a folder";
+     }},
+    {"read-only", true, [](const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0555), 0); }},
+};
+
+// The folder and everything in it, as Fingerprint sees each.
+std::string FolderFingerprint(const std::string& folder) {
+    std::string listing = Fingerprint(folder);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        listing += "\n" + entry.path().filename().string() + " " + Fingerprint(entry.path().string());
+    return listing;
+}
+
+// Runs `play` in a child process as a user without privileges, as a player is (root writes
+// into any folder), with its stderr in the file `said`; its exit status.
+int PlayAsPlayer(const std::string& said, void (*play)()) {
+    const int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(60);
+        dup2(out, STDERR_FILENO);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        play();
+        // Straight out: the test process's teardown belongs to the parent.
+        _exit(0);
+    }
+    close(out);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -134,6 +182,49 @@ TEST_F(SaveTest, SystemSaveThatCannotBeReadSurvivesTheRun) {
     LoadGame(0);
     EXPECT_EQ(SaveGame(0), 0);
     EXPECT_EQ(ReadSave("save00.sav").size(), size_t(kSystemSaveSize));
+}
+
+// Every save of a run fails in a folder that cannot be written: the start says so in one
+// line, and nothing in the folder changes.
+TEST_F(SaveTest, AnUnwritableSaveFolderIsOneLineAndStaysAsItIs) {
+    Deadline deadline;
+    std::filesystem::permissions(folder_.Path(""), std::filesystem::perms::all);
+    for (const UnwritableFolder& unwritable : kUnwritableFolders) {
+        const std::string folder = folder_.Path(std::string("player ") + unwritable.what);
+        std::filesystem::create_directories(folder);
+        if (unwritable.keepsSaves) {
+            OpenSaveFolder(folder);
+            ASSERT_EQ(SaveGame(0), 0);
+            ASSERT_EQ(QuickSave(), 0);
+            ASSERT_EQ(QuickSave(), 0);
+        }
+        unwritable.make(folder);
+        const std::string before = FolderFingerprint(folder);
+        const std::string said = folder_.Path("said.txt");
+        gSaveDir = folder;
+        EXPECT_EQ(PlayAsPlayer(said,
+                               [] {
+                                   OpenSaveFolder(gSaveDir);
+                                   LoadGame(0);
+                                   gVarS[PlayState] = kPlaying;
+                                   SaveGame(0);
+                                   SaveGame(3);
+                                   QuickSave();
+                                   QuickSave();
+                                   QuickLoad();
+                                   CheckAnySaveExists();
+                                   SaveSystemData();
+                               }),
+                  0)
+            << unwritable.what;
+        std::ifstream in(said);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "tolv: the folder \"" + folder +
+                            "\" cannot be written: the game plays, but saves are not kept\n")
+            << unwritable.what;
+        EXPECT_EQ(FolderFingerprint(folder), before) << unwritable.what;
+        chmod(folder.c_str(), 0755);
+    }
 }
 
 TEST_F(SaveTest, DamagedSystemSavesAreKeptAsideWithoutReplacingAnEarlierOne) {

@@ -161,8 +161,12 @@ void Resampler::Clear() {
 
 bool SoundConversion::Open(std::vector<int16_t> samples, int channels, int inRate, int outRate,
                            std::string* problem) {
-    // Opened first, so that rates it refuses never reach the division below.
-    if (!resampler_.Open(channels, inRate, outRate, problem)) return false;
+    // The converter itself is made when the sound first plays: a game loads many sounds
+    // ahead, and each converter holds its filter.
+    if (channels < 1 || inRate < 1 || outRate < 1) {
+        *problem = "the sound has no channels or no rate";
+        return false;
+    }
     const size_t frames = samples.size() / size_t(channels);
     const uint64_t outFrames = uint64_t(frames) * uint64_t(outRate) / uint64_t(inRate);
     if (outFrames * 2 > kMaxDecodedSamples * 2) {
@@ -171,8 +175,11 @@ bool SoundConversion::Open(std::vector<int16_t> samples, int channels, int inRat
     }
     samples_ = std::move(samples);
     channels_ = channels;
+    inRate_ = inRate;
+    outRate_ = outRate;
     framesPut_ = 0;
     flushed_ = false;
+    started_ = false;
     frames_ = static_cast<size_t>(outFrames);
     return true;
 }
@@ -195,6 +202,9 @@ bool SoundConversion::PutNextPiece(std::string* problem) {
 
 bool SoundConversion::ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem) {
     frames = std::min(frames, frames_);
+    if (out->size() / 2 >= frames) return true;
+    if (!started_ && !resampler_.Open(channels_, inRate_, outRate_, problem)) return false;
+    started_ = true;
     // The whole sound's room at once, so that it is never copied as it grows; its pages are
     // only touched as they are filled.
     if (out->capacity() < frames_ * 2) out->reserve(frames_ * 2);

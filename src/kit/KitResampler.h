@@ -55,12 +55,12 @@ class Resampler {
 class SoundConversion {
   public:
     // Takes the decoded samples, played as if they ran at inRate; false with the reason when
-    // the rates cannot be converted between or the converted sound would be too long.
+    // a rate or the channels are missing or the converted sound would be too long.
     bool Open(std::vector<int16_t> samples, int channels, int inRate, int outRate, std::string* problem);
     // The whole converted sound's length in frames.
     size_t Frames() const { return frames_; }
     // Appends converted frames to out until it holds at least `frames` of them (never more than
-    // the whole sound); false with the reason when the converter fails.
+    // the whole sound); false with the reason when the converter cannot be made or fails.
     bool ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem);
 
   private:
@@ -69,6 +69,9 @@ class SoundConversion {
     Resampler resampler_;
     std::vector<int16_t> samples_;
     int channels_ = 0;
+    int inRate_ = 0;
+    int outRate_ = 0;
+    bool started_ = false;
     size_t framesPut_ = 0;
     bool flushed_ = false;
     size_t frames_ = 0;

@@ -7,14 +7,26 @@
 #include "kit/KitDrawInternal.h"
 #include "kit/KitWindow.h"
 
+namespace {
+
+// A size that is set leaves the pixels to be made when they are first read or drawn: memory
+// the system maps afresh costs a fault for every page of it, and the start sets the game's
+// size before anything is drawn.
+void MakePixelsForSize(BackBuffer& buffer) {
+    buffer.pixels.resize(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4);
+}
+
+} // namespace
+
 BackBuffer& PeekBackBuffer() {
-    static BackBuffer buffer;
+    static BackBuffer buffer{.pixels = {}, .clearPending = true};
     return buffer;
 }
 
 BackBuffer& GetBackBuffer() {
     BackBuffer& buffer = PeekBackBuffer();
     if (buffer.clearPending) {
+        MakePixelsForSize(buffer);
         FillPixels(buffer.pixels.data(), buffer.pixels.size() / 4, kOpaqueBlack);
         buffer.clearPending = false;
     }
@@ -23,6 +35,7 @@ BackBuffer& GetBackBuffer() {
 
 BackBuffer& GetBackBufferToDraw(bool replacesAll) {
     BackBuffer& buffer = replacesAll ? PeekBackBuffer() : GetBackBuffer();
+    MakePixelsForSize(buffer);
     buffer.clearPending = false;
     buffer.shown = false;
     buffer.changedWhole = true;
@@ -156,12 +169,13 @@ uint64_t BackBufferDrawCount() {
 
 int SetScreenResolution(int width, int height, int /*bits*/, int /*rate*/) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
-    BackBuffer& buffer = GetBackBufferToDraw(true);
+    BackBuffer& buffer = PeekBackBuffer();
+    // The old picture is not copied into the new size: it is cleared, to opaque black as a
+    // cleared frame is.
+    if (buffer.width != width || buffer.height != height) buffer.pixels = {};
     buffer.width = width;
     buffer.height = height;
-    // Opaque black, as a cleared frame is.
-    buffer.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    FillPixels(buffer.pixels.data(), buffer.pixels.size() / 4, kOpaqueBlack);
+    ClearDrawTarget();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "kit/KitSoundDecode.h"
 
@@ -13,8 +14,9 @@ namespace {
 // libsoxr's high quality: a clean result to well above 90 dB at a few times less work than
 // the sinc converters that come close to it.
 constexpr unsigned long kConverterQuality = SOXR_HQ;
-// Frames handed to the converter at a time when a whole sound is converted.
-constexpr size_t kWholeSoundChunkFrames = 16384;
+// Frames of a loaded sound handed to the converter at a time: a few hundred milliseconds, so
+// that the mixer's thread converts a little now and then.
+constexpr size_t kPieceFrames = 4096;
 constexpr float kSixteenBitScale = 32768.0f;
 
 int16_t ToSixteenBits(float sample) {
@@ -157,35 +159,67 @@ void Resampler::Clear() {
     if (state_) soxr_clear(state_.get());
 }
 
-bool ResampleWholeSound(const std::vector<int16_t>& samples, int channels, int inRate, int outRate,
-                        std::vector<int16_t>* out, std::string* problem) {
-    out->clear();
-    if (samples.empty()) return true;
-    // Opened first, so that rates it refuses never reach the division below.
-    Resampler resampler;
-    if (!resampler.Open(channels, inRate, outRate, problem)) return false;
+bool SoundConversion::Open(std::vector<int16_t> samples, int channels, int inRate, int outRate,
+                           std::string* problem) {
+    // The converter itself is made when the sound first plays: a game loads many sounds
+    // ahead, and each converter holds its filter.
+    if (channels < 1 || inRate < 1 || outRate < 1) {
+        *problem = "the sound has no channels or no rate";
+        return false;
+    }
     const size_t frames = samples.size() / size_t(channels);
     const uint64_t outFrames = uint64_t(frames) * uint64_t(outRate) / uint64_t(inRate);
     if (outFrames * 2 > kMaxDecodedSamples * 2) {
         *problem = "the converted sound is too long";
         return false;
     }
-    out->reserve(static_cast<size_t>(outFrames) * 2);
-    std::vector<float> chunk(2 * kWholeSoundChunkFrames);
-    const auto drain = [&] {
-        while (const size_t got = resampler.Get(chunk.data(), kWholeSoundChunkFrames)) {
-            for (size_t i = 0; i < 2 * got; ++i)
-                out->push_back(ToSixteenBits(chunk[i]));
-        }
-    };
-    for (size_t at = 0; at < frames; at += kWholeSoundChunkFrames) {
-        const size_t count = std::min(kWholeSoundChunkFrames, frames - at);
-        if (!resampler.Put(samples.data() + at * size_t(channels), count, problem)) return false;
-        drain();
+    samples_ = std::move(samples);
+    channels_ = channels;
+    inRate_ = inRate;
+    outRate_ = outRate;
+    framesPut_ = 0;
+    flushed_ = false;
+    started_ = false;
+    frames_ = static_cast<size_t>(outFrames);
+    return true;
+}
+
+bool SoundConversion::PutNextPiece(std::string* problem) {
+    const size_t frames = samples_.size() / size_t(channels_);
+    if (framesPut_ < frames) {
+        const size_t count = std::min(kPieceFrames, frames - framesPut_);
+        if (!resampler_.Put(samples_.data() + framesPut_ * size_t(channels_), count, problem)) return false;
+        framesPut_ += count;
+        return true;
     }
-    if (!resampler.Flush(problem)) return false;
-    drain();
-    // The filter's tail may run a frame past the sound's own length.
-    out->resize(std::min(out->size(), static_cast<size_t>(outFrames) * 2));
+    if (flushed_) {
+        *problem = "the converter ended the sound early";
+        return false;
+    }
+    flushed_ = true;
+    return resampler_.Flush(problem);
+}
+
+bool SoundConversion::ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem) {
+    frames = std::min(frames, frames_);
+    if (out->size() / 2 >= frames) return true;
+    if (!started_ && !resampler_.Open(channels_, inRate_, outRate_, problem)) return false;
+    started_ = true;
+    // The whole sound's room at once, so that it is never copied as it grows; its pages are
+    // only touched as they are filled.
+    if (out->capacity() < frames_ * 2) out->reserve(frames_ * 2);
+    taken_.resize(2 * kPieceFrames);
+    while (out->size() / 2 < frames) {
+        if (resampler_.Available() == 0 && !PutNextPiece(problem)) return false;
+        const size_t got = resampler_.Get(taken_.data(), std::min(kPieceFrames, frames_ - out->size() / 2));
+        for (size_t i = 0; i < 2 * got; ++i)
+            out->push_back(ToSixteenBits(taken_[i]));
+    }
+    if (out->size() / 2 == frames_) {
+        // All of it is converted: the samples and the filter are no longer needed.
+        samples_ = {};
+        taken_ = {};
+        resampler_ = Resampler();
+    }
     return true;
 }

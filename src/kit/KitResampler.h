@@ -1,6 +1,6 @@
 // Inside the kit: 16-bit sound of one to eight interleaved channels at any rate, converted to
-// the mixer's float stereo at the device's rate through libsoxr. The streaming buffers
-// and the PCM feeds convert as they play; a loaded sound is converted once, whole.
+// the mixer's float stereo at the device's rate through libsoxr. Everything converts as it
+// plays: the streaming buffers, the PCM feeds and the loaded sounds.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +48,32 @@ class Resampler {
     size_t readyStart_ = 0;
 };
 
-// A whole sound as stereo 16-bit at outRate, played as if it ran at inRate; false with the
-// reason when it cannot be converted.
-bool ResampleWholeSound(const std::vector<int16_t>& samples, int channels, int inRate, int outRate,
-                        std::vector<int16_t>* out, std::string* problem);
+// A loaded sound as stereo 16-bit at the device's rate, converted a piece at a time as far as
+// it has been played: converting whole sounds when they load made the game wait for all of
+// them, most of which is never heard before the next frame. Holds the decoded samples until
+// the last piece is converted.
+class SoundConversion {
+  public:
+    // Takes the decoded samples, played as if they ran at inRate; false with the reason when
+    // a rate or the channels are missing or the converted sound would be too long.
+    bool Open(std::vector<int16_t> samples, int channels, int inRate, int outRate, std::string* problem);
+    // The whole converted sound's length in frames.
+    size_t Frames() const { return frames_; }
+    // Appends converted frames to out until it holds at least `frames` of them (never more than
+    // the whole sound); false with the reason when the converter cannot be made or fails.
+    bool ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem);
+
+  private:
+    bool PutNextPiece(std::string* problem);
+
+    Resampler resampler_;
+    std::vector<int16_t> samples_;
+    int channels_ = 0;
+    int inRate_ = 0;
+    int outRate_ = 0;
+    bool started_ = false;
+    size_t framesPut_ = 0;
+    bool flushed_ = false;
+    size_t frames_ = 0;
+    std::vector<float> taken_;
+};

@@ -7,7 +7,6 @@
 
 #include "kit/KitBackend.h"
 #include "kit/KitFileLayer.h"
-#include "kit/KitResampler.h"
 #include "kit/KitSoundDecode.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/KitWindow.h"
@@ -22,17 +21,17 @@ bool NameSaysMp3(const std::string& path) {
     return SjisUpper(path).find(".MP3") != std::string::npos;
 }
 
-int AddDecodedSound(const DecodedSound& decoded, const std::string& what) {
+int AddDecodedSound(DecodedSound decoded, const std::string& what) {
     SoundMixer& mixer = GetSoundMixer();
     MixerSound sound;
     sound.rateFactor = mixer.newSoundRateFactor;
     const int sourceRate = std::max(1, static_cast<int>(std::lround(decoded.rate * sound.rateFactor)));
     std::string problem;
-    if (!ResampleWholeSound(decoded.samples, decoded.channels, sourceRate, mixer.rate, &sound.pcm, &problem)) {
+    if (!sound.conversion.Open(std::move(decoded.samples), decoded.channels, sourceRate, mixer.rate, &problem)) {
         std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), problem.c_str());
         return -1;
     }
-    sound.frames = sound.pcm.size() / 2;
+    sound.frames = sound.conversion.Frames();
     return AddMixerSource(&SoundMixer::sounds, std::move(sound));
 }
 
@@ -43,7 +42,7 @@ int LoadDecoded(const uint8_t* data, size_t size, bool isMp3, const std::string&
         std::fprintf(stderr, "tolv: %s: %s\n", what.c_str(), problem.c_str());
         return -1;
     }
-    return AddDecodedSound(decoded, what);
+    return AddDecodedSound(std::move(decoded), what);
 }
 
 template <typename F> int WithSound(int handle, F f) {

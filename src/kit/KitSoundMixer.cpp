@@ -50,6 +50,16 @@ void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& 
     AddConverted(stream.converter, stream.gain, out, frames, scratch);
 }
 
+// The sound converted up to frame `end`; false when the converter failed, which ends the
+// sound where the conversion got to.
+bool ConvertSoundUpTo(MixerSound& sound, size_t end) {
+    if (sound.pcm.size() / 2 >= end) return true;
+    std::string problem;
+    if (sound.conversion.ConvertUpTo(end, &sound.pcm, &problem)) return true;
+    sound.frames = sound.pcm.size() / 2;
+    return false;
+}
+
 // Adds one sound's next frames; ends or wraps it at its end.
 void MixSoundInto(MixerSound& sound, float* out, int frames) {
     int done = 0;
@@ -65,6 +75,7 @@ void MixSoundInto(MixerSound& sound, float* out, int frames) {
         }
         const int run =
             static_cast<int>(std::min<size_t>(size_t(frames - done), sound.frames - sound.position));
+        if (!ConvertSoundUpTo(sound, sound.position + size_t(run))) continue;
         const int16_t* in = sound.pcm.data() + 2 * sound.position;
         float* to = out + 2 * done;
         int i = 0;

@@ -1,6 +1,6 @@
 // Inside the kit: the mixer that the audio device pulls from. Sounds are held as stereo
-// 16-bit at the device's rate; the streaming buffers and the PCM feeds convert to it as they
-// play. One lock guards all of it against the device's thread.
+// 16-bit at the device's rate, converted to it a piece ahead of where they play, as the
+// streaming buffers and the PCM feeds are. One lock guards all of it against the device's thread.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,9 @@ struct GainRamp {
 };
 
 struct MixerSound {
-    std::vector<int16_t> pcm; // stereo, device rate
-    size_t frames = 0;
+    std::vector<int16_t> pcm; // stereo, device rate, converted as far as it has been played
+    SoundConversion conversion;
+    size_t frames = 0; // the whole sound
     size_t position = 0;
     size_t loopStart = 0;
     double rateFactor = 1.0;

@@ -73,23 +73,28 @@ void WriteBlock(WadyStream& s, int block) {
                       s.bytesPerSecond);
 }
 
-// The first four seconds, or a short track whole with silence after it.
+// The first four seconds, a block at a time, or a short track whole; the new ring is silent
+// after it.
 void FillRing(WadyStream& s) {
     const int ringFrames = kRingBlocks * s.header.rate;
-    s.pcm.assign(size_t(ringFrames) * size_t(s.header.channels), 0);
     s.isShort = s.header.dataBytes < uint64_t(ringFrames) * uint64_t(s.header.channels);
-    if (s.isShort) {
-        // Played once from start to end; the loop points play no part.
-        WadyHeader whole = s.header;
-        whole.loopEnd = whole.dataBytes;
-        whole.loopStart = 0;
-        DecodeWadyFrames(whole, s.cursor, ReadEntryCodes, &s, s.pcm.data(),
-                         static_cast<int>(whole.dataBytes / uint32_t(whole.channels)), false, s.codes);
-    } else {
-        DecodeSeconds(s, kRingBlocks);
+    if (!s.isShort) {
+        s.pcm.resize(size_t(s.header.rate) * size_t(s.header.channels));
+        for (int block = 0; block < kRingBlocks; ++block) {
+            DecodeSeconds(s, 1);
+            WriteBlock(s, block);
+        }
+        return;
     }
+    // Played once from start to end; the loop points play no part.
+    WadyHeader whole = s.header;
+    whole.loopEnd = whole.dataBytes;
+    whole.loopStart = 0;
+    const int frames = static_cast<int>(whole.dataBytes / uint32_t(whole.channels));
+    s.pcm.resize(size_t(frames) * size_t(whole.channels));
+    DecodeWadyFrames(whole, s.cursor, ReadEntryCodes, &s, s.pcm.data(), frames, false, s.codes);
     WriteStreamBuffer(s.buffer, 0, reinterpret_cast<const uint8_t*>(s.pcm.data()),
-                      kRingBlocks * s.bytesPerSecond);
+                      static_cast<int>(s.pcm.size() * sizeof(int16_t)));
 }
 
 // The fade's share of the attenuation, in hundredths of a dB: the amplitude falls in a straight
@@ -109,8 +114,8 @@ void InitDirectSound() {
     if (OpenSoundDevice() != 0) return;
     gDirectSoundReady = 1;
     WadyStream& s = Stream();
-    s.codes.reserve(size_t(kRingBlocks) * kWadyMaxRate * 2);
-    s.pcm.reserve(size_t(kRingBlocks) * kWadyMaxRate * 2);
+    s.codes.reserve(size_t(kWadyMaxRate) * 2);
+    s.pcm.reserve(size_t(kWadyMaxRate) * 2);
 }
 
 void OpenWadyStream(const std::string& path, uint32_t offset, uint32_t size) {

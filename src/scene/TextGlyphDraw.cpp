@@ -88,7 +88,7 @@ int ImageWidth(int image) {
 } // namespace
 
 int MakeGlyphImage(const uint8_t* planes, int width, int height) {
-    const int image = CreateSoftImageARGB8(width, height);
+    const int image = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, width, height);
     uint8_t* pixels = GetSoftImagePixels(image);
     if (!pixels) return -1;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);

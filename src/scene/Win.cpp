@@ -230,7 +230,6 @@ int BuildFramedWindowImage(int W, int H) {
 void LoadMessageWindowParts() {
     WindowPictures& p = gWindowPictures;
     LoadWindowParts();
-    LoadMessageWindowImage(0);
     ReplaceSoft(p.namePlate, LoadOptionalImage("sys_np"));
     ReplaceSoft(gNameImage, CreateSoftImageARGB8(gGameConfig[kCfgNameLayerWidth], gGameConfig[kCfgNameLayerHeight]));
     LoadClickIcon();
@@ -239,6 +238,7 @@ void LoadMessageWindowParts() {
     LoadChoiceFrames();
     LoadQuickButtonPictures();
     RecreateWindowGraphs();
+    // The normal type loads the window's own pictures, once.
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(kNormalWindow);
     EndMessagePage();

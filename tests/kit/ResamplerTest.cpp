@@ -74,18 +74,50 @@ TEST(Resampler, ASineKeepsItsPitchLevelAndLengthAcrossRates) {
     }
 }
 
-TEST(Resampler, TheWholeSoundIsCutToTheRateRatioInSixteenBits) {
-    const std::vector<int16_t> tone = ToneSamples(1000, 1000, 22050, 2, kAmplitude);
-    std::vector<int16_t> whole;
+// A loaded sound converted whole, in one call.
+std::vector<int16_t> ConvertSoundWhole(const std::vector<int16_t>& samples, int channels, int inRate) {
+    SoundConversion conversion;
     std::string problem;
-    ASSERT_TRUE(ResampleWholeSound(tone, 2, 22050, kOutRate, &whole, &problem)) << problem;
+    std::vector<int16_t> whole;
+    EXPECT_TRUE(conversion.Open(samples, channels, inRate, kOutRate, &problem)) << problem;
+    EXPECT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
+    return whole;
+}
+
+TEST(Resampler, ALoadedSoundIsCutToTheRateRatioInSixteenBits) {
+    const std::vector<int16_t> tone = ToneSamples(1000, 1000, 22050, 2, kAmplitude);
+    const std::vector<int16_t> whole = ConvertSoundWhole(tone, 2, 22050);
     EXPECT_EQ(whole.size(), size_t(kOutRate) * 2);
     const std::vector<float> streamed = ConvertAtOnce(tone, 2, 22050);
     for (size_t i = 0; i < whole.size(); ++i)
         ASSERT_NEAR(whole[i], streamed[i] * 32768.0f, 1.0) << "sample " << i;
     // The same rate passes the samples through untouched.
-    ASSERT_TRUE(ResampleWholeSound(tone, 2, 22050, 22050, &whole, &problem)) << problem;
-    EXPECT_EQ(whole, tone);
+    EXPECT_EQ(ConvertSoundWhole(tone, 2, kOutRate), tone);
+}
+
+TEST(Resampler, ALoadedSoundConvertedAsFarAsItPlaysGivesTheSamplesOfTheWhole) {
+    struct Case {
+        int inRate;
+        int channels;
+        int milliseconds;
+    };
+    for (const Case c : {Case{22050, 1, 1300}, Case{44100, 2, 700}, Case{11025, 2, 5}, Case{96000, 1, 400}}) {
+        SCOPED_TRACE(c.inRate);
+        const std::vector<int16_t> tone = ToneSamples(700, c.milliseconds, c.inRate, c.channels, kAmplitude);
+        const std::vector<int16_t> whole = ConvertSoundWhole(tone, c.channels, c.inRate);
+        SoundConversion conversion;
+        std::string problem;
+        ASSERT_TRUE(conversion.Open(tone, c.channels, c.inRate, kOutRate, &problem)) << problem;
+        EXPECT_EQ(conversion.Frames() * 2, whole.size());
+        // The steps an audio device asks for, and a last one past the end.
+        std::vector<int16_t> played;
+        for (size_t end = 1; played.size() < whole.size(); end += 1023 + end / 3) {
+            ASSERT_TRUE(conversion.ConvertUpTo(end, &played, &problem)) << problem;
+            ASSERT_GE(played.size() / 2, std::min(end, conversion.Frames())) << end;
+        }
+        ASSERT_TRUE(conversion.ConvertUpTo(conversion.Frames() + 100, &played, &problem)) << problem;
+        EXPECT_EQ(played, whole);
+    }
 }
 
 TEST(Resampler, PiecesOfAnySizeGiveTheSamplesOfOnePiece) {
@@ -146,9 +178,9 @@ TEST(Resampler, RatesOutOfReachAreRefusedWithAReason) {
         std::string problem;
         EXPECT_FALSE(converter.Open(1, inRate, kOutRate, &problem)) << inRate;
         EXPECT_FALSE(problem.empty());
-        std::vector<int16_t> out;
+        SoundConversion conversion;
         problem.clear();
-        EXPECT_FALSE(ResampleWholeSound({1, 2, 3}, 1, inRate, kOutRate, &out, &problem)) << inRate;
+        EXPECT_FALSE(conversion.Open({1, 2, 3}, 1, inRate, kOutRate, &problem)) << inRate;
         EXPECT_FALSE(problem.empty());
     }
 }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "kit/KitHeadless.h"
+#include "kit/KitResampler.h"
 #include "kit/KitSound.h"
 #include "kit/KitSoundDecode.h"
 #include "kit/KitWindow.h"
@@ -103,6 +104,25 @@ TEST_F(SoundKit, AOneSecondSoundEndsAfterOneSecondOfVirtualTime) {
     EXPECT_EQ(IsSoundPlaying(sound), -1);
     EXPECT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), -1);
     EXPECT_EQ(SetSoundVolume(100, -1), -1);
+}
+
+TEST_F(SoundKit, ASoundConvertedAsItPlaysMixesTheSamplesOfItsWholeConversion) {
+    const std::vector<int16_t> tone = ToneSamples(440, 1300, 22050);
+    SoundConversion conversion;
+    std::vector<int16_t> whole;
+    std::string problem;
+    ASSERT_TRUE(conversion.Open(tone, 1, 22050, kRate, &problem)) << problem;
+    ASSERT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
+    const int sound = Load(EncodeWav16(tone, 1, 22050));
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
+    // Frames of the virtual time as a window's frames ask for them, some short, some long.
+    for (const int step : {1, 16, 17, 250, 3, 16, 900, 16, 281})
+        HeadlessAdvanceClock(step);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    ASSERT_GE(mix.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i)
+        ASSERT_EQ(mix[i], whole[i] * (1.0f / 32768.0f)) << "sample " << i;
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
 }
 
 TEST_F(SoundKit, VolumeFollowsTheDecibelLaw) {

@@ -1,8 +1,8 @@
 // The soak run: plays a game headless for a given number of minutes with seeded random input
 // (moves, clicks, the wheel, keys, dropped scripts, the window menu) and prints the memory the
-// process holds at the start and at the end of every minute, and the slowest frames with what
-// the game was doing in them. A game that ends (the exit item, a replay's quit) is started
-// again until the time is up.
+// process holds at the start and at the end of every minute, the most it held within each
+// minute, and the slowest frames with what the game was doing in them. A game that ends (the
+// exit item, a replay's quit) is started again until the time is up.
 //
 //   tolv_soak DATA_FOLDER [MINUTES] [SEED] [FRAME_LIMIT_MS] [REPLAY]
 //
@@ -82,6 +82,9 @@ struct SoakRun {
     long rssStartKb = -1;
     // At the end of each whole minute, then at the end.
     std::vector<long> rssByMinuteKb;
+    // The most held at any moment of each whole minute: what a minute's end misses, a screen
+    // opened and closed within it, shows here.
+    std::vector<long> peakByMinuteKb;
     long rssEndKb = -1;
     int starts = 0;
 };
@@ -93,6 +96,17 @@ long ResidentKilobytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The most resident since the last call: the kernel's high-water mark, reset for the next.
+long PeakResidentKilobytesSinceLastCall() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long kb = -1;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) kb = std::atol(line.c_str() + 6);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return kb;
 }
 
 int Below(int n) {
@@ -166,7 +180,9 @@ void NoteFrameTime(Clock::time_point now) {
 void NoteMemory(Clock::time_point now) {
     if (gRun.rssStartKb < 0 && gRun.frames >= kPumpOfStartMemory) gRun.rssStartKb = ResidentKilobytes();
     const auto minute = std::chrono::minutes(static_cast<long>(gRun.rssByMinuteKb.size() + 1));
-    if (now >= gRun.start + minute) gRun.rssByMinuteKb.push_back(ResidentKilobytes());
+    if (now < gRun.start + minute) return;
+    gRun.rssByMinuteKb.push_back(ResidentKilobytes());
+    gRun.peakByMinuteKb.push_back(PeakResidentKilobytesSinceLastCall());
 }
 
 // Runs before every window-message pump, that is once per main-loop iteration.
@@ -202,6 +218,9 @@ void PrintReport(double minutes, unsigned seed) {
                 gRun.starts);
     std::printf("resident memory: start %ld KiB, end %ld KiB; by minute:", gRun.rssStartKb, gRun.rssEndKb);
     for (long kb : gRun.rssByMinuteKb)
+        std::printf(" %ld", kb);
+    std::printf("\nhighest resident memory within each minute:");
+    for (long kb : gRun.peakByMinuteKb)
         std::printf(" %ld", kb);
     std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
     for (const SlowFrame& slow : gRun.slowest) {
@@ -255,6 +274,7 @@ int main(int argc, char** argv) {
     gRun.scriptNames = ScriptNamesToDrop(data.parent_path() / "scripts");
 
     SelectKitBackend(KitBackendKind::Headless);
+    PeakResidentKilobytesSinceLastCall();
     gRun.start = Clock::now();
     gRun.end =
         gRun.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));

@@ -1,5 +1,8 @@
 #include "kit/KitPixelPool.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -24,21 +27,40 @@ struct KeptBlock {
     long keptSince; // in presents
 };
 
+// What the heap holds: the pages it hands out in blocks and the blocks mapped on their own,
+// kept blocks among them.
+size_t HeapBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
 // Kept blocks never lift the memory that large blocks take, in use and kept together, above
 // the most that was ever in use at once: a picture that needs more than that frees kept blocks
-// first, so the pool costs no memory that the game would not have needed anyway.
+// first. Nor do they lift the whole heap above the most it ever had in use: counting pictures
+// alone would let kept blocks stand beside sounds, glyphs and the rest at a peak of theirs, so
+// the heap is measured whenever the pool is used, and once a frame while it keeps anything.
+// So the pool costs no memory that the game would not have needed anyway.
 struct Pool {
     std::mutex lock;
     std::deque<KeptBlock> blocks; // the newest last
     size_t keptBytes = 0;
     size_t usedBytes = 0;
     size_t mostUsedBytes = 0;
+    size_t mostHeapInUseBytes = 0;
     long presents = 0;
 
     void FreeOldest() {
         std::free(blocks.front().bytes);
         keptBytes -= blocks.front().size;
         blocks.pop_front();
+    }
+    void KeepWithinMostInUse() {
+        size_t heap = HeapBytes();
+        mostHeapInUseBytes = std::max(mostHeapInUseBytes, heap - std::min(heap, keptBytes));
+        while (!blocks.empty() && (usedBytes + keptBytes > mostUsedBytes || heap > mostHeapInUseBytes)) {
+            heap -= std::min(heap, blocks.front().size);
+            FreeOldest();
+        }
     }
 };
 
@@ -66,8 +88,8 @@ uint8_t* TakePixelBytes(size_t size) {
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
     if (!bytes) return nullptr;
     pool.usedBytes += size;
-    if (pool.usedBytes > pool.mostUsedBytes) pool.mostUsedBytes = pool.usedBytes;
-    while (!pool.blocks.empty() && pool.usedBytes + pool.keptBytes > pool.mostUsedBytes) pool.FreeOldest();
+    pool.mostUsedBytes = std::max(pool.mostUsedBytes, pool.usedBytes);
+    pool.KeepWithinMostInUse();
     return bytes;
 }
 
@@ -87,6 +109,7 @@ void ReturnPixelBytes(uint8_t* bytes, size_t size) {
     pool.blocks.push_back({bytes, size, pool.presents});
     pool.keptBytes += size;
     while (pool.keptBytes > kKeptBytes) pool.FreeOldest();
+    pool.KeepWithinMostInUse();
 }
 
 void AgePixelPool() {
@@ -95,6 +118,7 @@ void AgePixelPool() {
     ++pool.presents;
     while (!pool.blocks.empty() && pool.presents - pool.blocks.front().keptSince > kIdlePresents)
         pool.FreeOldest();
+    if (!pool.blocks.empty()) pool.KeepWithinMostInUse();
 }
 
 size_t PooledPixelBytes() {

@@ -267,6 +267,13 @@ void ForgetBackgroundGraphs() {
     FindOrLoadBackgroundPart("");
 }
 
+void ReleaseBackgroundGraphs() {
+    ReplaceGraph(&gBgGraph, -1);
+    ReplaceGraph(&gOverlayGraph, -1);
+    ReplaceGraph(&gBgZoomGraph, -1);
+    ForgetBackgroundGraphs();
+}
+
 void RebuildBackgroundLayers(int gameMode) {
     // A story that stopped or ended still shows the adventure scene as it was left: its layers
     // come back like those of a story in play, or a screen-mode change would leave it black.

@@ -43,6 +43,10 @@ void DrawOverlay(int layer);
 // After every graph was thrown away: the background's graphs are none and its part cache is
 // empty (graph rebuild step for every mode).
 void ForgetBackgroundGraphs();
+// While a mode that draws none of them runs (the battle), the background's, the overlay's and
+// the zoom's graphs go, and with them the bytes of pictures that the cache no longer holds;
+// RebuildBackgroundLayers makes them again from their names.
+void ReleaseBackgroundGraphs();
 // Then, by game mode, the background (modes 0 to 4), the overlay (0 to 2) and the picture
 // sequence (0, 1) are made again from their names, without a transition.
 void RebuildBackgroundLayers(int gameMode);

@@ -1,5 +1,6 @@
 #include "scene/GraphCache.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/AppServices.h"
@@ -43,16 +44,47 @@ void Flush(PictureCache& cache) {
     cache.usedKb = 0;
 }
 
-// Removes the picture at next (the oldest), moving the later ones down.
-void EvictOldest(PictureCache& cache) {
-    int victim = cache.next >= cache.count ? 0 : cache.next;
+bool IsScreenPicture(const PictureCacheEntry& entry) {
+    return !entry.name.empty() && entry.name[0] == kScreenPictureMark;
+}
+
+// The position of the oldest picture: next, where the ring has come round, else the first.
+int OldestPosition(const PictureCache& cache) {
+    return cache.next >= cache.count ? 0 : cache.next;
+}
+
+// Removes the picture at `victim`, moving the later ones down.
+void Evict(PictureCache& cache, int victim) {
     cache.usedKb -= cache.entries[victim].sizeKb;
     EmptyEntry(cache.entries[victim]);
     for (int i = victim; i + 1 < cache.count; ++i)
         cache.entries[i] = std::move(cache.entries[i + 1]);
     cache.entries[cache.count - 1] = PictureCacheEntry{};
     --cache.count;
+    if (victim < cache.next) --cache.next;
     if (cache.next > cache.count) cache.next = cache.count;
+}
+
+void EvictOldest(PictureCache& cache) {
+    Evict(cache, OldestPosition(cache));
+}
+
+// Removes the oldest scene picture; false when the cache holds none.
+bool EvictOldestScenePicture(PictureCache& cache) {
+    for (int age = 0; age < cache.count; ++age) {
+        const int position = (OldestPosition(cache) + age) % cache.count;
+        if (IsScreenPicture(cache.entries[position])) continue;
+        Evict(cache, position);
+        return true;
+    }
+    return false;
+}
+
+int ScenePicturesKb(const PictureCache& cache) {
+    int kb = 0;
+    for (int i = 0; i < cache.count; ++i)
+        kb += IsScreenPicture(cache.entries[i]) ? 0 : cache.entries[i].sizeKb;
+    return kb;
 }
 
 void ApplyTone(uint8_t* pixels, int64_t count, int tone) {
@@ -111,6 +143,9 @@ const PictureCacheEntry* Find(const PictureCache& cache, const std::string& name
 // Evicts the oldest pictures until a new one may be stored.
 void MakeRoom(PictureCache& cache) {
     int budget = gVarG[LowMemory] != 0 ? kPictureCacheLowMemoryBudgetKb : kPictureCacheBudgetKb;
+    while (ScenePicturesKb(cache) > std::min(budget, kScenePictureBudgetKb) &&
+           EvictOldestScenePicture(cache)) {
+    }
     while (cache.count > 0 && (cache.usedKb > budget || cache.count == kPictureCacheCapacity))
         EvictOldest(cache);
 }

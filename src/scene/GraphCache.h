@@ -10,6 +10,12 @@
 constexpr int kPictureCacheCapacity = 50;
 constexpr int kPictureCacheBudgetKb = 40000;
 constexpr int kPictureCacheLowMemoryBudgetKb = 20000;
+// The scene's own pictures (backgrounds, overlays, sprites, maps) stay within this much of the
+// budget before one more is loaded: two pictures of a 1280 x 720 game, the background and the
+// overlay say. What the scene shows stays alive through its graphs when the cache lets go of
+// it, so more would only keep pictures of earlier scenes, which the memory peaks cannot spare;
+// the screens' pictures use the rest, so that a screen opened again decodes nothing.
+constexpr int kScenePictureBudgetKb = 8000;
 // Toned and inverted pictures are stored under this name, so a lookup never finds them.
 extern const char* const kTonedPictureName;
 

@@ -59,23 +59,25 @@ void AlphaBlendSoftImageRect(int dst, int x, int y, int src, int sx, int sy, int
     AlphaBlendSoftImageArea(dst, x, y, src, sx, sy, w, h);
 }
 
-void BlendSoftImagesByMask(int dst, int src, int mask) {
+void BlendSoftImagesByMask(int dst, int src, int sx, int sy, int mask) {
     int dw, dh, sw, sh, mw, mh;
     uint8_t* d = Pixels32(dst, &dw, &dh);
     const uint8_t* s = ReadPixels32(src, &sw, &sh);
     const uint8_t* m = ReadSoftImagePixels(mask);
     if (!d || !s || !m || GetSoftImageDimensions(mask, &mw, &mh) != 0) return;
     size_t maskStep = GetSoftImageFormat(mask) == SoftImageFormat::Mask8 ? 1 : 4;
-    // The images should share the source's size; a smaller one limits the area.
-    int w = std::min({dw, sw, mw});
-    int h = std::min({dh, sh, mh});
+    static const uint8_t kTransparent[4] = {};
+    const int w = std::min(dw, mw);
+    const int h = std::min(dh, mh);
     for (int y = 0; y < h; ++y) {
         uint8_t* dp = d + size_t(y) * dw * 4;
-        const uint8_t* sp = s + size_t(y) * sw * 4;
         const uint8_t* mp = m + size_t(y) * mw * maskStep;
-        for (int x = 0; x < w; ++x, dp += 4, sp += 4, mp += maskStep) {
+        const bool rowInside = y >= sy && y - sy < sh;
+        for (int x = 0; x < w; ++x, dp += 4, mp += maskStep) {
             unsigned k = *mp;
             if (k == 0) continue;
+            const bool inside = rowInside && x >= sx && x - sx < sw;
+            const uint8_t* sp = inside ? s + (size_t(y - sy) * sw + size_t(x - sx)) * 4 : kTransparent;
             for (int c = 0; c < 4; ++c)
                 dp[c] = static_cast<uint8_t>(((255 - k) * dp[c] + k * sp[c]) >> 8);
         }

@@ -16,9 +16,10 @@ void BlitSoftImageRect(int dst, int x, int y, int src, int x1, int y1, int x2, i
 // ((255 - a) x d + a x s) >> 8 per colour byte, the destination's alpha kept.
 void AlphaBlendSoftImage(int dst, int x, int y, int src);
 void AlphaBlendSoftImageRect(int dst, int x, int y, int src, int sx, int sy, int w, int h);
-// Three images of the source's size: where the mask's first byte m is not 0, all four bytes
-// of the destination become ((255 - m) x d + m x s) >> 8. The mask may be 8-bit.
-void BlendSoftImagesByMask(int dst, int src, int mask);
+// Over the area the destination and the mask share: where the mask's first byte m is not 0,
+// all four bytes of the destination become ((255 - m) x d + m x s) >> 8, with the source
+// placed at (sx, sy) and transparent black (s = 0) outside it. The mask may be 8-bit.
+void BlendSoftImagesByMask(int dst, int src, int sx, int sy, int mask);
 // The corners in either order; the rectangle is clipped to the image.
 void FillSoftImageRect(int soft, int x1, int y1, int x2, int y2, uint32_t colour);
 // The rectangle's one-pixel outline.

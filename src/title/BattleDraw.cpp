@@ -31,7 +31,7 @@ int Oy() {
 }
 
 void Draw(const BattlePicture& picture, int x, int y) {
-    DrawGraphAt(Ox() + x, Oy() + y, picture.graph, 1);
+    DrawGraphAt(Ox() + x + picture.x, Oy() + y + picture.y, picture.graph, 1);
 }
 
 // value x size / max, 0 for a maximum of 0 and kept inside 0..size.
@@ -40,9 +40,12 @@ int Share(int value, int size, int max) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{value} * size / max, 0, size));
 }
 
-// A frame of a strip of pictures, the index kept inside the strip.
-const BattlePicture& Frame(const BattlePicture* strip, int count, int index) {
-    return strip[std::clamp(index, 0, count - 1)];
+// A frame of a strip of pictures, the index kept inside the strip, loaded when it is first
+// shown.
+const BattlePicture& Frame(BattlePicture* strip, int count, int index) {
+    BattlePicture& frame = strip[std::clamp(index, 0, count - 1)];
+    LoadDeferredPicture(frame);
+    return frame;
 }
 
 const BattlePicture& Effect(int first, int count, int index) {
@@ -101,7 +104,7 @@ void DrawCentredRotated(const BattlePicture& picture, int x, int y, double angle
 }
 
 void DrawSpecialFrame(int index, int x, int y) {
-    const BattleSpecial& special = gBattle.specials[gBattle.specialIndex];
+    BattleSpecial& special = gBattle.specials[gBattle.specialIndex];
     if (special.frameCount > 0) Draw(Frame(special.frames, special.frameCount, index), x, y);
 }
 
@@ -249,7 +252,7 @@ void DrawBattleFrame() {
     }
     if (StepEnding()) return;
     RunDueTicks();
-    if (b.guard != 0) Draw(b.pictures.effects[kEffectDefence + ((b.guard >> 1) & 3)], 70, 160);
+    if (b.guard != 0) Draw(Effect(kEffectDefence, 4, (b.guard >> 1) & 3), 70, 160);
     DrawBattleBullets();
     SetBlendMode(1, 255);
     for (const BattleBlocker& blocker : b.blockers)

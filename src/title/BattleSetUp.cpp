@@ -12,6 +12,8 @@
 #include "kit/KitSoftImage.h"
 #include "kit/KitSound.h"
 #include "scene/Graph.h"
+#include "scene/GraphBackground.h"
+#include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 #include "scene/GraphTransition.h"
@@ -77,15 +79,37 @@ void LoadPicture(BattlePicture& picture, const std::string& name) {
     picture.soft = LoadOptionalImage(name);
 }
 
+void LoadTrimmedPicture(BattlePicture& picture, const std::string& name) {
+    LoadPicture(picture, name);
+    TrimTransparentBorder(picture);
+}
+
+// The effects are many and a battle shows few of them, mostly well after its start: each is
+// loaded when it is first shown.
+void DeferPicture(BattlePicture& picture, const std::string& name) {
+    picture.deferred = name;
+}
+
+// The masks select the halves of the character layer by their first byte: one byte a pixel
+// holds all of it.
+int LoadMask(const std::string& name) {
+    const int picture = LoadOptionalImage(name);
+    const int mask = DuplicateSoftImage(picture, SoftImageFormat::Mask8);
+    DeleteSoftImageHandle(picture);
+    return mask;
+}
+
 void FreePicture(BattlePicture& picture) {
     DeleteGraphHandle(picture.graph);
     DeleteSoftImageHandle(picture.soft);
     picture = BattlePicture{};
 }
 
-void LoadStrip(const EffectStrip& strip) {
+// The blockers' strips are drawn turned and loaded at the start; the others are drawn whole
+// and unscaled, and loaded when first shown.
+void LoadStrip(const EffectStrip& strip, void (*load)(BattlePicture&, const std::string&)) {
     for (int i = 0; i < strip.count; ++i)
-        LoadPicture(gBattle.pictures.effects[strip.first + i], Numbered(strip.format, i + 1));
+        load(gBattle.pictures.effects[strip.first + i], Numbered(strip.format, i + 1));
 }
 
 // Button 0 guards, 1 to 3 fire the specials 0 to 2 and 4 the finisher; each has a picture per
@@ -98,26 +122,28 @@ std::string ButtonPictureName(int button, int state) {
 
 void LoadPictures() {
     BattlePictures& p = gBattle.pictures;
+    // The overlays come whole before they are trimmed: they are loaded first, while the
+    // least else is in memory.
+    LoadTrimmedPicture(p.chargeFrame, "btl_frame_chg");
+    LoadTrimmedPicture(p.damageLeft, "btl_frame_dmg_l");
+    // The right flash stands at the field's right edge by its width as made.
+    LoadPicture(p.damageRight, "btl_frame_dmg_r");
+    int height = 0;
+    p.damageRightWidth = 0;
+    GetSoftImageDimensions(p.damageRight.soft, &p.damageRightWidth, &height);
+    TrimTransparentBorder(p.damageRight);
     for (int i = 0; i < kBattleBulletPictures; ++i)
-        LoadPicture(p.bullets[i], Numbered("BULLET%d", i));
+        LoadTrimmedPicture(p.bullets[i], Numbered("BULLET%d", i));
     for (int state = 0; state < kBattleButtonStates; ++state)
         for (int button : {0, 4, 1, 2, 3})
             LoadPicture(p.buttons[button][state], ButtonPictureName(button, state));
     // The background is the definition's: one that is missing is reported.
     p.background.soft = LoadImageFromArchives(gBattle.backgroundName);
-    LoadPicture(p.frame, "btl_frame");
-    LoadPicture(p.maskLeft, "bt_mask_l");
-    LoadPicture(p.maskRight, "bt_mask_r");
+    LoadTrimmedPicture(p.frame, "btl_frame");
     LoadPicture(p.hpLeft, "bt_hp_l");
     LoadPicture(p.hpRight, "bt_hp_r");
     LoadPicture(p.gauge, "bt_chargegauge");
-    LoadPicture(p.chargeFrame, "btl_frame_chg");
     LoadPicture(p.number, "btl_num");
-    LoadPicture(p.damageLeft, "btl_frame_dmg_l");
-    LoadPicture(p.damageRight, "btl_frame_dmg_r");
-    int height = 0;
-    p.damageRightWidth = 0;
-    GetSoftImageDimensions(p.damageRight.soft, &p.damageRightWidth, &height);
 }
 
 void MakeNamePlate(BattlePicture& plate, const std::string& text) {
@@ -128,25 +154,25 @@ void MakeNamePlate(BattlePicture& plate, const std::string& text) {
 
 void LoadEffects() {
     for (const EffectStrip& strip : kEffectsBeforeSpecials)
-        LoadStrip(strip);
+        LoadStrip(strip, LoadPicture);
     for (const SpecialStrip& strip : kSpecialStrips) {
         const int slot = FindSpecialSlotByType(strip.type);
         if (slot < 0) continue;
         BattleSpecial& special = gBattle.specials[slot];
         special.frameCount = strip.count;
         for (int i = 0; i < strip.count; ++i)
-            LoadPicture(special.frames[i], Numbered(strip.format, i + 1));
+            DeferPicture(special.frames[i], Numbered(strip.format, i + 1));
     }
     for (const EffectStrip& strip : kEffectsAfterSpecials)
-        LoadStrip(strip);
+        LoadStrip(strip, DeferPicture);
 }
 
 // Every picture of the battle, for freeing and for making graphs.
 template <typename Visit> void ForEachBattlePicture(Visit visit) {
     BattlePictures& p = gBattle.pictures;
-    for (BattlePicture* picture : {&p.background, &p.frame, &p.characters, &p.plateLeft, &p.plateRight, &p.hpLeft,
-                                   &p.hpRight, &p.gauge, &p.chargeFrame, &p.maskLeft, &p.maskRight, &p.damageLeft,
-                                   &p.damageRight, &p.number})
+    for (BattlePicture* picture :
+         {&p.background, &p.frame, &p.characters, &p.plateLeft, &p.plateRight, &p.hpLeft, &p.hpRight,
+          &p.gauge, &p.chargeFrame, &p.damageLeft, &p.damageRight, &p.number})
         visit(*picture);
     for (BattlePicture& picture : p.bullets)
         visit(picture);
@@ -196,16 +222,51 @@ const SpriteSlot& LayOutCharacter(const std::string& name) {
     return gSpriteSlots[0];
 }
 
-void CopyCharacter(int image, const SpriteSlot& sprite, int dx, int dy) {
-    if (sprite.partCount == 0 || sprite.baseCacheSlot < 0) return;
-    const int x = sprite.x + sprite.extraX + dx;
-    const int y = sprite.y + sprite.extraY + dy;
+// Where a sprite's pictures fall on the layer, drawn at (x, y): the union of its base and parts.
+struct LayerArea {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    void Add(int x, int y, int soft) {
+        int w = 0, h = 0;
+        if (GetSoftImageDimensions(soft, &w, &h) != 0) return;
+        if (x1 >= x2 || y1 >= y2) {
+            *this = {x, y, x + w, y + h};
+            return;
+        }
+        *this = {std::min(x1, x), std::min(y1, y), std::max(x2, x + w), std::max(y2, y + h)};
+    }
+};
+
+void CopyCharacter(int image, const SpriteSlot& sprite, int x, int y) {
     BlitSoftImage(image, x, y, gSpriteBaseCache[sprite.baseCacheSlot].soft);
     for (int k = 1; k < sprite.partCount; ++k) {
         const SpritePart& part = sprite.parts[k - 1];
         if (part.cacheSlot >= 0)
             AlphaBlendSoftImageClipped(image, x + part.dx, y + part.dy, gSpritePartCache[part.cacheSlot].soft);
     }
+}
+
+// Blends the sprite, moved by (dx, dy), into the layer through the mask, as if it were drawn
+// on a clear picture of the layer's size. The picture it is drawn on covers only the sprite,
+// so that the battle's start takes no second layer-sized picture.
+void BlendCharacter(int layer, const SpriteSlot& sprite, int dx, int dy, int mask) {
+    LayerArea area;
+    const int x = sprite.x + sprite.extraX + dx;
+    const int y = sprite.y + sprite.extraY + dy;
+    if (sprite.partCount != 0 && sprite.baseCacheSlot >= 0) {
+        area.Add(x, y, gSpriteBaseCache[sprite.baseCacheSlot].soft);
+        for (int k = 1; k < sprite.partCount; ++k) {
+            const SpritePart& part = sprite.parts[k - 1];
+            if (part.cacheSlot >= 0)
+                area.Add(x + part.dx, y + part.dy, gSpritePartCache[part.cacheSlot].soft);
+        }
+    }
+    area = {std::max(area.x1, 0), std::max(area.y1, 0), std::min(area.x2, kLayerWidth),
+            std::min(area.y2, kLayerHeight)};
+    const bool drawn = area.x1 < area.x2 && area.y1 < area.y2;
+    const int work = CreateSoftImageARGB8(drawn ? area.x2 - area.x1 : 1, drawn ? area.y2 - area.y1 : 1);
+    if (drawn) CopyCharacter(work, sprite, x - area.x1, y - area.y1);
+    BlendSoftImagesByMask(layer, work, area.x1, area.y1, mask);
+    DeleteSoftImageHandle(work);
 }
 
 int64_t LevelFloor(const BattleLevel& level, int maxHp) {
@@ -271,23 +332,24 @@ bool AnyBattleVoicePlaying() {
 }
 
 // The character layer from playerPicture and enemyPicture; makeGraph 1 also re-makes its graph.
+// The masks and the characters' pictures are read only here, at the start and at a change of
+// level, so they are loaded for it and let go again rather than held through the battle.
 void ComposeBattleCharacters(int makeGraph) {
     BattlePicture& layer = gBattle.pictures.characters;
-    DeleteSoftImageHandle(layer.soft);
+    FreePicture(layer);
+    const int maskRight = LoadMask("bt_mask_r");
+    const int maskLeft = LoadMask("bt_mask_l");
     layer.soft = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
-    const int work = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
-    FillSoftImageColor(layer.soft, 0, 0, kLayerWidth, kLayerHeight, 0);
-    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
-
-    CopyCharacter(work, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x, gBattle.enemyOffset.y);
-    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskRight.soft);
-
-    const SpriteSlot& player = LayOutCharacter(gBattle.playerPicture);
-    FillSoftImageColor(work, 0, 0, kLayerWidth, kLayerHeight, 0);
-    CopyCharacter(work, player, gBattle.playerOffset.x, gBattle.playerOffset.y - kPlayerRaise);
-    BlendSoftImagesByMask(layer.soft, work, gBattle.pictures.maskLeft.soft);
-
-    DeleteSoftImageHandle(work);
+    BlendCharacter(layer.soft, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x,
+                   gBattle.enemyOffset.y, maskRight);
+    BlendCharacter(layer.soft, LayOutCharacter(gBattle.playerPicture), gBattle.playerOffset.x,
+                   gBattle.playerOffset.y - kPlayerRaise, maskLeft);
+    DeleteSoftImageHandle(maskRight);
+    DeleteSoftImageHandle(maskLeft);
+    TrimTransparentBorder(layer);
+    FindOrLoadSpriteBase("");
+    FindOrLoadSpritePart("");
+    LoadCachedPicture("", nullptr, nullptr);
     if (makeGraph == 1) {
         DeleteGraphHandle(layer.graph);
         layer.graph = MakeGraphFromSoftImage(layer.soft);
@@ -295,6 +357,34 @@ void ComposeBattleCharacters(int makeGraph) {
 }
 
 } // namespace
+
+// A battle's overlays are screen-sized pictures with a little drawn on them.
+void TrimTransparentBorder(BattlePicture& picture) {
+    int w = 0, h = 0;
+    if (GetSoftImageDimensions(picture.soft, &w, &h) != 0 ||
+        GetSoftImageFormat(picture.soft) != SoftImageFormat::ARGB8)
+        return;
+    const uint8_t* pixels = ReadSoftImagePixels(picture.soft);
+    int x1 = w, y1 = h, x2 = 0, y2 = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pixels + size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            if (row[size_t(x) * 4 + 3] == 0) continue;
+            x1 = std::min(x1, x);
+            x2 = std::max(x2, x + 1);
+            y1 = std::min(y1, y);
+            y2 = y + 1;
+        }
+    }
+    if (x1 >= x2 || (x2 - x1 == w && y2 - y1 == h)) return;
+    const int kept = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, x2 - x1, y2 - y1);
+    if (kept == -1) return;
+    TransferSoftImageRect(kept, 0, 0, picture.soft, x1, y1, x2 - x1, y2 - y1);
+    DeleteSoftImageHandle(picture.soft);
+    picture.soft = kept;
+    picture.x = x1;
+    picture.y = y1;
+}
 
 void ResetBattleState() {
     FreeBattlePictures();
@@ -308,14 +398,18 @@ void StartBattle(const std::string& name) {
     ReleaseSceneResources(0);
     StartTransition(kBattleTransition);
     gVarS[WindowVisible] = 0;
+    // The transition has the old scene; the adventure's background comes back at the end.
+    ReleaseBackgroundGraphs();
     ResetRunningValues();
     FreeBattlePictures();
+    // The character layer is made on pictures of the layer's size, best before the rest of
+    // the battle's pictures are in memory.
+    ComposeBattleCharacters(0);
     LoadPictures();
     MakeNamePlate(gBattle.pictures.plateLeft, gBattle.leftName);
     MakeNamePlate(gBattle.pictures.plateRight, gBattle.rightName);
     LoadEffects();
     LoadBattleSounds();
-    ComposeBattleCharacters(0);
     gVarS[SaveControl] = kSaveControlLocked;
     UpdateWindowMenuState(0);
     RecreateBattleGraphs();
@@ -330,8 +424,17 @@ void EndBattle() {
     gSpriteState[kSpriteCountIndex] = 0;
     LayoutSprites(-1);
     gGameMode = kAdventureMode;
+    RebuildBackgroundLayers(gGameMode);
     gVarS[SaveControl] = 0;
     UpdateWindowMenuState(0);
+}
+
+void LoadDeferredPicture(BattlePicture& picture) {
+    if (picture.deferred.empty()) return;
+    const std::string name = std::move(picture.deferred);
+    picture.deferred.clear();
+    LoadTrimmedPicture(picture, name);
+    if (picture.soft != -1) picture.graph = MakeGraphFromSoftImage(picture.soft);
 }
 
 void RecreateBattleGraphs() {

@@ -94,10 +94,16 @@ struct BattleRect {
 struct BattlePoint {
     int x = 0, y = 0;
 };
-// A soft image and the graph made of it; -1 for none.
+// A soft image and the graph made of it; -1 for none. A picture drawn whole and unscaled is
+// kept without its transparent border, which drawing it would leave unchanged: (x, y) is
+// where what is kept starts in the picture as it was made.
 struct BattlePicture {
     int soft = -1;
     int graph = -1;
+    int x = 0;
+    int y = 0;
+    // The name of a picture that is loaded when it is first shown, until then.
+    std::string deferred;
 };
 // A picture name and the HP percentage below which the next level begins.
 struct BattleLevel {
@@ -141,8 +147,8 @@ struct BattleBlocker {
 };
 
 struct BattlePictures {
-    BattlePicture background, frame, maskLeft, maskRight, hpLeft, hpRight, gauge, chargeFrame, number,
-        damageLeft, damageRight, characters, plateLeft, plateRight;
+    BattlePicture background, frame, hpLeft, hpRight, gauge, chargeFrame, number, damageLeft, damageRight,
+        characters, plateLeft, plateRight;
     BattlePicture bullets[kBattleBulletPictures];
     BattlePicture buttons[kBattleButtonCount][kBattleButtonStates];
     BattlePicture effects[kBattleEffectCount];
@@ -244,6 +250,14 @@ void ReplaceBattleVoice(int index, const std::string& name);
 void FreeHurtVoices();
 // Player type 2 has two voices for guarding, charging and a full gauge, taken by turns.
 int BattleVoiceForType(int voice);
+
+// Keeps only the rectangle of the picture whose alpha is not 0, and where it starts in (x, y):
+// for a picture drawn whole and unscaled, which its transparent border leaves unchanged. A
+// picture without such a border, or wholly transparent, stays as it is.
+void TrimTransparentBorder(BattlePicture& picture);
+// Loads a picture whose loading was put off to its first showing (trimmed, with its graph);
+// nothing for any other.
+void LoadDeferredPicture(BattlePicture& picture);
 
 // One 16 ms tick of the simulation.
 void RunBattleTick();

@@ -3,11 +3,25 @@
 // long.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "kit/KitPixelPool.h"
 
 namespace {
 
 constexpr size_t kMegabyte = 1024 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 // Empties the pool: a second of frames with no picture asking for its blocks.
 void EmptyPool() {
@@ -63,6 +77,22 @@ TEST(PixelPool, KeptBlocksGoBackWhenMoreIsNeededThanEverBeforeOrAfterASecond) {
     EXPECT_EQ(PooledPixelBytes(), kMegabyte) << "kept through a second of frames";
     AgePixelPool();
     EXPECT_EQ(PooledPixelBytes(), 0u);
+}
+
+// Nor do they stay beside memory that the rest of the program takes past the most it ever had
+// in use: the whole heap is measured, pictures or not, at least once a frame.
+TEST(PixelPool, KeptBlocksGoBackWhenTheHeapGrowsPastItsMostInUse) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the heap that glibc measures";
+    EmptyPool();
+    uint8_t* a = TakePixelBytes(kMegabyte);
+    ReturnPixelBytes(a, kMegabyte);
+    ASSERT_EQ(PooledPixelBytes(), kMegabyte);
+    // More than this process ever had in use, and no picture (its pages are never touched).
+    void* other = std::malloc(size_t{1024} * kMegabyte);
+    ASSERT_NE(other, nullptr);
+    AgePixelPool();
+    EXPECT_EQ(PooledPixelBytes(), 0u) << "kept blocks would raise the peak";
+    std::free(other);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/AppServices.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
@@ -96,30 +100,58 @@ TEST_F(PictureCacheTest, FiftyPicturesStayAndTheFiftyFirstEvictsTheOldest) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// The whole budget is the screens': their pictures are kept for the next opening.
 TEST_F(PictureCacheTest, BudgetIsCheckedBeforeALoadAgainstWhatIsHeld) {
     OpenPictures({FlatPicture("A", 2048, 2048, 0xFF102030), FlatPicture("B", 2048, 2048, 0xFF102030),
                   FlatPicture("C", 2048, 2048, 0xFF102030), FlatPicture("D", 2048, 2048, 0xFF102030)});
+    auto open = [](const char* name) { DeleteSoftImageHandle(LoadCachedScreenPicture(name)); };
+    auto held = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < gPictureCache.count; ++i)
+            names.push_back(gPictureCache.entries[i].name.substr(1));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     gVarG[kLowMemory] = 1;
-    int a = Load("A");
+    open("A");
     EXPECT_EQ(gPictureCache.usedKb, 16384);
-    int b = Load("B");
+    open("B");
     EXPECT_EQ(gPictureCache.usedKb, 32768) << "the second is still stored";
-    EXPECT_TRUE(Alive(a));
-    int c = Load("C");
-    EXPECT_FALSE(Alive(a));
-    EXPECT_TRUE(Alive(b));
-    EXPECT_TRUE(Alive(c));
+    open("C");
+    EXPECT_EQ(held(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(gPictureCache.usedKb, 32768);
 
     gVarG[kLowMemory] = 0;
-    int d = Load("D");
-    EXPECT_TRUE(Alive(b)) << "40000 KB hold three";
-    EXPECT_EQ(gPictureCache.usedKb, 49152);
-    int a2 = Load("A");
-    EXPECT_FALSE(Alive(b));
-    EXPECT_TRUE(Alive(c));
-    EXPECT_TRUE(Alive(d));
-    EXPECT_TRUE(Alive(a2));
+    open("D");
+    EXPECT_EQ(held(), (std::vector<std::string>{"B", "C", "D"})) << "40000 KB hold three";
+    open("A");
+    EXPECT_EQ(held(), (std::vector<std::string>{"A", "C", "D"}));
+}
+
+// The scene's own pictures keep to a part of the budget, oldest out first; what a layer shows
+// lives on in its graph, and the screens' pictures stay.
+TEST_F(PictureCacheTest, ScenePicturesKeepToTheirShareOfTheBudget) {
+    std::vector<ArchiveSourceEntry> pictures;
+    for (const char* name : {"S1", "S2", "S3", "S4", "MENU"})
+        pictures.push_back(FlatPicture(name, 1280, 720, 0xFF102030));
+    OpenPictures(pictures);
+    const int menu = LoadCachedScreenPicture("MENU");
+    const int s1 = Load("S1");
+    const int shown = MakeGraphFromSoftImage(s1);
+    const int s2 = Load("S2");
+    const int s3 = Load("S3");
+    EXPECT_TRUE(Alive(s1)) << "two pictures of 3600 KB fit 8000 KB before the third is stored";
+    const int s4 = Load("S4");
+    EXPECT_FALSE(Alive(s1));
+    for (int soft : {s2, s3, s4})
+        EXPECT_TRUE(Alive(soft));
+    int w = 0, h = 0;
+    EXPECT_EQ(GetGraphSize(shown, &w, &h), 0) << "the shown picture keeps its graph";
+    EXPECT_EQ(gPictureCache.usedKb, 4 * 3600) << "the screen's picture stays";
+    DeleteSoftImageHandle(LoadCachedScreenPicture("MENU"));
+    EXPECT_EQ(gPictureCache.usedKb, 4 * 3600) << "and is found again";
+    DeleteGraphHandle(shown);
+    DeleteSoftImageHandle(menu);
 }
 
 TEST_F(PictureCacheTest, ToneAndNegative) {

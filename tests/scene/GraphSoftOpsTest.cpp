@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "scene/GraphSoftImageFixture.h"
@@ -94,15 +95,35 @@ TEST(GraphSoftOps, MaskBlendTakesTheMasksBlueByte) {
     int mask = MakeSoftImage(3, 1, [](int x, int) {
         return Pixel{uint8_t(x == 0 ? 0 : x == 1 ? 128 : 255), 255, 255, 255};
     });
-    BlendSoftImagesByMask(dst, src, mask);
+    BlendSoftImagesByMask(dst, src, 0, 0, mask);
     EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{100, 100, 100, 100}));
     EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{149, 49, 177, 177}));
     EXPECT_EQ(PixelAt(dst, 2, 0), (Pixel{199, 0, 254, 254}));
     int mask8 = CreateSoftImageMask8(3, 1);
     GetSoftImagePixels(mask8)[0] = 255;
-    BlendSoftImagesByMask(dst, src, mask8);
+    BlendSoftImagesByMask(dst, src, 0, 0, mask8);
     EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{199, 0, 254, 254}));
     for (int h : {dst, src, mask, mask8})
+        DeleteSoftImageHandle(h);
+}
+
+// A source smaller than the destination blends where it lies and counts as transparent black
+// elsewhere, as a whole-size source cleared around it would.
+TEST(GraphSoftOps, MaskBlendPlacesASmallerSource) {
+    int dst = MakeFilledSoftImage(4, 2, {100, 100, 100, 100});
+    int src = MakeFilledSoftImage(2, 1, {200, 0, 255, 255});
+    int mask = CreateSoftImageMask8(4, 2);
+    std::fill_n(GetSoftImagePixels(mask), 8, uint8_t{255});
+    GetSoftImagePixels(mask)[0] = 0;
+    BlendSoftImagesByMask(dst, src, 1, 1, mask);
+    EXPECT_EQ(PixelAt(dst, 0, 0), (Pixel{100, 100, 100, 100})) << "the mask leaves it";
+    EXPECT_EQ(PixelAt(dst, 1, 0), (Pixel{0, 0, 0, 0})) << "outside the source";
+    EXPECT_EQ(PixelAt(dst, 1, 1), (Pixel{199, 0, 254, 254}));
+    EXPECT_EQ(PixelAt(dst, 2, 1), (Pixel{199, 0, 254, 254}));
+    EXPECT_EQ(PixelAt(dst, 3, 1), (Pixel{0, 0, 0, 0}));
+    BlendSoftImagesByMask(dst, src, -2, 5, mask);
+    EXPECT_EQ(PixelAt(dst, 2, 1), (Pixel{0, 0, 0, 0})) << "a source off the destination";
+    for (int h : {dst, src, mask})
         DeleteSoftImageHandle(h);
 }
 
@@ -134,7 +155,7 @@ TEST(GraphSoftOps, DeadHandlesChangeNothing) {
     DrawSoftImageFrame(freed, 0, 0, 2, 2, kRed);
     AlphaBlendSoftImage(soft, 0, 0, freed);
     AlphaBlendSoftImageRect(soft, 0, 0, -1, 0, 0, 2, 2);
-    BlendSoftImagesByMask(soft, freed, soft);
+    BlendSoftImagesByMask(soft, freed, 0, 0, soft);
     BlitSoftImage(soft, 0, 0, -1);
     BlitSoftImageRect(soft, 0, 0, freed, 0, 0, 2, 2);
     EXPECT_EQ(SetPixels(soft, 2, 2), (std::set<std::pair<int, int>>{}));

@@ -329,4 +329,51 @@ TEST_F(BattleSimulation, OneFrameShowsTheFieldTheBarsTheButtonsBulletsAndABlocke
     ExpectMatchesGolden("battle_frame", pixels, w, h);
 }
 
+// Overlays drawn whole keep only what is not transparent, where it was: the frame is the same
+// to the byte as with the whole pictures, a flash drawn at an opacity included, and a pixel of
+// alpha 1 counts as drawn.
+TEST_F(BattleSimulation, TrimmedOverlaysDrawTheSameFrameAsTheWholePictures) {
+    auto frame = [this](bool trimmed) {
+        ResetBattleState();
+        SeedRandom(7);
+        gFrameCount = 0;
+        Define(WithSection({"HP,100"}));
+        BattlePictures& p = gBattle.pictures;
+        p.background.soft = Solid(1024, 768, 0xFF203048);
+        p.chargeFrame.soft = Solid(1024, 768, 0);
+        FillSoftImageColor(p.chargeFrame.soft, 300, 200, 40, 30, 0x80E0A040);
+        FillSoftImageColor(p.chargeFrame.soft, 350, 240, 1, 1, 0x01FFFFFF);
+        p.damageRight.soft = Solid(200, 768, 0);
+        FillSoftImageColor(p.damageRight.soft, 150, 100, 50, 300, 0xC0FF2020);
+        p.damageRightWidth = 200;
+        if (trimmed) {
+            TrimTransparentBorder(p.chargeFrame);
+            TrimTransparentBorder(p.damageRight);
+            int w = 0, h = 0;
+            GetSoftImageDimensions(p.chargeFrame.soft, &w, &h);
+            EXPECT_EQ((std::vector<int>{p.chargeFrame.x, p.chargeFrame.y, w, h}),
+                      (std::vector<int>{300, 200, 51, 41}));
+            GetSoftImageDimensions(p.damageRight.soft, &w, &h);
+            EXPECT_EQ((std::vector<int>{p.damageRight.x, p.damageRight.y, w, h}),
+                      (std::vector<int>{150, 100, 50, 300}));
+        }
+        RecreateBattleGraphs();
+        gBattle.chargeMode = kChargeFilling;
+        gBattle.enemyFlash = 3;
+        ClearDrawTarget();
+        DrawBattleFrame();
+        int w = 0, h = 0;
+        const uint8_t* pixels = GetBackBufferPixels(&w, &h);
+        return std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4);
+    };
+    const std::vector<uint8_t> whole = frame(false);
+    const std::vector<uint8_t> trimmed = frame(true);
+    ASSERT_EQ(whole.size(), size_t{1024} * 768 * 4);
+    const size_t overlay = (size_t{210} * 1024 + 310) * 4;
+    const size_t flash = (size_t{200} * 1024 + 824 + 160) * 4;
+    EXPECT_NE(whole[overlay], 0x48) << "the charge overlay is drawn";
+    EXPECT_NE(whole[flash + 2], 0x20) << "the flash is drawn";
+    EXPECT_TRUE(whole == trimmed);
+}
+
 } // namespace

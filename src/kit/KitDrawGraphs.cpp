@@ -14,13 +14,6 @@ HandleTable<Graph>& Graphs() {
     return table;
 }
 
-bool AllAlphaOpaque(const uint8_t* pixels, size_t bytes) {
-    for (size_t i = 3; i < bytes; i += 4) {
-        if (pixels[i] != 255) return false;
-    }
-    return true;
-}
-
 // The new graph's handle, -1 when none can be made.
 int AddGraph(Graph graph) {
     try {
@@ -48,9 +41,9 @@ int MakeGraph(int soft, bool mask) {
     int count = width * height;
     size_t bytes = static_cast<size_t>(count) * (mask ? 1 : 4);
     // The graph's bytes are the image's own when no conversion would change them.
-    bool sameBytes = mask ? from == SoftImageFormat::Mask8
-                          : from == SoftImageFormat::ARGB8 ||
-                                (from == SoftImageFormat::XRGB8 && AllAlphaOpaque(pixels, bytes));
+    bool sameBytes =
+        mask ? from == SoftImageFormat::Mask8
+             : from == SoftImageFormat::ARGB8 || (from == SoftImageFormat::XRGB8 && source.AllAlphaOpaque());
     if (sameBytes) {
         graph.pixels = source;
     } else {
@@ -61,7 +54,7 @@ int MakeGraph(int soft, bool mask) {
         }
         ConvertPixelRow(from, pixels, to, graph.pixels.Writable(), count);
     }
-    graph.opaquePixels = !mask && (!graph.hasAlpha || AllAlphaOpaque(graph.pixels.data(), bytes));
+    graph.opaquePixels = !mask && (!graph.hasAlpha || graph.pixels.AllAlphaOpaque());
     return AddGraph(std::move(graph));
 }
 

@@ -4,6 +4,7 @@
 // own image or graph. Nothing outside src/kit includes this.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +27,35 @@ class SharedPixels {
     // The bytes to write every one of: when they are shared, the others keep them and these
     // take fresh bytes whose values are unset, since a copy would only be overwritten.
     uint8_t* Overwritable() { return Own(false); }
+    // Whether every fourth byte is 255; worked out once for the bytes as they stand and again
+    // only after a write access, so a picture that many graphs are made from is read once.
+    bool AllAlphaOpaque() const {
+        if (!bytes_) return true;
+        if (bytes_->alpha == Alpha::Unknown)
+            bytes_->alpha = ScanAlphaOpaque(bytes_->bytes, bytes_->size) ? Alpha::Opaque : Alpha::Mixed;
+        return bytes_->alpha == Alpha::Opaque;
+    }
 
   private:
+    // Whole words ANDed a row-sized piece at a time: the loop vectorises, and a picture with
+    // transparent parts usually stops within its first piece.
+    static bool ScanAlphaOpaque(const uint8_t* pixels, size_t bytes) {
+        constexpr size_t kPieceBytes = 4096;
+        constexpr uint32_t kAlpha = 0xFF000000u;
+        for (size_t start = 0; start + 4 <= bytes; start += kPieceBytes) {
+            const size_t end = std::min(bytes, start + kPieceBytes);
+            uint32_t all = kAlpha;
+            for (size_t i = start; i + 4 <= end; i += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, pixels + i, 4);
+                all &= pixel;
+            }
+            if ((all & kAlpha) != kAlpha) return false;
+        }
+        return true;
+    }
+
+    enum class Alpha { Unknown, Opaque, Mixed };
     struct Block {
         explicit Block(size_t n) : bytes(TakePixelBytes(n)), size(n) {
             if (!bytes) throw std::bad_alloc();
@@ -37,6 +65,7 @@ class SharedPixels {
         Block& operator=(const Block&) = delete;
         uint8_t* bytes;
         size_t size;
+        Alpha alpha = Alpha::Unknown;
     };
 
     uint8_t* Own(bool keepValues) {
@@ -50,6 +79,7 @@ class SharedPixels {
                 return nullptr;
             }
         }
+        bytes_->alpha = Alpha::Unknown;
         return bytes_->bytes;
     }
 

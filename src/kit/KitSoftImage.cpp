@@ -6,6 +6,7 @@
 
 #include "kit/HandleTable.h"
 #include "kit/KitClip.h"
+#include "kit/KitDrawInternal.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSharedPixels.h"
 
@@ -92,6 +93,12 @@ const uint8_t* ReadSoftImagePixels(int soft) {
     return image ? image->pixels.data() : nullptr;
 }
 
+bool SoftImageIsOpaque(int soft) {
+    const SoftImage* image = SoftImages().Get(soft);
+    if (!image || image->format == SoftImageFormat::Mask8) return false;
+    return image->format == SoftImageFormat::XRGB8 || image->pixels.AllAlphaOpaque();
+}
+
 SharedPixels ShareSoftImagePixels(int soft) {
     SoftImage* image = SoftImages().Get(soft);
     return image ? image->pixels : SharedPixels{};
@@ -110,9 +117,12 @@ void ConvertPixelRow(SoftImageFormat from, const uint8_t* src, SoftImageFormat t
             dst[i * 4 + 3] = 255;
         }
     } else if (to == SoftImageFormat::ARGB8) {
+        // Whole little-endian words, so that the loop vectorises.
         for (size_t i = 0; i < n; ++i) {
-            std::memcpy(dst + i * 4, src + i * 4, 3);
-            dst[i * 4 + 3] = 255;
+            uint32_t pixel;
+            std::memcpy(&pixel, src + i * 4, 4);
+            pixel |= 0xFF000000u;
+            std::memcpy(dst + i * 4, &pixel, 4);
         }
     } else {
         std::memcpy(dst, src, n * 4);
@@ -173,18 +183,15 @@ int FillSoftImageColor(int soft, int x, int y, int w, int h, uint32_t colour) {
     ClipSpan(x0, unused, cw, image->width);
     ClipSpan(y0, unused, ch, image->height);
     if (cw <= 0 || ch <= 0) return 0;
-    uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                        static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
     uint8_t* base =
         CoversImage(*image, x0, y0, cw, ch) ? image->pixels.Overwritable() : image->pixels.Writable();
     if (!base) return -1;
     for (int64_t row = y0; row < y0 + ch; ++row) {
         uint8_t* d = PixelAt(*image, base, static_cast<int>(x0), static_cast<int>(row));
         if (image->format == SoftImageFormat::Mask8) {
-            std::memset(d, bytes[0], static_cast<size_t>(cw));
+            std::memset(d, static_cast<uint8_t>(colour), static_cast<size_t>(cw));
         } else {
-            for (int64_t i = 0; i < cw; ++i)
-                std::memcpy(d + i * 4, bytes, 4);
+            FillPixels(d, static_cast<size_t>(cw), colour);
         }
     }
     return 0;

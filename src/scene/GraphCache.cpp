@@ -150,6 +150,21 @@ void MakeRoom(PictureCache& cache) {
         EvictOldest(cache);
 }
 
+// The cache's screen picture under key, loaded by load (a new soft image, or -1) and stored
+// when it is not there.
+template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Load load) {
+    PictureCache& cache = gPictureCache;
+    if (const PictureCacheEntry* found = Find(cache, key)) return found->soft;
+    MakeRoom(cache);
+    const int soft = load();
+    if (soft == -1) return -1;
+    int width = 0;
+    int height = 0;
+    GetSoftImageDimensions(soft, &width, &height);
+    Store(cache, key, soft, width, height);
+    return soft;
+}
+
 } // namespace
 
 int LoadCachedPicture(const std::string& name, int* width, int* height) {
@@ -200,20 +215,20 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 }
 
 int LoadCachedScreenPicture(const std::string& name) {
-    PictureCache& cache = gPictureCache;
-    const std::string key = kScreenPictureMark + SjisUpper(name);
-    const PictureCacheEntry* found = Find(cache, key);
-    int soft = found ? found->soft : -1;
-    if (!found) {
-        MakeRoom(cache);
-        soft = LoadOptionalImage(name);
-        if (soft == -1) return -1;
-        int width = 0;
-        int height = 0;
-        GetSoftImageDimensions(soft, &width, &height);
-        Store(cache, key, soft, width, height);
-    }
-    return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
+    const int soft = FindOrStoreScreenPicture(kScreenPictureMark + SjisUpper(name),
+                                              [&name] { return LoadOptionalImage(name); });
+    return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
+}
+
+int LoadCachedScreenPictureMade(const std::string& name, const std::string& form, int (*make)(int picture)) {
+    const std::string key = kScreenPictureMark + SjisUpper(name) + kScreenPictureMark + form;
+    const int soft = FindOrStoreScreenPicture(key, [&name, make] {
+        const int picture = LoadCachedScreenPicture(name);
+        const int made = picture == -1 ? -1 : make(picture);
+        DeleteSoftImageHandle(picture);
+        return made;
+    });
+    return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
 void RecreateSceneGraphs(int rebuildLayers) {

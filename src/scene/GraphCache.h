@@ -52,6 +52,10 @@ int LoadCachedPicture(const std::string& name, int* width, int* height);
 // the same budget and under a name no scene picture has, so that a screen opened again decodes
 // nothing. -1, unreported, when no store has the picture.
 int LoadCachedScreenPicture(const std::string& name);
+// The same for the screen picture as make makes it from that picture (make returns a new soft
+// image, or -1), kept in the cache under the name and the form: for a form that comes out the
+// same at every opening, so that the screen makes it once.
+int LoadCachedScreenPictureMade(const std::string& name, const std::string& form, int (*make)(int picture));
 
 // Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
 // in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and

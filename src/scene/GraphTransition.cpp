@@ -11,6 +11,7 @@
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransitionInternal.h"
@@ -149,12 +150,15 @@ void CaptureGameArea() {
     DeleteGraphHandle(gTransitionSource);
     const int width = gScreenSize.width, height = gScreenSize.height;
     const ScreenPoint o = gScreenOrigin;
+    // The game area lies inside the back buffer, so the copy writes every pixel; the graph
+    // takes the copied bytes as they are, with no fill before them.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        gTransitionSource = CreateGraph(width, height);
-        if (CopyScreenToGraph(o.x, o.y, o.x + width, o.y + height, gTransitionSource) == 0) return;
-        DeleteGraphHandle(gTransitionSource);
+        const int soft = CreateSoftImageForOverwrite(SoftImageFormat::XRGB8, width, height);
+        const bool copied = CopyScreenToSoftImage(o.x, o.y, o.x + width, o.y + height, soft) == 0;
+        gTransitionSource = copied ? MakeGraphFromSoftImage(soft) : -1;
+        DeleteSoftImageHandle(soft);
+        if (gTransitionSource != -1) return;
     }
-    gTransitionSource = -1;
 }
 
 void Begin(int type, int progress, int total) {

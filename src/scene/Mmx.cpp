@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/KitSoftImage.h"
 
 namespace {
@@ -61,8 +65,35 @@ void ForEachRow(const Target32& dst, const Source32& src, const Area& a, PixelOp
     }
 }
 
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes: every product stays below 65536, so the arithmetic is the
+// scalar loop's, lane by lane; the alpha lanes keep the destination's byte.
+__m128i BlendTwoPixels(__m128i d, __m128i s, bool sourceAlpha) {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i a = sourceAlpha ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                        _MM_SHUFFLE(3, 3, 3, 3))
+                                  : full;
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), d), _mm_mullo_epi16(a, s));
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_srli_epi16(sum, 8)), _mm_and_si128(alphaLanes, d));
+}
+#endif
+
 void BlendRow(uint8_t* d, const uint8_t* s, int64_t count, bool sourceAlpha) {
-    for (int64_t i = 0; i < count; ++i, d += 4, s += 4) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4, d += 16, s += 16) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i low =
+            BlendTwoPixels(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), sourceAlpha);
+        const __m128i high =
+            BlendTwoPixels(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), sourceAlpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i, d += 4, s += 4) {
         unsigned a = sourceAlpha ? s[3] : 255;
         for (int c = 0; c < 3; ++c)
             d[c] = static_cast<uint8_t>(((255 - a) * d[c] + a * s[c]) >> 8);

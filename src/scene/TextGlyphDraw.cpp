@@ -1,6 +1,7 @@
 // Glyphs from the atlas into soft images: the pre-made hiragana, and the text that screens
 // compose into pictures once instead of drawing it every frame.
 #include <algorithm>
+#include <cstring>
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
@@ -39,6 +40,7 @@ int64_t CharX(int64_t x, int pitch, int64_t units) {
 
 // ORs a glyph's planes into a 32-bit image with its top left at (x, y): the fill, masked by
 // the colour, into blue, green and red, and the outline into alpha. Pixels outside are cut.
+// Each pixel is one little-endian word, so the row's loop vectorises.
 void OrGlyphIntoImage(const uint8_t* planes, int width, int height, int colour, int64_t x, int64_t y,
                       int image) {
     int imageWidth = 0, imageHeight = 0;
@@ -47,22 +49,21 @@ void OrGlyphIntoImage(const uint8_t* planes, int width, int height, int colour, 
         GetSoftImageFormat(image) == SoftImageFormat::Mask8)
         return;
     const uint8_t* outline = planes + static_cast<size_t>(width) * static_cast<size_t>(height);
-    const auto mask = static_cast<uint32_t>(colour);
+    const uint32_t fillMask = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+    const int64_t firstColumn = std::max<int64_t>(0, -x);
+    const int64_t endColumn = std::min<int64_t>(width, imageWidth - x);
     for (int i = 0; i < height; ++i) {
         const int64_t row = y + i;
         if (row < 0 || row >= imageHeight) continue;
-        for (int j = 0; j < width; ++j) {
-            const int64_t col = x + j;
-            if (col < 0 || col >= imageWidth) continue;
-            const size_t at = static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j);
-            uint8_t* to =
-                pixels +
-                (static_cast<size_t>(row) * static_cast<size_t>(imageWidth) + static_cast<size_t>(col)) * 4;
-            const uint32_t fill = planes[at];
-            to[0] |= static_cast<uint8_t>(fill & mask);
-            to[1] |= static_cast<uint8_t>(fill & (mask >> 8));
-            to[2] |= static_cast<uint8_t>(fill & (mask >> 16));
-            to[3] |= outline[at];
+        const size_t rowAt = static_cast<size_t>(i) * static_cast<size_t>(width);
+        uint8_t* to = pixels + (static_cast<size_t>(row) * static_cast<size_t>(imageWidth)) * 4;
+        for (int64_t j = firstColumn; j < endColumn; ++j) {
+            const size_t at = rowAt + static_cast<size_t>(j);
+            const uint32_t glyph = (planes[at] * 0x010101u & fillMask) | uint32_t{outline[at]} << 24;
+            uint32_t pixel;
+            std::memcpy(&pixel, to + (x + j) * 4, 4);
+            pixel |= glyph;
+            std::memcpy(to + (x + j) * 4, &pixel, 4);
         }
     }
 }

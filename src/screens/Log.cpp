@@ -170,15 +170,17 @@ void OpenBacklog() {
     s = BacklogScreen{};
     s.open = true;
     s.baseImage = MakeBackdrop();
-    s.panelImage = CreateSoftImageARGB8(Cfg(kCfgBacklogPanelWidth), Cfg(kCfgBacklogPanelHeight));
+    // RenderBacklogPage below clears the whole panel before anything reads it.
+    s.panelImage = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, Cfg(kCfgBacklogPanelWidth),
+                                               Cfg(kCfgBacklogPanelHeight));
     MeasureBarPictures();
     if (Cfg(kCfgBacklogRowPitch) == 0) gGameConfig[kCfgBacklogRowPitch] = kBacklogDefaultRowPitch;
     // A negative pitch from the definition counts as the default too.
     const int pitch = Cfg(kCfgBacklogRowPitch) > 0 ? Cfg(kCfgBacklogRowPitch) : kBacklogDefaultRowPitch;
     s.rowsPerPage = std::max((Cfg(kCfgBacklogPanelHeight) - kPanelMargin) / pitch, 1);
     s.rows = BuildBacklogRows(RowWidth(), Cfg(kCfgBacklogBlankRows));
-    RecreateBacklogGraphs();
     RenderBacklogPage();
+    RecreateBacklogGraphs();
 }
 
 void CloseBacklog() {

@@ -1,5 +1,6 @@
 // The save and load screen: opening and closing, its pictures and its geometry.
 #include <algorithm>
+#include <string>
 
 #include "core/Global.h"
 #include "core/Init.h"
@@ -42,9 +43,33 @@ void MakeGraph(SaveScreenPicture& picture) {
     picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
 }
 
+// An opaque picture over a game area of opaque pixels, as composing it over the capture gives
+// it: the blend's own rounding, alpha 255.
+int ComposeOverOpaqueGameArea(int picture) {
+    const int composed =
+        CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
+    if (composed == -1) return -1;
+    FillSoftImageColor(composed, 0, 0, gScreenSize.width, gScreenSize.height, 0xFF000000u);
+    AlphaBlendSoftImageClipped(composed, 0, 0, picture);
+    return composed;
+}
+
 // The picture over a copy of the captured game, so that its transparent parts show the game.
-int ComposeOverCapture(int soft) {
-    if (soft == -1) return soft;
+// An opaque picture that covers the game area hides the capture, so its composition is the
+// same at every opening and the picture cache keeps it.
+int ComposeOverCapture(int soft, const char* name) {
+    if (soft == -1 || gScreenCapture == -1) return soft;
+    int width = 0, height = 0;
+    GetSoftImageDimensions(soft, &width, &height);
+    if (SoftImageIsOpaque(soft) && width >= gScreenSize.width && height >= gScreenSize.height) {
+        const std::string form =
+            "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
+        const int kept = LoadCachedScreenPictureMade(name, form, ComposeOverOpaqueGameArea);
+        if (kept != -1) {
+            DeleteSoftImageHandle(soft);
+            return kept;
+        }
+    }
     int composed = DuplicateSoftImage(gScreenCapture, SoftImageFormat::ARGB8);
     if (composed == -1) return soft;
     AlphaBlendSoftImageClipped(composed, 0, 0, soft);
@@ -63,13 +88,15 @@ void LoadModePictures(int mode, bool overCapture) {
     FreePicture(gSaveScreen.base);
     FreePicture(gSaveScreen.on);
     FreePicture(gSaveScreen.hover);
-    gSaveScreen.base.soft = LoadCachedScreenPicture(save ? "sys_sv1" : "sys_ld1");
-    gSaveScreen.on.soft = LoadCachedScreenPicture(save ? "sys_sv2" : "sys_ld2");
+    const char* const baseName = save ? "sys_sv1" : "sys_ld1";
+    const char* const onName = save ? "sys_sv2" : "sys_ld2";
+    gSaveScreen.base.soft = LoadCachedScreenPicture(baseName);
+    gSaveScreen.on.soft = LoadCachedScreenPicture(onName);
     gSaveScreen.hover.soft = LoadCachedScreenPicture(save ? "sys_sv_on" : "sys_ld_on");
     gSaveScreen.hoverMissing = gSaveScreen.hover.soft == -1;
     if (overCapture) {
-        gSaveScreen.base.soft = ComposeOverCapture(gSaveScreen.base.soft);
-        gSaveScreen.on.soft = ComposeOverCapture(gSaveScreen.on.soft);
+        gSaveScreen.base.soft = ComposeOverCapture(gSaveScreen.base.soft, baseName);
+        gSaveScreen.on.soft = ComposeOverCapture(gSaveScreen.on.soft, onName);
     }
     for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
 }

@@ -104,6 +104,27 @@ TEST_F(SharedPicturePixels, CopyingTheScreenIntoAGraphLeavesThePictureAndItsOthe
     DeleteSoftImageHandle(soft);
 }
 
+// Whether a picture is opaque is worked out once for its bytes; a write access afterwards,
+// shared or not, makes the next graph look again.
+TEST_F(SharedPicturePixels, AGraphMadeAfterAWriteSeesTheAlphaAsWritten) {
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        const int soft = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
+        const int before = MakeGraphFromSoftImage(soft);
+        if (!shared) DeleteGraphHandle(before);
+        uint8_t* pixels = GetSoftImagePixels(soft);
+        // The first pixel becomes red with alpha 0: drawn with its alpha, it leaves the screen.
+        pixels[2] = 0xFF;
+        pixels[1] = pixels[0] = pixels[3] = 0;
+        const int after = MakeGraphFromSoftImage(soft);
+        FillScreen([](int, int) { return kBlue; });
+        ASSERT_EQ(DrawGraphAt(0, 0, after, 1), 0);
+        ExpectScreen([&](int x, int y) { return x == 0 && y == 0 ? kBlue : Pattern(x, y); });
+        if (shared) ExpectGraphShows(before, Pattern);
+        DeleteSoftImageHandle(soft);
+    }
+}
+
 TEST_F(SharedPicturePixels, DuplicatesKeepTheirOwnWrites) {
     const int source = MakeSoftImage(SoftImageFormat::ARGB8, 4, 2, Pattern);
     const int copy = DuplicateSoftImage(source, SoftImageFormat::XRGB8);

@@ -41,6 +41,34 @@ TEST(Mmx, RgbSourceBlendsAsOpaque) {
     DeleteSoftImageHandle(src);
 }
 
+// Rows long enough for the vector loop and its scalar end, with every alpha from 0 to 255,
+// match the formula pixel by pixel; the destination's alpha byte stays.
+TEST(Mmx, WideRowsFollowTheFormulaAtEveryAlpha) {
+    auto under = [](int x, int y) {
+        return Pixel{uint8_t(x * 7 + y), uint8_t(255 - x), uint8_t(x * 13 + y * 3), uint8_t(x + 1)};
+    };
+    auto over = [](int x, int y) {
+        return Pixel{uint8_t(x * 3), uint8_t(x + y * 5), uint8_t(200 - x), uint8_t(x + y * 37)};
+    };
+    for (SoftImageFormat format : {SoftImageFormat::ARGB8, SoftImageFormat::XRGB8}) {
+        int dst = MakeSoftImage(37, 7, under);
+        int src = MakeSoftImage(37, 7, over, format);
+        ASSERT_EQ(AlphaBlendSoftImageClipped(dst, 0, 0, src), 0);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const Pixel d = under(x, y), s = over(x, y);
+                const int a = format == SoftImageFormat::ARGB8 ? s[3] : 255;
+                Pixel want = d;
+                for (int c = 0; c < 3; ++c)
+                    want[c] = uint8_t(((255 - a) * d[c] + a * s[c]) >> 8);
+                ASSERT_EQ(PixelAt(dst, x, y), want) << x << "," << y;
+            }
+        }
+        DeleteSoftImageHandle(dst);
+        DeleteSoftImageHandle(src);
+    }
+}
+
 TEST(Mmx, ClipsAtEveryEdge) {
     struct Case {
         int x, y;

@@ -100,14 +100,17 @@ void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int h
 int MakeGlyphImage(const uint8_t* planes, int width, int height);
 
 // The hiragana 0x829F..0x82F1 (index = code - 0x829F), the most frequent characters of the
-// text, with one image and graph each made from their atlas cells.
+// text, with one image and graph each made from their atlas cells when first drawn.
 constexpr int kHiraganaFirstCode = 0x829F;
 constexpr int kHiraganaCount = 83;
 extern int gHiraganaImages[kHiraganaCount];
 extern int gHiraganaGraphs[kHiraganaCount];
-// 0 at start-up and 2 after the atlas was rebuilt make images and graphs; 1 after a graph
-// loss makes only the graphs again. Without an atlas the handles are -1.
+// 0 at start-up and 2 after the atlas was rebuilt drop the images and graphs, to be made
+// again from the atlas; 1 after a graph loss drops only the graphs.
 void BuildHiraganaCells(int mode);
+// The graph of hiragana `index`, made with its image when first asked for; -1 without an
+// atlas cell or out of range.
+int HiraganaGraph(int index);
 
 // Gaiji: double-byte codes (two bytes each) drawn from pictures instead of the font, and the
 // 32-bit soft image for the k-th code (entries past the codes are unused). Filled by the

@@ -17,6 +17,9 @@ int gHiraganaGraphs[kHiraganaCount] = {};
 namespace {
 
 constexpr int kFullWidthSpace = 0x8140;
+// Whether the image of each hiragana was made from the atlas since the last build (the image
+// is -1 when the atlas has no cell for it).
+bool gHiraganaMade[kHiraganaCount] = {};
 
 // One character of a Shift-JIS text: its code and its bytes.
 struct TextChar {
@@ -103,13 +106,24 @@ int MakeGlyphImage(const uint8_t* planes, int width, int height) {
 void BuildHiraganaCells(int mode) {
     for (int i = 0; i < kHiraganaCount; ++i) {
         DeleteGraphHandle(gHiraganaGraphs[i]);
+        gHiraganaGraphs[i] = -1;
         if (mode != 1) {
             DeleteSoftImageHandle(gHiraganaImages[i]);
-            const uint8_t* cell = FindGlyphCell(kHiraganaFirstCode + i);
-            gHiraganaImages[i] = cell ? MakeGlyphImage(cell, gGlyphCell.width, gGlyphCell.height) : -1;
+            gHiraganaImages[i] = -1;
+            gHiraganaMade[i] = false;
         }
-        gHiraganaGraphs[i] = MakeGraphFromSoftImage(gHiraganaImages[i]);
     }
+}
+
+int HiraganaGraph(int index) {
+    if (index < 0 || index >= kHiraganaCount) return -1;
+    if (!gHiraganaMade[index]) {
+        const uint8_t* cell = FindGlyphCell(kHiraganaFirstCode + index);
+        gHiraganaImages[index] = cell ? MakeGlyphImage(cell, gGlyphCell.width, gGlyphCell.height) : -1;
+        gHiraganaMade[index] = true;
+    }
+    if (gHiraganaGraphs[index] == -1) gHiraganaGraphs[index] = MakeGraphFromSoftImage(gHiraganaImages[index]);
+    return gHiraganaGraphs[index];
 }
 
 void DrawGlyphToImage(int code, int colour, int x, int y, int image) {

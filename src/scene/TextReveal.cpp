@@ -107,7 +107,7 @@ CommandResult RunTextCommand(int index) {
 int EntryGraph(const CharEntry& entry) {
     if (entry.kind < kCharHiragana) return entry.graph;
     const int index = entry.kind - kCharHiragana;
-    return index < kHiraganaCount ? gHiraganaGraphs[index] : -1;
+    return HiraganaGraph(index);
 }
 
 // The graph stretched around the cell centre to `factor` / 255 of the cell size.

@@ -34,6 +34,8 @@ namespace {
 
 int gWindowFadeStep = 0;
 int gWindowFadeTarget = 0;
+// The backlog's pictures are decoded when it first opens, not at start.
+bool gBacklogBarLoaded = false;
 // The backlog's bar, cursor and button pictures, in the order of gBacklogBarImages.
 const char* const kBacklogBarPictureNames[kBacklogBarPictureCount] = {
     "sys_bl_bar", "sys_bl_cur", "sys_bl_up1",  "sys_bl_up2",  "sys_bl_down1", "sys_bl_down2",
@@ -234,7 +236,8 @@ void LoadMessageWindowParts() {
     ReplaceSoft(gNameImage, CreateSoftImageARGB8(gGameConfig[kCfgNameLayerWidth], gGameConfig[kCfgNameLayerHeight]));
     LoadClickIcon();
     for (int i = 0; i < kBacklogBarPictureCount; ++i)
-        ReplaceSoft(gBacklogBarImages[i], LoadOptionalImage(kBacklogBarPictureNames[i]));
+        FreeSoft(gBacklogBarImages[i]);
+    gBacklogBarLoaded = false;
     LoadChoiceFrames();
     LoadQuickButtonPictures();
     RecreateWindowGraphs();
@@ -262,6 +265,15 @@ void SetMessageWindowType(int type) {
     }
     if (type != kFullScreenTextWindow) RemakeGraph(p.windowGraph, p.window);
     MarkFrameChanged();
+}
+
+void LoadBacklogBarPictures() {
+    if (gBacklogBarLoaded) return;
+    for (int i = 0; i < kBacklogBarPictureCount; ++i) {
+        ReplaceSoft(gBacklogBarImages[i], LoadOptionalImage(kBacklogBarPictureNames[i]));
+        RemakeGraph(gBacklogBarGraphs[i], gBacklogBarImages[i]);
+    }
+    gBacklogBarLoaded = true;
 }
 
 int MessageWindowGraph() {
@@ -293,6 +305,7 @@ void ResetMessageWindow() {
         FreeSoft(gBacklogBarImages[i]);
         FreeGraph(gBacklogBarGraphs[i]);
     }
+    gBacklogBarLoaded = false;
     gClickWaitCellWidth = gClickWaitCellHeight = 0;
     gWindowAlpha = gWindowFadeStep = gWindowFadeTarget = gWindowFadeFrames = 0;
     ResetQuickButtons();

@@ -52,8 +52,10 @@ extern int gBacklogBarImages[kBacklogBarPictureCount];
 extern int gBacklogBarGraphs[kBacklogBarPictureCount];
 
 // Loads every window picture and the quick buttons (start-up, window reset), then applies
-// window type 0 and ends the page.
+// window type 0 and ends the page. The backlog's pictures wait for LoadBacklogBarPictures.
 void LoadMessageWindowParts();
+// Decodes the backlog's pictures and makes their graphs, once after each window load.
+void LoadBacklogBarPictures();
 // Applies window type 0 to 2 into the WindowLayout slots; the active type does nothing, and
 // any other number is ignored.
 void SetMessageWindowType(int type);

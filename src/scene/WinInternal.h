@@ -25,6 +25,7 @@ struct QuickButton {
     int width = 0;
     int height = 0;
     int zoom = 0; // pop-up zoom in percent
+    bool statePicturesLoaded = false; // "B" and "C", decoded when first shown or clicked
 };
 extern QuickButton gQuickButtons[16];
 

@@ -139,6 +139,23 @@ void StepZoom(QuickButton& button, int number) {
     if (button.zoom != zoom) MarkFrameChanged();
 }
 
+int LoadButtonPicture(int number, int picture) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SYS_QB%02d%c", number, 'A' + picture);
+    return LoadOptionalImage(name);
+}
+
+void LoadStatePictures(QuickButton& button, int number) {
+    if (button.statePicturesLoaded) return;
+    button.statePicturesLoaded = true;
+    for (int picture = kHoverPicture; picture <= kOnPicture; ++picture) {
+        // The hover pictures give way to the shared overlay in QB_TYPE 1.
+        if (picture == kHoverPicture && gQuickButtonType == kSharedOverlayType) continue;
+        button.images[picture] = LoadButtonPicture(number, picture);
+        RemakeGraph(button.graphs[picture], button.images[picture]);
+    }
+}
+
 void DrawButton(const QuickButton& button, ScreenPoint at) {
     if (button.zoom > 0) {
         const int64_t halfWidth = int64_t{button.width} * (button.zoom + 100) / 200;
@@ -160,16 +177,14 @@ void DrawButton(const QuickButton& button, ScreenPoint at) {
     DrawGraphAt(at.x, at.y, StatePicture(button, button.state), 1);
 }
 
+// Only the normal picture is decoded with the window: it gives the button's size. The hover
+// and "on" pictures wait until the button first shows or uses them.
 void LoadButton(int number) {
     QuickButton& button = Button(number);
-    char name[16];
-    for (int picture = kNormalPicture; picture <= kOnPicture; ++picture) {
+    for (int picture = kNormalPicture; picture <= kOnPicture; ++picture)
         FreeSoft(button.images[picture]);
-        // The hover pictures give way to the shared overlay in QB_TYPE 1.
-        if (picture == kHoverPicture && gQuickButtonType == kSharedOverlayType) continue;
-        std::snprintf(name, sizeof name, "SYS_QB%02d%c", number, 'A' + picture);
-        button.images[picture] = LoadOptionalImage(name);
-    }
+    button.images[kNormalPicture] = LoadButtonPicture(number, kNormalPicture);
+    button.statePicturesLoaded = false;
     button.zoom = 0;
     button.width = button.height = 0;
     button.state = GetSoftImageDimensions(button.images[kNormalPicture], &button.width, &button.height) == 0
@@ -261,6 +276,7 @@ void DrawQuickButtons(int dy) {
         QuickButton& button = Button(number);
         if (button.state == kButtonAbsent || ButtonHidden(number)) continue;
         if (gQuickButtonZoomMax != 0) StepZoom(button, number);
+        if (button.state != kButtonNormal) LoadStatePictures(button, number);
         SetBlendMode(1, ButtonOpacity(number));
         ScreenPoint at = ButtonOrigin(number, dy);
         at.x += gScreenOrigin.x;
@@ -283,6 +299,7 @@ int HandleQuickButtonClick(int /*pressed*/) {
     UpdateQuickButtonHover();
     const int number = gQuickButtonHover;
     if (number == 0) return 0;
+    LoadStatePictures(Button(number), number);
     if (Button(number).images[kOnPicture] != -1) Button(number).state = kButtonOn;
     MarkFrameChanged();
     ExecuteQuickButton(number);

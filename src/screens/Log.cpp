@@ -173,6 +173,7 @@ void OpenBacklog() {
     // RenderBacklogPage below clears the whole panel before anything reads it.
     s.panelImage = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, Cfg(kCfgBacklogPanelWidth),
                                                Cfg(kCfgBacklogPanelHeight));
+    LoadBacklogBarPictures();
     MeasureBarPictures();
     if (Cfg(kCfgBacklogRowPitch) == 0) gGameConfig[kCfgBacklogRowPitch] = kBacklogDefaultRowPitch;
     // A negative pitch from the definition counts as the default too.

@@ -148,7 +148,13 @@ TEST(VisibleTextLength, CountsBytesOutsideTags) {
 }
 
 TEST_F(TextAtlasDrawTest, HiraganaImagesFollowTheirCellsAndGraphs) {
+    // Nothing is made before the text needs it.
     BuildHiraganaCells(0);
+    EXPECT_EQ(std::vector<int>(gHiraganaImages, gHiraganaImages + kHiraganaCount),
+              std::vector<int>(kHiraganaCount, -1));
+    EXPECT_EQ(HiraganaGraph(kHiraganaCount), -1);
+    for (int i = 0; i < kHiraganaCount; ++i)
+        EXPECT_EQ(HiraganaGraph(i), gHiraganaGraphs[i]);
     std::vector<int> images(gHiraganaImages, gHiraganaImages + kHiraganaCount);
     std::vector<int> graphs(gHiraganaGraphs, gHiraganaGraphs + kHiraganaCount);
     for (int i = 0; i < kHiraganaCount; ++i) {
@@ -170,9 +176,11 @@ TEST_F(TextAtlasDrawTest, HiraganaImagesFollowTheirCellsAndGraphs) {
     BuildHiraganaCells(1);
     EXPECT_EQ(std::vector<int>(gHiraganaImages, gHiraganaImages + kHiraganaCount), images);
     EXPECT_FALSE(GraphAlive(graphs[0]));
-    EXPECT_TRUE(GraphAlive(gHiraganaGraphs[0]));
+    EXPECT_TRUE(GraphAlive(HiraganaGraph(0)));
+    EXPECT_EQ(gHiraganaImages[0], images[0]);
     BuildHiraganaCells(2);
     EXPECT_EQ(GetSoftImagePixels(images[0]), nullptr);
+    EXPECT_TRUE(GraphAlive(HiraganaGraph(0)));
     EXPECT_NE(GetSoftImagePixels(gHiraganaImages[0]), nullptr);
 }
 

@@ -227,6 +227,43 @@ TEST_F(QuickButtons, TheAutoButtonTurnsAutoOnAtTheSettingsSpeedAndOffAgain) {
     gAutoSpeedOptionCount = 0;
 }
 
+// Only a button's normal picture is decoded with the window; the hover and "on" pictures wait
+// until the button is clicked or drawn in another state.
+TEST_F(QuickButtons, TheHoverAndOnPicturesAreDecodedWhenFirstClickedOrShown) {
+    OpenPictures({PackedPictureEntry("SYS_QB04A", BlankPicture(10, 10, 0xFF0000FF)),
+                  PackedPictureEntry("SYS_QB04B", BlankPicture(10, 10, 0xFF00FF00)),
+                  PackedPictureEntry("SYS_QB04C", BlankPicture(10, 10, 0xFFFF0000))});
+    const QuickButton& button = gQuickButtons[kActionAuto - 1];
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click" : "hover");
+        LoadMessageWindowParts();
+        gVarS[WindowVisible] = 1;
+        EXPECT_EQ(button.state, kButtonNormal);
+        EXPECT_EQ(button.width, 10);
+        EXPECT_NE(button.graphs[0], -1);
+        EXPECT_EQ(button.images[1], -1);
+        EXPECT_EQ(button.images[2], -1);
+        EXPECT_EQ(button.graphs[1], -1);
+        EXPECT_EQ(gQuickButtons[kActionSkip - 1].state, kButtonAbsent);
+        if (click) {
+            gVarG[AutoSpeed] = 255;
+            gAutoSpeedOptionCount = 0;
+            gMousePos[0] = 10 * (kActionAuto - 1) + 5;
+            gMousePos[1] = 5;
+            EXPECT_EQ(HandleQuickButtonClick(1), 1);
+            EXPECT_EQ(gAutoMode, 1);
+            gAutoMode = 0;
+        } else {
+            EXPECT_EQ(HoverOver(kActionAuto), kActionAuto);
+            DrawQuickButtons(0);
+        }
+        EXPECT_NE(button.images[1], -1);
+        EXPECT_NE(button.graphs[1], -1);
+        EXPECT_NE(button.images[2], -1);
+        EXPECT_NE(button.graphs[2], -1);
+    }
+}
+
 TEST_F(QuickButtons, TheHideButtonFadesTheWindowOutBehindTheHiddenOverlay) {
     ExecuteQuickButton(kActionHideWindow);
     EXPECT_EQ(gOverlayMode, kWindowHiddenOverlay);

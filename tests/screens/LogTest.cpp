@@ -116,6 +116,31 @@ class BacklogScreenTest : public SceneTest {
     }
 };
 
+// The bar's pictures wait for the first opening, are kept for the next, and a window reload
+// drops them until the backlog opens again.
+TEST_F(BacklogScreenTest, TheBarPicturesAreDecodedAtTheFirstOpeningOnly) {
+    EXPECT_EQ(gBacklogBarImages[kBacklogTrack], -1);
+    EXPECT_EQ(gBacklogBarGraphs[kBacklogTrack], -1);
+    OpenBacklog();
+    const int track = gBacklogBarImages[kBacklogTrack];
+    const int trackGraph = gBacklogBarGraphs[kBacklogTrack];
+    ASSERT_NE(track, -1);
+    ASSERT_NE(trackGraph, -1);
+    EXPECT_EQ(gBacklogScreen.arrowHeight, 8);
+    EXPECT_EQ(gBacklogBarImages[kBacklogUp + 1], -1) << "no hovered arrow in the game";
+    CloseBacklog();
+    OpenBacklog();
+    EXPECT_EQ(gBacklogBarImages[kBacklogTrack], track);
+    EXPECT_EQ(gBacklogBarGraphs[kBacklogTrack], trackGraph);
+    CloseBacklog();
+    LoadMessageWindowParts();
+    EXPECT_EQ(gBacklogBarImages[kBacklogTrack], -1);
+    EXPECT_EQ(gBacklogBarGraphs[kBacklogTrack], -1);
+    OpenBacklog();
+    EXPECT_NE(gBacklogBarImages[kBacklogTrack], -1);
+    EXPECT_NE(gBacklogBarGraphs[kBacklogTrack], -1);
+}
+
 TEST_F(BacklogScreenTest, ThreeVoicesGetButtonsOnTheHeaderAndTheRowsBelowAsFarAsThePageShows) {
     AddEntry("a\nb\nc\nd", ",");
     AddEntry("e", "Ann,v1,v2,v3");

@@ -30,7 +30,9 @@ int Oy() {
     return gScreenOrigin.y;
 }
 
-void Draw(const BattlePicture& picture, int x, int y) {
+// A picture whose loading was put off is loaded when first shown.
+void Draw(BattlePicture& picture, int x, int y) {
+    LoadDeferredPicture(picture);
     DrawGraphAt(Ox() + x + picture.x, Oy() + y + picture.y, picture.graph, 1);
 }
 
@@ -42,13 +44,13 @@ int Share(int value, int size, int max) {
 
 // A frame of a strip of pictures, the index kept inside the strip, loaded when it is first
 // shown.
-const BattlePicture& Frame(BattlePicture* strip, int count, int index) {
+BattlePicture& Frame(BattlePicture* strip, int count, int index) {
     BattlePicture& frame = strip[std::clamp(index, 0, count - 1)];
     LoadDeferredPicture(frame);
     return frame;
 }
 
-const BattlePicture& Effect(int first, int count, int index) {
+BattlePicture& Effect(int first, int count, int index) {
     return Frame(gBattle.pictures.effects + first, count, index);
 }
 
@@ -83,7 +85,7 @@ int ButtonPictureState(int i) {
 }
 
 void DrawButtons() {
-    const BattleState& b = gBattle;
+    BattleState& b = gBattle;
     for (int i = 0; i < kBattleButtonCount; ++i) {
         const BattleRect& rect = b.buttons[i];
         const int state = ButtonPictureState(i);
@@ -97,7 +99,7 @@ void DrawButtons() {
     }
 }
 
-void DrawCentredRotated(const BattlePicture& picture, int x, int y, double angle) {
+void DrawCentredRotated(BattlePicture& picture, int x, int y, double angle) {
     int w = 0, h = 0;
     if (GetGraphSize(picture.graph, &w, &h) != 0) return;
     DrawGraphRotatedAbout(Ox() + x, Oy() + y, w / 2, h / 2, 1.0, angle, picture.graph, 1, 0);
@@ -129,7 +131,7 @@ void DrawBlocker(const BattleBlocker& blocker) {
         DrawSpecialFrame(progress / 16, blocker.x - 96, blocker.y - 96);
         break;
     case kBlockerSpecial9: {
-        const BattlePicture& picture = Effect(kEffectBlockerA, 15, progress / 17);
+        BattlePicture& picture = Effect(kEffectBlockerA, 15, progress / 17);
         DrawCentredRotated(picture, blocker.x, blocker.y - 50, blocker.angle);
         DrawCentredRotated(picture, blocker.x, blocker.y + 50, blocker.angle);
         break;
@@ -148,10 +150,12 @@ void DrawBlocker(const BattleBlocker& blocker) {
     }
 }
 
-void DrawFlash(int* flash, const BattlePicture& picture, int x) {
+// A flash over the field's left edge, or its right one, which stands at the field's right edge by its width as made.
+void DrawFlash(int* flash, BattlePicture& picture, bool right) {
     if (*flash == 0) return;
+    LoadDeferredPicture(picture);
     SetBlendMode(1, std::min(255, kFlashOpacityStep * *flash));
-    Draw(picture, x, 0);
+    Draw(picture, right ? kFrameWidth - picture.madeWidth : 0, 0);
     *flash -= 1;
 }
 
@@ -194,13 +198,13 @@ bool StepEnding() {
 void DrawBattleBullets() {
     SetBlendMode(1, 255);
     for (const BattleBullet& bullet : gBattle.bullets) {
-        const BattlePictures& p = gBattle.pictures;
+        BattlePictures& p = gBattle.pictures;
         switch (bullet.state) {
         case kBulletAppearing:
             Draw(Effect(bullet.hp < 2 ? kEffectAppearWeak : kEffectAppearStrong, 6, bullet.fade / 42), bullet.x, bullet.y);
             break;
         case kBulletFlying: {
-            const BattlePicture& picture = bullet.type == kBulletDecoy ? p.bullets[3] : p.bullets[bullet.hp < 2 ? 1 : 2];
+            BattlePicture& picture = bullet.type == kBulletDecoy ? p.bullets[3] : p.bullets[bullet.hp < 2 ? 1 : 2];
             const int64_t hiddenFrom = int64_t{bullet.blinkPeriod} - bullet.swing;
             const bool blinking = bullet.type == kBulletBlinkShort || bullet.type == kBulletBlinkLong;
             if (blinking && bullet.phase > hiddenFrom) {
@@ -234,7 +238,9 @@ void DrawBattleFrame() {
     // shows it is followed by another.
     MarkFrameChanged();
     BattleState& b = gBattle;
-    const BattlePictures& p = b.pictures;
+    BattlePictures& p = b.pictures;
+    LoadNextStartPicture();
+    LoadNextBattleSound();
     SetBlendMode(1, 255);
     DrawGraphAt(Ox(), Oy(), p.background.graph, 0);
     Draw(p.characters, 0, 0);
@@ -263,7 +269,7 @@ void DrawBattleFrame() {
         PlayBattleVoice(BattleVoiceForType(kVoiceFullCharge));
     }
     if (b.chargeMode != kChargeIdle && b.fullChargeVoiced == 0) Draw(p.chargeFrame, 0, 0);
-    DrawFlash(&b.enemyFlash, p.damageRight, kFrameWidth - p.damageRightWidth);
-    DrawFlash(&b.playerFlash, p.damageLeft, 0);
+    DrawFlash(&b.enemyFlash, p.damageRight, true);
+    DrawFlash(&b.playerFlash, p.damageLeft, false);
     SetBlendMode(1, 255);
 }

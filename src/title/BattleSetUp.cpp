@@ -81,6 +81,8 @@ void LoadPicture(BattlePicture& picture, const std::string& name) {
 
 void LoadTrimmedPicture(BattlePicture& picture, const std::string& name) {
     LoadPicture(picture, name);
+    int height = 0;
+    GetSoftImageDimensions(picture.soft, &picture.madeWidth, &height);
     TrimTransparentBorder(picture);
 }
 
@@ -88,6 +90,13 @@ void LoadTrimmedPicture(BattlePicture& picture, const std::string& name) {
 // loaded when it is first shown.
 void DeferPicture(BattlePicture& picture, const std::string& name) {
     picture.deferred = name;
+}
+
+// A put-off picture kept with its border: the blockers' strips are drawn turned about their
+// centres.
+void DeferWholePicture(BattlePicture& picture, const std::string& name) {
+    DeferPicture(picture, name);
+    picture.trim = false;
 }
 
 // The masks select the halves of the character layer by their first byte: one byte a pixel
@@ -105,8 +114,6 @@ void FreePicture(BattlePicture& picture) {
     picture = BattlePicture{};
 }
 
-// The blockers' strips are drawn turned and loaded at the start; the others are drawn whole
-// and unscaled, and loaded when first shown.
 void LoadStrip(const EffectStrip& strip, void (*load)(BattlePicture&, const std::string&)) {
     for (int i = 0; i < strip.count; ++i)
         load(gBattle.pictures.effects[strip.first + i], Numbered(strip.format, i + 1));
@@ -120,20 +127,17 @@ std::string ButtonPictureName(int button, int state) {
     return "BTN" + std::to_string(button) + kButtonLetters[state];
 }
 
+// What the first frame shows is loaded at the start. The overlays, the bullets and the
+// blockers' strips come in the frames after it, while the transition and the opening comic
+// symbol run, one a frame, or when first shown if that is sooner: a start that decoded them
+// all at once held the game for a fifth of a second.
 void LoadPictures() {
     BattlePictures& p = gBattle.pictures;
-    // The overlays come whole before they are trimmed: they are loaded first, while the
-    // least else is in memory.
-    LoadTrimmedPicture(p.chargeFrame, "btl_frame_chg");
-    LoadTrimmedPicture(p.damageLeft, "btl_frame_dmg_l");
-    // The right flash stands at the field's right edge by its width as made.
-    LoadPicture(p.damageRight, "btl_frame_dmg_r");
-    int height = 0;
-    p.damageRightWidth = 0;
-    GetSoftImageDimensions(p.damageRight.soft, &p.damageRightWidth, &height);
-    TrimTransparentBorder(p.damageRight);
+    DeferPicture(p.chargeFrame, "btl_frame_chg");
+    DeferPicture(p.damageLeft, "btl_frame_dmg_l");
+    DeferPicture(p.damageRight, "btl_frame_dmg_r");
     for (int i = 0; i < kBattleBulletPictures; ++i)
-        LoadTrimmedPicture(p.bullets[i], Numbered("BULLET%d", i));
+        DeferPicture(p.bullets[i], Numbered("BULLET%d", i));
     for (int state = 0; state < kBattleButtonStates; ++state)
         for (int button : {0, 4, 1, 2, 3})
             LoadPicture(p.buttons[button][state], ButtonPictureName(button, state));
@@ -143,7 +147,7 @@ void LoadPictures() {
     LoadPicture(p.hpLeft, "bt_hp_l");
     LoadPicture(p.hpRight, "bt_hp_r");
     LoadPicture(p.gauge, "bt_chargegauge");
-    LoadPicture(p.number, "btl_num");
+    DeferWholePicture(p.number, "btl_num");
 }
 
 void MakeNamePlate(BattlePicture& plate, const std::string& text) {
@@ -154,7 +158,7 @@ void MakeNamePlate(BattlePicture& plate, const std::string& text) {
 
 void LoadEffects() {
     for (const EffectStrip& strip : kEffectsBeforeSpecials)
-        LoadStrip(strip, LoadPicture);
+        LoadStrip(strip, DeferWholePicture);
     for (const SpecialStrip& strip : kSpecialStrips) {
         const int slot = FindSpecialSlotByType(strip.type);
         if (slot < 0) continue;
@@ -190,7 +194,6 @@ void FreeBattlePictures() {
     ForEachBattlePicture(FreePicture);
     for (BattleSpecial& special : gBattle.specials)
         special.frameCount = 0;
-    gBattle.pictures.damageRightWidth = 0;
 }
 
 // The running values every start sets again. The running special's time is cleared as well:
@@ -365,18 +368,33 @@ void TrimTransparentBorder(BattlePicture& picture) {
         GetSoftImageFormat(picture.soft) != SoftImageFormat::ARGB8)
         return;
     const uint8_t* pixels = ReadSoftImagePixels(picture.soft);
-    int x1 = w, y1 = h, x2 = 0, y2 = 0;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = pixels + size_t(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            if (row[size_t(x) * 4 + 3] == 0) continue;
-            x1 = std::min(x1, x);
-            x2 = std::max(x2, x + 1);
-            y1 = std::min(y1, y);
-            y2 = y + 1;
-        }
+    const auto drawn = [pixels, w](int x, int y) { return pixels[(size_t(y) * w + size_t(x)) * 4 + 3] != 0; };
+    const auto rowDrawn = [&drawn, w](int y) {
+        for (int x = 0; x < w; ++x)
+            if (drawn(x, y)) return true;
+        return false;
+    };
+    // The rows above and below are read whole; the rows between only outside the columns
+    // already known to be drawn, which for an overlay or the character layer is a small part.
+    int y1 = 0;
+    while (y1 < h && !rowDrawn(y1))
+        ++y1;
+    if (y1 == h) return;
+    int y2 = h;
+    while (!rowDrawn(y2 - 1))
+        --y2;
+    int x1 = w, x2 = 0;
+    for (int y = y1; y < y2; ++y) {
+        int left = 0;
+        while (left < x1 && !drawn(left, y))
+            ++left;
+        x1 = left;
+        int right = w;
+        while (right > x2 && !drawn(right - 1, y))
+            --right;
+        x2 = right;
     }
-    if (x1 >= x2 || (x2 - x1 == w && y2 - y1 == h)) return;
+    if (x2 - x1 == w && y2 - y1 == h) return;
     const int kept = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, x2 - x1, y2 - y1);
     if (kept == -1) return;
     TransferSoftImageRect(kept, 0, 0, picture.soft, x1, y1, x2 - x1, y2 - y1);
@@ -433,8 +451,29 @@ void LoadDeferredPicture(BattlePicture& picture) {
     if (picture.deferred.empty()) return;
     const std::string name = std::move(picture.deferred);
     picture.deferred.clear();
-    LoadTrimmedPicture(picture, name);
+    if (picture.trim)
+        LoadTrimmedPicture(picture, name);
+    else
+        LoadPicture(picture, name);
     if (picture.soft != -1) picture.graph = MakeGraphFromSoftImage(picture.soft);
+}
+
+void LoadNextStartPicture() {
+    BattlePictures& p = gBattle.pictures;
+    // In the order the battle first shows them: bullets, then thrown blockers, then the
+    // overlays of charging and of damage.
+    auto loadFirstDeferred = [](BattlePicture* first, int count) {
+        for (BattlePicture* picture = first; picture != first + count; ++picture)
+            if (!picture->deferred.empty()) {
+                LoadDeferredPicture(*picture);
+                return true;
+            }
+        return false;
+    };
+    if (loadFirstDeferred(p.bullets, kBattleBulletPictures)) return;
+    if (loadFirstDeferred(p.effects + kEffectBlockerA, kEffectStruck - kEffectBlockerA)) return;
+    for (BattlePicture* picture : {&p.chargeFrame, &p.damageLeft, &p.damageRight, &p.number})
+        if (loadFirstDeferred(picture, 1)) return;
 }
 
 void RecreateBattleGraphs() {

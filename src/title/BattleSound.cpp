@@ -1,5 +1,7 @@
 // The battle's sounds: single effects, effects played several at once, the specials' sounds
 // and the voices of the player's character and of the enemy.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/Global.h"
@@ -50,7 +52,30 @@ struct SpecialSound {
 };
 constexpr SpecialSound kSpecialSounds[] = {{12, "bSE0067"}, {15, "bSE0068"}, {19, "SE084a"}};
 
+// The sounds a start puts off, each to be loaded into its slot by the frames after the start,
+// one a frame, or when first played if that is sooner: decoding them all held the start's
+// frame for some 25 ms.
+struct PendingSound {
+    int* slot;
+    std::string name;
+};
+std::vector<PendingSound> gPendingSounds;
+
+void Defer(int* slot, const std::string& name) {
+    gPendingSounds.push_back({slot, name});
+}
+
+void LoadPending(int* slot) {
+    const auto pending = std::find_if(gPendingSounds.begin(), gPendingSounds.end(),
+                                      [slot](const PendingSound& p) { return p.slot == slot; });
+    if (pending == gPendingSounds.end()) return;
+    *slot = LoadSe(pending->name);
+    gPendingSounds.erase(pending);
+}
+
+// A slot that is freed is given up by its pending load too.
 void Free(int* sound) {
+    std::erase_if(gPendingSounds, [sound](const PendingSound& p) { return p.slot == sound; });
     if (*sound != -1) DeleteSoundHandle(*sound);
     *sound = -1;
 }
@@ -81,12 +106,15 @@ void FreeBattleVoices() {
 } // namespace
 
 void PlayBattleSe(int index) {
-    if (index >= 0 && index < kBattleSeCount) Play(gBattle.sounds.battleSe[index]);
+    if (index < 0 || index >= kBattleSeCount) return;
+    LoadPending(&gBattle.sounds.battleSe[index]);
+    Play(gBattle.sounds.battleSe[index]);
 }
 
 void PlayBattleSePolyphonic(int set) {
     if (set < 0 || set >= kBattlePolyphonicSets) return;
-    for (int sound : gBattle.sounds.seCopies[set]) {
+    for (int& sound : gBattle.sounds.seCopies[set]) {
+        LoadPending(&sound);
         if (IsSoundPlaying(sound) == 1) continue;
         Play(sound);
         return;
@@ -94,11 +122,14 @@ void PlayBattleSePolyphonic(int set) {
 }
 
 void PlaySpecialSe(int slot) {
-    if (slot >= 0 && slot < kBattleSpecialLimit) Play(gBattle.sounds.specialSe[slot]);
+    if (slot < 0 || slot >= kBattleSpecialLimit) return;
+    LoadPending(&gBattle.sounds.specialSe[slot]);
+    Play(gBattle.sounds.specialSe[slot]);
 }
 
 void PlayBattleVoice(int index) {
     if (index < 0 || index >= kBattleVoiceCount) return;
+    LoadPending(&gBattle.sounds.voices[index]);
     const int voice = gBattle.sounds.voices[index];
     if (voice != -1 && IsSoundPlaying(voice) != 1) Play(voice);
 }
@@ -125,21 +156,25 @@ void LoadBattleSounds() {
     FreeBattleSounds();
     BattleSounds& s = gBattle.sounds;
     for (int i = 0; i < kBattleSeCount; ++i)
-        if (kSingleSe[i] != nullptr) s.battleSe[i] = LoadSe(kSingleSe[i]);
+        if (kSingleSe[i] != nullptr) Defer(&s.battleSe[i], kSingleSe[i]);
     for (int set = 0; set < kBattlePolyphonicSets; ++set)
         for (int& copy : s.seCopies[set])
-            copy = LoadSe(kPolyphonicSe[set]);
+            Defer(&copy, kPolyphonicSe[set]);
     for (const SpecialSound& special : kSpecialSounds) {
         const int slot = FindSpecialSlotByType(special.type);
-        if (slot >= 0) s.specialSe[slot] = LoadSe(special.name);
+        if (slot >= 0) Defer(&s.specialSe[slot], special.name);
     }
     // A player type past the known ones has no voices rather than another type's.
     if (gBattle.playerType >= 0 && gBattle.playerType < kPlayerTypeCount)
         for (const VoiceEntry& entry : kStartVoices[gBattle.playerType])
-            s.voices[entry.index] = LoadSe(entry.name);
-    if (!gBattle.enemyVoices[0].empty()) s.voices[kVoiceEnemy] = LoadSe(gBattle.enemyVoices[0]);
+            Defer(&s.voices[entry.index], entry.name);
+    if (!gBattle.enemyVoices[0].empty()) Defer(&s.voices[kVoiceEnemy], gBattle.enemyVoices[0]);
     for (int i = 0; i < gBattle.throwVoiceCount; ++i)
-        s.voices[kVoiceThrow + i] = LoadSe(gBattle.throwVoiceNames[i]);
+        Defer(&s.voices[kVoiceThrow + i], gBattle.throwVoiceNames[i]);
+}
+
+void LoadNextBattleSound() {
+    if (!gPendingSounds.empty()) LoadPending(gPendingSounds.front().slot);
 }
 
 void ReplaceBattleVoice(int index, const std::string& name) {

@@ -104,6 +104,10 @@ struct BattlePicture {
     int y = 0;
     // The name of a picture that is loaded when it is first shown, until then.
     std::string deferred;
+    // Whether a deferred picture is kept without its border once loaded.
+    bool trim = true;
+    // The width of a trimmed picture as made.
+    int madeWidth = 0;
 };
 // A picture name and the HP percentage below which the next level begins.
 struct BattleLevel {
@@ -152,7 +156,6 @@ struct BattlePictures {
     BattlePicture bullets[kBattleBulletPictures];
     BattlePicture buttons[kBattleButtonCount][kBattleButtonStates];
     BattlePicture effects[kBattleEffectCount];
-    int damageRightWidth = 0;
 };
 // Sound handles, -1 none.
 struct BattleSounds {
@@ -241,8 +244,11 @@ void PlayBattleSePolyphonic(int set);
 void PlaySpecialSe(int slot);
 void PlayBattleVoice(int index);
 void LoadAndPlayBattleVoice(const std::string& name, int index);
-// Loads every sound of the battle for its player type (the start).
+// Puts off every sound of the battle for its player type to the frames after the start (the
+// start); each is loaded when first played if that is sooner.
 void LoadBattleSounds();
+// Loads the next of the sounds the start put off, if any is left.
+void LoadNextBattleSound();
 // Frees every sound of the battle (the end).
 void FreeBattleSounds();
 // Voice `index` freed and loaded again from `name`, not played.
@@ -255,9 +261,11 @@ int BattleVoiceForType(int voice);
 // for a picture drawn whole and unscaled, which its transparent border leaves unchanged. A
 // picture without such a border, or wholly transparent, stays as it is.
 void TrimTransparentBorder(BattlePicture& picture);
-// Loads a picture whose loading was put off to its first showing (trimmed, with its graph);
+// Loads a picture whose loading was put off (trimmed unless it is kept whole, with its graph);
 // nothing for any other.
 void LoadDeferredPicture(BattlePicture& picture);
+// Loads the next of the pictures a start puts off to the frames after it, if any is left.
+void LoadNextStartPicture();
 
 // One 16 ms tick of the simulation.
 void RunBattleTick();

@@ -307,7 +307,7 @@ TEST_F(BattleSimulation, OneFrameShowsTheFieldTheBarsTheButtonsBulletsAndABlocke
     for (int i = 0; i < 6; ++i)
         p.effects[kEffectAppearWeak + i].soft = Solid(64, 64, 0x80A0A0A0);
     p.damageRight.soft = Solid(200, 768, 0xFFFF0000);
-    p.damageRightWidth = 200;
+    p.damageRight.madeWidth = 200;
     RecreateBattleGraphs();
 
     gBattle.charge = 60;
@@ -345,7 +345,7 @@ TEST_F(BattleSimulation, TrimmedOverlaysDrawTheSameFrameAsTheWholePictures) {
         FillSoftImageColor(p.chargeFrame.soft, 350, 240, 1, 1, 0x01FFFFFF);
         p.damageRight.soft = Solid(200, 768, 0);
         FillSoftImageColor(p.damageRight.soft, 150, 100, 50, 300, 0xC0FF2020);
-        p.damageRightWidth = 200;
+        p.damageRight.madeWidth = 200;
         if (trimmed) {
             TrimTransparentBorder(p.chargeFrame);
             TrimTransparentBorder(p.damageRight);
@@ -374,6 +374,35 @@ TEST_F(BattleSimulation, TrimmedOverlaysDrawTheSameFrameAsTheWholePictures) {
     EXPECT_NE(whole[overlay], 0x48) << "the charge overlay is drawn";
     EXPECT_NE(whole[flash + 2], 0x20) << "the flash is drawn";
     EXPECT_TRUE(whole == trimmed);
+}
+
+// The bounds come from the drawn pixels wherever they lie: the widest row in the middle, a
+// lone pixel in a corner, a column down one edge, every pixel, none.
+TEST_F(BattleSimulation, TrimKeepsTheBoundsOfEveryDrawnPixel) {
+    struct Case {
+        std::vector<std::vector<int>> rects; // x, y, w, h of alpha 1 and above
+        std::vector<int> kept;               // x, y, w, h; the whole picture when nothing is cut
+    };
+    const Case cases[] = {
+        {{{10, 5, 4, 2}, {2, 9, 30, 1}, {12, 20, 3, 3}}, {2, 5, 30, 18}},
+        {{{39, 29, 1, 1}}, {39, 29, 1, 1}},
+        {{{0, 0, 1, 1}, {20, 3, 1, 1}}, {0, 0, 21, 4}},
+        {{{0, 4, 1, 26}}, {0, 4, 1, 26}},
+        {{{0, 0, 40, 30}}, {0, 0, 40, 30}},
+        {{}, {0, 0, 40, 30}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        BattlePicture picture;
+        picture.soft = Solid(40, 30, 0);
+        for (const std::vector<int>& r : c.rects)
+            FillSoftImageColor(picture.soft, r[0], r[1], r[2], r[3], 0x01FFFFFF);
+        TrimTransparentBorder(picture);
+        int w = 0, h = 0;
+        GetSoftImageDimensions(picture.soft, &w, &h);
+        EXPECT_EQ((std::vector<int>{picture.x, picture.y, w, h}), c.kept) << "case " << i;
+        DeleteSoftImageHandle(picture.soft);
+    }
 }
 
 } // namespace

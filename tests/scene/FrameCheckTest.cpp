@@ -100,20 +100,18 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogIsHeldToTheSceneComposedAgain) {
 TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
     CheckSkippedFrames(false);
     gOverlayMode = kBacklogOverlay;
-    uint64_t draws[4] = {};
-    for (uint64_t& count : draws) {
-        const uint64_t before = BackBufferDrawCount();
+    for (int i = 0; i < 3; ++i) {
         MarkFrameChanged();
         PlayFrame();
-        count = BackBufferDrawCount() - before;
     }
-    EXPECT_EQ(draws[1], draws[0]) << "the second frame is composed whole and kept";
-    EXPECT_LT(draws[2], draws[1]) << "the third starts from the kept picture";
-    EXPECT_EQ(draws[3], draws[2]);
+    // Only the frozen script changes the background in play: here the change shows that the
+    // frame was not composed.
+    gBgGraph = graph_[1];
+    MarkFrameChanged();
+    PlayFrame();
     EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
     gOverlayMode = kNoOverlay;
     PlayFrame();
-    gBgGraph = graph_[1];
     gOverlayMode = kBacklogOverlay;
     PlayFrame();
     EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));

@@ -1,10 +1,13 @@
 // The frame compositor: composes the scene and the open screens into the back buffer, with the
 // letterbox bars; the caller presents the frame. The scene's part is scene/Makescr.h; the
 // special screens and the overlays are drawn through the mode table.
+#include <cstdint>
+
 #include "app/ModeTable.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "scene/FrameChange.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
@@ -23,6 +26,18 @@ bool DrawSpecialScreen() {
     return true;
 }
 
+// The game mode's screen or the adventure scene, and the part of the overlay's screen that
+// stays while it is open; false when the frame ends after them.
+bool DrawSceneUnderOverlay() {
+    if (RestoreKeptScene()) return true;
+    const uint64_t marksBefore = FrameMarkCount();
+    if (!DrawSpecialScreen() && !DrawAdventureScene()) return false;
+    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.drawUnder != nullptr)
+        overlay.drawUnder();
+    KeepScene(marksBefore);
+    return true;
+}
+
 void DrawOverlayScreens() {
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.draw != nullptr) overlay.draw();
     if (gConfirmPanelType != 0) DrawConfirmPanel();
@@ -37,7 +52,7 @@ void RenderFrame() {
     if (!DrawFullScreenMedia()) {
         if (gOverlayMode == kPanicOverlay) {
             DrawGraphAt(gScreenOrigin.x, gScreenOrigin.y, gPanicGraph, 0);
-        } else if (DrawSpecialScreen() || DrawAdventureScene()) {
+        } else if (DrawSceneUnderOverlay()) {
             DrawOverlayScreens();
             DrawRunningTransition();
             if (gMovieEnded != 0) ReleaseEndedMovie();

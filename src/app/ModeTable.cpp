@@ -120,7 +120,7 @@ ModeRows MakeGameModeRows() {
 OverlayRows MakeOverlayRows() {
     OverlayRows r{};
     r[kWindowHiddenOverlay] = {.step = Nothing, .press = Consumed<ShowHiddenWindow>, .wheel = Ignored, .close = CloseHiddenWindow};
-    r[kBacklogOverlay] = {.step = RepeatBacklogArrowScroll, .draw = DrawBacklog, .press = Consumed<HandleBacklogClick>, .release = Consumed<EndBacklogDrag>, .wheel = Consumed<HandleBacklogWheel>, .hover = UpdateBacklogHover, .close = CloseBacklog};
+    r[kBacklogOverlay] = {.step = RepeatBacklogArrowScroll, .draw = DrawBacklog, .drawUnder = DrawBacklogBackdrop, .press = Consumed<HandleBacklogClick>, .release = Consumed<EndBacklogDrag>, .wheel = Consumed<HandleBacklogWheel>, .hover = UpdateBacklogHover, .close = CloseBacklog};
     r[kReviewOverlay] = {.step = Nothing, .press = Consumed<HandleReviewClick>, .wheel = Consumed<HandleReviewWheel>, .close = EndReviewMode};
     r[kConfigOverlay] = {.step = TickConfigInputLock, .draw = DrawConfigScreen, .press = Consumed<HandleConfigPress>, .release = Consumed<StopConfigDrag>, .wheel = Ignored, .hover = HoverConfig, .close = CloseConfigRestoringSettings};
     r[kSaveLoadOverlay] = {.step = StepSaveLoadScreen, .draw = DrawSaveLoadScreen, .press = Consumed<HandleSaveScreenClick>, .wheel = Ignored, .hover = HoverSaveScreen, .close = CloseSaveLoadScreen};

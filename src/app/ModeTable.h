@@ -9,6 +9,9 @@ struct ModeHandlers {
     void (*step)() = nullptr;
     // The mode's screen; a game mode's screen takes the place of the adventure scene.
     void (*draw)() = nullptr;
+    // The part of an overlay's screen that stays as it is while the screen is open, drawn
+    // before draw: where the scene under it is frozen, it is kept with the scene.
+    void (*drawUnder)() = nullptr;
     // A button went down (the bits that went down): 1 when consumed. An overlay without one
     // leaves the press to the game mode; a game mode without one advances the text.
     int (*press)(int pressed) = nullptr;

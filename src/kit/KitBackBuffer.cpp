@@ -92,7 +92,12 @@ bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* p
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + width, buffer.width), bottom = std::min(y + height, buffer.height);
     if (right <= left || bottom <= top) return false;
-    *patch = {left, top, right - left, bottom - top, {}};
+    // The bytes are kept from one patch to the next: a fresh block of a large patch would be
+    // faulted in page by page again.
+    patch->x = left;
+    patch->y = top;
+    patch->width = right - left;
+    patch->height = bottom - top;
     patch->pixels.resize(static_cast<size_t>(patch->width) * patch->height * 4);
     ForEachRowOf(buffer, {patch->x, patch->y, patch->width, patch->height},
                  [&](size_t at, size_t packed, size_t bytes) {
@@ -108,7 +113,10 @@ void BeginBackBufferPatch(const BackBufferPatch& patch) {
     gOpenPatch.wholeBefore = before.changedWhole;
     gOpenPatch.before = before.changed;
     gOpenPatch.area = {patch.x, patch.y, patch.width, patch.height};
-    BackBuffer& buffer = GetBackBufferToDraw();
+    // A patch of the whole buffer writes every pixel, so a clear pending under it is dropped.
+    const bool replacesAll =
+        patch.x == 0 && patch.y == 0 && patch.width == before.width && patch.height == before.height;
+    BackBuffer& buffer = GetBackBufferToDraw(replacesAll);
     ForEachRowOf(buffer, gOpenPatch.area, [&](size_t at, size_t packed, size_t bytes) {
         std::memcpy(buffer.pixels.data() + at, patch.pixels.data() + packed, bytes);
     });

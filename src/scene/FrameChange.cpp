@@ -28,6 +28,7 @@ struct WatchedState {
 struct FrameChange {
     // Nothing is on screen yet.
     bool marked = true;
+    uint64_t marks = 0;
     WatchedState shown{};
 };
 FrameChange gFrameChange;
@@ -59,6 +60,11 @@ void ReadWatchedState(WatchedState& w) {
 
 void MarkFrameChanged() {
     gFrameChange.marked = true;
+    ++gFrameChange.marks;
+}
+
+uint64_t FrameMarkCount() {
+    return gFrameChange.marks;
 }
 
 bool FrameNeedsComposing() {

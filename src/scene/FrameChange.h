@@ -11,7 +11,12 @@
 // the S and G values are seen without a call.
 #pragma once
 
+#include <cstdint>
+
 void MarkFrameChanged();
+// Grows with every MarkFrameChanged: equal counts around a draw mean that it marked nothing,
+// so what it drew does not move by itself.
+uint64_t FrameMarkCount();
 // For the compositor, at the start of a frame: true when it must be composed. Marks made from
 // here on count for the next frame.
 bool FrameNeedsComposing();

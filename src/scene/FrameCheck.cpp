@@ -36,3 +36,16 @@ void CheckSkippedFrame(void (*compose)()) {
         gFrameCount, gGameMode, gOverlayMode, differing.width, differing.height, differing.x, differing.y);
     std::abort();
 }
+
+void CheckKeptScene(const BackBufferPatch& kept) {
+    int width = 0, height = 0;
+    const uint8_t* pixels = GetBackBufferPixels(&width, &height);
+    const bool same = kept.x == 0 && kept.y == 0 && kept.width == width && kept.height == height &&
+                      std::memcmp(pixels, kept.pixels.data(), kept.pixels.size()) == 0;
+    if (same) return;
+    std::fprintf(stderr,
+                 "tolv: stale frame %d (game mode %d, overlay mode %d): the scene kept under the screen "
+                 "differs from the scene composed again\n",
+                 gFrameCount, gGameMode, gOverlayMode);
+    std::abort();
+}

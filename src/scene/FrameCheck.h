@@ -5,7 +5,12 @@
 // Off for players; TOLV_CHECK_REDRAW=1 in the environment turns it on at start.
 #pragma once
 
+struct BackBufferPatch;
+
 bool SkippedFramesChecked();
 void CheckSkippedFrames(bool on);
 // For the compositor, at a frame it skips: compose draws the frame whole into the back buffer.
 void CheckSkippedFrame(void (*compose)());
+// For the compositor, where a frame could have started from the kept picture of the scene but
+// composed it again to check it: the back buffer must hold the kept pixels.
+void CheckKeptScene(const BackBufferPatch& kept);

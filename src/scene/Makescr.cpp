@@ -1,6 +1,7 @@
 #include "scene/Makescr.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/AppServices.h"
 #include "core/FrameClock.h"
@@ -55,6 +56,56 @@ struct ClickIconAnimation {
 };
 ClickIconAnimation gClickIcon;
 
+// Everything outside the scene's own pictures that decides what it draws: the pictures do not
+// change while the game stands still, these can (the screen mode, a setting, the shake).
+struct SceneKey {
+    int modes[4];
+    int screen[8];
+    int media[3];
+    int shake[kShakeSize];
+    decltype(gVarS) s;
+    decltype(gVarG) g;
+};
+
+SceneKey ReadSceneKey() {
+    SceneKey key{{gGameMode, gOverlayMode, gMapHasNoBase, gTransition[0] != 0 ? 1 : 0},
+                 {gScreenSize.width, gScreenSize.height, gScreenOrigin.x, gScreenOrigin.y, gDisplayMode.width,
+                  gDisplayMode.height, gLetterboxFlags, gScreenModeSetting},
+                 {gFullMovieMode, gFullMovieGraph, gJpgSequenceFps},
+                 {},
+                 {},
+                 {}};
+    std::memcpy(key.shake, gShake, sizeof key.shake);
+    std::memcpy(key.s, gVarS, sizeof key.s);
+    std::memcpy(key.g, gVarG, sizeof key.g);
+    return key;
+}
+
+struct KeptScene {
+    BackBufferPatch pixels;
+    SceneKey key{};
+    bool kept = false;
+    // The scene was composed frozen once under this key: keeping costs a frame-sized block and
+    // its copy, so the first frame of a screen (often the only one) does not pay for it.
+    bool composedOnce = false;
+    // Taken or put back in the frame being composed; a frame composed without it lets it go.
+    bool usedThisFrame = false;
+    // The checking mode composed the scene where the kept picture would have served.
+    bool checking = false;
+};
+KeptScene gKeptScene;
+
+void ReleaseKeptScene() {
+    gKeptScene.kept = false;
+    gKeptScene.composedOnce = false;
+    gKeptScene.pixels = {};
+}
+
+bool SceneFrozenUnderOverlay() {
+    return gOverlayMode == kBacklogOverlay && gGameMode == kAdventureMode && gFullMovieMode != 2 &&
+           gJpgSequenceFps == 0;
+}
+
 void DrawToGameArea(int graph) {
     DrawGraphStretched(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
                        gScreenOrigin.y + gScreenSize.height, graph, 0);
@@ -64,6 +115,7 @@ void DrawToGameArea(int graph) {
 // already in force re-makes them at once.
 void RecoverLostGraphs() {
     MarkFrameChanged();
+    ReleaseKeptScene();
     if (gScreenModeSetting == 0) {
         RecreateAllGraphs(1);
     } else {
@@ -231,6 +283,9 @@ bool SkipUnchangedFrame() {
 
 void BeginComposedFrame() {
     gClickIcon.underKept = false;
+    if (!gKeptScene.usedThisFrame) ReleaseKeptScene();
+    gKeptScene.usedThisFrame = false;
+    gKeptScene.checking = false;
     ClearDrawTarget();
     SetBlendMode(1, 0);
     if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
@@ -274,6 +329,39 @@ bool DrawAdventureScene() {
     if (gOverlayMode == kReviewOverlay) return false;
     if (gGameMode == kChoiceMode) DrawChoices();
     return true;
+}
+
+bool RestoreKeptScene() {
+    if (!gKeptScene.kept || !SceneFrozenUnderOverlay()) return false;
+    const SceneKey now = ReadSceneKey();
+    if (std::memcmp(&now, &gKeptScene.key, sizeof now) != 0) return false;
+    gKeptScene.usedThisFrame = true;
+    if (SkippedFramesChecked()) {
+        gKeptScene.checking = true;
+        return false;
+    }
+    BeginBackBufferPatch(gKeptScene.pixels);
+    EndBackBufferPatch();
+    return true;
+}
+
+void KeepScene(uint64_t marksBefore) {
+    if (!SceneFrozenUnderOverlay() || FrameMarkCount() != marksBefore) {
+        ReleaseKeptScene();
+        return;
+    }
+    gKeptScene.usedThisFrame = true;
+    if (gKeptScene.checking) {
+        CheckKeptScene(gKeptScene.pixels);
+        return;
+    }
+    const SceneKey now = ReadSceneKey();
+    const bool again = gKeptScene.composedOnce && std::memcmp(&now, &gKeptScene.key, sizeof now) == 0;
+    gKeptScene.key = now;
+    gKeptScene.composedOnce = true;
+    int width = 0, height = 0;
+    GetBackBufferPixels(&width, &height);
+    gKeptScene.kept = again && KeepBackBufferPatch(0, 0, width, height, &gKeptScene.pixels);
 }
 
 void DrawRunningTransition() {

@@ -4,6 +4,8 @@
 // caller presents the frame.
 #pragma once
 
+#include <cstdint>
+
 // The shake offsets of this frame: the background-only pair (shake mode 4) and the pair that
 // moves the whole scene (modes 1 to 3). Layers add them to their positions.
 constexpr int kShakeBackgroundX = 0;
@@ -37,6 +39,15 @@ bool DrawFullScreenMedia();
 // The layered adventure scene; false when the frame ends after it (wheel-back review shows no
 // choices, screens or transition).
 bool DrawAdventureScene();
+// Under an open backlog the game stands still and the backlog's handlers change nothing the
+// scene draws, so the scene (with the backlog's unchanging backdrop) is composed once and kept.
+// True when the kept picture was put in the back buffer in place of composing them; under the
+// checking mode they are composed anyway and KeepScene compares.
+bool RestoreKeptScene();
+// At the point of the compose that the kept picture stands for: keeps the back buffer where the
+// scene is frozen and drew nothing that moves by itself (no mark since marksBefore), or checks
+// it against the kept picture; elsewhere lets the kept picture go.
+void KeepScene(uint64_t marksBefore);
 // The running transition over the scene and the screens.
 void DrawRunningTransition();
 // A movie that ended is released between two short pauses.

@@ -206,10 +206,14 @@ void RecreateBacklogGraphs() {
     RemakeGraph(s.highlightGraph, s.highlightImage);
 }
 
+void DrawBacklogBackdrop() {
+    SetBlendMode(1, 255);
+    Draw(0, 0, gBacklogScreen.baseGraph);
+}
+
 void DrawBacklog() {
     const BacklogScreen& s = gBacklogScreen;
     SetBlendMode(1, 255);
-    Draw(0, 0, s.baseGraph);
     const int barX = Cfg(kCfgBacklogBarX), barY = Cfg(kCfgBacklogBarY);
     Draw(barX, barY, gBacklogBarGraphs[kBacklogTrack]);
     DrawArrows();

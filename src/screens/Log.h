@@ -9,6 +9,8 @@ void CloseBacklog();
 // Per-frame step while the backlog is open: a held arrow button scrolls a row a frame.
 void RepeatBacklogArrowScroll();
 // The compositor's drawing of the screen while it is open.
+// The darkened scene behind the backlog, which stays as it is while the backlog is open.
+void DrawBacklogBackdrop();
 void DrawBacklog();
 // The open screen's graphs again from its pictures (graph rebuild).
 void RecreateBacklogGraphs();

@@ -75,4 +75,48 @@ TEST_F(FrameCheck, AChangeWithoutItsMarkStopsTheRunNamingTheFrameAndTheArea) {
                  "96 x 64 pixels at 0, 0");
 }
 
+// Under an open backlog the scene is kept from its second frame on; the checking mode still
+// composes it and holds the kept picture to it, so a scene that changed without anything the
+// kept picture is keyed to stops the run.
+TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogIsHeldToTheSceneComposedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gOverlayMode = kBacklogOverlay;
+    for (int i = 0; i < 4; ++i) {
+        MarkFrameChanged();
+        PlayFrame();
+    }
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
+    gBgGraph = graph_[1];
+    MarkFrameChanged();
+    EXPECT_DEATH(PlayFrame(), "tolv: stale frame [0-9]+ \\(game mode 1, overlay mode 2\\): the scene kept under "
+                              "the screen differs from the scene composed again");
+    gBgGraph = graph_[0];
+    gOverlayMode = kNoOverlay;
+    PlayFrame();
+}
+
+// A player's run: the kept picture stands in for the scene while the backlog stays open, and a
+// frame composed without the backlog lets it go, so a scene changed in between is drawn anew.
+TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
+    CheckSkippedFrames(false);
+    gOverlayMode = kBacklogOverlay;
+    for (int i = 0; i < 3; ++i) {
+        MarkFrameChanged();
+        PlayFrame();
+    }
+    // Only the frozen script changes the background in play: here the change shows that the
+    // frame was not composed.
+    gBgGraph = graph_[1];
+    MarkFrameChanged();
+    PlayFrame();
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
+    gOverlayMode = kNoOverlay;
+    PlayFrame();
+    gOverlayMode = kBacklogOverlay;
+    PlayFrame();
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));
+    gOverlayMode = kNoOverlay;
+    PlayFrame();
+}
+
 } // namespace

@@ -31,8 +31,6 @@ constexpr int kWindowMenuNormal = 0;
 constexpr int kWindowMenuSystemScreen = 3;
 // BLOG_TYPE 1 draws the arrows only as the highlight under the pointer.
 constexpr int kHighlightOnlyArrows = 1;
-// The separator sits this far below the row before a page's header.
-constexpr int kSeparatorDrop = 16;
 // The panel's rows leave this much of its height free.
 constexpr int kPanelMargin = 20;
 
@@ -56,15 +54,20 @@ void Draw(int x, int y, int graph) {
     if (graph != -1) DrawGraphAt(gScreenOrigin.x + x, gScreenOrigin.y + y, graph, 1);
 }
 
-int MakeBackdrop() {
+// BLOG_DARK without alpha names a picture for the backdrop; with alpha its colour is laid over
+// the game area. An opaque colour at opacity n blends by the same rule as a picture of that
+// colour with alpha n, so no frame-sized picture is made and filled at each opening.
+void ReadBackdrop() {
+    BacklogScreen& s = gBacklogScreen;
     const int* dark = &gSystemLayout[kSystemLayoutBacklogDark];
-    if (dark[3] == 0) return LoadCachedScreenPicture("sys_bl_base");
-    const int soft =
-        CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
-    const uint32_t colour = static_cast<uint32_t>(dark[3] & 0xFF) << 24 | static_cast<uint32_t>(dark[0] & 0xFF) << 16 |
-                            static_cast<uint32_t>(dark[1] & 0xFF) << 8 | static_cast<uint32_t>(dark[2] & 0xFF);
-    FillSoftImageRect(soft, 0, 0, gScreenSize.width, gScreenSize.height, colour);
-    return soft;
+    if (dark[3] == 0) {
+        s.baseImage = LoadCachedScreenPicture("sys_bl_base");
+        return;
+    }
+    s.dark = {true,
+              static_cast<uint32_t>(dark[0] & 0xFF) << 16 | static_cast<uint32_t>(dark[1] & 0xFF) << 8 |
+                  static_cast<uint32_t>(dark[2] & 0xFF),
+              dark[3] & 0xFF, gScreenSize.width, gScreenSize.height};
 }
 
 void MeasureBarPictures() {
@@ -87,19 +90,13 @@ int RowWidth() {
 // Redraws the panel for gBacklogDepth, fills the voice buttons and places the thumb.
 void RenderBacklogPage() {
     BacklogScreen& s = gBacklogScreen;
-    const int pitch = Cfg(kCfgBacklogRowPitch);
-    FillSoftImageRect(s.panelImage, 0, 0, Cfg(kCfgBacklogPanelWidth), Cfg(kCfgBacklogPanelHeight), 0);
     const int count = RowCount();
     const int first = std::max(0, count - s.rowsPerPage + 1 - gBacklogDepth);
+    ComposeBacklogPanel(first);
     for (std::string& voice : s.rowVoices)
         voice.clear();
     for (int i = 0; i < s.rowsPerPage && first + i < count; ++i) {
         const BacklogRow& row = s.rows[static_cast<size_t>(first + i)];
-        if (row.header && i > 1)
-            BlitSoftImage(s.panelImage, 0, (i - 1) * pitch + kSeparatorDrop, gBacklogBarImages[kBacklogSeparator]);
-        if (!row.text.empty())
-            DrawTextToImage(row.text, 0, i * pitch, gVarS[BacklogTextColour], s.panelImage,
-                            gGameConfig[kCfgCharPitch]);
         if (!row.header) continue;
         // The page's voices get buttons on its header row and the rows below it, as far as
         // the page shows and has buttons.
@@ -110,7 +107,6 @@ void RenderBacklogPage() {
             voices = comma == std::string::npos ? std::string() : voices.substr(comma + 1);
         }
     }
-    RemakeGraph(s.panelGraph, s.panelImage);
     const int travel = Cfg(kCfgBacklogThumbBottom) - Cfg(kCfgBacklogThumbTop);
     s.thumbOffset = count > s.rowsPerPage ? static_cast<int>(int64_t{travel} * first / (count - s.rowsPerPage)) : 0;
     MarkFrameChanged();
@@ -169,10 +165,8 @@ void OpenBacklog() {
     BacklogScreen& s = gBacklogScreen;
     s = BacklogScreen{};
     s.open = true;
-    s.baseImage = MakeBackdrop();
-    // RenderBacklogPage below clears the whole panel before anything reads it.
-    s.panelImage = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, Cfg(kCfgBacklogPanelWidth),
-                                               Cfg(kCfgBacklogPanelHeight));
+    ReadBackdrop();
+    StartBacklogPanel();
     LoadBacklogBarPictures();
     MeasureBarPictures();
     if (Cfg(kCfgBacklogRowPitch) == 0) gGameConfig[kCfgBacklogRowPitch] = kBacklogDefaultRowPitch;
@@ -207,8 +201,14 @@ void RecreateBacklogGraphs() {
 }
 
 void DrawBacklogBackdrop() {
+    const BacklogScreen& s = gBacklogScreen;
+    if (s.dark.shown) {
+        SetBlendMode(1, s.dark.alpha);
+        DrawRectangle(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + s.dark.width,
+                      gScreenOrigin.y + s.dark.height, s.dark.colour, 1);
+    }
     SetBlendMode(1, 255);
-    Draw(0, 0, gBacklogScreen.baseGraph);
+    Draw(0, 0, s.baseGraph);
 }
 
 void DrawBacklog() {
@@ -219,7 +219,7 @@ void DrawBacklog() {
     DrawArrows();
     Draw(barX + Cfg(kCfgBacklogThumbX), barY + Cfg(kCfgBacklogThumbTop) + s.thumbOffset,
          gBacklogBarGraphs[kBacklogThumb]);
-    Draw(Cfg(kCfgBacklogPanelX), Cfg(kCfgBacklogPanelY), s.panelGraph);
+    DrawBacklogPanel(gScreenOrigin.x + Cfg(kCfgBacklogPanelX), gScreenOrigin.y + Cfg(kCfgBacklogPanelY));
     const int* exit = &gSystemLayout[kSystemLayoutBacklogExit];
     Draw(exit[0], exit[1], gBacklogBarGraphs[kBacklogClose + (s.hover == kBacklogHoverClose ? 1 : 0)]);
     for (int i = 0; i < VoiceRowCount(); ++i) {

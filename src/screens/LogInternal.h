@@ -2,6 +2,7 @@
 // puts back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,45 @@ struct BacklogRow {
     std::string voices;
 };
 
+// A display row's text as the panel gets it: drawn once at the top of a strip as wide as the
+// panel and a glyph cell high, and cut to the box around the pixels it set. ORing the box into
+// the panel sets the bits that ORing the row's glyphs there would.
+struct BacklogStrip {
+    int row = -1;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// What a strip was drawn with besides its row's text.
+struct BacklogStripSettings {
+    int colour = 0;
+    int charPitch = 0;
+    int panelWidth = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    bool operator==(const BacklogStripSettings&) const = default;
+};
+
+// The panel's page: the strips of its rows, and for each pixel row of the panel where what
+// the page drew there ends (0 where it drew nothing); everything right of that is clear.
+struct BacklogPanelInk {
+    std::vector<BacklogStrip> strips;
+    BacklogStripSettings settings;
+    std::vector<int> right;
+};
+
+// BLOG_DARK's colour over the game area as the opening found them.
+struct BacklogDark {
+    bool shown = false;
+    uint32_t colour = 0; // 0xRRGGBB
+    int alpha = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct BacklogScreen {
     bool open = false;
     std::vector<BacklogRow> rows; // a snapshot of the entries when the screen opened
@@ -53,8 +93,10 @@ struct BacklogScreen {
     int hover = kBacklogHoverNone;
     int thumbOffset = 0;
     int dragging = 0;
-    int baseImage = -1;
+    BacklogDark dark;
+    int baseImage = -1; // the backdrop picture when BLOG_DARK has no alpha
     int panelImage = -1;
+    BacklogPanelInk ink;
     int highlightImage = -1;
     int baseGraph = -1;
     int panelGraph = -1;
@@ -70,6 +112,13 @@ extern BacklogScreen gBacklogScreen;
 // On the backlog screen the display rows counted up from the bottom (1: the last row shows at
 // the bottom); in review the entries counted back from the newest (1: the newest).
 extern int gBacklogDepth;
+
+// The panel's picture, clear, for an opening.
+void StartBacklogPanel();
+// Composes the panel for the page whose top row is first, and makes its graph again.
+void ComposeBacklogPanel(int first);
+// The part of the panel that the page drew, at (x, y) of the back buffer: the rest is clear.
+void DrawBacklogPanel(int x, int y);
 
 // The display rows of every entry, oldest first, rows of at most rowWidth bytes.
 std::vector<BacklogRow> BuildBacklogRows(int rowWidth, int blankRows);

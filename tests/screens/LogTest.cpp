@@ -2,9 +2,13 @@
 // through the entries and back to the scene it started from.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/Input.h"
+#include "kit/KitGlyph.h"
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/FrameCheck.h"
 #include "scene/Graph.h"
 #include "scene/GraphSprite.h"
 #include "scene/Text.h"
@@ -287,6 +291,141 @@ TEST_F(BacklogScreenTest, NothingOpensWhileSavingIsLockedOrAnotherScreenIsOpen) 
     OpenBacklog();
     EXPECT_EQ(gOverlayMode, kConfigOverlay);
     gOverlayMode = kNoOverlay;
+}
+
+// The backdrop of BLOG_DARK's colour lands on the scene as a picture of that colour with its
+// alpha would, under any draw brightness.
+TEST_F(BacklogScreenTest, TheDarkBackdropBlendsAsAPictureOfItsColourWould) {
+    const struct {
+        int alpha;
+        int bright;
+    } cases[] = {{1, 255}, {128, 255}, {210, 255}, {255, 255}, {210, 90}, {255, 90}, {256 + 40, 255}};
+    for (const auto& c : cases) {
+        const int dark[4] = {0x10, 0x80, 0xF0, c.alpha};
+        std::copy(std::begin(dark), std::end(dark), &gSystemLayout[kSystemLayoutBacklogDark]);
+        OpenBacklog();
+        const auto overStripes = [&c](const std::function<void()>& draw) {
+            ClearDrawTarget();
+            SetBlendMode(1, 255);
+            SetDrawBright(255, 255, 255);
+            for (int x = 0; x < kWidth; x += 8)
+                DrawRectangle(x, 0, x + 4, kHeight, 0x3060C0, 1);
+            SetDrawBright(c.bright, c.bright, c.bright);
+            draw();
+            SetDrawBright(255, 255, 255);
+            int width = 0, height = 0;
+            const uint8_t* pixels = GetBackBufferPixels(&width, &height);
+            return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * 4);
+        };
+        const int picture = CreateSoftImageARGB8(kWidth, kHeight);
+        FillSoftImageColor(picture, 0, 0, kWidth, kHeight, static_cast<uint32_t>(c.alpha & 0xFF) << 24 | 0x1080F0);
+        const int graph = MakeGraphFromSoftImage(picture);
+        EXPECT_EQ(overStripes(DrawBacklogBackdrop), overStripes([graph] { DrawGraphAt(0, 0, graph, 1); }))
+            << "alpha " << c.alpha << ", bright " << c.bright;
+        DeleteGraphHandle(graph);
+        DeleteSoftImageHandle(picture);
+        CloseBacklog();
+    }
+}
+
+// The panel with text from the font: a glyph cell is taller than the row pitch, so rows
+// overlap their neighbours, and a header's separator covers part of the row above it.
+class BacklogPanelTest : public BacklogScreenTest {
+  protected:
+    static constexpr int kFontSize = 16;
+
+    void SetUp() override {
+        BacklogScreenTest::SetUp();
+        checkedBefore_ = SkippedFramesChecked();
+        CheckSkippedFrames(true);
+        SetGlyphCellGeometry(kFontSize);
+        gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph),
+                          0);
+        ASSERT_EQ(SetGlyphFont("IPAGothic", kFontSize, 0), 0);
+        for (const char c : std::string("Anpqjwxyz012345"))
+            RenderGlyph(c, 0);
+        gGameConfig[kCfgCharPitch] = 10;
+        gGameConfig[kCfgBacklogBlankRows] = 1;
+        gVarS[BacklogTextColour] = 0xFFFFFF;
+        // Rows: a blank row, a header on every other page, "pNxyz" and "qj".
+        for (int page = 0; page < 6; ++page)
+            AddEntry("p" + std::to_string(page) + "xyz\nqj", page % 2 == 0 ? "Ann,v" : ",");
+    }
+    void TearDown() override {
+        BacklogScreenTest::TearDown();
+        CloseFontAtlas();
+        SetGlyphCellGeometry(gFontSize);
+        CheckSkippedFrames(checkedBefore_);
+    }
+
+    // The back buffer with the panel drawn over stripes, as the backlog draws it or whole.
+    static std::vector<uint8_t> PanelOverStripes(bool whole) {
+        ClearDrawTarget();
+        SetBlendMode(1, 255);
+        for (int x = 0; x < kWidth; x += 8)
+            DrawRectangle(x, 0, x + 4, kHeight, 0x3060C0, 1);
+        if (whole) {
+            DrawGraphAt(0, 0, gBacklogScreen.panelGraph, 1);
+        } else {
+            DrawBacklogPanel(0, 0);
+        }
+        int width = 0, height = 0;
+        const uint8_t* pixels = GetBackBufferPixels(&width, &height);
+        return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    }
+    static size_t SetPanelPixels() {
+        int width = 0, height = 0;
+        GetSoftImageDimensions(gBacklogScreen.panelImage, &width, &height);
+        const uint8_t* pixels = ReadSoftImagePixels(gBacklogScreen.panelImage);
+        size_t set = 0;
+        for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+            set += (pixels[i * 4] | pixels[i * 4 + 1] | pixels[i * 4 + 2] | pixels[i * 4 + 3]) != 0 ? 1 : 0;
+        return set;
+    }
+
+  private:
+    bool checkedBefore_ = false;
+};
+
+// Each page the wheel and the bar reach is held to the page drawn whole by the checking mode,
+// which stops the run otherwise; the part of the panel the backlog draws shows what the whole
+// panel would.
+TEST_F(BacklogPanelTest, EveryPageIsThePageDrawnWholeAndShowsAsTheWholePanelWould) {
+    OpenBacklog();
+    const int rows = static_cast<int>(gBacklogScreen.rows.size());
+    ASSERT_EQ(rows, 21);
+    const auto expectShownAsWhole = [](const std::string& where) {
+        EXPECT_GT(SetPanelPixels(), 0u) << where;
+        EXPECT_EQ(PanelOverStripes(false), PanelOverStripes(true)) << where;
+    };
+    expectShownAsWhole("opened");
+    for (int step = 1; step <= rows; ++step) {
+        Wheel(1);
+        expectShownAsWhole("up " + std::to_string(step));
+    }
+    for (int step = 1; step <= 4; ++step) {
+        Wheel(-1);
+        expectShownAsWhole("down " + std::to_string(step));
+    }
+    PointAt(82, 40);
+    HandleBacklogClick(kMouseLeft);
+    expectShownAsWhole("the bar's middle");
+    PointAt(82, 70);
+    EndBacklogDrag();
+    expectShownAsWhole("dragged to the bottom");
+    EXPECT_EQ(gBacklogDepth, 1);
+}
+
+TEST_F(BacklogPanelTest, AKeptRowThatNoLongerMatchesItsTextStopsTheRunUnderTheCheckingMode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OpenBacklog();
+    // The bottom page shows the last page's blank row, "p5xyz" and "qj"; one step up "p5xyz"
+    // is still on it, drawn from its kept strip.
+    const size_t kept = gBacklogScreen.rows.size() - 2;
+    ASSERT_EQ(gBacklogScreen.rows[kept].text, "p5xyz");
+    gBacklogScreen.rows[kept].text = "p5xyw";
+    EXPECT_DEATH(Wheel(1), "tolv: stale frame [0-9]+ \\(game mode [0-9]+, overlay mode 2\\): the backlog's page "
+                           "from row [0-9]+ differs from the page drawn whole");
 }
 
 class ReviewTest : public SceneTest {

@@ -6,6 +6,7 @@
 
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "kit/KitSoftImage.h"
 
 namespace {
 
@@ -47,5 +48,23 @@ void CheckKeptScene(const BackBufferPatch& kept) {
                  "tolv: stale frame %d (game mode %d, overlay mode %d): the scene kept under the screen "
                  "differs from the scene composed again\n",
                  gFrameCount, gGameMode, gOverlayMode);
+    std::abort();
+}
+
+void CheckKeptPicture(int kept, int composed, const char* what) {
+    int width = 0, height = 0, composedWidth = 0, composedHeight = 0;
+    const SoftImageFormat format = GetSoftImageFormat(kept);
+    const size_t pixelBytes = format == SoftImageFormat::Mask8 ? 1 : 4;
+    const bool same = GetSoftImageDimensions(kept, &width, &height) == 0 &&
+                      GetSoftImageDimensions(composed, &composedWidth, &composedHeight) == 0 &&
+                      width == composedWidth && height == composedHeight &&
+                      format == GetSoftImageFormat(composed) &&
+                      std::memcmp(ReadSoftImagePixels(kept), ReadSoftImagePixels(composed),
+                                  pixelBytes * static_cast<size_t>(width) * static_cast<size_t>(height)) == 0;
+    if (same || (kept == -1 && composed == -1)) return;
+    std::fprintf(stderr,
+                 "tolv: stale picture at frame %d (game mode %d, overlay mode %d): %s kept from an earlier "
+                 "opening differs from the picture composed again\n",
+                 gFrameCount, gGameMode, gOverlayMode, what);
     std::abort();
 }

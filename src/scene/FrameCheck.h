@@ -14,3 +14,6 @@ void CheckSkippedFrame(void (*compose)());
 // For the compositor, where a frame could have started from the kept picture of the scene but
 // composed it again to check it: the back buffer must hold the kept pixels.
 void CheckKeptScene(const BackBufferPatch& kept);
+// For a screen that took a picture it composed at an earlier opening from the picture cache and
+// composed it again to check it: the two must hold the same pixels. what names the picture.
+void CheckKeptPicture(int kept, int composed, const char* what);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/FilePictures.h"
@@ -31,6 +32,11 @@ namespace {
 // Screen pictures are kept under their name after this byte, which no picture name holds.
 const char kScreenPictureMark = '\x01';
 
+// The keys of screen pictures that no store has (a game leaves out what it does not use):
+// the stores do not change while the game runs, so a screen asks them once, not at every
+// opening. Emptied with the cache.
+std::vector<std::string> gAbsentScreenPictures;
+
 void EmptyEntry(PictureCacheEntry& entry) {
     DeleteSoftImageHandle(entry.soft);
     entry = PictureCacheEntry{};
@@ -42,6 +48,7 @@ void Flush(PictureCache& cache) {
     cache.count = 0;
     cache.next = 0;
     cache.usedKb = 0;
+    gAbsentScreenPictures.clear();
 }
 
 bool IsScreenPicture(const PictureCacheEntry& entry) {
@@ -215,14 +222,21 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 }
 
 int LoadCachedScreenPicture(const std::string& name) {
-    const int soft = FindOrStoreScreenPicture(kScreenPictureMark + SjisUpper(name),
-                                              [&name] { return LoadOptionalImage(name); });
-    return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
+    const std::string key = kScreenPictureMark + SjisUpper(name);
+    std::vector<std::string>& absent = gAbsentScreenPictures;
+    if (std::find(absent.begin(), absent.end(), key) != absent.end()) return -1;
+    const int soft = FindOrStoreScreenPicture(key, [&name] { return LoadOptionalImage(name); });
+    if (soft == -1) {
+        absent.push_back(key);
+        return -1;
+    }
+    return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
-int LoadCachedScreenPictureMade(const std::string& name, const std::string& form, int (*make)(int picture)) {
+int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
+                                const std::function<int(int picture)>& make) {
     const std::string key = kScreenPictureMark + SjisUpper(name) + kScreenPictureMark + form;
-    const int soft = FindOrStoreScreenPicture(key, [&name, make] {
+    const int soft = FindOrStoreScreenPicture(key, [&name, &make] {
         const int picture = LoadCachedScreenPicture(name);
         const int made = picture == -1 ? -1 : make(picture);
         DeleteSoftImageHandle(picture);

@@ -5,6 +5,7 @@
 // again by name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 constexpr int kPictureCacheCapacity = 50;
@@ -50,12 +51,14 @@ int LoadCachedPicture(const std::string& name, int* width, int* height);
 // A new soft image that the caller owns, sharing the bytes of the picture as the stores hold
 // it (a screen's picture is never toned): the cache keeps the picture among the scene's, within
 // the same budget and under a name no scene picture has, so that a screen opened again decodes
-// nothing. -1, unreported, when no store has the picture.
+// nothing. -1, unreported, when no store has the picture; the stores are asked for it once until
+// the cache is flushed.
 int LoadCachedScreenPicture(const std::string& name);
 // The same for the screen picture as make makes it from that picture (make returns a new soft
-// image, or -1), kept in the cache under the name and the form: for a form that comes out the
-// same at every opening, so that the screen makes it once.
-int LoadCachedScreenPictureMade(const std::string& name, const std::string& form, int (*make)(int picture));
+// image, or -1), kept in the cache under the name and the form: the form names everything make
+// reads besides the picture, so that a screen makes each form once.
+int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
+                                const std::function<int(int picture)>& make);
 
 // Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
 // in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and

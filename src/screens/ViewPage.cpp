@@ -5,11 +5,13 @@
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
+#include "core/ScriptVariables.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Debug.h"
 #include "scene/FrameChange.h"
+#include "scene/FrameCheck.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/Mmx.h"
@@ -38,27 +40,19 @@ std::string PagePictureList() {
     return own;
 }
 
-void LoadPagePictures() {
-    const std::string list = PagePictureList();
-    for (int i = 0; i < kPagePictureCount; ++i) {
-        FreeViewerPicture(gViewer.pages[i]);
-        const std::string name = GetArgField(list, i);
-        if (!name.empty()) gViewer.pages[i].soft = LoadCachedScreenPicture(name);
-    }
-}
-
-void BlendPercentPicture() {
+void BlendPercentPicture(int page) {
     const ViewerDefinition& d = gViewerDefinition;
     // A screen with nothing to count is 0 % done.
     const int percent = d.cgTotal > 0 ? d.cgSeen * 100 / d.cgTotal : 0;
     char name[16];
     std::snprintf(name, sizeof name, "percent%03d", percent);
     int picture = LoadCachedScreenPicture(name);
-    AlphaBlendSoftImageClipped(gViewer.pages[kPageNormal].soft, d.percentAt.x, d.percentAt.y, picture);
+    AlphaBlendSoftImageClipped(page, d.percentAt.x, d.percentAt.y, picture);
     FreeSoft(picture);
 }
 
-void BlendThumbnails() {
+// Seen entries: in colour on the hover and third pages, in grey on the normal page.
+void BlendThumbnails(int which, int page) {
     const ViewerDefinition& d = gViewerDefinition;
     const ViewerEntry* entries = CurrentEntries();
     for (int slot = 0; slot < d.slotCount; ++slot) {
@@ -67,9 +61,10 @@ void BlendThumbnails() {
         int width = 0, height = 0;
         const int thumbnail = LoadCachedPicture(entries[slot].thumbnail, &width, &height);
         if (thumbnail == -1) continue;
-        AlphaBlendSoftImageClipped(gViewer.pages[kPageHover].soft, at.x, at.y, thumbnail);
-        AlphaBlendSoftImageClipped(gViewer.pages[kPageThird].soft, at.x, at.y, thumbnail);
-        CopySoftImageGreyscale(gViewer.pages[kPageNormal].soft, at.x, at.y, 0, thumbnail);
+        if (which == kPageNormal)
+            CopySoftImageGreyscale(page, at.x, at.y, 0, thumbnail);
+        else
+            AlphaBlendSoftImageClipped(page, at.x, at.y, thumbnail);
     }
 }
 
@@ -78,42 +73,39 @@ int LoadCover(int& cover, const std::string& name) {
     return cover;
 }
 
-void BlendCovers() {
+// Locked entries are covered on the normal page, partly seen ones on every page.
+void BlendCovers(int which, int page) {
     const ViewerDefinition& d = gViewerDefinition;
     const ViewerEntry* entries = CurrentEntries();
     const int locked = LoadCover(gViewer.lockedCover, d.lockedCover);
     const int partly = LoadCover(gViewer.partlySeenCover, d.partlySeenCover);
     for (int slot = 0; slot < d.slotCount; ++slot) {
         const ViewerPoint at = d.slots[slot];
-        if (entries[slot].state == kEntryLocked) {
-            AlphaBlendSoftImageClipped(gViewer.pages[kPageNormal].soft, at.x, at.y, locked);
+        if (entries[slot].state == kEntryLocked && which == kPageNormal) {
+            AlphaBlendSoftImageClipped(page, at.x, at.y, locked);
         } else if (entries[slot].state == kEntryPartlySeen) {
-            for (const ViewerPicture& page : gViewer.pages)
-                AlphaBlendSoftImageClipped(page.soft, at.x, at.y, partly);
+            AlphaBlendSoftImageClipped(page, at.x, at.y, partly);
         }
     }
 }
 
-void DrawSubNumbersAsText(const ViewerEntry& e, ViewerPoint at) {
+void DrawSubNumbersAsText(const ViewerEntry& e, ViewerPoint at, int page) {
     const ViewerDefinition& d = gViewerDefinition;
     const std::string text = std::to_string(e.seenCount) + "/" + std::to_string(e.cgCount);
     const uint32_t colour = e.seenCount == e.cgCount ? kCompleteColour : kIncompleteColour;
     const int length = static_cast<int>(text.size());
     const int x = d.subNumberType == 1 ? at.x : at.x + d.subNumberOffset.x - kDebugCharWidth * length;
     const int y = at.y + d.subNumberOffset.y;
-    for (int i = kPageNormal; i <= kPageHover; ++i) {
-        const int image = gViewer.pages[i].soft;
-        if (d.subNumberSize != 0) {
-            DrawProportionalText(text, x, y, d.subNumberSize, colour, image);
-        } else {
-            int width = 0, height = 0;
-            GetSoftImageDimensions(image, &width, &height);
-            DrawDebugText(text, x, y, colour, image, width);
-        }
+    if (d.subNumberSize != 0) {
+        DrawProportionalText(text, x, y, d.subNumberSize, colour, page);
+    } else {
+        int width = 0, height = 0;
+        GetSoftImageDimensions(page, &width, &height);
+        DrawDebugText(text, x, y, colour, page, width);
     }
 }
 
-void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip) {
+void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip, int page) {
     const ViewerDefinition& d = gViewerDefinition;
     int width = 0, height = 0;
     if (GetSoftImageDimensions(strip, &width, &height) != 0) return;
@@ -124,25 +116,97 @@ void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip) {
     const int y = at.y + d.subNumberOffset.y;
     for (char c : text) {
         const int cell = c == ':' ? 10 : c - '0';
-        AlphaBlendSoftImageArea(gViewer.pages[kPageNormal].soft, x, y, strip, 0, cell * cellHeight, width, cellHeight);
+        AlphaBlendSoftImageArea(page, x, y, strip, 0, cell * cellHeight, width, cellHeight);
         x += width;
     }
 }
 
-void DrawSubNumbers() {
+// From the strip on the normal page; as text, when the game has no strip, on the normal and
+// hover pages.
+void DrawSubNumbers(int which, int page) {
     const ViewerDefinition& d = gViewerDefinition;
-    if (d.subNumberType == 0) return;
+    if (d.subNumberType == 0 || which == kPageThird) return;
     int strip = d.subNumberStrip.empty() ? -1 : LoadCachedScreenPicture(d.subNumberStrip);
     const ViewerEntry* entries = CurrentEntries();
     for (int slot = 0; slot < d.slotCount; ++slot) {
         if (entries[slot].state == kNoEntry) continue;
         if (strip == -1) {
-            DrawSubNumbersAsText(entries[slot], d.slots[slot]);
-        } else {
-            DrawSubNumbersFromStrip(entries[slot], d.slots[slot], strip);
+            DrawSubNumbersAsText(entries[slot], d.slots[slot], page);
+        } else if (which == kPageNormal) {
+            DrawSubNumbersFromStrip(entries[slot], d.slots[slot], strip, page);
         }
     }
     FreeSoft(strip);
+}
+
+// The page picture `which` composed: the completion picture, the thumbnails, the covers and
+// the per-entry numbers over the designer's picture.
+void ComposePage(int which, int page) {
+    const ViewerDefinition& d = gViewerDefinition;
+    if (d.percentPictures && which == kPageNormal) BlendPercentPicture(page);
+    if (d.thumbFirst && (d.type == kCgGallery || d.type == kSceneRecollection)) BlendThumbnails(which, page);
+    if (d.type != kMusicRoom) BlendCovers(which, page);
+    DrawSubNumbers(which, page);
+}
+
+// Everything ComposePage reads besides the designer's picture: the cache keeps a composed
+// page under it, so that a page opened again as it was is not composed again.
+std::string PageForm(int which) {
+    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerEntry* entries = CurrentEntries();
+    const char separator = '\x02';
+    std::string form = "viewer page " + std::to_string(which);
+    for (const int value :
+         {d.type, int{d.thumbFirst}, int{d.percentPictures}, d.cgSeen, d.cgTotal, d.percentAt.x,
+          d.percentAt.y, d.subNumberType, d.subNumberSize, d.subNumberOffset.x, d.subNumberOffset.y,
+          d.slotCount, gVarS[ColourTone], gVarS[Negative]})
+        form += ' ' + std::to_string(value);
+    for (const std::string* name : {&d.lockedCover, &d.partlySeenCover, &d.subNumberStrip})
+        form += separator + *name;
+    for (int slot = 0; slot < d.slotCount; ++slot) {
+        const ViewerEntry& e = entries[slot];
+        for (const int value : {d.slots[slot].x, d.slots[slot].y, e.state, e.seenCount, e.cgCount})
+            form += ' ' + std::to_string(value);
+        form += separator + e.thumbnail + separator;
+    }
+    return form;
+}
+
+// Whether the composition reads only pictures and what the form names; per-entry numbers
+// drawn as text read the fonts as well, so such pages are composed at every opening.
+bool ComposedFromPicturesAlone() {
+    const ViewerDefinition& d = gViewerDefinition;
+    if (d.subNumberType == 0) return true;
+    if (d.subNumberStrip.empty()) return false;
+    const int strip = LoadCachedScreenPicture(d.subNumberStrip);
+    DeleteSoftImageHandle(strip);
+    return strip != -1;
+}
+
+void LoadPagePictures() {
+    const std::string list = PagePictureList();
+    const bool keep = ComposedFromPicturesAlone();
+    for (int i = 0; i < kPagePictureCount; ++i) {
+        FreeViewerPicture(gViewer.pages[i]);
+        const std::string name = GetArgField(list, i);
+        if (name.empty()) continue;
+        if (!keep) {
+            gViewer.pages[i].soft = LoadCachedScreenPicture(name);
+            ComposePage(i, gViewer.pages[i].soft);
+            continue;
+        }
+        const int kept = LoadCachedScreenPictureMade(name, PageForm(i), [i](int picture) {
+            const int page = DuplicateSoftImage(picture, GetSoftImageFormat(picture));
+            ComposePage(i, page);
+            return page;
+        });
+        gViewer.pages[i].soft = kept;
+        if (!SkippedFramesChecked()) continue;
+        const int composed = LoadCachedScreenPicture(name);
+        ComposePage(i, composed);
+        CheckKeptPicture(kept, composed, "the viewer's page picture");
+        DeleteSoftImageHandle(composed);
+    }
 }
 
 } // namespace
@@ -179,20 +243,15 @@ void BuildViewerPage() {
         RecreateViewerGraphs();
         return;
     }
-    LoadPagePictures();
-    if (gViewerDefinition.screen >= 0 && gViewerDefinition.screen < kRememberedScreens)
-        gViewer.pageOfScreen[gViewerDefinition.screen] = gViewer.page;
-    if (d.percentPictures) BlendPercentPicture();
-    for (int& fade : gViewer.entryFade)
-        fade = 0;
-    if (d.thumbFirst && (d.type == kCgGallery || d.type == kSceneRecollection)) BlendThumbnails();
     if (d.type == kMusicRoom) {
         for (ViewerEntry& e : gViewerDefinition.sets[gViewer.page].entries)
             e.state = kEntryPartlySeen;
-    } else {
-        BlendCovers();
     }
-    DrawSubNumbers();
+    LoadPagePictures();
+    if (gViewerDefinition.screen >= 0 && gViewerDefinition.screen < kRememberedScreens)
+        gViewer.pageOfScreen[gViewerDefinition.screen] = gViewer.page;
+    for (int& fade : gViewer.entryFade)
+        fade = 0;
     if (gViewer.strip.soft == -1 && !d.percentPictures && !d.percentStrip.empty())
         gViewer.strip.soft = LoadCachedScreenPicture(d.percentStrip);
     RecreateViewerGraphs();

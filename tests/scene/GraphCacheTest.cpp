@@ -240,6 +240,19 @@ TEST_F(PictureCacheTest, ScreenPicturesAreKeptUntonedAndApartFromTheScene) {
     EXPECT_EQ(FirstPixel(Load("SYS_BASE")), (std::array<uint8_t, 4>{64, 64, 64, 0xFF}));
 }
 
+// The stores do not change while a game runs: a screen picture that none has is asked for once,
+// not at every opening of its screen, until the cache is flushed.
+TEST_F(PictureCacheTest, AScreenPictureNoStoreHasIsAskedForOnceUntilAFlush) {
+    OpenPictures({FlatPicture("SYS_BASE", 2, 2, 0xFF808080)});
+    EXPECT_EQ(LoadCachedScreenPicture("SYS_LATER"), -1);
+    OpenPictures({FlatPicture("SYS_LATER", 2, 2, 0xFF808080)});
+    EXPECT_EQ(LoadCachedScreenPicture("SYS_LATER"), -1) << "not asked for again";
+    ResetTone();
+    const int found = LoadCachedScreenPicture("SYS_LATER");
+    EXPECT_GE(found, 0) << "a flush asks again";
+    DeleteSoftImageHandle(found);
+}
+
 TEST_F(PictureCacheTest, RecreatingGraphsKeepsTheCachedPictures) {
     OpenPictures({FlatPicture("HERE", 2, 2, 0xFF000000)});
     int soft = Load("HERE");

@@ -15,7 +15,9 @@
 #include "kit/Sjis.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/FrameChange.h"
+#include "scene/FrameCheck.h"
 #include "scene/Graph.h"
+#include "scene/GraphCache.h"
 #include "screens/View.h"
 #include "screens/ViewCharacter.h"
 #include "screens/ViewState.h"
@@ -149,6 +151,50 @@ TEST_F(ViewerPages, AZoomableCgStartsAtScreenWidthAndTheWheelStaysWithinItsLimit
     MarkFrameChanged();
     RenderFrame();
     EXPECT_EQ(cg.cx, kWidth / 2) << "a point too near the edge moves until the picture covers the screen";
+}
+
+// A page composed at an opening is taken from the picture cache at the next one while its
+// entries show the same, and composed again when one of them changes.
+TEST_F(ViewerPages, APageIsKeptForTheNextOpeningUntilAnEntryChanges) {
+    OpenPictures({PackedPictureEntry("PAGE", LandscapePicture(kWidth, kHeight)),
+                  PackedPictureEntry("PAGE_ON", BlankPicture(kWidth, kHeight, 0xFF304050)),
+                  PackedPictureEntry("LOCK", DiscPicture(20, 0x808080)),
+                  PackedPictureEntry("TH_A", StripedPicture(20, 10, 2, 0xFFC08040))});
+    gCgNameList.Add("A");
+    // Every kept page is also composed again and compared; a difference aborts.
+    const bool checking = SkippedFramesChecked();
+    CheckSkippedFrames(true);
+    const std::string screen = ":VIEW_1\n{\nTYPE:0\nGRA:PAGE,PAGE_ON\n1:10,10\nTHM_SIZE:20,10\n"
+                               "PLATE:LOCK\nSET:1\n}\n{\n0:TH_A,A\n}\n";
+    const auto open = [&screen] {
+        Read(screen);
+        BuildViewerPage();
+        std::vector<std::vector<uint8_t>> pages;
+        for (const ViewerPicture& page : {gViewer.pages[kPageNormal], gViewer.pages[kPageHover]}) {
+            const uint8_t* bytes = ReadSoftImagePixels(page.soft);
+            pages.emplace_back(bytes, bytes + size_t{4} * kWidth * kHeight);
+        }
+        return pages;
+    };
+    // Whether the normal page shows the bytes the picture cache keeps, not a copy of its own.
+    const auto kept = [] {
+        const uint8_t* bytes = ReadSoftImagePixels(gViewer.pages[kPageNormal].soft);
+        for (int i = 0; i < gPictureCache.count; ++i)
+            if (ReadSoftImagePixels(gPictureCache.entries[i].soft) == bytes) return true;
+        return false;
+    };
+    const auto locked = open();
+    EXPECT_EQ(open(), locked);
+    EXPECT_TRUE(kept());
+
+    SetSeenFlag(0);
+    const auto seen = open();
+    EXPECT_NE(seen[0], locked[0]) << "the normal page shows the thumbnail in grey, no cover";
+    EXPECT_NE(seen[1], locked[1]) << "the hover page shows it in colour";
+    LoadCachedPicture("", nullptr, nullptr);
+    EXPECT_EQ(open(), seen) << "the same as composed afresh";
+    EXPECT_TRUE(kept());
+    CheckSkippedFrames(checking);
 }
 
 TEST_F(ViewerPages, TheMusicRoomWrapsAndALockedJukeboxPlaysNothing) {

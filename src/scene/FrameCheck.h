@@ -14,3 +14,7 @@ void CheckSkippedFrame(void (*compose)());
 // For the compositor, where a frame could have started from the kept picture of the scene but
 // composed it again to check it: the back buffer must hold the kept pixels.
 void CheckKeptScene(const BackBufferPatch& kept);
+// For the compositor, where the scene was drawn under a screen's cover although its pixels
+// could have been held back: the cover drawn over the scene must give the same pixels as drawn
+// over a cleared frame. The back buffer is left as the scene left it.
+void CheckCoverHidesScene(int cover);

@@ -14,6 +14,7 @@
 #include "kit/KitMovie.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitWindow.h"
 #include "scene/FrameChange.h"
 #include "scene/FrameCheck.h"
 #include "scene/Graph.h"
@@ -94,6 +95,31 @@ struct KeptScene {
     bool checking = false;
 };
 KeptScene gKeptScene;
+
+// The cover of the scene in the frame being composed, -1 when the scene is drawn as ever.
+int gSceneCover = -1;
+
+// Nothing outside the game area shows: the back buffer is the game area, or the letterbox
+// paints all the rest of it.
+bool OnlyGameAreaShows() {
+    int width = 0, height = 0;
+    GetScreenResolution(&width, &height);
+    const ScreenPoint o = gScreenOrigin;
+    const bool sides = o.x == 0 ? width == gScreenSize.width
+                                : (gLetterboxFlags & 1) != 0 && width == gDisplayMode.width &&
+                                      width == 2 * o.x + gScreenSize.width;
+    // The top bar is left to the system menu while it is open.
+    const bool bars = o.y == 0 ? height == gScreenSize.height
+                               : (gLetterboxFlags & 2) != 0 && gSystemMenuType == 0 &&
+                                     height == gDisplayMode.height && height == 2 * o.y + gScreenSize.height;
+    return sides && bars;
+}
+
+bool CoverHidesGameArea(int cover) {
+    int width = 0, height = 0;
+    return GetGraphOpaque(cover) == 1 && GetGraphSize(cover, &width, &height) == 0 &&
+           width >= gScreenSize.width && height >= gScreenSize.height && OnlyGameAreaShows();
+}
 
 void ReleaseKeptScene() {
     gKeptScene.kept = false;
@@ -362,6 +388,17 @@ void KeepScene(uint64_t marksBefore) {
     int width = 0, height = 0;
     GetBackBufferPixels(&width, &height);
     gKeptScene.kept = again && KeepBackBufferPatch(0, 0, width, height, &gKeptScene.pixels);
+}
+
+void BeginSceneUnderCover(int cover) {
+    gSceneCover = CoverHidesGameArea(cover) ? cover : -1;
+    if (gSceneCover != -1 && !SkippedFramesChecked()) HoldBackBufferDraws(true);
+}
+
+void EndSceneUnderCover() {
+    HoldBackBufferDraws(false);
+    if (gSceneCover != -1 && SkippedFramesChecked()) CheckCoverHidesScene(gSceneCover);
+    gSceneCover = -1;
 }
 
 void DrawRunningTransition() {

@@ -42,6 +42,7 @@ void Flush(PictureCache& cache) {
     cache.count = 0;
     cache.next = 0;
     cache.usedKb = 0;
+    cache.missingScreenPictures.clear();
 }
 
 bool IsScreenPicture(const PictureCacheEntry& entry) {
@@ -215,9 +216,15 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 }
 
 int LoadCachedScreenPicture(const std::string& name) {
-    const int soft = FindOrStoreScreenPicture(kScreenPictureMark + SjisUpper(name),
-                                              [&name] { return LoadOptionalImage(name); });
-    return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
+    const std::string key = kScreenPictureMark + SjisUpper(name);
+    std::unordered_set<std::string>& missing = gPictureCache.missingScreenPictures;
+    if (missing.count(key) != 0) return -1;
+    const int soft = FindOrStoreScreenPicture(key, [&name] { return LoadOptionalImage(name); });
+    if (soft == -1) {
+        missing.insert(key);
+        return -1;
+    }
+    return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
 int LoadCachedScreenPictureMade(const std::string& name, const std::string& form, int (*make)(int picture)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 constexpr int kPictureCacheCapacity = 50;
 constexpr int kPictureCacheBudgetKb = 40000;
@@ -34,6 +35,9 @@ struct PictureCache {
     int usedKb = 0;
     int lastTone = 0;     // ColourTone (S[15]) at the last request
     int lastNegative = 0; // Negative (S[26]) at the last request
+    // Screen pictures that no store had: a game that leaves a screen's picture out would
+    // otherwise have every store searched for it again at each opening.
+    std::unordered_set<std::string> missingScreenPictures;
 };
 extern PictureCache gPictureCache;
 

@@ -1,5 +1,6 @@
 #include "scene/Makescr.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -96,8 +97,15 @@ struct KeptScene {
 };
 KeptScene gKeptScene;
 
-// The cover of the scene in the frame being composed, -1 when the scene is drawn as ever.
-int gSceneCover = -1;
+struct SceneCover {
+    // The cover of the frame being composed, -1 when the scene is drawn as ever.
+    int graph = -1;
+    // The last cover the checking mode found hiding the scene, and its place (the game area's
+    // origin and size): a cover hides any scene, and a screen keeps its cover while it is
+    // open, so each is checked once in its place.
+    std::array<int, 5> checked{-1, 0, 0, 0, 0};
+};
+SceneCover gSceneCover;
 
 // Nothing outside the game area shows: the back buffer is the game area, or the letterbox
 // paints all the rest of it.
@@ -391,14 +399,19 @@ void KeepScene(uint64_t marksBefore) {
 }
 
 void BeginSceneUnderCover(int cover) {
-    gSceneCover = CoverHidesGameArea(cover) ? cover : -1;
-    if (gSceneCover != -1 && !SkippedFramesChecked()) HoldBackBufferDraws(true);
+    gSceneCover.graph = CoverHidesGameArea(cover) ? cover : -1;
+    if (gSceneCover.graph != -1 && !SkippedFramesChecked()) HoldBackBufferDraws(true);
 }
 
 void EndSceneUnderCover() {
     HoldBackBufferDraws(false);
-    if (gSceneCover != -1 && SkippedFramesChecked()) CheckCoverHidesScene(gSceneCover);
-    gSceneCover = -1;
+    const std::array<int, 5> place{gSceneCover.graph, gScreenOrigin.x, gScreenOrigin.y, gScreenSize.width,
+                                   gScreenSize.height};
+    if (gSceneCover.graph != -1 && SkippedFramesChecked() && place != gSceneCover.checked) {
+        CheckCoverHidesScene(gSceneCover.graph);
+        gSceneCover.checked = place;
+    }
+    gSceneCover.graph = -1;
 }
 
 void DrawRunningTransition() {

@@ -53,7 +53,7 @@ void KeepScene(uint64_t marksBefore);
 // nothing outside the game area shows: from BeginSceneUnderCover to EndSceneUnderCover the
 // scene's draws still run, for what they step and mark (the shake and its random numbers, a
 // zoom, a fade, the reveal), but write no pixel. Under the checking mode the scene is drawn
-// and EndSceneUnderCover checks that the cover hides it.
+// and EndSceneUnderCover checks that the cover hides it (once for each cover in its place).
 void BeginSceneUnderCover(int cover);
 void EndSceneUnderCover();
 // The running transition over the scene and the screens.

@@ -31,9 +31,12 @@ bool DrawSpecialScreen() {
 bool DrawSceneUnderOverlay() {
     if (RestoreKeptScene()) return true;
     const uint64_t marksBefore = FrameMarkCount();
-    if (!DrawSpecialScreen() && !DrawAdventureScene()) return false;
-    if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.drawUnder != nullptr)
-        overlay.drawUnder();
+    const ModeHandlers& overlay = OverlayHandlers(gOverlayMode);
+    BeginSceneUnderCover(overlay.cover != nullptr ? overlay.cover() : -1);
+    const bool drawn = DrawSpecialScreen() || DrawAdventureScene();
+    if (drawn && overlay.drawUnder != nullptr) overlay.drawUnder();
+    EndSceneUnderCover();
+    if (!drawn) return false;
     KeepScene(marksBefore);
     return true;
 }

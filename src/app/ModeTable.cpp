@@ -122,8 +122,8 @@ OverlayRows MakeOverlayRows() {
     r[kWindowHiddenOverlay] = {.step = Nothing, .press = Consumed<ShowHiddenWindow>, .wheel = Ignored, .close = CloseHiddenWindow};
     r[kBacklogOverlay] = {.step = RepeatBacklogArrowScroll, .draw = DrawBacklog, .drawUnder = DrawBacklogBackdrop, .press = Consumed<HandleBacklogClick>, .release = Consumed<EndBacklogDrag>, .wheel = Consumed<HandleBacklogWheel>, .hover = UpdateBacklogHover, .close = CloseBacklog};
     r[kReviewOverlay] = {.step = Nothing, .press = Consumed<HandleReviewClick>, .wheel = Consumed<HandleReviewWheel>, .close = EndReviewMode};
-    r[kConfigOverlay] = {.step = TickConfigInputLock, .draw = DrawConfigScreen, .press = Consumed<HandleConfigPress>, .release = Consumed<StopConfigDrag>, .wheel = Ignored, .hover = HoverConfig, .close = CloseConfigRestoringSettings};
-    r[kSaveLoadOverlay] = {.step = StepSaveLoadScreen, .draw = DrawSaveLoadScreen, .press = Consumed<HandleSaveScreenClick>, .wheel = Ignored, .hover = HoverSaveScreen, .close = CloseSaveLoadScreen};
+    r[kConfigOverlay] = {.step = TickConfigInputLock, .draw = DrawConfigScreen, .cover = ConfigScreenCover, .press = Consumed<HandleConfigPress>, .release = Consumed<StopConfigDrag>, .wheel = Ignored, .hover = HoverConfig, .close = CloseConfigRestoringSettings};
+    r[kSaveLoadOverlay] = {.step = StepSaveLoadScreen, .draw = DrawSaveLoadScreen, .cover = SaveLoadScreenCover, .press = Consumed<HandleSaveScreenClick>, .wheel = Ignored, .hover = HoverSaveScreen, .close = CloseSaveLoadScreen};
     r[kCustomOverlay] = {.step = StepCustomOverlay, .draw = DrawCustomOverlay, .press = Consumed<HandleCustomOverlayPress>, .release = Consumed<HandleCustomOverlayRelease>, .wheel = Consumed<HandleCustomOverlayWheel>, .hover = UpdateCustomOverlayHover, .close = CloseCustomOverlay};
     // The panic picture stays through ResetScene; the game goes on behind it.
     r[kPanicOverlay] = {.press = Consumed<ClosePanicPicture>};

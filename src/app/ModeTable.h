@@ -12,6 +12,9 @@ struct ModeHandlers {
     // The part of an overlay's screen that stays as it is while the screen is open, drawn
     // before draw: where the scene under it is frozen, it is kept with the scene.
     void (*drawUnder)() = nullptr;
+    // The graph an overlay's draw puts first at the game area's origin at full opacity, -1 for
+    // none: where it hides the whole game area, the scene under the screen writes no pixel.
+    int (*cover)() = nullptr;
     // A button went down (the bits that went down): 1 when consumed. An overlay without one
     // leaves the press to the game mode; a game mode without one advances the text.
     int (*press)(int pressed) = nullptr;

@@ -54,6 +54,8 @@ int ClearDrawTarget() {
 
 namespace {
 
+bool gDrawsHeld = false;
+
 // The draws of the open patch stay inside its area; what the window lacked of the frame
 // before it began (nothing, an area or everything) is added to that.
 struct OpenPatch {
@@ -80,6 +82,14 @@ template <typename Row> void ForEachRowOf(const BackBuffer& buffer, const PixelA
 }
 
 } // namespace
+
+void HoldBackBufferDraws(bool held) {
+    gDrawsHeld = held;
+}
+
+bool BackBufferDrawsHeld() {
+    return gDrawsHeld;
+}
 
 void ForgetShownFrame() {
     BackBuffer& buffer = PeekBackBuffer();

@@ -34,3 +34,5 @@ BackBuffer& PeekBackBuffer();
 // For drawing into: the pixels will differ from what the window shows. replacesAll: the
 // draw sets every pixel without looking at it, so a pending clear is dropped.
 BackBuffer& GetBackBufferToDraw(bool replacesAll = false);
+// HoldBackBufferDraws is in force: a draw returns before it takes the buffer to draw into.
+bool BackBufferDrawsHeld();

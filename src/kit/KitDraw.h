@@ -24,6 +24,9 @@ int DeleteGraphHandle(int graph);
 // Frees every graph; their handles stay dead.
 int DeleteAllGraphs();
 int GetGraphSize(int graph, int* width, int* height);
+// 1 when every texel of the graph is opaque, so that a draw of it at full opacity sets each
+// pixel it covers whatever was there; 0 when not; -1 for a dead or -1 handle.
+int GetGraphOpaque(int graph);
 
 // 0 none, 1 alpha with opacity n (clamped to 0..255); -1 for another mode. Stays until
 // changed.
@@ -94,6 +97,10 @@ struct PixelArea {
 // the buffer counts as shown (or changed) exactly as before, so the redraw costs the window
 // nothing. For a check that a frame left alone would have looked the same composed.
 bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing);
+// While held, every draw onto the back buffer checks its arguments and returns what it would,
+// but writes no pixel and counts as no draw: for code that must run for what it steps and
+// marks while a picture drawn after it is known to cover all it would draw.
+void HoldBackBufferDraws(bool held);
 // Grows with every draw onto the back buffer: equal counts mean nothing was drawn in between.
 uint64_t BackBufferDrawCount();
 // Saves the back buffer as an RGB PNG, written to a temporary file and renamed. 0 on success.

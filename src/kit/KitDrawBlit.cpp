@@ -17,6 +17,7 @@ int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int tra
     PixelRule rule = CurrentPixelRule(g->hasAlpha && transparent != 0, g->opaquePixels);
     // Opacity 0 changes no pixel.
     if (rule.opacity == 0) return 0;
+    if (BackBufferDrawsHeld()) return 0;
     BackBuffer& target =
         GetBackBufferToDraw(ReplacesPixels(rule) && cw == size.width && ch == size.height);
     const size_t graphPitch = static_cast<size_t>(g->width) * 4;

@@ -105,3 +105,9 @@ int GetGraphSize(int graph, int* width, int* height) {
     *height = g->height;
     return 0;
 }
+
+int GetGraphOpaque(int graph) {
+    const Graph* g = FindGraph(graph);
+    if (!g) return -1;
+    return g->opaquePixels ? 1 : 0;
+}

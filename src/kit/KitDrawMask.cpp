@@ -57,6 +57,7 @@ int DrawBlendMaskGraph(int x, int y, int graph, int transparent, int mask, int l
     Graph* g = FindGraph(graph);
     Graph* m = FindGraph(mask);
     if (!g || g->isMask || !m || !m->isMask) return -1;
+    if (BackBufferDrawsHeld()) return 0;
     BackBuffer& target = GetBackBufferToDraw();
     int64_t gx = 0, gy = 0, dx = x, dy = y;
     int64_t cw = std::min(g->width, m->width), ch = std::min(g->height, m->height);

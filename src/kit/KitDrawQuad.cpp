@@ -93,6 +93,7 @@ int DrawQuad(const Point (&corners)[4], int graph, int transparent) {
     const Point firstPicture[3] = {{0, 0}, {w, 0}, {w, h}};
     const Point second[3] = {corners[0], corners[2], corners[3]};
     const Point secondPicture[3] = {{0, 0}, {w, h}, {0, h}};
+    if (BackBufferDrawsHeld()) return 0;
     BackBuffer& target = GetBackBufferToDraw();
     const size_t pitch = static_cast<size_t>(target.width) * 4;
     for (int y = firstY; y < lastY; ++y) {

@@ -163,6 +163,7 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     PixelRule rule = CurrentPixelRule(g->hasAlpha && transparent != 0, g->opaquePixels);
     // Opacity 0 changes no pixel.
     if (rule.opacity == 0) return 0;
+    if (BackBufferDrawsHeld()) return 0;
     BackBuffer& target = GetBackBufferToDraw(ReplacesPixels(rule) && firstX == 0 && firstY == 0 &&
                                              lastX == size.width && lastY == size.height);
     const int count = static_cast<int>(lastX - firstX);

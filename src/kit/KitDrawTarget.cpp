@@ -14,6 +14,7 @@ namespace {
 // Draws the colour over the back buffer's rectangle [x1, x2) x [y1, y2) by the pixel rule;
 // the rectangle is clipped to the back buffer.
 void FillRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const std::vector<uint8_t>& colourRow) {
+    if (BackBufferDrawsHeld()) return;
     BackBuffer& target = GetBackBufferToDraw();
     x1 = std::max<int64_t>(x1, 0);
     y1 = std::max<int64_t>(y1, 0);

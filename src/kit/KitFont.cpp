@@ -221,6 +221,7 @@ LinePlane Dilate(const LinePlane& plane) {
 // Draws the plane's coverage in colour 0xRRGGBB with its top left at (x, y) of the back
 // buffer, clipped to it.
 void DrawPlane(const LinePlane& plane, int64_t x, int64_t y, uint32_t colour) {
+    if (BackBufferDrawsHeld()) return;
     BackBuffer& target = GetBackBufferToDraw();
     const int64_t firstX = std::max<int64_t>(x, 0), lastX = std::min<int64_t>(x + plane.width, target.width);
     const int64_t firstY = std::max<int64_t>(y, 0),

@@ -68,3 +68,25 @@ void CheckKeptPicture(int kept, int composed, const char* what) {
                  gFrameCount, gGameMode, gOverlayMode, what);
     std::abort();
 }
+
+void CheckCoverHidesScene(int cover) {
+    int width = 0, height = 0;
+    GetBackBufferPixels(&width, &height);
+    BackBufferPatch scene, overScene, overCleared;
+    KeepBackBufferPatch(0, 0, width, height, &scene);
+    const ScreenPoint o = gScreenOrigin;
+    SetBlendMode(1, 255);
+    DrawGraphAt(o.x, o.y, cover, 1);
+    KeepBackBufferPatch(o.x, o.y, gScreenSize.width, gScreenSize.height, &overScene);
+    ClearDrawTarget();
+    DrawGraphAt(o.x, o.y, cover, 1);
+    KeepBackBufferPatch(o.x, o.y, gScreenSize.width, gScreenSize.height, &overCleared);
+    BeginBackBufferPatch(scene);
+    EndBackBufferPatch();
+    if (overScene.pixels == overCleared.pixels) return;
+    std::fprintf(stderr,
+                 "tolv: frame %d (game mode %d, overlay mode %d): the screen's cover does not hide the scene "
+                 "that was left undrawn under it\n",
+                 gFrameCount, gGameMode, gOverlayMode);
+    std::abort();
+}

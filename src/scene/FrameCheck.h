@@ -17,3 +17,7 @@ void CheckKeptScene(const BackBufferPatch& kept);
 // For a screen that took a picture it composed at an earlier opening from the picture cache and
 // composed it again to check it: the two must hold the same pixels. what names the picture.
 void CheckKeptPicture(int kept, int composed, const char* what);
+// For the compositor, where the scene was drawn under a screen's cover although its pixels
+// could have been held back: the cover drawn over the scene must give the same pixels as drawn
+// over a cleared frame. The back buffer is left as the scene left it.
+void CheckCoverHidesScene(int cover);

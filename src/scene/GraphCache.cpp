@@ -32,11 +32,6 @@ namespace {
 // Screen pictures are kept under their name after this byte, which no picture name holds.
 const char kScreenPictureMark = '\x01';
 
-// The keys of screen pictures that no store has (a game leaves out what it does not use):
-// the stores do not change while the game runs, so a screen asks them once, not at every
-// opening. Emptied with the cache.
-std::vector<std::string> gAbsentScreenPictures;
-
 void EmptyEntry(PictureCacheEntry& entry) {
     DeleteSoftImageHandle(entry.soft);
     entry = PictureCacheEntry{};
@@ -48,7 +43,7 @@ void Flush(PictureCache& cache) {
     cache.count = 0;
     cache.next = 0;
     cache.usedKb = 0;
-    gAbsentScreenPictures.clear();
+    cache.missingScreenPictures.clear();
 }
 
 bool IsScreenPicture(const PictureCacheEntry& entry) {
@@ -223,11 +218,11 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 
 int LoadCachedScreenPicture(const std::string& name) {
     const std::string key = kScreenPictureMark + SjisUpper(name);
-    std::vector<std::string>& absent = gAbsentScreenPictures;
-    if (std::find(absent.begin(), absent.end(), key) != absent.end()) return -1;
+    std::unordered_set<std::string>& missing = gPictureCache.missingScreenPictures;
+    if (missing.count(key) != 0) return -1;
     const int soft = FindOrStoreScreenPicture(key, [&name] { return LoadOptionalImage(name); });
     if (soft == -1) {
-        absent.push_back(key);
+        missing.insert(key);
         return -1;
     }
     return DuplicateSoftImage(soft, GetSoftImageFormat(soft));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 constexpr int kPictureCacheCapacity = 50;
 constexpr int kPictureCacheBudgetKb = 40000;
@@ -35,6 +36,9 @@ struct PictureCache {
     int usedKb = 0;
     int lastTone = 0;     // ColourTone (S[15]) at the last request
     int lastNegative = 0; // Negative (S[26]) at the last request
+    // Screen pictures that no store had: a game that leaves a screen's picture out would
+    // otherwise have every store searched for it again at each opening.
+    std::unordered_set<std::string> missingScreenPictures;
 };
 extern PictureCache gPictureCache;
 

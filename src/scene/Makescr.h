@@ -48,6 +48,14 @@ bool RestoreKeptScene();
 // scene is frozen and drew nothing that moves by itself (no mark since marksBefore), or checks
 // it against the kept picture; elsewhere lets the kept picture go.
 void KeepScene(uint64_t marksBefore);
+// An open screen whose draw starts with the graph `cover` (-1 for none) at the game area's
+// origin at full opacity hides the scene when that graph is opaque, covers the game area and
+// nothing outside the game area shows: from BeginSceneUnderCover to EndSceneUnderCover the
+// scene's draws still run, for what they step and mark (the shake and its random numbers, a
+// zoom, a fade, the reveal), but write no pixel. Under the checking mode the scene is drawn
+// and EndSceneUnderCover checks that the cover hides it (once for each cover in its place).
+void BeginSceneUnderCover(int cover);
+void EndSceneUnderCover();
 // The running transition over the scene and the screens.
 void DrawRunningTransition();
 // A movie that ended is released between two short pauses.

@@ -10,6 +10,8 @@ void CloseConfigScreen(int restore);
 void OpenConfigScreen(int noTransition);
 // The compositor's drawing of the screen while it is open.
 void DrawConfigScreen();
+// The graph DrawConfigScreen draws first, over the whole game area.
+int ConfigScreenCover();
 // bit 1 the right button.
 void HandleConfigPress(int pressed);
 void StopConfigDrag(int released);

@@ -192,6 +192,10 @@ int ConfigSliderBarWidth(int value, int width, int step) {
     return bar == 0 && value != 0 ? 1 : bar;
 }
 
+int ConfigScreenCover() {
+    return ConfigState().base.graph;
+}
+
 void DrawConfigScreen() {
     const ConfigScreenState& s = ConfigState();
     SetBlendMode(1, 255);

@@ -49,6 +49,8 @@ void OpenSaveLoadScreen(int mode, int noTransition);
 void CloseSaveLoadScreen();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
+// The graph DrawSaveLoadScreen draws first, over the whole game area.
+int SaveLoadScreenCover();
 // Per frame while the screen is open: the blinking marks of the copy, move and delete modes.
 void StepSaveLoadScreen();
 void HandleSaveScreenClick(int pressed);

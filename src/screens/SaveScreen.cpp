@@ -101,14 +101,6 @@ void LoadModePictures(int mode, bool overCapture) {
     for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
 }
 
-void CreateSlotPictures() {
-    for (int i = 0; i < gSlotsPerPage; ++i) {
-        SaveScreenPicture& slot = gSaveScreen.slots[i];
-        FreePicture(slot);
-        slot.soft = CreateSoftImageARGB8(gGameConfig[kCfgSlotWidth], gGameConfig[kCfgSlotHeight]);
-    }
-}
-
 void CreatePreview() {
     DeleteGraphHandle(gPreviewGraph);
     DeleteSoftImageHandle(gPreviewSoft);
@@ -211,7 +203,8 @@ void OpenSaveLoadScreen(int mode, int noTransition) {
     CreatePreview();
     gSaveScreen.latest.soft = LoadCachedScreenPicture("sys_sv_latest");
     MakeGraph(gSaveScreen.latest);
-    CreateSlotPictures();
+    for (SaveScreenPicture& slot : gSaveScreen.slots)
+        FreePicture(slot);
     ShowSavePage(ShownPage(gSaveScreenMode == kSaveMode ? gRememberedSavePage : gRememberedLoadPage));
     gSaveScreenSubMode = kSubModeNone;
     gCopySourceSlot = 0;

@@ -78,6 +78,10 @@ void DrawSubModeMarks() {
 
 } // namespace
 
+int SaveLoadScreenCover() {
+    return gSaveScreen.base.graph;
+}
+
 void DrawSaveLoadScreen() {
     const SaveScreenParts& parts = gSaveScreen;
     const int hoverGraph = parts.hoverMissing ? parts.on.graph : parts.hover.graph;

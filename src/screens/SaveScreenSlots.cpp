@@ -1,8 +1,10 @@
 // The save and load screen's slot pictures: which slot files exist, and each slot of the
 // shown page drawn with its date, time, chapter title and thumbnail.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Global.h"
@@ -68,10 +70,23 @@ std::string ReadDateLine(const std::string& path) {
     return std::string(bytes.begin() + 2, end);
 }
 
-void ListSlot(int slot) {
+// The names in the save folder, read at once: a look-up of each of the 200 slot files on its
+// own costs more than the rest of the screen's opening. False when the folder cannot be read.
+bool ReadSaveFolderNames(std::unordered_set<std::string>* names) {
+    DIR* dir = opendir(gSaveDir.c_str());
+    if (dir == nullptr) return false;
+    while (const dirent* entry = readdir(dir))
+        names->insert(entry->d_name);
+    closedir(dir);
+    return true;
+}
+
+// names: the save folder's, or nullptr to look the slot's file up by itself.
+void ListSlot(int slot, const std::unordered_set<std::string>* names) {
     const std::string path = SlotSavePath(slot);
     struct stat status {};
-    const bool exists = stat(path.c_str(), &status) == 0;
+    const bool named = names == nullptr || names->count(path.substr(gSaveDir.size() + 1)) != 0;
+    const bool exists = named && stat(path.c_str(), &status) == 0;
     gSlotExists[slot - 1] = exists ? 1 : 0;
     gSlotHeaderTexts[slot - 1] = exists ? ReadDateLine(path) : std::string();
     const int64_t thumbnailBytes = ThumbnailByteCount();
@@ -137,7 +152,10 @@ std::vector<std::string> SplitSlotTitle(const std::string& title, int lineBytes)
 
 void ShowSavePage(int page) {
     gSavePage = page;
-    for (int slot = 1; slot <= kSaveSlotCapacity; ++slot) ListSlot(slot);
+    std::unordered_set<std::string> names;
+    const bool listed = ReadSaveFolderNames(&names);
+    for (int slot = 1; slot <= kSaveSlotCapacity; ++slot)
+        ListSlot(slot, listed ? &names : nullptr);
     for (int i = 0; i < SlotsOnPage(); ++i) RenderSlotImage(i);
     MarkFrameChanged();
 }
@@ -147,7 +165,12 @@ void RenderSlotImage(int index) {
     const int slot = SlotOfIndex(index);
     int width = 0;
     int height = 0;
-    if (GetSoftImageDimensions(picture.soft, &width, &height) != 0 || slot > kSaveSlotCapacity) return;
+    if (slot > kSaveSlotCapacity) return;
+    // Made when the slot is first drawn, uncleared: the fill below writes every pixel.
+    if (picture.soft == -1)
+        picture.soft = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gGameConfig[kCfgSlotWidth],
+                                                   gGameConfig[kCfgSlotHeight]);
+    if (GetSoftImageDimensions(picture.soft, &width, &height) != 0) return;
     FillSoftImageColor(picture.soft, 0, 0, width, height, 0);
     const int colour = gVarS[gSaveScreenMode == kSaveMode ? SaveSlotColour : LoadSlotColour];
     const std::string& text = gSlotHeaderTexts[slot - 1];

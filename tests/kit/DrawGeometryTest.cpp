@@ -216,4 +216,42 @@ TEST_F(DrawGeometry, DeadHandlesAreRefused) {
     DeleteGraphHandle(after);
 }
 
+// A held draw answers as it would (a dead handle is still refused) but writes no pixel and
+// counts as no draw; the hold ends with the next call.
+TEST_F(DrawGeometry, HeldDrawsAnswerAsEverAndWriteNothing) {
+    const int graph = Graph(4, 2);
+    const int maskSoft = MakeSoftImage(SoftImageFormat::Mask8, 4, 2, Pattern);
+    const int mask = MakeMaskGraphFromSoftImage(maskSoft);
+    DeleteSoftImageHandle(maskSoft);
+    const uint64_t draws = BackBufferDrawCount();
+    HoldBackBufferDraws(true);
+    EXPECT_EQ(DrawGraphAt(0, 0, graph, 1), 0);
+    EXPECT_EQ(DrawGraphStretched(0, 0, 8, 4, graph, 1), 0);
+    EXPECT_EQ(DrawBlendMaskGraph(0, 0, graph, 1, mask, 0, 1), 0);
+    EXPECT_EQ(DrawGraphQuad(0, 0, 8, 0, 8, 4, 0, 4, graph, 1), 0);
+    EXPECT_EQ(DrawRectangle(0, 0, 8, 4, 0xFFFFFF, 1), 0);
+    EXPECT_EQ(DrawGraphAt(0, 0, -1, 1), -1);
+    HoldBackBufferDraws(false);
+    EXPECT_EQ(BackBufferDrawCount(), draws);
+    ExpectScreen([](int, int) { return kBlack; });
+    EXPECT_EQ(DrawGraphAt(0, 0, graph, 1), 0);
+    ExpectScreen([](int x, int y) { return x < 4 && y < 2 ? Pattern(x, y) : kBlack; });
+    DeleteGraphHandle(graph);
+    DeleteGraphHandle(mask);
+}
+
+// Only a picture whose every texel is opaque replaces what it is drawn over.
+TEST_F(DrawGeometry, AGraphIsOpaqueWhenEveryTexelIs) {
+    const int opaque = MakeTestGraph(SoftImageFormat::ARGB8, 2, 2, Pattern);
+    const int translucent = MakeTestGraph(SoftImageFormat::ARGB8, 2, 2,
+                                          [](int x, int y) { return x + y == 2 ? 0x80FFFFFFu : kBlack; });
+    const int noAlpha = Graph(2, 2);
+    EXPECT_EQ(GetGraphOpaque(opaque), 1);
+    EXPECT_EQ(GetGraphOpaque(translucent), 0);
+    EXPECT_EQ(GetGraphOpaque(noAlpha), 1);
+    EXPECT_EQ(GetGraphOpaque(-1), -1);
+    for (int graph : {opaque, translucent, noAlpha})
+        DeleteGraphHandle(graph);
+}
+
 } // namespace

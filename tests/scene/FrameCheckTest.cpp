@@ -2,11 +2,16 @@
 // the window shows, so a change drawn without its mark stops the run instead of staying stale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "core/ScriptRandom.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/FrameChange.h"
 #include "scene/FrameCheck.h"
+#include "screens/SaveScreenState.h"
 
 namespace {
 
@@ -117,6 +122,68 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
     EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));
     gOverlayMode = kNoOverlay;
     PlayFrame();
+}
+
+// What a frame under an open save screen leaves behind: the shake it stepped, the next random
+// number, and the draws it made onto the back buffer.
+struct UnderCover {
+    int shakeCount;
+    int nextRandom;
+    uint64_t draws;
+};
+
+// A frame of a scene shaken at random under the save screen with this cover picture.
+UnderCover PlayShakenFrameUnder(int cover) {
+    const int shake[kShakeSize] = {3, 4, 6, 0, 6};
+    std::copy(std::begin(shake), std::end(shake), gShake);
+    SeedRandom(7);
+    gOverlayMode = kSaveLoadOverlay;
+    gSaveScreen.base.graph = cover;
+    MarkFrameChanged();
+    const uint64_t draws = BackBufferDrawCount();
+    RenderFrame();
+    PresentFrame();
+    UnderCover left{gShake[kShakeCount], NextRandom(), BackBufferDrawCount() - draws};
+    gSaveScreen.base.graph = -1;
+    gOverlayMode = kNoOverlay;
+    for (int& value : gShake)
+        value = 0;
+    return left;
+}
+
+// An opaque cover over the whole game area hides the scene: its draws write nothing, yet they
+// step all they step when drawn (the shake counts down and takes its random offsets), so the
+// game goes on as under a screen that shows the scene.
+TEST_F(FrameCheck, UnderAnOpaqueCoverTheSceneStepsAsEverButDrawsNothing) {
+    CheckSkippedFrames(false);
+    const int seeThroughSoft = CreateSoftImageARGB8(kWidth, kHeight);
+    FillSoftImageColor(seeThroughSoft, 0, 0, kWidth, kHeight, 0x80C0D0E0);
+    const int seeThrough = MakeGraphFromSoftImage(seeThroughSoft);
+    const UnderCover shown = PlayShakenFrameUnder(seeThrough);
+    const UnderCover hidden = PlayShakenFrameUnder(graph_[1]);
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));
+    EXPECT_EQ(hidden.shakeCount, shown.shakeCount);
+    EXPECT_EQ(hidden.nextRandom, shown.nextRandom);
+    EXPECT_LT(hidden.draws, shown.draws);
+    // A cover smaller than the game area leaves the scene drawn.
+    const int smallSoft = CreateSoftImageARGB8(kWidth - 1, kHeight);
+    FillSoftImageColor(smallSoft, 0, 0, kWidth - 1, kHeight, 0xFFC0D0E0);
+    const int small = MakeGraphFromSoftImage(smallSoft);
+    EXPECT_EQ(PlayShakenFrameUnder(small).draws, shown.draws);
+    for (int graph : {seeThrough, small})
+        DeleteGraphHandle(graph);
+    for (int soft : {seeThroughSoft, smallSoft})
+        DeleteSoftImageHandle(soft);
+}
+
+// The checking mode draws the scene under the cover after all and holds the cover to hiding it.
+TEST_F(FrameCheck, TheCheckingModeDrawsTheSceneUnderTheCoverAndFindsItHidden) {
+    const UnderCover checked = PlayShakenFrameUnder(graph_[1]);
+    CheckSkippedFrames(false);
+    const UnderCover played = PlayShakenFrameUnder(graph_[1]);
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0xC0, 0xD0, 0xE0}));
+    EXPECT_EQ(checked.nextRandom, played.nextRandom);
+    EXPECT_GT(checked.draws, played.draws);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ BackBuffer& GetBackBuffer() {
     BackBuffer& buffer = PeekBackBuffer();
     if (buffer.clearPending) {
         MakePixelsForSize(buffer);
-        FillPixels(buffer.pixels.data(), buffer.pixels.size() / 4, kOpaqueBlack);
+        FillPixels(buffer.pixels.Overwrite(), buffer.pixels.size() / 4, kOpaqueBlack);
         buffer.clearPending = false;
     }
     return buffer;
@@ -36,6 +36,7 @@ BackBuffer& GetBackBuffer() {
 BackBuffer& GetBackBufferToDraw(bool replacesAll) {
     BackBuffer& buffer = replacesAll ? PeekBackBuffer() : GetBackBuffer();
     MakePixelsForSize(buffer);
+    if (replacesAll) buffer.pixels.Overwrite();
     buffer.clearPending = false;
     buffer.shown = false;
     buffer.changedWhole = true;
@@ -152,7 +153,9 @@ bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing) {
     before.resize(was.pixels.size());
     std::memcpy(before.data(), was.pixels.data(), before.size());
     redraw();
+    // Read through a const view: a write access would copy bytes that a picture shares.
     BackBuffer& after = GetBackBuffer();
+    const FramePixels& drawn = after.pixels;
     if (after.width != width || after.height != height) {
         *differing = {0, 0, after.width, after.height};
         return true;
@@ -161,7 +164,7 @@ bool RedrawChangesBackBuffer(void (*redraw)(), PixelArea* differing) {
     int left = width, right = 0, top = height, bottom = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* old = before.data() + rowBytes * y;
-        const uint8_t* now = after.pixels.data() + rowBytes * y;
+        const uint8_t* now = drawn.data() + rowBytes * y;
         if (std::memcmp(old, now, rowBytes) == 0) continue;
         top = std::min(top, y);
         bottom = y + 1;
@@ -205,7 +208,7 @@ void GetScreenResolution(int* width, int* height) {
 int SetDrawTarget(int /*target*/) { return 0; }
 
 const uint8_t* GetBackBufferPixels(int* width, int* height) {
-    BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = GetBackBuffer();
     *width = buffer.width;
     *height = buffer.height;
     return buffer.pixels.data();

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "kit/KitDraw.h"
+#include "kit/KitFramePixels.h"
 
 struct BackBuffer {
     int width = 640;
     int height = 480;
     // B, G, R, A rows of width x 4 bytes.
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 4, 0);
+    FramePixels pixels = FramePixels(640 * 480 * 4, 0);
     // The window shows exactly these pixels: nothing was drawn since the last present and
     // the window neither lost nor resized its picture. Such a present only keeps the pace.
     bool shown = false;
@@ -32,7 +32,8 @@ BackBuffer& GetBackBuffer();
 // Its size and flags only: the pixels may still wait for their clear.
 BackBuffer& PeekBackBuffer();
 // For drawing into: the pixels will differ from what the window shows. replacesAll: the
-// draw sets every pixel without looking at it, so a pending clear is dropped.
+// draw sets every pixel without looking at it, so a pending clear is dropped and bytes that a
+// picture of the frame shares are not copied first.
 BackBuffer& GetBackBufferToDraw(bool replacesAll = false);
 // HoldBackBufferDraws is in force: a draw returns before it takes the buffer to draw into.
 bool BackBufferDrawsHeld();

@@ -70,6 +70,17 @@ struct Sse2 {
     static V Narrow(V low, V high) { return _mm_packus_epi16(low, high); }
     // Each pixel's fourth 16-bit lane (its alpha) copied to its four lanes.
     static V SpreadAlpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+    // Byte lanes: a - b, or 0 where b is the larger; a + b and a - b wrapping; 0xFF where equal.
+    static V SubSaturated8(V a, V b) { return _mm_subs_epu8(a, b); }
+    static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+    static V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+    static V Equal8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+    // ~a & b.
+    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+    // The high 16 bits of each unsigned 16-bit product.
+    static V MulHigh16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V ShiftRight16By8(V a) { return _mm_srli_epi16(a, 8); }
+    static V ShiftLeft16By8(V a) { return _mm_slli_epi16(a, 8); }
 };
 #endif
 
@@ -118,12 +129,42 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
     return i;
 }
 
+// Opaque texels at one opacity a below 255 with their colours as they are (a cross-fade's
+// old scene): the rule's d + (s - d) x a / 255 truncated toward zero is d plus or minus
+// floor(|s - d| x a / 255), and for a byte x that quotient is the high half of x times
+// ceil(a x 65536 / 255) (the error of the rounded-up factor stays below 1/255 over x up to
+// 255, so it never reaches the next whole number). The bytes stay bytes but for one multiply.
+template <typename Ops>
+inline int BlendVectorsAtOpacity(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
+    using V = typename Ops::V;
+    const V zero = Ops::Zero();
+    const V alphaBytes = Ops::Splat32(0xFF000000u);
+    const V lowBytes = Ops::Splat16(0x00FF);
+    const V factor = Ops::Splat16(static_cast<uint16_t>((uint32_t{rule.opacity} * 65536 + 254) / 255));
+    int i = 0;
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+        uint8_t* d = dst + static_cast<size_t>(i) * 4;
+        const V s = Ops::Or(Ops::Load(texels + static_cast<size_t>(i) * 4), alphaBytes);
+        const V old = Ops::Load(d);
+        const V up = Ops::SubSaturated8(s, old);
+        const V down = Ops::SubSaturated8(old, s);
+        const V distance = Ops::Or(up, down);
+        const V low = Ops::MulHigh16(Ops::And(distance, lowBytes), factor);
+        const V high = Ops::MulHigh16(Ops::ShiftRight16By8(distance), factor);
+        const V step = Ops::Or(low, Ops::ShiftLeft16By8(high));
+        const V rising = Ops::Equal8(down, zero);
+        Ops::Store(d, Ops::Sub8(Ops::Add8(old, Ops::And(step, rising)), Ops::AndNot(rising, step)));
+    }
+    return i;
+}
+
 template <typename Ops>
 inline int BlendVectors(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
     const bool bright = rule.bright[0] != 255 || rule.bright[1] != 255 || rule.bright[2] != 255;
     if (!rule.useAlpha) {
-        return bright ? BlendVectorsFor<Ops, false, true, false>(dst, texels, count, rule)
-                      : BlendVectorsFor<Ops, false, false, false>(dst, texels, count, rule);
+        if (bright) return BlendVectorsFor<Ops, false, true, false>(dst, texels, count, rule);
+        return rule.opacity < 255 ? BlendVectorsAtOpacity<Ops>(dst, texels, count, rule)
+                                  : BlendVectorsFor<Ops, false, false, false>(dst, texels, count, rule);
     }
     if (bright) return BlendVectorsFor<Ops, true, true, false>(dst, texels, count, rule);
     return rule.opacity == 255 ? BlendVectorsFor<Ops, true, false, true>(dst, texels, count, rule)

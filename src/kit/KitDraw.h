@@ -20,6 +20,11 @@ int MakeGraphFromSoftImage(int soft);
 int MakeMaskGraphFromSoftImage(int soft);
 // A blank opaque black graph; sides from 1 to kMaxSoftImageSide.
 int CreateGraph(int width, int height);
+// An opaque graph of the back buffer's rectangle (x1, y1)-(x2, y2) as the frame stands, the
+// picture a transition fades out. A graph of the whole frame shares the back buffer's bytes,
+// so it costs no copy; the next draw onto the frame leaves them to the graph. -1 when the
+// rectangle is not wholly inside the back buffer or the memory cannot be had.
+int MakeGraphFromScreen(int x1, int y1, int x2, int y2);
 int DeleteGraphHandle(int graph);
 // Frees every graph; their handles stay dead.
 int DeleteAllGraphs();

@@ -1,7 +1,10 @@
 // Graphs: immutable pictures made from soft images, kept behind generation-checked handles.
 #include <new>
 
+#include <cstring>
+
 #include "kit/HandleTable.h"
+#include "kit/KitBackBuffer.h"
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
 #include "kit/KitMoviePlayback.h"
@@ -86,6 +89,31 @@ int CreateGraph(int width, int height) {
         return -1;
     }
     FillPixels(graph.pixels.Writable(), count, kOpaqueBlack);
+    return AddGraph(std::move(graph));
+}
+
+int MakeGraphFromScreen(int x1, int y1, int x2, int y2) {
+    const BackBuffer& buffer = GetBackBuffer();
+    if (x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 || x2 > buffer.width || y2 > buffer.height) return -1;
+    Graph graph;
+    graph.width = x2 - x1;
+    graph.height = y2 - y1;
+    // The frame's alpha bytes are taken as they are, so no draw may copy them as opaque.
+    graph.opaquePixels = false;
+    if (graph.width == buffer.width && graph.height == buffer.height) {
+        graph.pixels = PeekBackBuffer().pixels.Share();
+        if (!graph.pixels.data()) return -1;
+        return AddGraph(std::move(graph));
+    }
+    const size_t rowBytes = static_cast<size_t>(graph.width) * 4;
+    try {
+        graph.pixels = SharedPixels(rowBytes * static_cast<size_t>(graph.height));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    uint8_t* to = graph.pixels.Writable();
+    for (int y = y1; y < y2; ++y, to += rowBytes)
+        std::memcpy(to, buffer.pixels.data() + (static_cast<size_t>(y) * buffer.width + x1) * 4, rowBytes);
     return AddGraph(std::move(graph));
 }
 

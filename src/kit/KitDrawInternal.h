@@ -21,8 +21,8 @@ struct Graph {
     int height = 0;
     // A mask graph holds one byte a pixel and serves only as the mask of a mask blend.
     bool isMask = false;
-    // B, G, R, A pixels whose alpha a transparent draw honours; without it every alpha byte
-    // is 255.
+    // B, G, R, A pixels whose alpha a transparent draw honours; without it the picture is
+    // opaque and its alpha bytes are not read as alpha.
     bool hasAlpha = false;
     // Every alpha byte is known to be 255, so an unchanged draw is a plain copy.
     bool opaquePixels = true;

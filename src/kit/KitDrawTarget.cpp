@@ -33,7 +33,7 @@ void FillRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const std::vector<
 // giving each clipped row to `copyRow`(from, x, y, count).
 template <typename CopyRow>
 void CopyScreenRect(int x1, int y1, int x2, int y2, int width, int height, CopyRow copyRow) {
-    BackBuffer& source = GetBackBuffer();
+    const BackBuffer& source = GetBackBuffer();
     int64_t sx = x1, sy = y1, dx = 0, dy = 0, cw = int64_t{x2} - x1, ch = int64_t{y2} - y1;
     ClipSpan(sx, dx, cw, source.width);
     ClipSpan(dx, sx, cw, width);
@@ -104,7 +104,7 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft) {
 
 int SaveBackBufferPng(const char* utf8Path) {
     if (!utf8Path) return -1;
-    BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = GetBackBuffer();
     return WritePngFile(utf8Path, buffer.pixels.data(), buffer.width, buffer.height, PngSource::Bgrx) ? 0
                                                                                                       : -1;
 }

@@ -113,7 +113,8 @@ int Present(const BackBuffer& buffer) {
     run.shownCount++;
     run.frameWidth = buffer.width;
     run.frameHeight = buffer.height;
-    if (Config().keepShownFrames) run.frame = buffer.pixels;
+    if (Config().keepShownFrames)
+        run.frame.assign(buffer.pixels.data(), buffer.pixels.data() + buffer.pixels.size());
     return 0;
 }
 

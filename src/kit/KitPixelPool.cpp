@@ -20,6 +20,11 @@ constexpr size_t kKeptBytes = size_t{20} * 1024 * 1024;
 // a second of frames goes back, so that it adds nothing to the peaks of what is not
 // pictures (the glyph atlas, sounds).
 constexpr long kIdlePresents = 60;
+// The heap's use moves by some kilobytes between two uses of the pool (strings, small tables,
+// a file written): a kept block stays unless the heap would pass its most in use by more than
+// that, or a fade that came back to the same point every time would find its block freed by
+// a few bytes and fault in a fresh one.
+constexpr size_t kHeapNoiseBytes = 64 * 1024;
 
 struct KeptBlock {
     uint8_t* bytes;
@@ -57,7 +62,8 @@ struct Pool {
     void KeepWithinMostInUse() {
         size_t heap = HeapBytes();
         mostHeapInUseBytes = std::max(mostHeapInUseBytes, heap - std::min(heap, keptBytes));
-        while (!blocks.empty() && (usedBytes + keptBytes > mostUsedBytes || heap > mostHeapInUseBytes)) {
+        while (!blocks.empty() &&
+               (usedBytes + keptBytes > mostUsedBytes || heap > mostHeapInUseBytes + kHeapNoiseBytes)) {
             heap -= std::min(heap, blocks.front().size);
             FreeOldest();
         }

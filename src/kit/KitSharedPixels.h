@@ -21,6 +21,8 @@ class SharedPixels {
 
     const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
     size_t size() const { return bytes_ ? bytes_->size : 0; }
+    // Someone else holds the same bytes, so a write access would not write into these.
+    bool Shared() const { return bytes_.use_count() > 1; }
     // The bytes to write into, copied first when they are shared; nullptr when the copy
     // cannot be made.
     uint8_t* Writable() { return Own(true); }

@@ -11,7 +11,6 @@
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
-#include "kit/KitSoftImage.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphTransitionInternal.h"
@@ -144,21 +143,15 @@ int EffectCounter() {
     return gVarS[NoSkipEffects] != 0 ? kUncancellableEffect : kCancellableTransition;
 }
 
-// The game area of the last composed frame, captured into a fresh screen-sized graph; one
-// retry when the copy fails, else none.
+// The game area of the last composed frame as a graph; one retry when it cannot be made, else
+// none. A game area that fills the back buffer shares its bytes, so the fade starts without
+// a copy of the frame.
 void CaptureGameArea() {
     DeleteGraphHandle(gTransitionSource);
-    const int width = gScreenSize.width, height = gScreenSize.height;
+    gTransitionSource = -1;
     const ScreenPoint o = gScreenOrigin;
-    // The game area lies inside the back buffer, so the copy writes every pixel; the graph
-    // takes the copied bytes as they are, with no fill before them.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int soft = CreateSoftImageForOverwrite(SoftImageFormat::XRGB8, width, height);
-        const bool copied = CopyScreenToSoftImage(o.x, o.y, o.x + width, o.y + height, soft) == 0;
-        gTransitionSource = copied ? MakeGraphFromSoftImage(soft) : -1;
-        DeleteSoftImageHandle(soft);
-        if (gTransitionSource != -1) return;
-    }
+    for (int attempt = 0; attempt < 2 && gTransitionSource == -1; ++attempt)
+        gTransitionSource = MakeGraphFromScreen(o.x, o.y, o.x + gScreenSize.width, o.y + gScreenSize.height);
 }
 
 void Begin(int type, int progress, int total) {

@@ -40,7 +40,7 @@ inline int MakeTestGraph(SoftImageFormat format, int w, int h, const PixelFuncti
 }
 
 inline uint32_t ScreenPixel(int x, int y) {
-    BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = GetBackBuffer();
     uint32_t c;
     std::memcpy(&c, &buffer.pixels[(static_cast<size_t>(y) * buffer.width + x) * 4], 4);
     return c;

@@ -74,4 +74,33 @@ TEST(DrawVariants, EveryVariantFollowsTheRuleBitForBit) {
     }
 }
 
+// A cross-fade's rule (opaque texels at one opacity, colours as they are) has a loop of its
+// own that divides by a multiply: every texel byte against every frame byte, at every opacity.
+TEST(DrawVariants, EveryOpacityOfAnOpaqueDrawFollowsTheRuleForEveryPairOfBytes) {
+    // Three pairs a pixel; the frame's alpha byte runs through every value too.
+    constexpr int kPairs = 256 * 256;
+    const int count = (kPairs + 2) / 3;
+    std::vector<uint8_t> texels(static_cast<size_t>(count) * 4), frame(texels.size());
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const size_t at = static_cast<size_t>(pair / 3) * 4 + static_cast<size_t>(pair % 3);
+        texels[at] = static_cast<uint8_t>(pair);
+        frame[at] = static_cast<uint8_t>(pair >> 8);
+    }
+    for (int p = 0; p < count; ++p) {
+        texels[static_cast<size_t>(p) * 4 + 3] = static_cast<uint8_t>(p * 7);
+        frame[static_cast<size_t>(p) * 4 + 3] = static_cast<uint8_t>(p);
+    }
+    for (int opacity = 0; opacity < 255; ++opacity) {
+        PixelRule rule;
+        rule.opacity = static_cast<uint8_t>(opacity);
+        std::vector<uint8_t> expected = frame;
+        BlendByRule(expected, texels, rule);
+        for (const BlendVariant& variant : BlendVariants()) {
+            std::vector<uint8_t> out = frame;
+            BlendSpanWith(variant, out.data(), texels.data(), count, rule);
+            ASSERT_EQ(out, expected) << variant.name << ", opacity " << opacity;
+        }
+    }
+}
+
 } // namespace

@@ -104,6 +104,53 @@ TEST_F(SharedPicturePixels, CopyingTheScreenIntoAGraphLeavesThePictureAndItsOthe
     DeleteSoftImageHandle(soft);
 }
 
+// A transition's picture of the frame shares the back buffer's bytes: whatever is drawn next,
+// over a part of the frame or all of it, the picture keeps the frame as it was.
+TEST_F(SharedPicturePixels, APictureOfTheFrameKeepsItWhateverIsDrawnNext) {
+    const int blue = MakeTestGraph(SoftImageFormat::XRGB8, 4, 2, [](int, int) { return kBlue; });
+    struct Case {
+        const char* name;
+        void (*draw)(int blue);
+        PixelFunction expected;
+    };
+    const Case cases[] = {
+        {"a part", [](int) { DrawRectangle(0, 0, 2, 2, 0xFF0000, 1); },
+         [](int x, int y) { return x < 2 ? kRed : Pattern(x, y); }},
+        {"all of it", [](int graph) { DrawGraphAt(0, 0, graph, 0); }, [](int, int) { return kBlue; }},
+        {"a clear", [](int) { ClearDrawTarget(); }, [](int, int) { return 0xFF000000u; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillScreen(Pattern);
+        const int picture = MakeGraphFromScreen(0, 0, 4, 2);
+        ASSERT_NE(picture, -1);
+        c.draw(blue);
+        ExpectScreen(c.expected);
+        ExpectGraphShows(picture, Pattern);
+        DeleteGraphHandle(picture);
+    }
+}
+
+// The frame's alpha bytes are not the picture's: it draws as an opaque picture. A part of the
+// frame is copied; a rectangle not wholly inside it gives none.
+TEST_F(SharedPicturePixels, APictureOfTheFrameIsOpaqueAndInsideIt) {
+    const int cleared = MakeGraphFromScreen(0, 0, 4, 2);
+    ExpectGraphShows(cleared, [](int, int) { return 0xFF000000u; });
+    FillScreen([](int x, int y) { return Pattern(x, y) & 0x00FFFFFFu; });
+    const int whole = MakeGraphFromScreen(0, 0, 4, 2);
+    const int part = MakeGraphFromScreen(1, 0, 3, 2);
+    ASSERT_NE(part, -1);
+    ExpectGraphShows(whole, Pattern);
+    FillScreen([](int, int) { return kBlue; });
+    ASSERT_EQ(DrawGraphAt(0, 0, part, 1), 0);
+    ExpectScreen([](int x, int y) { return x < 2 ? Pattern(x + 1, y) : kBlue; });
+    struct Rect {
+        int x1, y1, x2, y2;
+    };
+    for (const Rect r : {Rect{2, 0, 5, 2}, Rect{-1, 0, 2, 2}, Rect{2, 0, 2, 2}})
+        EXPECT_EQ(MakeGraphFromScreen(r.x1, r.y1, r.x2, r.y2), -1) << r.x1 << "," << r.x2;
+}
+
 // Whether a picture is opaque is worked out once for its bytes; a write access afterwards,
 // shared or not, makes the next graph look again.
 TEST_F(SharedPicturePixels, AGraphMadeAfterAWriteSeesTheAlphaAsWritten) {

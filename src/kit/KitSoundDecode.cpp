@@ -101,15 +101,25 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
 } // namespace
 
 // The file's bytes and libvorbisfile's state over them; it holds a pointer to the reader, so
-// the three stay where they were made.
+// the three stay where they were made. The state is there only while the sound is being
+// decoded: a game loads many sounds ahead, and each decoder holds its codebooks.
 struct OggVorbisPieces {
     std::vector<uint8_t> bytes;
     MemoryReader reader{nullptr, 0, 0};
     OggVorbis_File file{};
     bool open = false;
-    ~OggVorbisPieces() {
-        if (open) ov_clear(&file);
+
+    bool Open() {
+        reader = MemoryReader{bytes.data(), bytes.size(), 0};
+        const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+        open = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) == 0;
+        return open;
     }
+    void Close() {
+        if (open) ov_clear(&file);
+        open = false;
+    }
+    ~OggVorbisPieces() { Close(); }
 };
 
 SoundSamples::SoundSamples() = default;
@@ -130,6 +140,7 @@ bool SoundSamples::Next(size_t frames, const int16_t** piece, size_t* got, std::
         *got = frames;
         return true;
     }
+    if (!ogg_->open && !ogg_->Open()) return Fail(problem, "not an Ogg Vorbis stream");
     const size_t frameBytes = 2 * size_t(channels_);
     samples_.resize(frames * size_t(channels_));
     size_t filled = 0;
@@ -155,11 +166,7 @@ bool SoundSamples::Next(size_t frames, const int16_t** piece, size_t* got, std::
 bool OpenOggVorbis(std::vector<uint8_t> bytes, SoundSamples* sound, std::string* problem) {
     auto ogg = std::make_unique<OggVorbisPieces>();
     ogg->bytes = std::move(bytes);
-    ogg->reader = MemoryReader{ogg->bytes.data(), ogg->bytes.size(), 0};
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    if (ov_open_callbacks(&ogg->reader, &ogg->file, nullptr, 0, callbacks) != 0)
-        return Fail(problem, "not an Ogg Vorbis stream");
-    ogg->open = true;
+    if (!ogg->Open()) return Fail(problem, "not an Ogg Vorbis stream");
     const vorbis_info* info = ov_info(&ogg->file, -1);
     if (!info || !IsUsableSoundLayout(info->channels, info->rate))
         return Fail(problem, "unusable channel count or rate");
@@ -170,6 +177,7 @@ bool OpenOggVorbis(std::vector<uint8_t> bytes, SoundSamples* sound, std::string*
     sound->channels_ = info->channels;
     sound->rate_ = static_cast<int>(info->rate);
     sound->frames_ = static_cast<size_t>(frames);
+    ogg->Close();
     sound->ogg_ = std::move(ogg);
     return true;
 }

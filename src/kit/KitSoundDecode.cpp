@@ -10,6 +10,10 @@
 
 namespace {
 
+// The most that one call of libvorbisfile is asked to decode, in bytes; it returns a whole
+// number of frames, and the largest frame is 16 bytes.
+constexpr size_t kOggReadBytes = 65536;
+
 bool Fail(std::string* problem, const std::string& text) {
     *problem = text;
     return false;
@@ -146,8 +150,9 @@ bool SoundSamples::Next(size_t frames, const int16_t** piece, size_t* got, std::
     size_t filled = 0;
     while (filled < frames) {
         int section = 0;
+        const int room = static_cast<int>(std::min<size_t>((frames - filled) * frameBytes, kOggReadBytes));
         const long bytes = ov_read(&ogg_->file, reinterpret_cast<char*>(samples_.data() + filled * size_t(channels_)),
-                                   static_cast<int>((frames - filled) * frameBytes), 0, 2, 1, &section);
+                                   room, 0, 2, 1, &section);
         if (bytes == 0) break;
         if (bytes == OV_HOLE) continue;
         if (bytes < 0) return Fail(problem, "damaged Ogg Vorbis data");

@@ -159,25 +159,21 @@ void Resampler::Clear() {
     if (state_) soxr_clear(state_.get());
 }
 
-bool SoundConversion::Open(std::vector<int16_t> samples, int channels, int inRate, int outRate,
-                           std::string* problem) {
+bool SoundConversion::Open(SoundSamples samples, int inRate, int outRate, std::string* problem) {
     // The converter itself is made when the sound first plays: a game loads many sounds
     // ahead, and each converter holds its filter.
-    if (channels < 1 || inRate < 1 || outRate < 1) {
+    if (samples.Channels() < 1 || inRate < 1 || outRate < 1) {
         *problem = "the sound has no channels or no rate";
         return false;
     }
-    const size_t frames = samples.size() / size_t(channels);
-    const uint64_t outFrames = uint64_t(frames) * uint64_t(outRate) / uint64_t(inRate);
+    const uint64_t outFrames = uint64_t(samples.Frames()) * uint64_t(outRate) / uint64_t(inRate);
     if (outFrames * 2 > kMaxDecodedSamples * 2) {
         *problem = "the converted sound is too long";
         return false;
     }
     samples_ = std::move(samples);
-    channels_ = channels;
     inRate_ = inRate;
     outRate_ = outRate;
-    framesPut_ = 0;
     flushed_ = false;
     started_ = false;
     frames_ = static_cast<size_t>(outFrames);
@@ -185,15 +181,12 @@ bool SoundConversion::Open(std::vector<int16_t> samples, int channels, int inRat
 }
 
 bool SoundConversion::PutNextPiece(std::string* problem) {
-    const size_t frames = samples_.size() / size_t(channels_);
-    if (framesPut_ < frames) {
-        const size_t count = std::min(kPieceFrames, frames - framesPut_);
-        if (!resampler_.Put(samples_.data() + framesPut_ * size_t(channels_), count, problem)) return false;
-        framesPut_ += count;
-        return true;
-    }
+    const int16_t* piece = nullptr;
+    size_t count = 0;
+    if (!samples_.Next(kPieceFrames, &piece, &count, problem)) return false;
+    if (count > 0) return resampler_.Put(piece, count, problem);
     if (flushed_) {
-        *problem = "the converter ended the sound early";
+        *problem = "its data holds fewer samples than it announced";
         return false;
     }
     flushed_ = true;
@@ -203,7 +196,7 @@ bool SoundConversion::PutNextPiece(std::string* problem) {
 bool SoundConversion::ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem) {
     frames = std::min(frames, frames_);
     if (out->size() / 2 >= frames) return true;
-    if (!started_ && !resampler_.Open(channels_, inRate_, outRate_, problem)) return false;
+    if (!started_ && !resampler_.Open(samples_.Channels(), inRate_, outRate_, problem)) return false;
     started_ = true;
     // The whole sound's room at once, so that it is never copied as it grows; its pages are
     // only touched as they are filled.
@@ -216,8 +209,8 @@ bool SoundConversion::ConvertUpTo(size_t frames, std::vector<int16_t>* out, std:
             out->push_back(ToSixteenBits(taken_[i]));
     }
     if (out->size() / 2 == frames_) {
-        // All of it is converted: the samples and the filter are no longer needed.
-        samples_ = {};
+        // All of it is converted: the samples, the decoder and the filter are no longer needed.
+        samples_ = SoundSamples();
         taken_ = {};
         resampler_ = Resampler();
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitSoundDecode.h"
+
 struct soxr;
 
 class Resampler {
@@ -48,31 +50,31 @@ class Resampler {
     size_t readyStart_ = 0;
 };
 
-// A loaded sound as stereo 16-bit at the device's rate, converted a piece at a time as far as
-// it has been played: converting whole sounds when they load made the game wait for all of
-// them, most of which is never heard before the next frame. Holds the decoded samples until
-// the last piece is converted.
+// A loaded sound as stereo 16-bit at the device's rate, decoded and converted a piece at a
+// time as far as it has been played: decoding and converting whole sounds when they load made
+// the game wait for all of them, most of which is never heard before the next frame. Holds
+// the sound's samples (or its file, for the formats decoded as they play) until the last
+// piece is converted.
 class SoundConversion {
   public:
-    // Takes the decoded samples, played as if they ran at inRate; false with the reason when
-    // a rate or the channels are missing or the converted sound would be too long.
-    bool Open(std::vector<int16_t> samples, int channels, int inRate, int outRate, std::string* problem);
+    // Takes the sound, played as if it ran at inRate; false with the reason when a rate or
+    // the channels are missing or the converted sound would be too long.
+    bool Open(SoundSamples samples, int inRate, int outRate, std::string* problem);
     // The whole converted sound's length in frames.
     size_t Frames() const { return frames_; }
     // Appends converted frames to out until it holds at least `frames` of them (never more than
-    // the whole sound); false with the reason when the converter cannot be made or fails.
+    // the whole sound); false with the reason when the converter cannot be made, the sound's
+    // data is damaged or it ends early.
     bool ConvertUpTo(size_t frames, std::vector<int16_t>* out, std::string* problem);
 
   private:
     bool PutNextPiece(std::string* problem);
 
     Resampler resampler_;
-    std::vector<int16_t> samples_;
-    int channels_ = 0;
+    SoundSamples samples_;
     int inRate_ = 0;
     int outRate_ = 0;
     bool started_ = false;
-    size_t framesPut_ = 0;
     bool flushed_ = false;
     size_t frames_ = 0;
     std::vector<float> taken_;

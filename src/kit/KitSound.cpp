@@ -21,28 +21,23 @@ bool NameSaysMp3(const std::string& path) {
     return SjisUpper(path).find(".MP3") != std::string::npos;
 }
 
-int AddDecodedSound(DecodedSound decoded, const std::string& what) {
+int LoadSoundBytes(std::vector<uint8_t> bytes, bool isMp3, const std::string& what) {
+    SoundSamples samples;
+    std::string problem;
+    if (!OpenSoundBytes(std::move(bytes), isMp3, &samples, &problem)) {
+        std::fprintf(stderr, "tolv: %s: %s\n", what.c_str(), problem.c_str());
+        return -1;
+    }
     SoundMixer& mixer = GetSoundMixer();
     MixerSound sound;
     sound.rateFactor = mixer.newSoundRateFactor;
-    const int sourceRate = std::max(1, static_cast<int>(std::lround(decoded.rate * sound.rateFactor)));
-    std::string problem;
-    if (!sound.conversion.Open(std::move(decoded.samples), decoded.channels, sourceRate, mixer.rate, &problem)) {
+    const int sourceRate = std::max(1, static_cast<int>(std::lround(samples.Rate() * sound.rateFactor)));
+    if (!sound.conversion.Open(std::move(samples), sourceRate, mixer.rate, &problem)) {
         std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), problem.c_str());
         return -1;
     }
     sound.frames = sound.conversion.Frames();
     return AddMixerSource(&SoundMixer::sounds, std::move(sound));
-}
-
-int LoadDecoded(const uint8_t* data, size_t size, bool isMp3, const std::string& what) {
-    DecodedSound decoded;
-    std::string problem;
-    if (!DecodeSoundBytes(data, size, isMp3, &decoded, &problem)) {
-        std::fprintf(stderr, "tolv: %s: %s\n", what.c_str(), problem.c_str());
-        return -1;
-    }
-    return AddDecodedSound(std::move(decoded), what);
 }
 
 template <typename F> int WithSound(int handle, F f) {
@@ -91,11 +86,11 @@ void CloseSoundDevice() {
 int LoadSoundFile(const std::string& path, int /*buffers*/, int /*unionHandle*/) {
     std::vector<uint8_t> bytes;
     if (!ReadKitFile(path, bytes)) return -1;
-    return LoadDecoded(bytes.data(), bytes.size(), NameSaysMp3(path), SjisToUtf8(path));
+    return LoadSoundBytes(std::move(bytes), NameSaysMp3(path), SjisToUtf8(path));
 }
 
 int LoadSoundMemory(const uint8_t* data, size_t size, bool isMp3) {
-    return LoadDecoded(data, size, isMp3, "a sound in memory");
+    return LoadSoundBytes(std::vector<uint8_t>(data, data + size), isMp3, "a sound in memory");
 }
 
 void SetNewSoundRateFactor(double factor) {

@@ -1,13 +1,18 @@
 #include "kit/KitSoundDecode.h"
 
-#include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "kit/KitMpg123.h"
+
 namespace {
+
+// The most that one call of libvorbisfile is asked to decode, in bytes; it returns a whole
+// number of frames, and the largest frame is 16 bytes.
+constexpr size_t kOggReadBytes = 65536;
 
 bool Fail(std::string* problem, const std::string& text) {
     *problem = text;
@@ -54,30 +59,33 @@ long TellMemory(void* source) {
 }
 
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
+    std::string missing;
+    const Mpg123* const mpg = LoadMpg123(&missing);
+    if (mpg == nullptr) return Fail(problem, "the MP3 decoder cannot start: " + missing);
     int error = 0;
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error),
-                                                                    mpg123_delete);
+    std::unique_ptr<mpg123_handle, decltype(mpg->mpg123_delete)> handle(mpg->mpg123_new(nullptr, &error),
+                                                                        mpg->mpg123_delete);
     if (!handle) return Fail(problem, "the MP3 decoder cannot start");
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg->mpg123_param2(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     // Whatever rate and layout the file has, as 16-bit samples.
-    mpg123_format_none(handle.get());
+    mpg->mpg123_format_none(handle.get());
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg->mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_feed(handle.get()) != MPG123_OK || mpg123_feed(handle.get(), data, size) != MPG123_OK)
+        mpg->mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg->mpg123_open_feed(handle.get()) != MPG123_OK || mpg->mpg123_feed(handle.get(), data, size) != MPG123_OK)
         return Fail(problem, "the MP3 decoder refused the data");
     sound->samples.clear();
     sound->channels = 0;
     unsigned char buffer[16384];
     for (;;) {
         size_t got = 0;
-        int result = mpg123_read(handle.get(), buffer, sizeof(buffer), &got);
+        int result = mpg->mpg123_read(handle.get(), buffer, sizeof(buffer), &got);
         if (result == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0, encoding = 0;
-            mpg123_getformat(handle.get(), &rate, &channels, &encoding);
+            mpg->mpg123_getformat(handle.get(), &rate, &channels, &encoding);
             if (sound->channels != 0 && (channels != sound->channels || rate != sound->rate))
                 return Fail(problem, "the stream changes its layout");
             sound->channels = channels;
@@ -96,41 +104,100 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
 
 } // namespace
 
-bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedSound* sound, std::string* problem) {
-    MemoryReader reader{data, size, 0};
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    OggVorbis_File file;
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
-        return Fail(problem, "not an Ogg Vorbis stream");
-    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> closer(&file, ov_clear);
-    const vorbis_info* info = ov_info(&file, -1);
-    if (!info || !IsUsableSoundLayout(info->channels, info->rate))
-        return Fail(problem, "unusable channel count or rate");
-    sound->channels = info->channels;
-    sound->rate = static_cast<int>(info->rate);
-    sound->samples.clear();
-    char buffer[16384];
-    for (;;) {
-        int section = 0;
-        long got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section);
-        if (got == 0) break;
-        if (got == OV_HOLE) continue;
-        if (got < 0) return Fail(problem, "damaged Ogg Vorbis data");
-        // A chained stream may change its layout; the first link's layout is kept.
-        const vorbis_info* now = ov_info(&file, section);
-        if (!now || now->channels != sound->channels || now->rate != sound->rate)
-            return Fail(problem, "the stream changes its layout");
-        if (!AppendSamples(&sound->samples, buffer, static_cast<size_t>(got)))
-            return Fail(problem, "sound too long");
+// The file's bytes and libvorbisfile's state over them; it holds a pointer to the reader, so
+// the three stay where they were made. The state is there only while the sound is being
+// decoded: a game loads many sounds ahead, and each decoder holds its codebooks.
+struct OggVorbisPieces {
+    std::vector<uint8_t> bytes;
+    MemoryReader reader{nullptr, 0, 0};
+    OggVorbis_File file{};
+    bool open = false;
+
+    bool Open() {
+        reader = MemoryReader{bytes.data(), bytes.size(), 0};
+        const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+        open = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) == 0;
+        return open;
     }
-    sound->samples.resize(sound->samples.size() - sound->samples.size() % size_t(sound->channels));
+    void Close() {
+        if (open) ov_clear(&file);
+        open = false;
+    }
+    ~OggVorbisPieces() { Close(); }
+};
+
+SoundSamples::SoundSamples() = default;
+SoundSamples::SoundSamples(SoundSamples&& other) noexcept = default;
+SoundSamples& SoundSamples::operator=(SoundSamples&& other) noexcept = default;
+SoundSamples::~SoundSamples() = default;
+
+SoundSamples::SoundSamples(std::vector<int16_t> samples, int channels, int rate)
+    : channels_(channels), rate_(rate), frames_(channels > 0 ? samples.size() / size_t(channels) : 0),
+      samples_(std::move(samples)) {}
+
+bool SoundSamples::Next(size_t frames, const int16_t** piece, size_t* got, std::string* problem) {
+    frames = std::min(frames, frames_ - handedOut_);
+    *got = 0;
+    if (!ogg_) {
+        *piece = samples_.data() + handedOut_ * size_t(channels_);
+        handedOut_ += frames;
+        *got = frames;
+        return true;
+    }
+    if (!ogg_->open && !ogg_->Open()) return Fail(problem, "not an Ogg Vorbis stream");
+    const size_t frameBytes = 2 * size_t(channels_);
+    samples_.resize(frames * size_t(channels_));
+    size_t filled = 0;
+    while (filled < frames) {
+        int section = 0;
+        const int room = static_cast<int>(std::min<size_t>((frames - filled) * frameBytes, kOggReadBytes));
+        const long bytes = ov_read(&ogg_->file, reinterpret_cast<char*>(samples_.data() + filled * size_t(channels_)),
+                                   room, 0, 2, 1, &section);
+        if (bytes == 0) break;
+        if (bytes == OV_HOLE) continue;
+        if (bytes < 0) return Fail(problem, "damaged Ogg Vorbis data");
+        // A chained stream may change its layout; the first link's layout is kept.
+        const vorbis_info* now = ov_info(&ogg_->file, section);
+        if (!now || now->channels != channels_ || now->rate != rate_)
+            return Fail(problem, "the stream changes its layout");
+        filled += static_cast<size_t>(bytes) / frameBytes;
+    }
+    handedOut_ += filled;
+    *piece = samples_.data();
+    *got = filled;
     return true;
 }
 
-bool DecodeSoundBytes(const uint8_t* data, size_t size, bool isMp3, DecodedSound* sound,
-                      std::string* problem) {
-    if (isMp3) return DecodeMp3(data, size, sound, problem);
-    if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return DecodeOggVorbis(data, size, sound, problem);
-    if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeWav(data, size, sound, problem);
-    return Fail(problem, "neither Ogg Vorbis nor WAV");
+bool OpenOggVorbis(std::vector<uint8_t> bytes, SoundSamples* sound, std::string* problem) {
+    auto ogg = std::make_unique<OggVorbisPieces>();
+    ogg->bytes = std::move(bytes);
+    if (!ogg->Open()) return Fail(problem, "not an Ogg Vorbis stream");
+    const vorbis_info* info = ov_info(&ogg->file, -1);
+    if (!info || !IsUsableSoundLayout(info->channels, info->rate))
+        return Fail(problem, "unusable channel count or rate");
+    const ogg_int64_t frames = ov_pcm_total(&ogg->file, -1);
+    if (frames < 0) return Fail(problem, "damaged Ogg Vorbis data");
+    if (uint64_t(frames) * uint64_t(info->channels) > kMaxDecodedSamples) return Fail(problem, "sound too long");
+    *sound = SoundSamples();
+    sound->channels_ = info->channels;
+    sound->rate_ = static_cast<int>(info->rate);
+    sound->frames_ = static_cast<size_t>(frames);
+    ogg->Close();
+    sound->ogg_ = std::move(ogg);
+    return true;
+}
+
+bool OpenSoundBytes(std::vector<uint8_t> bytes, bool isMp3, SoundSamples* sound, std::string* problem) {
+    const bool isOgg = !isMp3 && bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    if (isOgg) return OpenOggVorbis(std::move(bytes), sound, problem);
+    DecodedSound decoded;
+    if (isMp3) {
+        if (!DecodeMp3(bytes.data(), bytes.size(), &decoded, problem)) return false;
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        if (!DecodeWav(bytes.data(), bytes.size(), &decoded, problem)) return false;
+    } else {
+        return Fail(problem, "neither Ogg Vorbis nor WAV");
+    }
+    *sound = SoundSamples(std::move(decoded.samples), decoded.channels, decoded.rate);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -50,12 +51,13 @@ void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& 
     AddConverted(stream.converter, stream.gain, out, frames, scratch);
 }
 
-// The sound converted up to frame `end`; false when the converter failed, which ends the
-// sound where the conversion got to.
+// The sound converted up to frame `end`; false when the converter failed or the sound's data
+// turned out damaged as it was decoded, which ends the sound where the conversion got to.
 bool ConvertSoundUpTo(MixerSound& sound, size_t end) {
     if (sound.pcm.size() / 2 >= end) return true;
     std::string problem;
     if (sound.conversion.ConvertUpTo(end, &sound.pcm, &problem)) return true;
+    std::fprintf(stderr, "tolv: a sound ends early: %s\n", problem.c_str());
     sound.frames = sound.pcm.size() / 2;
     return false;
 }

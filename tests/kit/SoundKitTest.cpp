@@ -3,7 +3,10 @@
 // the PCM feed.
 #include <gtest/gtest.h>
 
+#include <vorbis/vorbisfile.h>
+
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "kit/KitHeadless.h"
@@ -49,11 +52,81 @@ TEST_F(SoundKit, WavAndOggDecodeToTheirSamples) {
     EXPECT_EQ(sound.samples, stereo);
     EXPECT_EQ(sound.channels, 2);
 
-    const std::vector<uint8_t> ogg = ToneOgg(440, 500, 22050, 2);
-    ASSERT_TRUE(DecodeOggVorbis(ogg.data(), ogg.size(), &sound, &problem)) << problem;
-    EXPECT_EQ(sound.rate, 22050);
-    EXPECT_EQ(sound.channels, 2);
-    EXPECT_NEAR(double(sound.samples.size()) / 2, 22050 / 2, 64);
+    SoundSamples ogg;
+    ASSERT_TRUE(OpenSoundBytes(ToneOgg(440, 500, 22050, 2), false, &ogg, &problem)) << problem;
+    EXPECT_EQ(ogg.Rate(), 22050);
+    EXPECT_EQ(ogg.Channels(), 2);
+    EXPECT_NEAR(double(ogg.Frames()), 22050 / 2, 64);
+}
+
+// The samples of an Ogg Vorbis file decoded whole by libvorbisfile, read to its end.
+std::vector<int16_t> DecodeOggWhole(std::vector<uint8_t> ogg) {
+    std::vector<int16_t> samples;
+    FILE* file = fmemopen(ogg.data(), ogg.size(), "rb");
+    OggVorbis_File vorbis;
+    if (file == nullptr || ov_open(file, &vorbis, nullptr, 0) != 0) {
+        ADD_FAILURE() << "the test's Ogg stream does not open";
+        return samples;
+    }
+    char buffer[4096];
+    int section = 0;
+    for (long got; (got = ov_read(&vorbis, buffer, sizeof buffer, 0, 2, 1, &section)) != 0;) {
+        if (got < 0) continue;
+        const auto* from = reinterpret_cast<const int16_t*>(buffer);
+        samples.insert(samples.end(), from, from + got / 2);
+    }
+    ov_clear(&vorbis);
+    return samples;
+}
+
+TEST_F(SoundKit, AnOggSoundDecodedAsItPlaysMixesTheSamplesOfItsWholeDecoding) {
+    struct Case {
+        int rate;
+        int channels;
+        int milliseconds;
+    };
+    for (const Case c : {Case{22050, 1, 1300}, Case{44100, 2, 700}, Case{kRate, 2, 400}}) {
+        SCOPED_TRACE(c.rate);
+        const std::vector<uint8_t> ogg = ToneOgg(440, c.milliseconds, c.rate, c.channels);
+        std::vector<int16_t> decoded = DecodeOggWhole(ogg);
+        const size_t frames = decoded.size() / size_t(c.channels);
+        SoundConversion conversion;
+        std::vector<int16_t> whole;
+        std::string problem;
+        ASSERT_TRUE(conversion.Open(SoundSamples(std::move(decoded), c.channels, c.rate), c.rate, kRate, &problem))
+            << problem;
+        ASSERT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
+        const int sound = Load(ogg);
+        ASSERT_GE(sound, 0);
+        EXPECT_EQ(GetSoundLengthMs(sound), std::lround(frames * 1000.0 / c.rate));
+        ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
+        for (const int step : {1, 16, 17, 250, 3, 16, 900, 16, 281, 500})
+            HeadlessAdvanceClock(step);
+        const std::vector<float> mix = HeadlessTakeAudio();
+        ASSERT_GE(mix.size(), whole.size() + 2);
+        for (size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ(mix[i], whole[i] * (1.0f / 32768.0f)) << "sample " << i;
+        EXPECT_EQ(mix[whole.size()], 0.0f) << "the sound ends where its whole decoding ends";
+        EXPECT_EQ(IsSoundPlaying(sound), 0);
+        EXPECT_EQ(DeleteSoundHandle(sound), 0);
+    }
+}
+
+TEST_F(SoundKit, AnOggSoundDamagedAfterItsHeadersPlaysWhatDecodesAndEnds) {
+    std::vector<uint8_t> ogg = ToneOgg(440, 8000, 44100, 2);
+    // Bytes in the middle of the audio pages overwritten: the pages there fail their checksums,
+    // and the sound holds fewer samples than its last page announces.
+    std::fill_n(ogg.begin() + std::ptrdiff_t(ogg.size() / 2), 2000, uint8_t{0xA5});
+    const int sound = Load(ogg);
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(GetSoundLengthMs(sound), 8000);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);
+    for (int ms = 0; ms < 8500; ms += 500)
+        HeadlessAdvanceClock(500);
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    const std::vector<float> mix = HeadlessTakeAudio();
+    EXPECT_GT(MixRms(mix, 0, kRate), 0.1) << "the start plays";
+    EXPECT_LT(MixRms(mix, kRate * 8, kRate / 4), 1e-6) << "nothing plays past the end";
 }
 
 TEST_F(SoundKit, DamagedSoundsAreRefused) {
@@ -111,7 +184,7 @@ TEST_F(SoundKit, ASoundConvertedAsItPlaysMixesTheSamplesOfItsWholeConversion) {
     SoundConversion conversion;
     std::vector<int16_t> whole;
     std::string problem;
-    ASSERT_TRUE(conversion.Open(tone, 1, 22050, kRate, &problem)) << problem;
+    ASSERT_TRUE(conversion.Open(SoundSamples(tone, 1, 22050), 22050, kRate, &problem)) << problem;
     ASSERT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
     const int sound = Load(EncodeWav16(tone, 1, 22050));
     ASSERT_EQ(PlaySoundHandle(sound, kPlayOnce, 1), 0);

@@ -20,6 +20,8 @@ class SharedPixels {
     explicit SharedPixels(size_t bytes) : bytes_(std::make_shared<Block>(bytes)) {}
 
     const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
+    // Whether another image or graph holds the same bytes.
+    bool Shared() const { return bytes_.use_count() > 1; }
     size_t size() const { return bytes_ ? bytes_->size : 0; }
     // The bytes to write into, copied first when they are shared; nullptr when the copy
     // cannot be made.

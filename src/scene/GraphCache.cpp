@@ -167,6 +167,16 @@ template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Lo
 
 } // namespace
 
+void FlushScenePictures() {
+    PictureCache& cache = gPictureCache;
+    for (int i = cache.count - 1; i >= 0; --i) {
+        const PictureCacheEntry& entry = cache.entries[i];
+        // A toned picture is never found again, so keeping it would save no decoding.
+        const bool shown = entry.name != kTonedPictureName && SoftImageBytesShared(entry.soft);
+        if (!IsScreenPicture(entry) && !shown) Evict(cache, i);
+    }
+}
+
 int LoadCachedPicture(const std::string& name, int* width, int* height) {
     PictureCache& cache = gPictureCache;
     int tone = gVarS[ColourTone];

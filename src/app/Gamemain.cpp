@@ -270,7 +270,7 @@ void ResetModes() {
 }
 
 void ReleaseSceneResources(int /*mode*/) {
-    FlushScenePictures();
+    FlushPicturesNotShown();
     StopLoopVoices();
 }
 

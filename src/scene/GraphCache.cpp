@@ -167,13 +167,12 @@ template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Lo
 
 } // namespace
 
-void FlushScenePictures() {
+void FlushPicturesNotShown() {
     PictureCache& cache = gPictureCache;
     for (int i = cache.count - 1; i >= 0; --i) {
         const PictureCacheEntry& entry = cache.entries[i];
         // A toned picture is never found again, so keeping it would save no decoding.
-        const bool shown = entry.name != kTonedPictureName && SoftImageBytesShared(entry.soft);
-        if (!IsScreenPicture(entry) && !shown) Evict(cache, i);
+        if (entry.name == kTonedPictureName || !SoftImageBytesShared(entry.soft)) Evict(cache, i);
     }
 }
 

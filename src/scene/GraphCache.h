@@ -40,12 +40,10 @@ extern PictureCache gPictureCache;
 // A 1 x 1 graph that the compositor draws first in every frame to learn whether drawing works.
 extern int gProbeGraph;
 
-// Lets go of the scene's pictures and keeps the screens': the end of a scene is no reason to
-// decode a screen's pictures again when it next opens, and they stay within the budget. A scene
-// picture whose bytes a graph still holds stays too: letting it go would free nothing, and the
-// graph rebuild after the flush would only decode it again (a toned picture goes, as it is
-// never found again).
-void FlushScenePictures();
+// Lets go of every picture but those whose bytes a graph or an open screen still holds: letting
+// those go would free nothing, and the graph rebuild after the flush would only decode them
+// again (a toned picture goes, as it is never found again).
+void FlushPicturesNotShown();
 
 // The soft image of a picture, with its size; the cache keeps owning it. The name is used as
 // it is (callers upper-case it). A change of the colour tone or the negative flushes the

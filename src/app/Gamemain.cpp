@@ -270,8 +270,7 @@ void ResetModes() {
 }
 
 void ReleaseSceneResources(int /*mode*/) {
-    // An empty name flushes every picture cache.
-    LoadCachedPicture("", nullptr, nullptr);
+    FlushPicturesNotShown();
     StopLoopVoices();
 }
 

@@ -17,7 +17,8 @@ int RunBlockingFrame();
 void RenderFrame();
 // Closes every open screen and clears the scene to an empty adventure in wait state 0.
 void ResetScene();
-// Flushes every picture cache and stops the loop voices; 0 is the only mode in use.
+// Flushes the pictures that nothing shows from the picture cache (FlushPicturesNotShown) and
+// stops the loop voices; 0 is the only mode in use.
 void ReleaseSceneResources(int mode);
 
 // 0 window, 1 full screen, 2 maximised full-screen window. 0 when the mode is in force (or

@@ -99,6 +99,11 @@ bool SoftImageIsOpaque(int soft) {
     return image->format == SoftImageFormat::XRGB8 || image->pixels.AllAlphaOpaque();
 }
 
+bool SoftImageBytesShared(int soft) {
+    const SoftImage* image = SoftImages().Get(soft);
+    return image && image->pixels.Shared();
+}
+
 SharedPixels ShareSoftImagePixels(int soft) {
     SoftImage* image = SoftImages().Get(soft);
     return image ? image->pixels : SharedPixels{};

@@ -29,6 +29,9 @@ uint8_t* GetSoftImagePixels(int soft);
 // True when every pixel is opaque: an XRGB8 image, or an ARGB8 one whose alpha bytes are all
 // 255 (worked out once until the image is next written). False for a mask or a dead handle.
 bool SoftImageIsOpaque(int soft);
+// True when a graph or another image still holds the image's bytes, so that letting the image
+// go would free none of them. False for a dead handle.
+bool SoftImageBytesShared(int soft);
 // The first row, to read only: shared bytes are never copied for it. nullptr for a dead handle.
 const uint8_t* ReadSoftImagePixels(int soft);
 // Copies w x h pixels from (sx, sy) of src to (dx, dy) of dst, converting the format and

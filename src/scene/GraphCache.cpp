@@ -169,6 +169,15 @@ template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Lo
 
 } // namespace
 
+void FlushPicturesNotShown() {
+    PictureCache& cache = gPictureCache;
+    for (int i = cache.count - 1; i >= 0; --i) {
+        const PictureCacheEntry& entry = cache.entries[i];
+        // A toned picture is never found again, so keeping it would save no decoding.
+        if (entry.name == kTonedPictureName || !SoftImageBytesShared(entry.soft)) Evict(cache, i);
+    }
+}
+
 int LoadCachedPicture(const std::string& name, int* width, int* height) {
     PictureCache& cache = gPictureCache;
     int tone = gVarS[ColourTone];

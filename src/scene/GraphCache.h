@@ -45,6 +45,11 @@ extern PictureCache gPictureCache;
 // A 1 x 1 graph that the compositor draws first in every frame to learn whether drawing works.
 extern int gProbeGraph;
 
+// Lets go of every picture but those whose bytes a graph or an open screen still holds: letting
+// those go would free nothing, and the graph rebuild after the flush would only decode them
+// again (a toned picture goes, as it is never found again).
+void FlushPicturesNotShown();
+
 // The soft image of a picture, with its size; the cache keeps owning it. The name is used as
 // it is (callers upper-case it). A change of the colour tone or the negative flushes the
 // cache first; pictures loaded under a tone or the negative are toned or inverted and never

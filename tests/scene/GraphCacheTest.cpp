@@ -253,6 +253,41 @@ TEST_F(PictureCacheTest, AScreenPictureNoStoreHasIsAskedForOnceUntilAFlush) {
     DeleteSoftImageHandle(found);
 }
 
+// The end of a scene lets go of the pictures that nothing shows and keeps those a graph or an
+// open screen still holds, which the rebuild after the flush finds again; a start-up's flush (an
+// empty name) still empties everything.
+TEST_F(PictureCacheTest, TheScenesFlushKeepsWhatIsShown) {
+    OpenPictures({FlatPicture("BG", 64, 64, 0xFF000000), FlatPicture("MENU", 32, 32, 0xFF808080),
+                  FlatPicture("BG2", 64, 64, 0xFF404040), FlatPicture("SHOWN", 32, 32, 0xFF202020)});
+    const int scene = Load("BG");
+    const int menu = LoadCachedScreenPicture("MENU");
+    Load("BG2");
+    const int shown = Load("SHOWN");
+    const int graph = MakeGraphFromSoftImage(shown);
+    ASSERT_GE(graph, 0);
+    FlushPicturesNotShown();
+    EXPECT_FALSE(Alive(scene));
+    ASSERT_EQ(gPictureCache.count, 2);
+    EXPECT_EQ(gPictureCache.usedKb, 8) << "the open screen's 32 x 32 picture and the shown one";
+    EXPECT_EQ(Load("SHOWN"), shown) << "found, not decoded again";
+    const int again = LoadCachedScreenPicture("MENU");
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(gPictureCache.count, 2) << "found, not decoded again";
+    EXPECT_EQ(FirstPixel(again), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}));
+    EXPECT_NE(Load("BG"), -1);
+    EXPECT_EQ(gPictureCache.count, 3) << "the ring goes on after the flush";
+
+    DeleteSoftImageHandle(menu);
+    DeleteSoftImageHandle(again);
+    DeleteGraphHandle(graph);
+    FlushPicturesNotShown();
+    EXPECT_FALSE(Alive(shown)) << "no graph holds it any longer";
+    EXPECT_EQ(gPictureCache.count, 0);
+    Load("SHOWN");
+    Load("");
+    EXPECT_EQ(gPictureCache.count, 0);
+}
+
 TEST_F(PictureCacheTest, RecreatingGraphsKeepsTheCachedPictures) {
     OpenPictures({FlatPicture("HERE", 2, 2, 0xFF000000)});
     int soft = Load("HERE");

@@ -20,8 +20,6 @@ class SharedPixels {
     explicit SharedPixels(size_t bytes) : bytes_(std::make_shared<Block>(bytes)) {}
 
     const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
-    // Whether another image or graph holds the same bytes.
-    bool Shared() const { return bytes_.use_count() > 1; }
     size_t size() const { return bytes_ ? bytes_->size : 0; }
     // Someone else holds the same bytes, so a write access would not write into these.
     bool Shared() const { return bytes_.use_count() > 1; }

@@ -167,6 +167,14 @@ template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Lo
     return soft;
 }
 
+std::string ScreenPictureKey(const std::string& name) {
+    return kScreenPictureMark + SjisUpper(name);
+}
+
+std::string MadeScreenPictureKey(const std::string& name, const std::string& form) {
+    return ScreenPictureKey(name) + kScreenPictureMark + form;
+}
+
 } // namespace
 
 void FlushPicturesNotShown() {
@@ -226,7 +234,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
 }
 
 int LoadCachedScreenPicture(const std::string& name) {
-    const std::string key = kScreenPictureMark + SjisUpper(name);
+    const std::string key = ScreenPictureKey(name);
     std::unordered_set<std::string>& missing = gPictureCache.missingScreenPictures;
     if (missing.count(key) != 0) return -1;
     const int soft = FindOrStoreScreenPicture(key, [&name] { return LoadOptionalImage(name); });
@@ -239,7 +247,7 @@ int LoadCachedScreenPicture(const std::string& name) {
 
 int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
                                 const std::function<int(int picture)>& make) {
-    const std::string key = kScreenPictureMark + SjisUpper(name) + kScreenPictureMark + form;
+    const std::string key = MadeScreenPictureKey(name, form);
     const int soft = FindOrStoreScreenPicture(key, [&name, &make] {
         const int picture = LoadCachedScreenPicture(name);
         const int made = picture == -1 ? -1 : make(picture);
@@ -247,6 +255,25 @@ int LoadCachedScreenPictureMade(const std::string& name, const std::string& form
         return made;
     });
     return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
+}
+
+void ForgetCachedScreenPicture(const std::string& name) {
+    PictureCache& cache = gPictureCache;
+    if (const PictureCacheEntry* found = Find(cache, ScreenPictureKey(name)))
+        Evict(cache, static_cast<int>(found - cache.entries));
+}
+
+int KeepCachedScreenPictureMade(const std::string& name, const std::string& form, int made) {
+    ForgetCachedScreenPicture(name);
+    if (made == -1) return -1;
+    const int kept = FindOrStoreScreenPicture(MadeScreenPictureKey(name, form), [made] { return made; });
+    if (kept != made) DeleteSoftImageHandle(made);
+    return DuplicateSoftImage(kept, GetSoftImageFormat(kept));
+}
+
+int FindCachedScreenPictureMade(const std::string& name, const std::string& form) {
+    const PictureCacheEntry* found = Find(gPictureCache, MadeScreenPictureKey(name, form));
+    return found ? DuplicateSoftImage(found->soft, GetSoftImageFormat(found->soft)) : -1;
 }
 
 void RecreateSceneGraphs(int rebuildLayers) {

@@ -68,6 +68,13 @@ int LoadCachedScreenPicture(const std::string& name);
 // reads besides the picture, so that a screen makes each form once.
 int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
                                 const std::function<int(int picture)>& make);
+// For a screen that draws only what it makes of a picture and makes it once, in the picture's
+// own bytes: the cache lets go of the picture (a soft image the caller holds keeps its bytes,
+// now alone, so writing them copies nothing), then keeps made under the name and the form.
+// Find returns a new soft image sharing the kept bytes, or -1 when none is kept.
+void ForgetCachedScreenPicture(const std::string& name);
+int KeepCachedScreenPictureMade(const std::string& name, const std::string& form, int made);
+int FindCachedScreenPictureMade(const std::string& name, const std::string& form);
 
 // Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
 // in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -112,6 +113,27 @@ int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int 
     ForEachRow(d, s, area, [sourceAlpha](uint8_t* dr, const uint8_t* sr, int64_t n) {
         BlendRow(dr, sr, n, sourceAlpha);
     });
+    return 0;
+}
+
+int AlphaBlendSoftImageOverColor(int dst, int src, uint32_t colour) {
+    Target32 d;
+    Source32 s;
+    if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
+    Area area{0, 0, 0, 0, s.width, s.height};
+    const bool blended = ClipArea(d, s, &area);
+    // In place, each source row is set aside before the fill writes over it.
+    std::vector<uint8_t> sourceRow(d.pixels == s.pixels ? static_cast<size_t>(area.w) * 4 : 0);
+    for (int64_t row = 0; row < d.height; ++row) {
+        uint8_t* target = d.pixels + row * d.width * 4;
+        const uint8_t* source = s.pixels + row * s.width * 4;
+        if (blended && row < area.h && !sourceRow.empty()) {
+            std::copy_n(source, sourceRow.size(), sourceRow.data());
+            source = sourceRow.data();
+        }
+        std::fill_n(reinterpret_cast<uint32_t*>(target), d.width, colour);
+        if (blended && row < area.h) BlendRow(target, source, area.w, s.hasAlpha);
+    }
     return 0;
 }
 

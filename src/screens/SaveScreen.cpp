@@ -44,31 +44,39 @@ void MakeGraph(SaveScreenPicture& picture) {
 }
 
 // An opaque picture over a game area of opaque pixels, as composing it over the capture gives
-// it: the blend's own rounding, alpha 255.
+// it: the blend's own rounding, alpha 255. A picture of the game area's size becomes it in its
+// own bytes; a larger one is cut to the game area.
 int ComposeOverOpaqueGameArea(int picture) {
+    int width = 0, height = 0;
+    GetSoftImageDimensions(picture, &width, &height);
+    if (width == gScreenSize.width && height == gScreenSize.height) {
+        AlphaBlendSoftImageOverColor(picture, picture, 0xFF000000u);
+        return picture;
+    }
     const int composed =
         CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
-    if (composed == -1) return -1;
-    FillSoftImageColor(composed, 0, 0, gScreenSize.width, gScreenSize.height, 0xFF000000u);
-    AlphaBlendSoftImageClipped(composed, 0, 0, picture);
+    if (composed != -1) AlphaBlendSoftImageOverColor(composed, picture, 0xFF000000u);
+    DeleteSoftImageHandle(picture);
     return composed;
 }
 
 // The picture over a copy of the captured game, so that its transparent parts show the game.
 // An opaque picture that covers the game area hides the capture, so its composition is the
-// same at every opening and the picture cache keeps it.
-int ComposeOverCapture(int soft, const char* name) {
-    if (soft == -1 || gScreenCapture == -1) return soft;
+// same at every opening: the picture cache keeps it in place of the picture, which the screen
+// never draws as it is.
+int LoadOverCapture(const char* name) {
+    if (gScreenCapture == -1) return LoadCachedScreenPicture(name);
+    const std::string form =
+        "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
+    const int kept = FindCachedScreenPictureMade(name, form);
+    if (kept != -1) return kept;
+    const int soft = LoadCachedScreenPicture(name);
+    if (soft == -1) return -1;
     int width = 0, height = 0;
     GetSoftImageDimensions(soft, &width, &height);
     if (SoftImageIsOpaque(soft) && width >= gScreenSize.width && height >= gScreenSize.height) {
-        const std::string form =
-            "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
-        const int kept = LoadCachedScreenPictureMade(name, form, ComposeOverOpaqueGameArea);
-        if (kept != -1) {
-            DeleteSoftImageHandle(soft);
-            return kept;
-        }
+        ForgetCachedScreenPicture(name);
+        return KeepCachedScreenPictureMade(name, form, ComposeOverOpaqueGameArea(soft));
     }
     int composed = DuplicateSoftImage(gScreenCapture, SoftImageFormat::ARGB8);
     if (composed == -1) return soft;
@@ -90,14 +98,10 @@ void LoadModePictures(int mode, bool overCapture) {
     FreePicture(gSaveScreen.hover);
     const char* const baseName = save ? "sys_sv1" : "sys_ld1";
     const char* const onName = save ? "sys_sv2" : "sys_ld2";
-    gSaveScreen.base.soft = LoadCachedScreenPicture(baseName);
-    gSaveScreen.on.soft = LoadCachedScreenPicture(onName);
+    gSaveScreen.base.soft = overCapture ? LoadOverCapture(baseName) : LoadCachedScreenPicture(baseName);
+    gSaveScreen.on.soft = overCapture ? LoadOverCapture(onName) : LoadCachedScreenPicture(onName);
     gSaveScreen.hover.soft = LoadCachedScreenPicture(save ? "sys_sv_on" : "sys_ld_on");
     gSaveScreen.hoverMissing = gSaveScreen.hover.soft == -1;
-    if (overCapture) {
-        gSaveScreen.base.soft = ComposeOverCapture(gSaveScreen.base.soft, baseName);
-        gSaveScreen.on.soft = ComposeOverCapture(gSaveScreen.on.soft, onName);
-    }
     for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
 }
 

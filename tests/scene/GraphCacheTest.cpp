@@ -240,6 +240,39 @@ TEST_F(PictureCacheTest, ScreenPicturesAreKeptUntonedAndApartFromTheScene) {
     EXPECT_EQ(FirstPixel(Load("SYS_BASE")), (std::array<uint8_t, 4>{64, 64, 64, 0xFF}));
 }
 
+// A screen that draws only what it makes of a picture writes the picture's own bytes: once the
+// cache lets go of it, a write copies nothing, and what the screen made is found again under
+// the name and the form (not under another form) while the picture itself is not kept.
+TEST_F(PictureCacheTest, AScreenPictureMadeInItsOwnBytesIsKeptInItsPlace) {
+    OpenPictures({FlatPicture("SYS_BASE", 2, 2, 0xFF808080)});
+    EXPECT_EQ(FindCachedScreenPictureMade("SYS_BASE", "dark"), -1);
+    const int picture = LoadCachedScreenPicture("SYS_BASE");
+    ASSERT_GE(picture, 0);
+    const int held = gPictureCache.count;
+    ForgetCachedScreenPicture("sys_base");
+    EXPECT_EQ(gPictureCache.count, held - 1);
+    EXPECT_FALSE(SoftImageBytesShared(picture)) << "the screen holds the bytes alone";
+    const uint8_t* bytes = ReadSoftImagePixels(picture);
+    GetSoftImagePixels(picture)[0] = 7;
+    EXPECT_EQ(ReadSoftImagePixels(picture), bytes) << "written in place";
+
+    const int kept = KeepCachedScreenPictureMade("SYS_BASE", "dark", picture);
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(gPictureCache.count, held);
+    const int found = FindCachedScreenPictureMade("sys_base", "dark");
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(ReadSoftImagePixels(found), bytes) << "the made picture's bytes, kept once";
+    EXPECT_EQ(FirstPixel(found), (std::array<uint8_t, 4>{7, 0x80, 0x80, 0xFF}));
+    EXPECT_EQ(FindCachedScreenPictureMade("SYS_BASE", "light"), -1);
+    EXPECT_EQ(KeepCachedScreenPictureMade("SYS_BASE", "dark", -1), -1);
+    for (int soft : {kept, found})
+        DeleteSoftImageHandle(soft);
+    const int again = LoadCachedScreenPicture("SYS_BASE");
+    EXPECT_EQ(FirstPixel(again), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}))
+        << "the picture itself is decoded again when asked for";
+    DeleteSoftImageHandle(again);
+}
+
 // The stores do not change while a game runs: a screen picture that none has is asked for once,
 // not at every opening of its screen, until the cache is flushed.
 TEST_F(PictureCacheTest, AScreenPictureNoStoreHasIsAskedForOnceUntilAFlush) {

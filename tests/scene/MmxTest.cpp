@@ -69,6 +69,38 @@ TEST(Mmx, WideRowsFollowTheFormulaAtEveryAlpha) {
     }
 }
 
+// The one pass over an unread destination gives the bytes of a fill and then a blend, whether
+// the source is larger than the destination, smaller on either side, opaque or not.
+TEST(Mmx, BlendOverColourMatchesFillThenBlend) {
+    auto over = [](int x, int y) {
+        return Pixel{uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t(200 - x), uint8_t(x * 9 + y * 37)};
+    };
+    const uint32_t colour = 0xFF102030u;
+    struct Case {
+        int srcWidth, srcHeight;
+        SoftImageFormat format;
+    };
+    const Case cases[] = {{41, 9, SoftImageFormat::ARGB8},
+                          {41, 9, SoftImageFormat::XRGB8},
+                          {30, 5, SoftImageFormat::ARGB8},
+                          {50, 3, SoftImageFormat::ARGB8},
+                          {3, 20, SoftImageFormat::XRGB8}};
+    for (const Case& c : cases) {
+        const int src = MakeSoftImage(c.srcWidth, c.srcHeight, over, c.format);
+        const int want = MakeFilledSoftImage(37, 7, {0, 0, 0, 0});
+        FillSoftImageColor(want, 0, 0, 37, 7, colour);
+        AlphaBlendSoftImageClipped(want, 0, 0, src);
+        const int got = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, 37, 7);
+        ASSERT_EQ(AlphaBlendSoftImageOverColor(got, src, colour), 0);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(PixelAt(got, x, y), PixelAt(want, x, y)) << c.srcWidth << "x" << c.srcHeight << " at " << x
+                                                                   << "," << y;
+        for (int h : {src, want, got})
+            DeleteSoftImageHandle(h);
+    }
+}
+
 TEST(Mmx, ClipsAtEveryEdge) {
     struct Case {
         int x, y;
@@ -125,6 +157,7 @@ TEST(Mmx, DeadHandlesReportOne) {
     for (auto [dst, src] :
          {std::pair{-1, image}, std::pair{image, -1}, std::pair{freed, image}, std::pair{image, mask}}) {
         EXPECT_EQ(AlphaBlendSoftImageClipped(dst, 0, 0, src), 1);
+        EXPECT_EQ(AlphaBlendSoftImageOverColor(dst, src, 0xFF000000u), 1);
         EXPECT_EQ(CopySoftImageGreyscale(dst, 0, 0, 0, src), 1);
     }
     EXPECT_EQ(PixelAt(image, 1, 1), (Pixel{1, 1, 1, 1}));

@@ -84,10 +84,35 @@ struct Sse2 {
 };
 #endif
 
+// The rule's d + (s - d) x a / 255 truncated toward zero for every byte at one a below 255,
+// with the bytes kept as bytes: that is d plus or minus floor(|s - d| x a / 255), and for a
+// byte x that quotient is the high half of x times factor = ceil(a x 65536 / 255) (the error
+// of the rounded-up factor stays below 1/255 over x up to 255, so it never reaches the next
+// whole number). s carries alpha 255, as the frame's alpha moves toward it.
+template <typename Ops> inline typename Ops::V StepTowardTexels(typename Ops::V s, typename Ops::V old,
+                                                                typename Ops::V factor) {
+    using V = typename Ops::V;
+    const V lowBytes = Ops::Splat16(0x00FF);
+    const V up = Ops::SubSaturated8(s, old);
+    const V down = Ops::SubSaturated8(old, s);
+    const V distance = Ops::Or(up, down);
+    const V low = Ops::MulHigh16(Ops::And(distance, lowBytes), factor);
+    const V high = Ops::MulHigh16(Ops::ShiftRight16By8(distance), factor);
+    const V step = Ops::Or(low, Ops::ShiftLeft16By8(high));
+    const V rising = Ops::Equal8(down, Ops::Zero());
+    return Ops::Sub8(Ops::Add8(old, Ops::And(step, rising)), Ops::AndNot(rising, step));
+}
+
+inline uint16_t StepFactor(uint16_t a) {
+    return static_cast<uint16_t>((uint32_t{a} * 65536 + 254) / 255);
+}
+
 // The whole vectors of the span by the rule, built for each kind of rule so that the loop
 // holds no test of it; returns how many pixels it did. A vector of transparent texels is
 // skipped and, under a plain rule, one of opaque texels copied: the rule leaves those pixels
-// as they are or sets them to the texel, so the bytes are the same.
+// as they are or sets them to the texel, so the bytes are the same. A vector whose texels
+// share one alpha (the body of a translucent window) has one a for all its bytes, so it takes
+// the byte-lane step, which gives the same bytes with less work.
 template <typename Ops, bool kUseAlpha, bool kBright, bool kPlain>
 inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
     using V = typename Ops::V;
@@ -110,6 +135,9 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
         const V sum = Ops::Add16(Ops::Mul16(d, Ops::Sub16(full, a)), Ops::Mul16(s, a));
         return Ops::Div255(Ops::Add16(sum, Ops::And(Ops::Greater16(d, s), roundTowardDst)));
     };
+    // The alpha of the last vector that shared one, and its step factor; 0 is skipped first.
+    uint8_t sharedAlpha = 0;
+    V sharedFactor = zero;
     int i = 0;
     for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
         uint8_t* d = dst + static_cast<size_t>(i) * 4;
@@ -121,6 +149,18 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
                 Ops::Store(d, s);
                 continue;
             }
+            if constexpr (!kBright) {
+                const uint8_t texelAlpha = texels[static_cast<size_t>(i) * 4 + 3];
+                if (Ops::Same(alpha, Ops::Splat32(uint32_t{texelAlpha} << 24))) {
+                    if (texelAlpha != sharedAlpha) {
+                        sharedAlpha = texelAlpha;
+                        sharedFactor = Ops::Splat16(
+                            StepFactor(Div255(static_cast<uint16_t>(texelAlpha * rule.opacity))));
+                    }
+                    Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
+                    continue;
+                }
+            }
         }
         const V old = Ops::Load(d);
         Ops::Store(d, Ops::Narrow(blend(Ops::WidenLow(s), Ops::WidenLow(old)),
@@ -129,31 +169,18 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
     return i;
 }
 
-// Opaque texels at one opacity a below 255 with their colours as they are (a cross-fade's
-// old scene): the rule's d + (s - d) x a / 255 truncated toward zero is d plus or minus
-// floor(|s - d| x a / 255), and for a byte x that quotient is the high half of x times
-// ceil(a x 65536 / 255) (the error of the rounded-up factor stays below 1/255 over x up to
-// 255, so it never reaches the next whole number). The bytes stay bytes but for one multiply.
+// Opaque texels at one opacity below 255 with their colours as they are (a cross-fade's old
+// scene): one a for every byte, so every vector takes the byte-lane step.
 template <typename Ops>
 inline int BlendVectorsAtOpacity(uint8_t* dst, const uint8_t* texels, int count, const PixelRule& rule) {
     using V = typename Ops::V;
-    const V zero = Ops::Zero();
     const V alphaBytes = Ops::Splat32(0xFF000000u);
-    const V lowBytes = Ops::Splat16(0x00FF);
-    const V factor = Ops::Splat16(static_cast<uint16_t>((uint32_t{rule.opacity} * 65536 + 254) / 255));
+    const V factor = Ops::Splat16(StepFactor(rule.opacity));
     int i = 0;
     for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
         uint8_t* d = dst + static_cast<size_t>(i) * 4;
         const V s = Ops::Or(Ops::Load(texels + static_cast<size_t>(i) * 4), alphaBytes);
-        const V old = Ops::Load(d);
-        const V up = Ops::SubSaturated8(s, old);
-        const V down = Ops::SubSaturated8(old, s);
-        const V distance = Ops::Or(up, down);
-        const V low = Ops::MulHigh16(Ops::And(distance, lowBytes), factor);
-        const V high = Ops::MulHigh16(Ops::ShiftRight16By8(distance), factor);
-        const V step = Ops::Or(low, Ops::ShiftLeft16By8(high));
-        const V rising = Ops::Equal8(down, zero);
-        Ops::Store(d, Ops::Sub8(Ops::Add8(old, Ops::And(step, rising)), Ops::AndNot(rising, step)));
+        Ops::Store(d, StepTowardTexels<Ops>(s, Ops::Load(d), factor));
     }
     return i;
 }

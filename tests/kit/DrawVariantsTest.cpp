@@ -24,16 +24,20 @@ void BlendByRule(std::vector<uint8_t>& dst, const std::vector<uint8_t>& texels, 
     }
 }
 
-// Alpha in runs of 0, 255 and anything, of random lengths from 1 to 40 pixels.
+// Alpha in runs of 0, 255, one value held (a translucent window's body) and anything, of
+// random lengths from 1 to 40 pixels.
 std::vector<uint8_t> RandomTexels(std::mt19937& random, int count) {
     std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
     for (uint8_t& byte : texels)
         byte = static_cast<uint8_t>(random());
     for (int i = 0; i < count;) {
         const int run = 1 + static_cast<int>(random() % 40);
-        const int kind = static_cast<int>(random() % 3);
+        const int kind = static_cast<int>(random() % 4);
+        const uint8_t held = static_cast<uint8_t>(random());
         for (int k = i; k < std::min(count, i + run); ++k) {
-            if (kind < 2) texels[static_cast<size_t>(k) * 4 + 3] = kind == 0 ? 0 : 255;
+            uint8_t& alpha = texels[static_cast<size_t>(k) * 4 + 3];
+            if (kind < 2) alpha = kind == 0 ? 0 : 255;
+            if (kind == 2) alpha = held;
         }
         i += run;
     }

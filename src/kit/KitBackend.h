@@ -77,7 +77,8 @@ struct KitBackend {
     // Moves what happened since the last pump into GetKitInputState().
     void (*pumpEvents)();
     // Shows the buffer, or where buffer.shown says the window already shows it, only waits
-    // as long as a present would.
+    // as long as a present would. A buffer whose clear is pending shows black; its pixels are
+    // not made yet.
     int (*present)(const BackBuffer& buffer);
     // A monotonic millisecond count; the caller masks it.
     uint64_t (*milliseconds)();

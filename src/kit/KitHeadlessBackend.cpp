@@ -113,8 +113,11 @@ int Present(const BackBuffer& buffer) {
     run.shownCount++;
     run.frameWidth = buffer.width;
     run.frameHeight = buffer.height;
-    if (Config().keepShownFrames)
-        run.frame.assign(buffer.pixels.data(), buffer.pixels.data() + buffer.pixels.size());
+    if (Config().keepShownFrames) {
+        // The copy reads the pixels, which makes a pending clear.
+        const FramePixels& pixels = GetBackBuffer().pixels;
+        run.frame.assign(pixels.data(), pixels.data() + pixels.size());
+    }
     return 0;
 }
 

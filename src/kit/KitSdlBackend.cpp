@@ -36,6 +36,9 @@ struct SdlWindow {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // The texture does not hold the frame the window shows (a black frame was shown by a
+    // clear): the next upload is whole.
+    bool textureBehind = false;
     // The window menu's strip above the picture, and the strip height the window was sized for.
     SDL_Texture* stripTexture = nullptr;
     int stripTextureWidth = 0;
@@ -149,7 +152,7 @@ void WindowSizeForScale(const BackBuffer& buffer, int* width, int* height) {
 // The scaled picture with the menu strip above it.
 void RequestWindowSize() {
     SdlWindow& sdl = Window();
-    WindowSizeForScale(GetBackBuffer(), &sdl.requestedWidth, &sdl.requestedHeight);
+    WindowSizeForScale(PeekBackBuffer(), &sdl.requestedWidth, &sdl.requestedHeight);
     sdl.sizedStripHeight = MenuStripHeight();
     sdl.requestedHeight += sdl.sizedStripHeight;
 }
@@ -236,7 +239,7 @@ SDL_Rect PictureRect(const BackBuffer& buffer) {
 
 void MapPointerToBackBuffer() {
     const SdlWindow& sdl = Window();
-    const BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = PeekBackBuffer();
     const SDL_Rect picture = PictureRect(buffer);
     double densityX = 1.0, densityY = 1.0;
     OutputDensity(&densityX, &densityY);
@@ -294,7 +297,7 @@ int Initialize() {
     if (!StartVideo()) return -1;
     SdlWindow& sdl = Window();
     const KitWindowState& state = GetKitWindowState();
-    const BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = PeekBackBuffer();
     RequestWindowSize();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (state.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -360,7 +363,7 @@ bool IsPlayerResize(int width, int height) {
     const SdlWindow& sdl = Window();
     if (!GetKitWindowState().windowed) return false;
     int scaledWidth = 0, scaledHeight = 0;
-    WindowSizeForScale(GetBackBuffer(), &scaledWidth, &scaledHeight);
+    WindowSizeForScale(PeekBackBuffer(), &scaledWidth, &scaledHeight);
     if (width == scaledWidth && height == scaledHeight + sdl.sizedStripHeight) return false;
     int currentWidth = 0, currentHeight = 0;
     Sdl2().SDL_GetWindowSize(sdl.window, &currentWidth, &currentHeight);
@@ -626,13 +629,22 @@ int Present(const BackBuffer& buffer) {
         WaitForRefreshInterval(false);
         return 0;
     }
-    if ((!buffer.shown || fresh) && !UploadFrame(buffer, buffer.changedWhole || fresh)) return -1;
-    const bool areaOnly = !buffer.shown && !buffer.changedWhole && !fresh && !stripChanged && !settling;
+    // A frame still waiting for its clear is black, which the renderer's clear shows without
+    // the frame's bytes: the texture then lags behind the frame until a whole upload.
+    const bool black = buffer.clearPending;
+    if (black) {
+        sdl.textureBehind = true;
+    } else if (!buffer.shown || fresh || sdl.textureBehind) {
+        if (!UploadFrame(buffer, buffer.changedWhole || fresh || sdl.textureBehind)) return -1;
+        sdl.textureBehind = false;
+    }
+    const bool areaOnly =
+        !black && !buffer.shown && !buffer.changedWhole && !fresh && !stripChanged && !settling;
     if (!areaOnly || !PresentChangedArea(buffer)) {
         Sdl2().SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
         Sdl2().SDL_RenderClear(sdl.renderer);
         const SDL_Rect picture = PictureRect(buffer);
-        Sdl2().SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
+        if (!black) Sdl2().SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &picture);
         if (band > 0) DrawMenuStrip(band);
         Sdl2().SDL_RenderPresent(sdl.renderer);
     }
@@ -660,7 +672,7 @@ void ApplyScale() {
 
 int ApplyWindowMode() {
     SdlWindow& sdl = Window();
-    if (!GetKitWindowState().windowed) return EnterFullScreen(GetBackBuffer());
+    if (!GetKitWindowState().windowed) return EnterFullScreen(PeekBackBuffer());
     if (Sdl2().SDL_SetWindowFullscreen(sdl.window, 0) != 0) {
         ReportSdlError("cannot leave full screen");
         return -1;
@@ -683,7 +695,7 @@ void ApplyCursorVisible() {
 
 // A back-buffer point in window coordinates.
 SDL_Point WindowPointOf(int x, int y) {
-    const BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = PeekBackBuffer();
     const SDL_Rect picture = PictureRect(buffer);
     double densityX = 1.0, densityY = 1.0;
     OutputDensity(&densityX, &densityY);

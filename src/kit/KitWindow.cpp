@@ -159,7 +159,7 @@ double GetWindowScale() {
 
 void NoteUserWindowResize(int windowWidth, int windowHeight) {
     KitWindowState& state = GetKitWindowState();
-    const BackBuffer& buffer = GetBackBuffer();
+    const BackBuffer& buffer = PeekBackBuffer();
     if (!state.fit || windowWidth <= 0 || windowHeight <= 0) return;
     const double scale = std::min(static_cast<double>(windowWidth) / buffer.width,
                                   static_cast<double>(windowHeight) / buffer.height);
@@ -250,7 +250,9 @@ int ProcessWindowMessages() {
 
 int PresentFrame() {
     if (!IsKitRunning()) return -1;
-    BackBuffer& buffer = GetBackBuffer();
+    // A frame that waits for its clear is shown as black without making its bytes: the first
+    // frames of a game are often black, and the clear would fault in the whole frame.
+    BackBuffer& buffer = PeekBackBuffer();
     const int result = GetActiveKitBackend().present(buffer);
     if (result == 0) buffer.shown = true;
     AgePixelPool();

@@ -10,6 +10,7 @@
 #include "SdlWindowCapture.h"
 #include "kit/KitBackBuffer.h"
 #include "kit/KitBackend.h"
+#include "kit/KitDraw.h"
 #include "kit/KitInput.h"
 #include "kit/KitWindow.h"
 #include "support/RepeatUntil.h"
@@ -114,6 +115,30 @@ TEST_F(SdlWindow, ShowsTheBackBufferScaledAndLetterboxed) {
     });
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 100);
+}
+
+// A cleared frame is shown black before its pixels are made; the window's texture then lags
+// behind, so a redraw of a small area after it still shows the whole frame as it is.
+TEST_F(SdlWindow, AClearedFrameShowsBlackAndAnAreaDrawnAfterItShowsWithTheRest) {
+    DrawQuadrants();
+    PresentUntilShown(320, 240, {{{80, 60}, kQuadrants[0]}, {{240, 180}, kQuadrants[3]}});
+    ClearDrawTarget();
+    const Rgb black = {0, 0, 0};
+    PresentUntilShown(320, 240, {{{80, 60}, black}, {{240, 60}, black}, {{240, 180}, black}});
+    EXPECT_TRUE(PeekBackBuffer().clearPending) << "showing the cleared frame made its pixels";
+
+    BackBufferPatch patch;
+    patch.width = patch.height = 10;
+    patch.pixels.assign(10 * 10 * 4, 255);
+    BeginBackBufferPatch(patch);
+    EndBackBufferPatch();
+    const Rgb white = {255, 255, 255};
+    const WindowCapture shown =
+        PresentUntilShown(320, 240, {{{4, 4}, white}, {{80, 60}, black}, {{240, 180}, black}});
+    EXPECT_EQ(shown.At(4, 4), white);
+    EXPECT_EQ(shown.At(80, 60), black);
+    EXPECT_EQ(shown.At(240, 60), black);
+    EXPECT_EQ(shown.At(240, 180), black) << "the texture kept the frame shown before the clear";
 }
 
 // No display mode is 160 x 120, so the full screen is the desktop's, and the way back.

@@ -71,19 +71,52 @@ constexpr int kAreaHeightField = 9;
 constexpr int kTextOffsetXField = 10;
 constexpr int kTextOffsetYField = 11;
 
+struct TintColour {
+    bool on;
+    uint8_t blue;
+    uint8_t green;
+    uint8_t red;
+};
+
+TintColour TintInForce() {
+    return {gVarG[WindowTint] != 0, static_cast<uint8_t>(gVarG[WindowTintBlue]),
+            static_cast<uint8_t>(gVarG[WindowTintGreen]), static_cast<uint8_t>(gVarG[WindowTintRed])};
+}
+
+// The normal type's pictures are decoded when the window is first drawn or shown as a sample,
+// not when the type is set: a game's first frames seldom show the window. They take the tint
+// in force when the type was set.
+bool gNormalPicturesWaiting = false;
+TintColour gWaitingTint{};
+
 // Every pixel takes the tint colour; the picture keeps its shape through its alpha.
-void TintImage(int soft) {
+void TintImage(int soft, const TintColour& tint) {
     int width = 0, height = 0;
     uint8_t* pixels = GetSoftImagePixels(soft);
     if (pixels == nullptr || GetSoftImageDimensions(soft, &width, &height) != 0) return;
-    const auto blue = static_cast<uint8_t>(gVarG[WindowTintBlue]);
-    const auto green = static_cast<uint8_t>(gVarG[WindowTintGreen]);
-    const auto red = static_cast<uint8_t>(gVarG[WindowTintRed]);
     for (int64_t i = 0; i < int64_t{width} * height; ++i) {
-        pixels[4 * i] = blue;
-        pixels[4 * i + 1] = green;
-        pixels[4 * i + 2] = red;
+        pixels[4 * i] = tint.blue;
+        pixels[4 * i + 1] = tint.green;
+        pixels[4 * i + 2] = tint.red;
     }
+}
+
+void LoadWindowImage(const TintColour& tint) {
+    WindowPictures& p = gWindowPictures;
+    ReplaceSoft(p.window, LoadOptionalImage("sys_tw"));
+    if (tint.on) TintImage(p.window, tint);
+}
+
+void MakeWaitingNormalPictures() {
+    if (!gNormalPicturesWaiting) return;
+    gNormalPicturesWaiting = false;
+    WindowPictures& p = gWindowPictures;
+    LoadWindowImage(gWaitingTint);
+    ReplaceSoft(p.window2, LoadOptionalImage("sys_tw2"));
+    ReplaceSoft(p.windowFace, LoadOptionalImage("sys_tw_face"));
+    RemakeGraph(p.window2Graph, p.window2);
+    RemakeGraph(p.windowFaceGraph, p.windowFace);
+    RemakeGraph(p.windowGraph, p.window);
 }
 
 void LoadWindowParts() {
@@ -202,9 +235,9 @@ void DrawNamePlate(int x, int y, const FadeLevels& levels) {
 } // namespace
 
 void LoadMessageWindowImage(int remakeGraph) {
+    MakeWaitingNormalPictures();
     WindowPictures& p = gWindowPictures;
-    ReplaceSoft(p.window, LoadOptionalImage("sys_tw"));
-    if (gVarG[WindowTint] != 0) TintImage(p.window);
+    LoadWindowImage(TintInForce());
     if (remakeGraph != 0) RemakeGraph(p.windowGraph, p.window);
     MarkFrameChanged();
 }
@@ -241,7 +274,7 @@ void LoadMessageWindowParts() {
     LoadChoiceFrames();
     LoadQuickButtonPictures();
     RecreateWindowGraphs();
-    // The normal type loads the window's own pictures, once.
+    // The normal type applies again; its own pictures wait for the window's first draw.
     gVarS[SavedWindowType] = -1;
     SetMessageWindowType(kNormalWindow);
     EndMessagePage();
@@ -255,15 +288,14 @@ void SetMessageWindowType(int type) {
     FillLayout(type);
     WindowPictures& p = gWindowPictures;
     if (type == kNormalWindow) {
-        LoadMessageWindowImage(0);
-        ReplaceSoft(p.window2, LoadOptionalImage("sys_tw2"));
-        ReplaceSoft(p.windowFace, LoadOptionalImage("sys_tw_face"));
-        RemakeGraph(p.window2Graph, p.window2);
-        RemakeGraph(p.windowFaceGraph, p.windowFace);
+        gNormalPicturesWaiting = true;
+        gWaitingTint = TintInForce();
     } else if (type == kCustomPictureWindow) {
+        // The custom type keeps the normal type's upper pictures.
+        MakeWaitingNormalPictures();
         ReplaceSoft(p.window, LoadOptionalImage(gCustomWindowImageName));
+        RemakeGraph(p.windowGraph, p.window);
     }
-    if (type != kFullScreenTextWindow) RemakeGraph(p.windowGraph, p.window);
     MarkFrameChanged();
 }
 
@@ -277,6 +309,7 @@ void LoadBacklogBarPictures() {
 }
 
 int MessageWindowGraph() {
+    MakeWaitingNormalPictures();
     return gWindowPictures.windowGraph;
 }
 
@@ -306,6 +339,7 @@ void ResetMessageWindow() {
         FreeGraph(gBacklogBarGraphs[i]);
     }
     gBacklogBarLoaded = false;
+    gNormalPicturesWaiting = false;
     gClickWaitCellWidth = gClickWaitCellHeight = 0;
     gWindowAlpha = gWindowFadeStep = gWindowFadeTarget = gWindowFadeFrames = 0;
     ResetQuickButtons();
@@ -351,6 +385,7 @@ void StartWindowFadeOut(int milliseconds) {
 void DrawMessageWindow() {
     const FadeLevels levels = StepWindowFade();
     if (gVarS[WindowVisible] == 0 && gWindowFadeFrames == 0) return;
+    MakeWaitingNormalPictures();
     const WindowPictures& p = gWindowPictures;
     const int x = gScreenOrigin.x + gVarS[WindowX];
     const int y = gScreenOrigin.y + gVarS[WindowY];

@@ -51,13 +51,14 @@ constexpr int kBacklogBarPictureCount = 11;
 extern int gBacklogBarImages[kBacklogBarPictureCount];
 extern int gBacklogBarGraphs[kBacklogBarPictureCount];
 
-// Loads every window picture and the quick buttons (start-up, window reset), then applies
+// Loads the window's pictures and the quick buttons (start-up, window reset), then applies
 // window type 0 and ends the page. The backlog's pictures wait for LoadBacklogBarPictures.
 void LoadMessageWindowParts();
 // Decodes the backlog's pictures and makes their graphs, once after each window load.
 void LoadBacklogBarPictures();
 // Applies window type 0 to 2 into the WindowLayout slots; the active type does nothing, and
-// any other number is ignored.
+// any other number is ignored. Type 0's pictures are decoded when the window is next drawn or
+// shown as a sample, with the tint in force now.
 void SetMessageWindowType(int type);
 // Reloads "sys_tw" with the window tint; remakeGraph 1 also remakes the window graph.
 void LoadMessageWindowImage(int remakeGraph);

@@ -271,6 +271,35 @@ TEST_F(QuickButtons, TheHideButtonFadesTheWindowOutBehindTheHiddenOverlay) {
     gOverlayMode = kNoOverlay;
 }
 
+// The normal type's own pictures wait for the window's first draw, or for a screen that shows
+// the window as a sample, and take the tint in force when the type was set.
+TEST_F(MessageWindow, TheNormalPicturesAreDecodedWhenFirstShownWithTheTintOfTheirType) {
+    OpenPictures({PackedPictureEntry("SYS_TW", BlankPicture(10, 10, 0xFF0000FF)),
+                  PackedPictureEntry("SYS_TW2", BlankPicture(10, 10, 0xFF00FF00))});
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "sample");
+        gVarG[WindowTint] = 1;
+        gVarG[WindowTintRed] = 10;
+        gVarG[WindowTintGreen] = 20;
+        gVarG[WindowTintBlue] = 30;
+        LoadMessageWindowParts();
+        EXPECT_EQ(gWindowPictures.window, -1);
+        EXPECT_EQ(gWindowPictures.window2, -1);
+        gVarG[WindowTintRed] = 99;
+        if (drawn) {
+            gVarS[WindowVisible] = 1;
+            DrawMessageWindow();
+            EXPECT_NE(gWindowPictures.windowGraph, -1);
+        } else {
+            EXPECT_NE(MessageWindowGraph(), -1);
+        }
+        ASSERT_NE(gWindowPictures.window, -1);
+        EXPECT_EQ(PixelAt(gWindowPictures.window, 0, 0), (Pixel{30, 20, 10, 255}));
+        EXPECT_NE(gWindowPictures.window2Graph, -1);
+        ResetMessageWindow();
+    }
+}
+
 // A 24 × 24 parts picture of nine 8 × 8 pieces, each its own colour, framing a 100 × 60 window.
 TEST_F(MessageWindow, AFrameIsBuiltFromTheNinePiecesOfThePartsPicture) {
     gWindowPictures.parts = MakeSoftImage(24, 24, [](int x, int y) {

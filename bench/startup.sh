@@ -2,7 +2,7 @@
 # Process-level figures of the Release build on the sample game: the time from exec to the
 # first frames (a replay writes the variables at frame 2, after the first presents; the file's
 # time stamp marks the moment) and to the end of the run, with and without the glyph cache,
-# beside a bare exec measured in the same run, and the first frames' time as a ratio of it; and
+# beside a bare exec run just before each run, and the first frames' time as a ratio of it; and
 # the peak resident memory playing the sample's whole story (sample/story.replay) headless, with
 # and without the glyph cache, and sitting on its first page in a window under Xvfb.
 # Run: bench/startup.sh [build folder, default build-bench]
@@ -18,11 +18,17 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME
 
 printf '2 variables %s/frame2.txt\n3 quit\n' "$work" >first-frame.txt
 
-# Median of five runs of the command, in milliseconds: "to the first frames / to the end".
+# Medians of seven runs of the command, in milliseconds: "to the first frames / to the end /
+# a bare exec", the bare exec run just before each run of the command, so that both see the
+# same load on a shared machine.
 median_ms() {
-    local firsts=() totals=()
-    for _ in 1 2 3 4 5; do
+    local firsts=() totals=() bares=()
+    for _ in 1 2 3 4 5 6 7; do
         local start end
+        start=$(date +%s%N)
+        env true
+        end=$(date +%s%N)
+        bares+=($(((end - start) / 1000000)))
         rm -f frame2.txt
         start=$(date +%s%N)
         "$@" >/dev/null 2>&1 || true
@@ -32,10 +38,11 @@ median_ms() {
             firsts+=($((($(stat -c %.9Y frame2.txt | tr -d .) - start) / 1000000)))
         fi
     done
-    local first total
-    first=$(printf '%s\n' "${firsts[@]:-0}" | sort -n | sed -n 3p)
-    total=$(printf '%s\n' "${totals[@]}" | sort -n | sed -n 3p)
-    echo "${first:-?} ms / ${total} ms"
+    local first total bare
+    first=$(printf '%s\n' "${firsts[@]:-0}" | sort -n | sed -n 4p)
+    total=$(printf '%s\n' "${totals[@]}" | sort -n | sed -n 4p)
+    bare=$(printf '%s\n' "${bares[@]}" | sort -n | sed -n 4p)
+    echo "${first:-?} ms / ${total} ms / ${bare} ms"
 }
 
 delete_cache() {
@@ -47,14 +54,14 @@ without_cache() {
     TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv"
 }
 
-baseline=$(median_ms env true | sed "s/.*\/ //")
 cold=$(median_ms without_cache)
 TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv" >/dev/null 2>&1 || true
 warm=$(median_ms env TOLV_KIT=headless TOLV_REPLAY=first-frame.txt "$build/tolv")
-echo "exec to the first frames / to the end, with the glyph cache:    ${warm} (bare exec: ${baseline})"
-echo "exec to the first frames / to the end, without the glyph cache: ${cold}"
-awk -v warm="${warm%% *}" -v cold="${cold%% *}" -v bare="${baseline%% *}" 'BEGIN {
-    if (bare > 0) printf "first frames as a multiple of the bare exec: %.1f x with the glyph cache, %.1f x without\n", warm / bare, cold / bare
+echo "exec to the first frames / to the end / a bare exec, with the glyph cache:    ${warm}"
+echo "exec to the first frames / to the end / a bare exec, without the glyph cache: ${cold}"
+awk -v warm="${warm%% *}" -v cold="${cold%% *}" -v warmBare="${warm##* / }" -v coldBare="${cold##* / }" 'BEGIN {
+    warmBare += 0; coldBare += 0
+    if (warmBare > 0 && coldBare > 0) printf "first frames as a multiple of the bare exec: %.1f x with the glyph cache, %.1f x without\n", warm / warmBare, cold / coldBare
 }'
 
 peak_mb() {

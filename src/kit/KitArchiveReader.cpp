@@ -272,6 +272,11 @@ int64_t ReadDataFileHook(void* buffer, size_t elementSize, size_t count, DataFil
     return static_cast<int64_t>(ReadArchiveEntry(&slot->stream, buffer, wanted) / elementSize);
 }
 
+bool TakeDataFileBytesHook(DataFileHandle handle, std::vector<uint8_t>* bytes) {
+    DataFileSlot* slot = SlotOf(handle);
+    return slot && TakeArchiveEntryBytes(&slot->stream, bytes);
+}
+
 int DataFileAtEndHook(DataFileHandle handle) {
     DataFileSlot* slot = SlotOf(handle);
     return !slot || slot->stream.atEnd ? -1 : 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/format/KitArchiveFormat.h"
 
@@ -34,6 +35,10 @@ int64_t TellDataFileHook(DataFileHandle handle);
 int SeekDataFileHook(DataFileHandle handle, int64_t offset, int origin);
 // The number of whole elements read (0 for an element size of 0), -1 for a bad handle.
 int64_t ReadDataFileHook(void* buffer, size_t elementSize, size_t count, DataFileHandle handle);
+// Hands over the whole file when it is held in memory and nothing of it was read yet (a packed
+// entry is unpacked whole when it opens), so that it is not copied; the file reads as empty
+// after it. False otherwise, and the file is left as it was.
+bool TakeDataFileBytesHook(DataFileHandle handle, std::vector<uint8_t>* bytes);
 // -1 once a read has found the end, else 0; -1 for a bad handle.
 int DataFileAtEndHook(DataFileHandle handle);
 // Every read completes before it returns: 1, or -1 for a bad handle.

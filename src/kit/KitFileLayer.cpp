@@ -50,8 +50,11 @@ bool ReadKitFile(const std::string& path, std::vector<uint8_t>& bytes) {
         CloseDataFileHook(file);
         return false;
     }
-    bytes.resize(static_cast<size_t>(size));
-    bool ok = ReadDataFileHook(bytes.data(), 1, bytes.size(), file) == size;
+    bool ok = TakeDataFileBytesHook(file, &bytes);
+    if (!ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = ReadDataFileHook(bytes.data(), 1, bytes.size(), file) == size;
+    }
     CloseDataFileHook(file);
     return ok;
 }

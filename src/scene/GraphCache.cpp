@@ -245,18 +245,6 @@ int LoadCachedScreenPicture(const std::string& name) {
     return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
-int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
-                                const std::function<int(int picture)>& make) {
-    const std::string key = MadeScreenPictureKey(name, form);
-    const int soft = FindOrStoreScreenPicture(key, [&name, &make] {
-        const int picture = LoadCachedScreenPicture(name);
-        const int made = picture == -1 ? -1 : make(picture);
-        DeleteSoftImageHandle(picture);
-        return made;
-    });
-    return soft == -1 ? -1 : DuplicateSoftImage(soft, GetSoftImageFormat(soft));
-}
-
 void ForgetCachedScreenPicture(const std::string& name) {
     PictureCache& cache = gPictureCache;
     if (const PictureCacheEntry* found = Find(cache, ScreenPictureKey(name)))

@@ -5,7 +5,6 @@
 // again by name.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -63,11 +62,6 @@ int LoadCachedPicture(const std::string& name, int* width, int* height);
 // nothing. -1, unreported, when no store has the picture; the stores are asked for it once until
 // the cache is flushed.
 int LoadCachedScreenPicture(const std::string& name);
-// The same for the screen picture as make makes it from that picture (make returns a new soft
-// image, or -1), kept in the cache under the name and the form: the form names everything make
-// reads besides the picture, so that a screen makes each form once.
-int LoadCachedScreenPictureMade(const std::string& name, const std::string& form,
-                                const std::function<int(int picture)>& make);
 // For a screen that draws only what it makes of a picture and makes it once, in the picture's
 // own bytes: the cache lets go of the picture (a soft image the caller holds keeps its bytes,
 // now alone, so writing them copies nothing), then keeps made under the name and the form.

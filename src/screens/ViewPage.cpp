@@ -183,6 +183,20 @@ bool ComposedFromPicturesAlone() {
     return strip != -1;
 }
 
+// The page as ComposePage makes it, kept in the cache in place of the designer's picture: the
+// viewer never draws that picture as it is, so the composition writes into its own bytes instead
+// of a copy of them (a copy's fresh pages cost more than the rest of the composition).
+int LoadComposedPage(int which, const std::string& name) {
+    const std::string form = PageForm(which);
+    const int kept = FindCachedScreenPictureMade(name, form);
+    if (kept != -1) return kept;
+    const int page = LoadCachedScreenPicture(name);
+    if (page == -1) return -1;
+    ForgetCachedScreenPicture(name);
+    ComposePage(which, page);
+    return KeepCachedScreenPictureMade(name, form, page);
+}
+
 void LoadPagePictures() {
     const std::string list = PagePictureList();
     const bool keep = ComposedFromPicturesAlone();
@@ -195,11 +209,7 @@ void LoadPagePictures() {
             ComposePage(i, gViewer.pages[i].soft);
             continue;
         }
-        const int kept = LoadCachedScreenPictureMade(name, PageForm(i), [i](int picture) {
-            const int page = DuplicateSoftImage(picture, GetSoftImageFormat(picture));
-            ComposePage(i, page);
-            return page;
-        });
+        const int kept = LoadComposedPage(i, name);
         gViewer.pages[i].soft = kept;
         if (!SkippedFramesChecked()) continue;
         const int composed = LoadCachedScreenPicture(name);

@@ -188,6 +188,49 @@ TEST(KitArchive, ReadSeekAndEndSemantics) {
     }
 }
 
+// Only a packed entry whose reading has not begun is handed over; after it the file reads as
+// empty, so a seek back finds none of the bytes that went.
+TEST(KitArchive, TakingTheBytesHandsOverOnlyAnUnreadPackedEntry) {
+    TempDataFolder data;
+    const std::string text = "0123456789abcdefghij";
+    for (bool pack : {false, true}) {
+        KitArchiveWriteOptions options;
+        options.pack = pack;
+        data.WriteArchive(std::string(pack ? "p" : "u") + ".qvx", {{"t.txt", BytesOf(text)}}, options);
+    }
+    data.WriteFile("plain/t.txt", BytesOf(text));
+    struct Case {
+        const char* path;
+        bool readFirst;
+        bool handedOver;
+    };
+    for (const Case& c : {Case{"p\\t.txt", false, true}, Case{"p\\t.txt", true, false},
+                          Case{"u\\t.txt", false, false}, Case{"plain\\t.txt", false, false}}) {
+        SCOPED_TRACE(std::string(c.path) + (c.readFirst ? " after a read" : ""));
+        DataFileHandle f = OpenDataFileHook(c.path);
+        ASSERT_NE(f, 0u);
+        char buffer[32] = {};
+        if (c.readFirst) {
+            EXPECT_EQ(ReadDataFileHook(buffer, 1, 3, f), 3);
+        }
+        Bytes taken;
+        ASSERT_EQ(TakeDataFileBytesHook(f, &taken), c.handedOver);
+        if (c.handedOver) {
+            EXPECT_EQ(std::string(taken.begin(), taken.end()), text);
+            EXPECT_EQ(SeekDataFileHook(f, 5, 0), 0);
+            EXPECT_EQ(TellDataFileHook(f), 0);
+            EXPECT_EQ(ReadDataFileHook(buffer, 1, 10, f), 0);
+        } else {
+            EXPECT_TRUE(taken.empty());
+            EXPECT_EQ(SeekDataFileHook(f, 0, 0), 0);
+            EXPECT_EQ(ReadDataFileHook(buffer, 1, 32, f), 20);
+            EXPECT_EQ(std::string(buffer, 20), text);
+        }
+        EXPECT_EQ(CloseDataFileHook(f), 0);
+    }
+    EXPECT_FALSE(TakeDataFileBytesHook(0, nullptr)) << "a bad handle";
+}
+
 TEST(KitArchive, BadAndClosedHandlesAreRefused) {
     TempDataFolder data;
     data.WriteFile("p/a.txt", BytesOf("a"));

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,14 @@ uint64_t ReadArchiveEntry(KitArchiveStream* stream, void* buffer, uint64_t lengt
     stream->atEnd = false;
     stream->position += length;
     return length;
+}
+
+bool TakeArchiveEntryBytes(KitArchiveStream* stream, std::vector<uint8_t>* bytes) {
+    if (stream->archive == nullptr || !stream->entry.packed || stream->position != 0) return false;
+    *bytes = std::move(stream->unpacked);
+    stream->unpacked.clear();
+    stream->size = 0;
+    return true;
 }
 
 bool SeekArchiveEntry(KitArchiveStream* stream, int64_t offset, int origin) {

@@ -29,5 +29,7 @@ void CloseArchiveEntry(KitArchiveStream* stream);
 // Bytes read, 0 at the end: a read that finds the position at the end sets the end flag,
 // a shorter read does not; any other read clears it.
 uint64_t ReadArchiveEntry(KitArchiveStream* stream, void* buffer, uint64_t length);
+// Moves an unpacked entry's bytes out when nothing was read yet; the stream is then empty.
+bool TakeArchiveEntryBytes(KitArchiveStream* stream, std::vector<uint8_t>* bytes);
 // origin 0 start, 1 current, 2 end; false for another origin.
 bool SeekArchiveEntry(KitArchiveStream* stream, int64_t offset, int origin);

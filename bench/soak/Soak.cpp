@@ -10,6 +10,7 @@
 // first, so nothing the run writes (saves, settings, caches) touches it. REPLAY, a replay file
 // such as the sample's story (sample/story.replay), is played by the first start instead of
 // random input, so the run passes through every scene of the story once.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ struct FrameContext {
 struct SlowFrame {
     long frame;
     double milliseconds;
+    // The process's CPU time in the frame: on a shared machine the wall time above also holds
+    // the time other programs had the core.
+    double cpuMilliseconds;
     FrameContext context;
 };
 
@@ -72,6 +76,7 @@ struct SoakRun {
     std::vector<SlowFrame> slowest;
     FrameContext frameContext;
     Clock::time_point lastPump;
+    double lastPumpCpuMs = 0;
     int pumpsThisStart = 0;
     std::vector<ReplayAction> replay;
     bool playingReplay = false;
@@ -90,6 +95,12 @@ struct SoakRun {
 };
 
 SoakRun gRun;
+
+double ProcessCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 long ResidentKilobytes() {
     std::ifstream statm("/proc/self/statm");
@@ -168,12 +179,14 @@ void NoteSlowFrame(const SlowFrame& frame) {
 }
 
 void NoteFrameTime(Clock::time_point now) {
+    const double cpuMs = ProcessCpuMilliseconds();
     if (++gRun.pumpsThisStart > kPumpsBeforeTiming) {
         const double ms = std::chrono::duration<double, std::milli>(now - gRun.lastPump).count();
         if (ms > gRun.frameLimitMs) ++gRun.slowFrames;
-        NoteSlowFrame({gRun.frames, ms, gRun.frameContext});
+        NoteSlowFrame({gRun.frames, ms, cpuMs - gRun.lastPumpCpuMs, gRun.frameContext});
     }
     gRun.lastPump = now;
+    gRun.lastPumpCpuMs = cpuMs;
     gRun.frameContext = CurrentContext();
 }
 
@@ -225,9 +238,9 @@ void PrintReport(double minutes, unsigned seed) {
     std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
     for (const SlowFrame& slow : gRun.slowest) {
         const FrameContext& c = slow.context;
-        std::printf("  frame %ld: %.2f ms, game mode %d, overlay %d, script %s line %d (record at %d)\n", slow.frame,
-                    slow.milliseconds, c.gameMode, c.overlayMode, SjisToUtf8(c.script).c_str(), c.line,
-                    c.position);
+        std::printf("  frame %ld: %.2f ms (CPU %.2f ms), game mode %d, overlay %d, script %s line %d (record at %d)\n",
+                    slow.frame, slow.milliseconds, slow.cpuMilliseconds, c.gameMode, c.overlayMode,
+                    SjisToUtf8(c.script).c_str(), c.line, c.position);
     }
 }
 

@@ -90,6 +90,9 @@ struct SoakRun {
     // The most held at any moment of each whole minute: what a minute's end misses, a screen
     // opened and closed within it, shows here.
     std::vector<long> peakByMinuteKb;
+    // The starts of the game within each whole minute: a game that ends at once and starts
+    // again many times a second shows here.
+    std::vector<int> startsByMinute;
     long rssEndKb = -1;
     int starts = 0;
 };
@@ -196,6 +199,7 @@ void NoteMemory(Clock::time_point now) {
     if (now < gRun.start + minute) return;
     gRun.rssByMinuteKb.push_back(ResidentKilobytes());
     gRun.peakByMinuteKb.push_back(PeakResidentKilobytesSinceLastCall());
+    gRun.startsByMinute.push_back(gRun.starts);
 }
 
 // Runs before every window-message pump, that is once per main-loop iteration.
@@ -235,6 +239,12 @@ void PrintReport(double minutes, unsigned seed) {
     std::printf("\nhighest resident memory within each minute:");
     for (long kb : gRun.peakByMinuteKb)
         std::printf(" %ld", kb);
+    std::printf("\nstarts within each minute:");
+    int startsBefore = 0;
+    for (int starts : gRun.startsByMinute) {
+        std::printf(" %d", starts - startsBefore);
+        startsBefore = starts;
+    }
     std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
     for (const SlowFrame& slow : gRun.slowest) {
         const FrameContext& c = slow.context;
@@ -302,6 +312,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    // The time can run out between two starts, where no frame took the memory at the end.
+    if (gRun.rssEndKb < 0) gRun.rssEndKb = ResidentKilobytes();
     fs::current_path(data);
     fs::remove_all(root);
 

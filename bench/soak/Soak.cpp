@@ -248,7 +248,8 @@ void PrintReport(double minutes, unsigned seed) {
     std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
     for (const SlowFrame& slow : gRun.slowest) {
         const FrameContext& c = slow.context;
-        std::printf("  frame %ld: %.2f ms (CPU %.2f ms), game mode %d, overlay %d, script %s line %d (record at %d)\n",
+        std::printf("  frame %ld: %.2f ms (CPU %.2f ms), game mode %d, overlay %d, script %s line %d (record "
+                    "at %d)\n",
                     slow.frame, slow.milliseconds, slow.cpuMilliseconds, c.gameMode, c.overlayMode,
                     SjisToUtf8(c.script).c_str(), c.line, c.position);
     }

@@ -10,6 +10,7 @@
 // first, so nothing the run writes (saves, settings, caches) touches it. REPLAY, a replay file
 // such as the sample's story (sample/story.replay), is played by the first start instead of
 // random input, so the run passes through every scene of the story once.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ struct FrameContext {
 struct SlowFrame {
     long frame;
     double milliseconds;
+    // The process's CPU time in the frame: on a shared machine the wall time above also holds
+    // the time other programs had the core.
+    double cpuMilliseconds;
     FrameContext context;
 };
 
@@ -72,6 +76,7 @@ struct SoakRun {
     std::vector<SlowFrame> slowest;
     FrameContext frameContext;
     Clock::time_point lastPump;
+    double lastPumpCpuMs = 0;
     int pumpsThisStart = 0;
     std::vector<ReplayAction> replay;
     bool playingReplay = false;
@@ -85,11 +90,20 @@ struct SoakRun {
     // The most held at any moment of each whole minute: what a minute's end misses, a screen
     // opened and closed within it, shows here.
     std::vector<long> peakByMinuteKb;
+    // The starts of the game within each whole minute: a game that ends at once and starts
+    // again many times a second shows here.
+    std::vector<int> startsByMinute;
     long rssEndKb = -1;
     int starts = 0;
 };
 
 SoakRun gRun;
+
+double ProcessCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 long ResidentKilobytes() {
     std::ifstream statm("/proc/self/statm");
@@ -168,12 +182,14 @@ void NoteSlowFrame(const SlowFrame& frame) {
 }
 
 void NoteFrameTime(Clock::time_point now) {
+    const double cpuMs = ProcessCpuMilliseconds();
     if (++gRun.pumpsThisStart > kPumpsBeforeTiming) {
         const double ms = std::chrono::duration<double, std::milli>(now - gRun.lastPump).count();
         if (ms > gRun.frameLimitMs) ++gRun.slowFrames;
-        NoteSlowFrame({gRun.frames, ms, gRun.frameContext});
+        NoteSlowFrame({gRun.frames, ms, cpuMs - gRun.lastPumpCpuMs, gRun.frameContext});
     }
     gRun.lastPump = now;
+    gRun.lastPumpCpuMs = cpuMs;
     gRun.frameContext = CurrentContext();
 }
 
@@ -183,6 +199,7 @@ void NoteMemory(Clock::time_point now) {
     if (now < gRun.start + minute) return;
     gRun.rssByMinuteKb.push_back(ResidentKilobytes());
     gRun.peakByMinuteKb.push_back(PeakResidentKilobytesSinceLastCall());
+    gRun.startsByMinute.push_back(gRun.starts);
 }
 
 // Runs before every window-message pump, that is once per main-loop iteration.
@@ -222,12 +239,19 @@ void PrintReport(double minutes, unsigned seed) {
     std::printf("\nhighest resident memory within each minute:");
     for (long kb : gRun.peakByMinuteKb)
         std::printf(" %ld", kb);
+    std::printf("\nstarts within each minute:");
+    int startsBefore = 0;
+    for (int starts : gRun.startsByMinute) {
+        std::printf(" %d", starts - startsBefore);
+        startsBefore = starts;
+    }
     std::printf("\n%ld frame(s) over %.1f ms; the slowest:\n", gRun.slowFrames, gRun.frameLimitMs);
     for (const SlowFrame& slow : gRun.slowest) {
         const FrameContext& c = slow.context;
-        std::printf("  frame %ld: %.2f ms, game mode %d, overlay %d, script %s line %d (record at %d)\n", slow.frame,
-                    slow.milliseconds, c.gameMode, c.overlayMode, SjisToUtf8(c.script).c_str(), c.line,
-                    c.position);
+        std::printf("  frame %ld: %.2f ms (CPU %.2f ms), game mode %d, overlay %d, script %s line %d (record "
+                    "at %d)\n",
+                    slow.frame, slow.milliseconds, slow.cpuMilliseconds, c.gameMode, c.overlayMode,
+                    SjisToUtf8(c.script).c_str(), c.line, c.position);
     }
 }
 
@@ -289,6 +313,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    // The time can run out between two starts, where no frame took the memory at the end.
+    if (gRun.rssEndKb < 0) gRun.rssEndKb = ResidentKilobytes();
     fs::current_path(data);
     fs::remove_all(root);
 

@@ -125,6 +125,7 @@ void Store(PictureCache& cache, const std::string& name, int soft, int width, in
     entry.sizeKb = static_cast<int>(int64_t{width} * height * 4 >> 10);
     entry.width = width;
     entry.height = height;
+    entry.lastUse = ++cache.uses;
     cache.usedKb += entry.sizeKb;
     if (cache.count == cache.next) {
         ++cache.count;
@@ -136,10 +137,17 @@ void Store(PictureCache& cache, const std::string& name, int soft, int width, in
 }
 
 // The entry of that name, or nullptr.
-const PictureCacheEntry* Find(const PictureCache& cache, const std::string& name) {
+PictureCacheEntry* Find(PictureCache& cache, const std::string& name) {
     for (int i = 0; i < cache.count; ++i)
         if (cache.entries[i].name == name) return &cache.entries[i];
     return nullptr;
+}
+
+// The same, counted as a use of the picture.
+const PictureCacheEntry* Use(PictureCache& cache, const std::string& name) {
+    PictureCacheEntry* found = Find(cache, name);
+    if (found) found->lastUse = ++cache.uses;
+    return found;
 }
 
 // Evicts the oldest pictures until a new one may be stored.
@@ -156,7 +164,7 @@ void MakeRoom(PictureCache& cache) {
 // when it is not there.
 template <typename Load> int FindOrStoreScreenPicture(const std::string& key, Load load) {
     PictureCache& cache = gPictureCache;
-    if (const PictureCacheEntry* found = Find(cache, key)) return found->soft;
+    if (const PictureCacheEntry* found = Use(cache, key)) return found->soft;
     MakeRoom(cache);
     const int soft = load();
     if (soft == -1) return -1;
@@ -179,11 +187,25 @@ std::string MadeScreenPictureKey(const std::string& name, const std::string& for
 
 void FlushPicturesNotShown() {
     PictureCache& cache = gPictureCache;
-    for (int i = cache.count - 1; i >= 0; --i) {
+    bool kept[kPictureCacheCapacity] = {};
+    std::vector<int> screenPictures;
+    for (int i = 0; i < cache.count; ++i) {
         const PictureCacheEntry& entry = cache.entries[i];
         // A toned picture is never found again, so keeping it would save no decoding.
-        if (entry.name == kTonedPictureName || !SoftImageBytesShared(entry.soft)) Evict(cache, i);
+        if (entry.name == kTonedPictureName) continue;
+        kept[i] = SoftImageBytesShared(entry.soft);
+        if (!kept[i] && IsScreenPicture(entry)) screenPictures.push_back(i);
     }
+    std::sort(screenPictures.begin(), screenPictures.end(),
+              [&cache](int a, int b) { return cache.entries[a].lastUse > cache.entries[b].lastUse; });
+    int keptKb = 0;
+    for (int i : screenPictures) {
+        if (keptKb + cache.entries[i].sizeKb > kScreenPicturesKeptKb) continue;
+        keptKb += cache.entries[i].sizeKb;
+        kept[i] = true;
+    }
+    for (int i = cache.count - 1; i >= 0; --i)
+        if (!kept[i]) Evict(cache, i);
 }
 
 int LoadCachedPicture(const std::string& name, int* width, int* height) {
@@ -204,7 +226,7 @@ int LoadCachedPicture(const std::string& name, int* width, int* height) {
         return -1;
     }
     if (tone == 0 || negative != 0) {
-        if (const PictureCacheEntry* found = Find(cache, name)) {
+        if (const PictureCacheEntry* found = Use(cache, name)) {
             *width = found->width;
             *height = found->height;
             return found->soft;
@@ -260,7 +282,7 @@ int KeepCachedScreenPictureMade(const std::string& name, const std::string& form
 }
 
 int FindCachedScreenPictureMade(const std::string& name, const std::string& form) {
-    const PictureCacheEntry* found = Find(gPictureCache, MadeScreenPictureKey(name, form));
+    const PictureCacheEntry* found = Use(gPictureCache, MadeScreenPictureKey(name, form));
     return found ? DuplicateSoftImage(found->soft, GetSoftImageFormat(found->soft)) : -1;
 }
 

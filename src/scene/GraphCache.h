@@ -5,6 +5,7 @@
 // again by name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -17,6 +18,12 @@ constexpr int kPictureCacheLowMemoryBudgetKb = 20000;
 // it, so more would only keep pictures of earlier scenes, which the memory peaks cannot spare;
 // the screens' pictures use the rest, so that a screen opened again decodes nothing.
 constexpr int kScenePictureBudgetKb = 8000;
+// The screens' pictures that the scene's flush keeps when nothing shows them, the most recently
+// used first: enough for the last screens opened (a gallery's two pages with their thumbnails
+// and a flowchart's view, say), so that one opened again after a jump (from the title above
+// all) decodes nothing, while the memory they hold stays the same from minute to minute, as it
+// would not if they filled the whole budget.
+constexpr int kScreenPicturesKeptKb = 16000;
 // Toned and inverted pictures are stored under this name, so a lookup never finds them.
 extern const char* const kTonedPictureName;
 
@@ -26,6 +33,7 @@ struct PictureCacheEntry {
     int sizeKb = 0; // width x height x 4 >> 10
     int width = 0;
     int height = 0;
+    int64_t lastUse = 0; // the cache's count of uses when it was last stored or found
 };
 
 struct PictureCache {
@@ -35,6 +43,7 @@ struct PictureCache {
     int usedKb = 0;
     int lastTone = 0;     // ColourTone (S[15]) at the last request
     int lastNegative = 0; // Negative (S[26]) at the last request
+    int64_t uses = 0;
     // Screen pictures that no store had: a game that leaves a screen's picture out would
     // otherwise have every store searched for it again at each opening.
     std::unordered_set<std::string> missingScreenPictures;
@@ -44,9 +53,10 @@ extern PictureCache gPictureCache;
 // A 1 x 1 graph that the compositor draws first in every frame to learn whether drawing works.
 extern int gProbeGraph;
 
-// Lets go of every picture but those whose bytes a graph or an open screen still holds: letting
+// Lets go of every picture but those whose bytes a graph or an open screen still holds (letting
 // those go would free nothing, and the graph rebuild after the flush would only decode them
-// again (a toned picture goes, as it is never found again).
+// again) and the screens' pictures most recently used within kScreenPicturesKeptKb; a toned
+// picture goes, as it is never found again.
 void FlushPicturesNotShown();
 
 // The soft image of a picture, with its size; the cache keeps owning it. The name is used as

@@ -315,10 +315,34 @@ TEST_F(PictureCacheTest, TheScenesFlushKeepsWhatIsShown) {
     DeleteGraphHandle(graph);
     FlushPicturesNotShown();
     EXPECT_FALSE(Alive(shown)) << "no graph holds it any longer";
-    EXPECT_EQ(gPictureCache.count, 0);
+    ASSERT_EQ(gPictureCache.count, 1) << "the closed screen's picture stays for its next opening";
     Load("SHOWN");
     Load("");
     EXPECT_EQ(gPictureCache.count, 0);
+}
+
+// Screens closed before the flush keep their pictures within a bound, the most recently used
+// first, so that the screen opened again decodes nothing and the memory they hold stays bounded.
+TEST_F(PictureCacheTest, TheScenesFlushKeepsTheLastScreensPicturesWithinABound) {
+    const std::vector<std::string> names = {"SCR_A", "SCR_B", "SCR_C", "SCR_D", "SCR_E"};
+    std::vector<ArchiveSourceEntry> pictures;
+    for (const std::string& name : names)
+        pictures.push_back(FlatPicture(name, 1280, 720, 0xFF102030));
+    OpenPictures(pictures);
+    ASSERT_LT(4 * 3600, kScreenPicturesKeptKb);
+    ASSERT_GT(5 * 3600, kScreenPicturesKeptKb);
+    for (const std::string& name : names)
+        DeleteSoftImageHandle(LoadCachedScreenPicture(name));
+    DeleteSoftImageHandle(LoadCachedScreenPicture("SCR_A"));
+    FlushPicturesNotShown();
+    EXPECT_EQ(gPictureCache.count, 4);
+    EXPECT_EQ(gPictureCache.usedKb, 4 * 3600);
+    for (const char* kept : {"SCR_A", "SCR_C", "SCR_D", "SCR_E"}) {
+        DeleteSoftImageHandle(LoadCachedScreenPicture(kept));
+        EXPECT_EQ(gPictureCache.count, 4) << kept << " is found, not decoded again";
+    }
+    DeleteSoftImageHandle(LoadCachedScreenPicture("SCR_B"));
+    EXPECT_EQ(gPictureCache.count, 5) << "the least recently used one went";
 }
 
 TEST_F(PictureCacheTest, RecreatingGraphsKeepsTheCachedPictures) {

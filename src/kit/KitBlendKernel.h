@@ -135,8 +135,11 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
         const V sum = Ops::Add16(Ops::Mul16(d, Ops::Sub16(full, a)), Ops::Mul16(s, a));
         return Ops::Div255(Ops::Add16(sum, Ops::And(Ops::Greater16(d, s), roundTowardDst)));
     };
-    // The alpha of the last vector that shared one, and its step factor; 0 is skipped first.
+    // The alpha of the last vector that shared one, its alpha bytes and its step factor. A run
+    // of one alpha (most of a window) is told by one comparison with the vector before; 0 is
+    // skipped.
     uint8_t sharedAlpha = 0;
+    V sharedAlphaBytes = zero;
     V sharedFactor = zero;
     int i = 0;
     for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
@@ -144,6 +147,13 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
         const V s = Ops::Load(texels + static_cast<size_t>(i) * 4);
         if constexpr (kUseAlpha) {
             const V alpha = Ops::And(s, alphaBytes);
+            if constexpr (!kBright) {
+                if (Ops::Same(alpha, sharedAlphaBytes)) {
+                    if (sharedAlpha != 0)
+                        Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
+                    continue;
+                }
+            }
             if (Ops::Same(alpha, zero)) continue;
             if (kPlain && Ops::Same(alpha, alphaBytes)) {
                 Ops::Store(d, s);
@@ -151,12 +161,12 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
             }
             if constexpr (!kBright) {
                 const uint8_t texelAlpha = texels[static_cast<size_t>(i) * 4 + 3];
-                if (Ops::Same(alpha, Ops::Splat32(uint32_t{texelAlpha} << 24))) {
-                    if (texelAlpha != sharedAlpha) {
-                        sharedAlpha = texelAlpha;
-                        sharedFactor = Ops::Splat16(
-                            StepFactor(Div255(static_cast<uint16_t>(texelAlpha * rule.opacity))));
-                    }
+                const V texelAlphaBytes = Ops::Splat32(uint32_t{texelAlpha} << 24);
+                if (Ops::Same(alpha, texelAlphaBytes)) {
+                    sharedAlpha = texelAlpha;
+                    sharedAlphaBytes = texelAlphaBytes;
+                    sharedFactor =
+                        Ops::Splat16(StepFactor(Div255(static_cast<uint16_t>(texelAlpha * rule.opacity))));
                     Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
                     continue;
                 }

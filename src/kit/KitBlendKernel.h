@@ -70,13 +70,11 @@ struct Sse2 {
     static V Narrow(V low, V high) { return _mm_packus_epi16(low, high); }
     // Each pixel's fourth 16-bit lane (its alpha) copied to its four lanes.
     static V SpreadAlpha(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-    // Byte lanes: a - b, or 0 where b is the larger; a + b and a - b wrapping; 0xFF where equal.
+    // Byte lanes: a - b, or 0 where b is the larger; a + b, or 255 where it would pass it; the
+    // smaller of a and b.
     static V SubSaturated8(V a, V b) { return _mm_subs_epu8(a, b); }
-    static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
-    static V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
-    static V Equal8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
-    // ~a & b.
-    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+    static V AddSaturated8(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V Min8(V a, V b) { return _mm_min_epu8(a, b); }
     // The high 16 bits of each unsigned 16-bit product.
     static V MulHigh16(V a, V b) { return _mm_mulhi_epu16(a, b); }
     static V ShiftRight16By8(V a) { return _mm_srli_epi16(a, 8); }
@@ -99,8 +97,9 @@ template <typename Ops> inline typename Ops::V StepTowardTexels(typename Ops::V 
     const V low = Ops::MulHigh16(Ops::And(distance, lowBytes), factor);
     const V high = Ops::MulHigh16(Ops::ShiftRight16By8(distance), factor);
     const V step = Ops::Or(low, Ops::ShiftLeft16By8(high));
-    const V rising = Ops::Equal8(down, Ops::Zero());
-    return Ops::Sub8(Ops::Add8(old, Ops::And(step, rising)), Ops::AndNot(rising, step));
+    // One of up and down is 0 and the step is no larger than the other, so the step goes up
+    // or down whole without saturating, and the other way not at all.
+    return Ops::SubSaturated8(Ops::AddSaturated8(old, Ops::Min8(step, up)), Ops::Min8(step, down));
 }
 
 inline uint16_t StepFactor(uint16_t a) {
@@ -135,8 +134,11 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
         const V sum = Ops::Add16(Ops::Mul16(d, Ops::Sub16(full, a)), Ops::Mul16(s, a));
         return Ops::Div255(Ops::Add16(sum, Ops::And(Ops::Greater16(d, s), roundTowardDst)));
     };
-    // The alpha of the last vector that shared one, and its step factor; 0 is skipped first.
+    // The alpha of the last vector that shared one, its alpha bytes and its step factor. A run
+    // of one alpha (most of a window) is told by one comparison with the vector before; 0 is
+    // skipped.
     uint8_t sharedAlpha = 0;
+    V sharedAlphaBytes = zero;
     V sharedFactor = zero;
     int i = 0;
     for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
@@ -144,6 +146,13 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
         const V s = Ops::Load(texels + static_cast<size_t>(i) * 4);
         if constexpr (kUseAlpha) {
             const V alpha = Ops::And(s, alphaBytes);
+            if constexpr (!kBright) {
+                if (Ops::Same(alpha, sharedAlphaBytes)) {
+                    if (sharedAlpha != 0)
+                        Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
+                    continue;
+                }
+            }
             if (Ops::Same(alpha, zero)) continue;
             if (kPlain && Ops::Same(alpha, alphaBytes)) {
                 Ops::Store(d, s);
@@ -151,12 +160,12 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
             }
             if constexpr (!kBright) {
                 const uint8_t texelAlpha = texels[static_cast<size_t>(i) * 4 + 3];
-                if (Ops::Same(alpha, Ops::Splat32(uint32_t{texelAlpha} << 24))) {
-                    if (texelAlpha != sharedAlpha) {
-                        sharedAlpha = texelAlpha;
-                        sharedFactor = Ops::Splat16(
-                            StepFactor(Div255(static_cast<uint16_t>(texelAlpha * rule.opacity))));
-                    }
+                const V texelAlphaBytes = Ops::Splat32(uint32_t{texelAlpha} << 24);
+                if (Ops::Same(alpha, texelAlphaBytes)) {
+                    sharedAlpha = texelAlpha;
+                    sharedAlphaBytes = texelAlphaBytes;
+                    sharedFactor =
+                        Ops::Splat16(StepFactor(Div255(static_cast<uint16_t>(texelAlpha * rule.opacity))));
                     Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
                     continue;
                 }

@@ -97,6 +97,10 @@ struct PixelArea {
     int width = 0;
     int height = 0;
 };
+// Puts the patch's pixels back inside each of the areas (clipped to the patch), and nowhere
+// else: for a frame that starts from the last one, whose draws since the patch was kept or put
+// back all lay inside those areas.
+void PutBackBufferPatchAreas(const BackBufferPatch& patch, const std::vector<PixelArea>& areas);
 // Runs redraw and tells whether it left any pixel of the back buffer different, with the
 // rectangle around every differing pixel in *differing. When it left them all as they were,
 // the buffer counts as shown (or changed) exactly as before, so the redraw costs the window

@@ -38,10 +38,8 @@ struct Avx2 {
     static V Narrow(V low, V high) { return _mm256_packus_epi16(low, high); }
     static V SpreadAlpha(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
     static V SubSaturated8(V a, V b) { return _mm256_subs_epu8(a, b); }
-    static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
-    static V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
-    static V Equal8(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
-    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+    static V AddSaturated8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    static V Min8(V a, V b) { return _mm256_min_epu8(a, b); }
     static V MulHigh16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
     static V ShiftRight16By8(V a) { return _mm256_srli_epi16(a, 8); }
     static V ShiftLeft16By8(V a) { return _mm256_slli_epi16(a, 8); }

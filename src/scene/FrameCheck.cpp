@@ -38,7 +38,7 @@ void CheckSkippedFrame(void (*compose)()) {
     std::abort();
 }
 
-void CheckKeptScene(const BackBufferPatch& kept) {
+void CheckKeptScene(const BackBufferPatch& kept, const char* what) {
     int width = 0, height = 0;
     const uint8_t* pixels = GetBackBufferPixels(&width, &height);
     const bool same = kept.x == 0 && kept.y == 0 && kept.width == width && kept.height == height &&
@@ -46,8 +46,8 @@ void CheckKeptScene(const BackBufferPatch& kept) {
     if (same) return;
     std::fprintf(stderr,
                  "tolv: stale frame %d (game mode %d, overlay mode %d): the scene kept under the screen "
-                 "differs from the scene composed again\n",
-                 gFrameCount, gGameMode, gOverlayMode);
+                 "differs from %s\n",
+                 gFrameCount, gGameMode, gOverlayMode, what);
     std::abort();
 }
 

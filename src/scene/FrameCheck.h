@@ -12,8 +12,9 @@ void CheckSkippedFrames(bool on);
 // For the compositor, at a frame it skips: compose draws the frame whole into the back buffer.
 void CheckSkippedFrame(void (*compose)());
 // For the compositor, where a frame could have started from the kept picture of the scene but
-// composed it again to check it: the back buffer must hold the kept pixels.
-void CheckKeptScene(const BackBufferPatch& kept);
+// made it again to check it: the back buffer must hold the kept pixels. what names how it was
+// made.
+void CheckKeptScene(const BackBufferPatch& kept, const char* what);
 // For a screen that took a picture it composed at an earlier opening from the picture cache and
 // composed it again to check it: the two must hold the same pixels. what names the picture.
 void CheckKeptPicture(int kept, int composed, const char* what);

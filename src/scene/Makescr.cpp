@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/FrameClock.h"
@@ -94,6 +96,18 @@ struct KeptScene {
     bool usedThisFrame = false;
     // The checking mode composed the scene where the kept picture would have served.
     bool checking = false;
+    // What was drawn over the kept picture since it was kept or put back in this frame: the
+    // areas, the back buffer's draw count then, and how many draws lay inside the areas.
+    bool noting = false;
+    std::vector<PixelArea> drawnOver;
+    uint64_t drawsAfterScene = 0;
+    uint64_t drawsInAreas = 0;
+    // The last frame drew over the kept picture only inside drawnOver, and its draw count at
+    // its end: while nothing draws after it, the next frame puts back only those areas.
+    bool onlyAreasDrawn = false;
+    uint64_t drawsAtFrameEnd = 0;
+    // This frame starts from the last one, with the areas put back instead of a clear.
+    bool putBackAreas = false;
 };
 KeptScene gKeptScene;
 
@@ -132,12 +146,27 @@ bool CoverHidesGameArea(int cover) {
 void ReleaseKeptScene() {
     gKeptScene.kept = false;
     gKeptScene.composedOnce = false;
+    gKeptScene.onlyAreasDrawn = false;
     gKeptScene.pixels = {};
 }
 
 bool SceneFrozenUnderOverlay() {
     return gOverlayMode == kBacklogOverlay && gGameMode == kAdventureMode && gFullMovieMode != 2 &&
            gJpgSequenceFps == 0;
+}
+
+bool KeptSceneServes() {
+    if (!gKeptScene.kept || !SceneFrozenUnderOverlay()) return false;
+    const SceneKey now = ReadSceneKey();
+    return std::memcmp(&now, &gKeptScene.key, sizeof now) == 0;
+}
+
+// The back buffer holds the kept picture now.
+void StartNotingDrawsOverKeptScene() {
+    gKeptScene.noting = true;
+    gKeptScene.drawnOver.clear();
+    gKeptScene.drawsAfterScene = BackBufferDrawCount();
+    gKeptScene.drawsInAreas = 0;
 }
 
 void DrawToGameArea(int graph) {
@@ -318,13 +347,20 @@ bool SkipUnchangedFrame() {
 void BeginComposedFrame() {
     gClickIcon.underKept = false;
     if (!gKeptScene.usedThisFrame) ReleaseKeptScene();
+    const bool lastFrameStands = gKeptScene.usedThisFrame && gKeptScene.onlyAreasDrawn &&
+                                 BackBufferDrawCount() == gKeptScene.drawsAtFrameEnd;
     gKeptScene.usedThisFrame = false;
     gKeptScene.checking = false;
-    ClearDrawTarget();
+    gKeptScene.noting = false;
     SetBlendMode(1, 0);
     if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();
     SetBlendMode(1, 255);
     SetDrawBright(255, 255, 255);
+    // A frame that will put the kept scene back differs from the last one only where the last
+    // one drew over it: those areas are put back instead of the whole frame (a wheel step in
+    // the backlog then costs no copy of the frame).
+    gKeptScene.putBackAreas = lastFrameStands && KeptSceneServes();
+    if (!gKeptScene.putBackAreas) ClearDrawTarget();
 }
 
 bool DrawFullScreenMedia() {
@@ -366,16 +402,24 @@ bool DrawAdventureScene() {
 }
 
 bool RestoreKeptScene() {
-    if (!gKeptScene.kept || !SceneFrozenUnderOverlay()) return false;
-    const SceneKey now = ReadSceneKey();
-    if (std::memcmp(&now, &gKeptScene.key, sizeof now) != 0) return false;
+    if (!KeptSceneServes()) return false;
     gKeptScene.usedThisFrame = true;
+    if (gKeptScene.putBackAreas) PutBackBufferPatchAreas(gKeptScene.pixels, gKeptScene.drawnOver);
     if (SkippedFramesChecked()) {
+        // The areas put back must give the kept picture whole; the scene is then composed as
+        // ever, over a cleared frame.
+        if (gKeptScene.putBackAreas) {
+            CheckKeptScene(gKeptScene.pixels, "the last frame with what it drew over the scene put back");
+            ClearDrawTarget();
+        }
         gKeptScene.checking = true;
         return false;
     }
-    BeginBackBufferPatch(gKeptScene.pixels);
-    EndBackBufferPatch();
+    if (!gKeptScene.putBackAreas) {
+        BeginBackBufferPatch(gKeptScene.pixels);
+        EndBackBufferPatch();
+    }
+    StartNotingDrawsOverKeptScene();
     return true;
 }
 
@@ -386,7 +430,8 @@ void KeepScene(uint64_t marksBefore) {
     }
     gKeptScene.usedThisFrame = true;
     if (gKeptScene.checking) {
-        CheckKeptScene(gKeptScene.pixels);
+        CheckKeptScene(gKeptScene.pixels, "the scene composed again");
+        StartNotingDrawsOverKeptScene();
         return;
     }
     const SceneKey now = ReadSceneKey();
@@ -396,6 +441,15 @@ void KeepScene(uint64_t marksBefore) {
     int width = 0, height = 0;
     GetBackBufferPixels(&width, &height);
     gKeptScene.kept = again && KeepBackBufferPatch(0, 0, width, height, &gKeptScene.pixels);
+    if (gKeptScene.kept) StartNotingDrawsOverKeptScene();
+}
+
+void DrawOverKeptScene(int x, int y, int width, int height, const std::function<void()>& draw) {
+    const uint64_t before = BackBufferDrawCount();
+    draw();
+    if (!gKeptScene.noting) return;
+    gKeptScene.drawnOver.push_back({x, y, width, height});
+    gKeptScene.drawsInAreas += BackBufferDrawCount() - before;
 }
 
 void BeginSceneUnderCover(int cover) {
@@ -436,6 +490,9 @@ void EndComposedFrame() {
     if (BackBufferDrawCount() != gClickIcon.drawsAfterIcon) gClickIcon.underKept = false;
     DrawLetterbox();
     gClickIcon.drawsAtFrameEnd = BackBufferDrawCount();
+    gKeptScene.onlyAreasDrawn =
+        gKeptScene.noting && gClickIcon.drawsAtFrameEnd - gKeptScene.drawsAfterScene == gKeptScene.drawsInAreas;
+    gKeptScene.drawsAtFrameEnd = gClickIcon.drawsAtFrameEnd;
     NoteFrameComposed();
     gFramesBehind = 0;
 }
@@ -498,13 +555,16 @@ void DrawLetterbox() {
     SetBlendMode(1, 255);
     const int width = gDisplayMode.width, height = gDisplayMode.height;
     const ScreenPoint o = gScreenOrigin;
+    const auto bar = [](int x1, int y1, int x2, int y2) {
+        DrawOverKeptScene(x1, y1, x2 - x1, y2 - y1, [=] { DrawRectangle(x1, y1, x2, y2, 0, 1); });
+    };
     if (gLetterboxFlags & 1) {
-        DrawRectangle(0, 0, o.x, height, 0, 1);
-        DrawRectangle(width - o.x, 0, width, height, 0, 1);
+        bar(0, 0, o.x, height);
+        bar(width - o.x, 0, width, height);
     }
     if (gLetterboxFlags & 2) {
         // The top menu bar of the system menu lives in the top bar.
-        if (gSystemMenuType == 0) DrawRectangle(0, 0, width, o.y, 0, 1);
-        DrawRectangle(0, height - o.y, width, height, 0, 1);
+        if (gSystemMenuType == 0) bar(0, 0, width, o.y);
+        bar(0, height - o.y, width, height);
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The shake offsets of this frame: the background-only pair (shake mode 4) and the pair that
 // moves the whole scene (modes 1 to 3). Layers add them to their positions.
@@ -48,6 +49,10 @@ bool RestoreKeptScene();
 // scene is frozen and drew nothing that moves by itself (no mark since marksBefore), or checks
 // it against the kept picture; elsewhere lets the kept picture go.
 void KeepScene(uint64_t marksBefore);
+// Runs draw, whose draws onto the back buffer all lie inside the rectangle, over the scene that
+// KeepScene kept or RestoreKeptScene put back: the next frame puts back only such rectangles
+// when nothing else drew.
+void DrawOverKeptScene(int x, int y, int width, int height, const std::function<void()>& draw);
 // An open screen whose draw starts with the graph `cover` (-1 for none) at the game area's
 // origin at full opacity hides the scene when that graph is opaque, covers the game area and
 // nothing outside the game area shows: from BeginSceneUnderCover to EndSceneUnderCover the

@@ -12,6 +12,7 @@
 #include "scene/FrameChange.h"
 #include "scene/GraphCache.h"
 #include "scene/GraphSoftOps.h"
+#include "scene/Makescr.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
@@ -51,7 +52,10 @@ void PictureSize(int soft, int* width, int* height) {
 }
 
 void Draw(int x, int y, int graph) {
-    if (graph != -1) DrawGraphAt(gScreenOrigin.x + x, gScreenOrigin.y + y, graph, 1);
+    int width = 0, height = 0;
+    if (GetGraphSize(graph, &width, &height) != 0) return;
+    const int left = gScreenOrigin.x + x, top = gScreenOrigin.y + y;
+    DrawOverKeptScene(left, top, width, height, [=] { DrawGraphAt(left, top, graph, 1); });
 }
 
 // BLOG_DARK without alpha names a picture for the backdrop; with alpha its colour is laid over

@@ -12,6 +12,7 @@
 #include "kit/KitSoftImage.h"
 #include "scene/FrameCheck.h"
 #include "scene/GraphSoftOps.h"
+#include "scene/Makescr.h"
 #include "scene/TextAtlas.h"
 #include "scene/Win.h"
 #include "screens/LogInternal.h"
@@ -231,9 +232,11 @@ void DrawBacklogPanel(int x, int y) {
         size_t end = top + 1;
         while (end < right.size() && right[end] == right[top])
             ++end;
-        if (right[top] > 0)
-            DrawGraphPart(x, y + static_cast<int>(top), 0, static_cast<int>(top), right[top],
-                          static_cast<int>(end - top), s.panelGraph, 1);
+        const int rowY = y + static_cast<int>(top), rows = static_cast<int>(end - top), width = right[top];
+        if (width > 0)
+            DrawOverKeptScene(x, rowY, width, rows, [&] {
+                DrawGraphPart(x, rowY, 0, static_cast<int>(top), width, rows, s.panelGraph, 1);
+            });
         top = end;
     }
 }

@@ -153,6 +153,20 @@ TEST_F(DrawGeometry, RectangleFillAndFrame) {
     ExpectScreen([](int x, int y) { return x == 6 ? 0xFFFF0000u : y < 2 ? 0xFF0000FFu : kBlack; });
 }
 
+// Parts of a kept patch go back inside their areas, clipped to the patch and the buffer, and
+// the rest of the frame stays as it was drawn.
+TEST_F(DrawGeometry, PatchAreasGoBackInsideTheirAreasOnly) {
+    FillScreen(Pattern);
+    BackBufferPatch kept;
+    ASSERT_TRUE(KeepBackBufferPatch(1, 0, 6, 4, &kept));
+    EXPECT_EQ(DrawRectangle(0, 0, 8, 4, 0x00FF00, 1), 0);
+    PutBackBufferPatchAreas(kept, {{0, 0, 3, 2}, {5, 3, 10, 10}, {20, 0, 2, 2}});
+    ExpectScreen([](int x, int y) {
+        const bool back = (x >= 1 && x < 3 && y < 2) || (x >= 5 && x < 7 && y == 3);
+        return back ? Pattern(x, y) : 0xFF00FF00u;
+    });
+}
+
 TEST_F(DrawGeometry, CopiesOfTheScreenAreOpaqueAndClipped) {
     FillScreen([](int x, int y) { return (Pattern(x, y) & 0x00FFFFFF) | 0x12000000; });
     const int soft = CreateSoftImageARGB8(4, 3);

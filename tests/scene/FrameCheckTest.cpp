@@ -124,6 +124,24 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
     PlayFrame();
 }
 
+// A frame under the backlog starts from the last one and puts back only what was drawn over
+// the kept scene; a draw it was not told of (here one between frames) has it put back whole.
+TEST_F(FrameCheck, ADrawOverTheKeptSceneThatWasNotNotedHasItPutBackWhole) {
+    CheckSkippedFrames(false);
+    gOverlayMode = kBacklogOverlay;
+    for (int i = 0; i < 3; ++i) {
+        MarkFrameChanged();
+        PlayFrame();
+    }
+    SetBlendMode(1, 255);
+    DrawRectangle(0, 0, 10, 10, 0xFFFFFF, 1);
+    MarkFrameChanged();
+    PlayFrame();
+    EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
+    gOverlayMode = kNoOverlay;
+    PlayFrame();
+}
+
 // What a frame under an open save screen leaves behind: the shake it stepped, the next random
 // number, and the draws it made onto the back buffer.
 struct UnderCover {

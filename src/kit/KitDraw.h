@@ -72,6 +72,11 @@ int DrawGraphRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, do
 // a graph or soft image with alpha 255, clipped against both. 0 on success.
 int CopyScreenToGraph(int x1, int y1, int x2, int y2, int graph);
 int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft);
+// An XRGB8 soft image of the back buffer's rectangle (x1, y1)-(x2, y2) as the frame stands
+// (the frame's fourth bytes are not alpha). An image of the whole frame shares the back
+// buffer's bytes as MakeGraphFromScreen's graph does, so it costs no copy. -1 when the
+// rectangle is not wholly inside the back buffer or the memory cannot be had.
+int MakeSoftImageFromScreen(int x1, int y1, int x2, int y2);
 
 // Read access to the back buffer: B, G, R, A rows of width x 4 bytes.
 const uint8_t* GetBackBufferPixels(int* width, int* height);

@@ -102,6 +102,17 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft) {
     return 0;
 }
 
+int MakeSoftImageFromScreen(int x1, int y1, int x2, int y2) {
+    const BackBuffer& buffer = GetBackBuffer();
+    if (x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 || x2 > buffer.width || y2 > buffer.height) return -1;
+    const int width = x2 - x1, height = y2 - y1;
+    if (width == buffer.width && height == buffer.height)
+        return AdoptSoftImagePixels(SoftImageFormat::XRGB8, width, height, PeekBackBuffer().pixels.Share());
+    const int soft = CreateSoftImageForOverwrite(SoftImageFormat::XRGB8, width, height);
+    if (soft != -1) CopyScreenToSoftImage(x1, y1, x2, y2, soft);
+    return soft;
+}
+
 int SaveBackBufferPng(const char* utf8Path) {
     if (!utf8Path) return -1;
     const BackBuffer& buffer = GetBackBuffer();

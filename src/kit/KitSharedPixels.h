@@ -12,6 +12,7 @@
 #include <new>
 
 #include "kit/KitPixelPool.h"
+#include "kit/KitSoftImage.h"
 
 class SharedPixels {
   public:
@@ -90,3 +91,6 @@ class SharedPixels {
 
 // The soft image's bytes, shared; empty for a dead handle.
 SharedPixels ShareSoftImagePixels(int soft);
+// A new soft image whose pixels are the bytes given, shared: exactly the rows of its size.
+// -1 when the size is out of range, the bytes do not fit it or the handle cannot be had.
+int AdoptSoftImagePixels(SoftImageFormat format, int width, int height, SharedPixels pixels);

@@ -109,6 +109,17 @@ SharedPixels ShareSoftImagePixels(int soft) {
     return image ? image->pixels : SharedPixels{};
 }
 
+int AdoptSoftImagePixels(SoftImageFormat format, int width, int height, SharedPixels pixels) {
+    if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format))
+        return -1;
+    try {
+        return SoftImages().Add(SoftImage{format, width, height, std::move(pixels)});
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
 void ConvertPixelRow(SoftImageFormat from, const uint8_t* src, SoftImageFormat to, uint8_t* dst, int count) {
     size_t n = static_cast<size_t>(count);
     if (from == to) {

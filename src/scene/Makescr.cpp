@@ -540,11 +540,11 @@ void UpdateScreenShake() {
 
 void CaptureGameScreen() {
     DeleteSoftImageHandle(gScreenCapture);
-    // The game area lies inside the back buffer, so the copy writes every pixel.
+    // A game area that fills the back buffer shares its bytes with the frame, as the opening
+    // fade's picture of the frame does, instead of a copy of each.
     gScreenCapture =
-        CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gScreenSize.width, gScreenSize.height);
-    CopyScreenToSoftImage(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
-                          gScreenOrigin.y + gScreenSize.height, gScreenCapture);
+        MakeSoftImageFromScreen(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
+                                gScreenOrigin.y + gScreenSize.height);
 }
 
 void ReleaseGameScreenCapture() {

@@ -14,7 +14,8 @@ constexpr int kShakeBackgroundY = 1;
 constexpr int kShakeSceneX = 2;
 constexpr int kShakeSceneY = 3;
 extern int gShakeOffset[4];
-// The game area as the last CaptureGameScreen found it (save thumbnails), -1 before that.
+// The game area as the last CaptureGameScreen found it (save thumbnails), -1 before that or
+// when it could not be had. XRGB8: its fourth bytes are the frame's, not alpha.
 extern int gScreenCapture;
 
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).

@@ -101,6 +101,28 @@ void BlendRow(uint8_t* d, const uint8_t* s, int64_t count, bool sourceAlpha) {
     }
 }
 
+// An opaque texel gives a = 255 whatever lies under it: (0 x d + 255 x s) >> 8 is s less one,
+// or 0 for 0, so the row is one subtraction in byte lanes that stops at 0, a pass as cheap as
+// a copy. The alpha byte becomes `alpha`.
+void OpaqueRow(uint8_t* d, const uint8_t* s, int64_t count, uint8_t alpha) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi32(0x00010101);
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(uint32_t{alpha} << 24));
+    for (; i + 4 <= count; i += 4, d += 16, s += 16) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i less = _mm_and_si128(_mm_subs_epu8(sv, one), colourBytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(less, alphaBytes));
+    }
+#endif
+    for (; i < count; ++i, d += 4, s += 4) {
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>((255 * s[c]) >> 8);
+        d[3] = alpha;
+    }
+}
+
 } // namespace
 
 int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int w, int h) {
@@ -117,16 +139,25 @@ int AlphaBlendSoftImageArea(int dst, int x, int y, int src, int sx, int sy, int 
 }
 
 int AlphaBlendSoftImageOverColor(int dst, int src, uint32_t colour) {
+    // Asked before dst is opened: a write access into bytes that src shares forgets what is
+    // known of their alpha.
+    const bool opaque = SoftImageIsOpaque(src);
     Target32 d;
     Source32 s;
     if (!Open32(dst, &d) || !Open32(src, &s)) return 1;
     Area area{0, 0, 0, 0, s.width, s.height};
     const bool blended = ClipArea(d, s, &area);
-    // In place, each source row is set aside before the fill writes over it.
-    std::vector<uint8_t> sourceRow(d.pixels == s.pixels ? static_cast<size_t>(area.w) * 4 : 0);
+    // In place, each source row is set aside before the fill writes over it; an opaque row
+    // reads each pixel before it writes it, so it needs no copy.
+    std::vector<uint8_t> sourceRow(d.pixels == s.pixels && !opaque ? static_cast<size_t>(area.w) * 4 : 0);
     for (int64_t row = 0; row < d.height; ++row) {
         uint8_t* target = d.pixels + row * d.width * 4;
         const uint8_t* source = s.pixels + row * s.width * 4;
+        if (blended && row < area.h && opaque) {
+            OpaqueRow(target, source, area.w, static_cast<uint8_t>(colour >> 24));
+            std::fill_n(reinterpret_cast<uint32_t*>(target) + area.w, d.width - area.w, colour);
+            continue;
+        }
         if (blended && row < area.h && !sourceRow.empty()) {
             std::copy_n(source, sourceRow.size(), sourceRow.data());
             source = sourceRow.data();

@@ -19,6 +19,7 @@ bool gSaveFolderWritable = true;
 
 void OpenSaveFolder(const std::string& utf8Path) {
     gSaveDir = utf8Path;
+    ForgetLatestSaveSettings();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
     if (!gSaveFolderWritable)
         std::fprintf(stderr,

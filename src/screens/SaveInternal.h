@@ -24,6 +24,15 @@ void ReportSaveProblem(const std::string& problem, const std::string& path);
 // known to be unwritable, which the start has said once already.
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path);
 
+// The settings of the latest save (its slot, kept within 0 to 200, and its page), read from
+// the settings file the first time only; the slot's is written through here so that the two
+// stay the same.
+int ReadLatestSaveSetting();
+int ReadLatestSavePageSetting();
+void WriteLatestSaveSetting(int slot);
+// The next read goes to the settings file again: a start may have chosen other folders.
+void ForgetLatestSaveSettings();
+
 // Slots per page from the game definition; a page count of 0 means 10 and is stored back.
 void DeriveSlotLayout();
 // The thumbnail's size in bytes; -1 when the game definition gives no usable size.

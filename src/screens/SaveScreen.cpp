@@ -32,17 +32,6 @@ namespace {
 
 constexpr int kOpenTransition = 2;
 
-void FreePicture(SaveScreenPicture& picture) {
-    DeleteGraphHandle(picture.graph);
-    DeleteSoftImageHandle(picture.soft);
-    picture = SaveScreenPicture{};
-}
-
-void MakeGraph(SaveScreenPicture& picture) {
-    DeleteGraphHandle(picture.graph);
-    picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
-}
-
 // An opaque picture over a game area of opaque pixels, as composing it over the capture gives
 // it: the blend's own rounding, alpha 255. A picture of the game area's size becomes it in its
 // own bytes; a larger one is cut to the game area.
@@ -63,11 +52,14 @@ int ComposeOverOpaqueGameArea(int picture) {
 // The picture over a copy of the captured game, so that its transparent parts show the game.
 // An opaque picture that covers the game area hides the capture, so its composition is the
 // same at every opening: the picture cache keeps it in place of the picture, which the screen
-// never draws as it is.
-int LoadOverCapture(const char* name) {
+// never draws as it is. *shown: the picture's name and what was made of it, empty when it
+// shows the game.
+int LoadOverCapture(const char* name, std::string* shown) {
+    *shown = name;
     if (gScreenCapture == -1) return LoadCachedScreenPicture(name);
     const std::string form =
         "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
+    *shown += " " + form;
     const int kept = FindCachedScreenPictureMade(name, form);
     if (kept != -1) return kept;
     const int soft = LoadCachedScreenPicture(name);
@@ -78,6 +70,7 @@ int LoadOverCapture(const char* name) {
         ForgetCachedScreenPicture(name);
         return KeepCachedScreenPictureMade(name, form, ComposeOverOpaqueGameArea(soft));
     }
+    shown->clear();
     int composed = DuplicateSoftImage(gScreenCapture, SoftImageFormat::ARGB8);
     if (composed == -1) return soft;
     AlphaBlendSoftImageClipped(composed, 0, 0, soft);
@@ -85,24 +78,34 @@ int LoadOverCapture(const char* name) {
     return composed;
 }
 
-// The load mode's own slot frame when the game has one, else the save mode's.
-int LoadFramePicture(int mode, const char* saveName, const char* loadName) {
+int LoadShownPicture(const char* name, bool overCapture, std::string* shown) {
+    if (overCapture) return LoadOverCapture(name, shown);
+    *shown = name;
+    return LoadCachedScreenPicture(name);
+}
+
+// The load mode's own slot frame when the game has one, else the save mode's. *shown: the
+// name of the one loaded.
+int LoadFramePicture(int mode, const char* saveName, const char* loadName, std::string* shown) {
     const int own = mode == kLoadMode ? LoadCachedScreenPicture(loadName) : -1;
+    *shown = own != -1 ? loadName : saveName;
     return own != -1 ? own : LoadCachedScreenPicture(saveName);
 }
 
-void LoadModePictures(int mode, bool overCapture) {
+// *shown: what the base and on-state pictures show, empty when one of them shows the game.
+void LoadModePictures(int mode, bool overCapture, std::string* shown) {
     const bool save = mode == kSaveMode;
-    FreePicture(gSaveScreen.base);
-    FreePicture(gSaveScreen.on);
-    FreePicture(gSaveScreen.hover);
-    const char* const baseName = save ? "sys_sv1" : "sys_ld1";
-    const char* const onName = save ? "sys_sv2" : "sys_ld2";
-    gSaveScreen.base.soft = overCapture ? LoadOverCapture(baseName) : LoadCachedScreenPicture(baseName);
-    gSaveScreen.on.soft = overCapture ? LoadOverCapture(onName) : LoadCachedScreenPicture(onName);
+    FreeSaveScreenPicture(gSaveScreen.base);
+    FreeSaveScreenPicture(gSaveScreen.on);
+    FreeSaveScreenPicture(gSaveScreen.hover);
+    std::string base, on;
+    gSaveScreen.base.soft = LoadShownPicture(save ? "sys_sv1" : "sys_ld1", overCapture, &base);
+    gSaveScreen.on.soft = LoadShownPicture(save ? "sys_sv2" : "sys_ld2", overCapture, &on);
+    *shown = base.empty() || on.empty() ? std::string() : base + " " + on;
     gSaveScreen.hover.soft = LoadCachedScreenPicture(save ? "sys_sv_on" : "sys_ld_on");
     gSaveScreen.hoverMissing = gSaveScreen.hover.soft == -1;
-    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover}) MakeGraph(*picture);
+    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover})
+        RemakeSaveScreenGraph(*picture);
 }
 
 void CreatePreview() {
@@ -119,10 +122,13 @@ int ShownPage(int page) {
 }
 
 void FreeSaveScreenParts() {
-    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
-                                   &gSaveScreen.hoverFrame, &gSaveScreen.latest})
-        FreePicture(*picture);
-    for (SaveScreenPicture& slot : gSaveScreen.slots) FreePicture(slot);
+    for (SaveScreenPicture* picture :
+         {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame, &gSaveScreen.hoverFrame,
+          &gSaveScreen.latest, &gSaveScreen.framed})
+        FreeSaveScreenPicture(*picture);
+    gSaveScreen.framedForm.clear();
+    for (SaveScreenPicture& slot : gSaveScreen.slots)
+        FreeSaveScreenPicture(slot);
     DeleteGraphHandle(gPreviewGraph);
     DeleteSoftImageHandle(gPreviewSoft);
     gPreviewGraph = -1;
@@ -131,6 +137,17 @@ void FreeSaveScreenParts() {
 }
 
 } // namespace
+
+void FreeSaveScreenPicture(SaveScreenPicture& picture) {
+    DeleteGraphHandle(picture.graph);
+    DeleteSoftImageHandle(picture.soft);
+    picture = SaveScreenPicture{};
+}
+
+void RemakeSaveScreenGraph(SaveScreenPicture& picture) {
+    DeleteGraphHandle(picture.graph);
+    picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
+}
 
 int SavePageCount() {
     return std::clamp(gGameConfig[kCfgSavePageCount], 1, kSavePageCapacity);
@@ -171,21 +188,27 @@ ScreenRect ButtonRect(int button) {
 }
 
 void LoadSaveScreenParts(int mode, bool overCapture) {
-    LoadModePictures(mode, overCapture);
-    FreePicture(gSaveScreen.frame);
-    FreePicture(gSaveScreen.hoverFrame);
-    gSaveScreen.frame.soft = LoadFramePicture(mode, "sys_sv3", "sys_ld3");
-    gSaveScreen.hoverFrame.soft = LoadFramePicture(mode, "sys_sv4", "sys_ld4");
-    MakeGraph(gSaveScreen.frame);
-    MakeGraph(gSaveScreen.hoverFrame);
+    std::string pictures, frame, hoverFrame;
+    LoadModePictures(mode, overCapture, &pictures);
+    FreeSaveScreenPicture(gSaveScreen.frame);
+    FreeSaveScreenPicture(gSaveScreen.hoverFrame);
+    gSaveScreen.frame.soft = LoadFramePicture(mode, "sys_sv3", "sys_ld3", &frame);
+    gSaveScreen.hoverFrame.soft = LoadFramePicture(mode, "sys_sv4", "sys_ld4", &hoverFrame);
+    RemakeSaveScreenGraph(gSaveScreen.frame);
+    RemakeSaveScreenGraph(gSaveScreen.hoverFrame);
+    gSaveScreen.shownPictures = pictures.empty() ? std::string() : pictures + " " + frame;
+    FreeSaveScreenPicture(gSaveScreen.framed);
+    gSaveScreen.framedForm.clear();
 }
 
 void RecreateSaveScreenGraphs() {
     if (gOverlayMode != kSaveLoadOverlay) return;
-    for (SaveScreenPicture* picture : {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame,
-                                   &gSaveScreen.hoverFrame, &gSaveScreen.latest})
-        MakeGraph(*picture);
-    for (SaveScreenPicture& slot : gSaveScreen.slots) MakeGraph(slot);
+    for (SaveScreenPicture* picture :
+         {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame, &gSaveScreen.hoverFrame,
+          &gSaveScreen.latest, &gSaveScreen.framed})
+        RemakeSaveScreenGraph(*picture);
+    for (SaveScreenPicture& slot : gSaveScreen.slots)
+        RemakeSaveScreenGraph(slot);
     gPreviewGraph = gPreviewSoft == -1 ? -1 : MakeGraphFromSoftImage(gPreviewSoft);
 }
 
@@ -196,8 +219,8 @@ void OpenSaveLoadScreen(int mode, int noTransition) {
     CaptureGameScreen();
     RevealAllIfBusy();
     DeriveSlotLayout();
-    gLatestSave = ReadGameSettingInRange("LATEST_SAVE", 0, 0, kSaveSlotCapacity);
-    if (gRememberedSavePage == 0) gRememberedSavePage = gRememberedLoadPage = ReadGameSetting("LATEST_SAVE_PAGE", 0);
+    gLatestSave = ReadLatestSaveSetting();
+    if (gRememberedSavePage == 0) gRememberedSavePage = gRememberedLoadPage = ReadLatestSavePageSetting();
     gOverlayMode = kSaveLoadOverlay;
     SetSkipping(0);
     UpdateWindowMenuState(3);
@@ -206,9 +229,9 @@ void OpenSaveLoadScreen(int mode, int noTransition) {
     LoadSaveScreenParts(gSaveScreenMode, true);
     CreatePreview();
     gSaveScreen.latest.soft = LoadCachedScreenPicture("sys_sv_latest");
-    MakeGraph(gSaveScreen.latest);
+    RemakeSaveScreenGraph(gSaveScreen.latest);
     for (SaveScreenPicture& slot : gSaveScreen.slots)
-        FreePicture(slot);
+        FreeSaveScreenPicture(slot);
     ShowSavePage(ShownPage(gSaveScreenMode == kSaveMode ? gRememberedSavePage : gRememberedLoadPage));
     gSaveScreenSubMode = kSubModeNone;
     gCopySourceSlot = 0;

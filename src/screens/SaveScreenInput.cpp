@@ -137,7 +137,7 @@ void MoveSlot(int from, int to) {
     } else if (gLatestSave == to) {
         gLatestSave = from;
     }
-    WriteGameSetting("LATEST_SAVE", gLatestSave);
+    WriteLatestSaveSetting(gLatestSave);
 }
 
 void DeleteSlot(int slot) {
@@ -149,7 +149,7 @@ void DeleteSlot(int slot) {
     if (index >= 0) RenderSlotImage(index);
     if (gLatestSave == slot) {
         gLatestSave = 0;
-        WriteGameSetting("LATEST_SAVE", 0);
+        WriteLatestSaveSetting(0);
     }
     MarkFrameChanged();
 }

@@ -166,6 +166,11 @@ void RenderSlotImage(int index) {
     int width = 0;
     int height = 0;
     if (slot > kSaveSlotCapacity) return;
+    // An empty slot shows only its frame: a picture of it would be cleared and never drawn.
+    if (gSlotExists[slot - 1] == 0) {
+        FreeSaveScreenPicture(picture);
+        return;
+    }
     // Made when the slot is first drawn, uncleared: the fill below writes every pixel.
     if (picture.soft == -1)
         picture.soft = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, gGameConfig[kCfgSlotWidth],

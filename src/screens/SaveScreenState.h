@@ -46,6 +46,10 @@ struct SaveScreenPicture {
     int graph = -1;
 };
 
+void FreeSaveScreenPicture(SaveScreenPicture& picture);
+// The graph made again from the soft image (none without one).
+void RemakeSaveScreenGraph(SaveScreenPicture& picture);
+
 struct SaveScreenParts {
     SaveScreenPicture base, on, hover, frame, hoverFrame, latest;
     // The hover picture is missing: the on-state picture stands in, drawn translucent.
@@ -55,6 +59,13 @@ struct SaveScreenParts {
     bool damaged[kSaveSlotCapacity] = {};
     // The slot whose thumbnail the preview holds, 0 for none.
     int previewSlot = 0;
+    // The names of the base, on-state and slot frame pictures and what was made of them;
+    // empty when the base or the on-state picture shows the game under the screen.
+    std::string shownPictures;
+    // The base with the slot frames of a page drawn over it, as the game area shows them,
+    // kept in the picture cache under framedForm (SaveScreenDraw.cpp).
+    SaveScreenPicture framed;
+    std::string framedForm;
 };
 extern SaveScreenParts gSaveScreen;
 

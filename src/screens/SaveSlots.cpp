@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/Global.h"
 #include "core/Init.h"
@@ -27,6 +28,14 @@ int gSlotExists[kSaveSlotCapacity] = {};
 int gLoadInProgress = 0;
 
 namespace {
+
+// The settings of the latest save as this run last read or wrote them: while the game runs
+// only the engine writes them (one instance runs at a time), so an opening of the save screen
+// need not read the settings file for them again.
+struct LatestSaveSettings {
+    std::optional<int> slot, page;
+};
+LatestSaveSettings gLatestSaveSettings;
 
 // The save screen reads a date line from a file's first 256 bytes: the title is cut to what
 // fits there, after a whole character.
@@ -126,8 +135,9 @@ bool SaveSlot(int slot) {
     gSlotExists[slot - 1] = 1;
     if (!IsRotationPage((slot - 1) / gSlotsPerPage + 1)) {
         gLatestSave = slot;
-        WriteGameSetting("LATEST_SAVE", slot);
+        WriteLatestSaveSetting(slot);
         WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);
+        gLatestSaveSettings.page = gSavePage;
     }
     return true;
 }
@@ -148,7 +158,29 @@ int64_t ThumbnailByteCount() {
     return int64_t{width} * height * 4;
 }
 
+int ReadLatestSaveSetting() {
+    std::optional<int>& known = gLatestSaveSettings.slot;
+    if (!known) known = ReadGameSettingInRange("LATEST_SAVE", 0, 0, kSaveSlotCapacity);
+    return *known;
+}
+
+int ReadLatestSavePageSetting() {
+    std::optional<int>& known = gLatestSaveSettings.page;
+    if (!known) known = ReadGameSetting("LATEST_SAVE_PAGE", 0);
+    return *known;
+}
+
+void WriteLatestSaveSetting(int slot) {
+    WriteGameSetting("LATEST_SAVE", slot);
+    gLatestSaveSettings.slot = slot;
+}
+
+void ForgetLatestSaveSettings() {
+    gLatestSaveSettings = {};
+}
+
 void ResetSaveState() {
+    ForgetLatestSaveSettings();
     gLatestSave = 0;
     gSavePage = 0;
     for (std::string& text : gSlotHeaderTexts) text.clear();

@@ -56,7 +56,10 @@ std::vector<uint8_t> MakeSlotThumbnail(int width, int height) {
         ScalePicture(gThumbnailName, width, height, &pixels);
     } else {
         if (gScreenCapture == -1) CaptureGameScreen();
-        if (gScreenCapture != -1) ScaleInto(gScreenCapture, 4, width, height, &pixels);
+        // The capture's fourth bytes are the frame's, not alpha: the thumbnail is opaque.
+        if (gScreenCapture != -1 && ScaleInto(gScreenCapture, 4, width, height, &pixels))
+            for (size_t i = 3; i < pixels.size(); i += 4)
+                pixels[i] = 255;
     }
     return pixels;
 }

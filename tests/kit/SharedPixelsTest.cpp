@@ -104,8 +104,8 @@ TEST_F(SharedPicturePixels, CopyingTheScreenIntoAGraphLeavesThePictureAndItsOthe
     DeleteSoftImageHandle(soft);
 }
 
-// A transition's picture of the frame shares the back buffer's bytes: whatever is drawn next,
-// over a part of the frame or all of it, the picture keeps the frame as it was.
+// A transition's picture of the frame and a soft image of it share the back buffer's bytes:
+// whatever is drawn next, over a part of the frame or all of it, both keep the frame as it was.
 TEST_F(SharedPicturePixels, APictureOfTheFrameKeepsItWhateverIsDrawnNext) {
     const int blue = MakeTestGraph(SoftImageFormat::XRGB8, 4, 2, [](int, int) { return kBlue; });
     struct Case {
@@ -123,12 +123,51 @@ TEST_F(SharedPicturePixels, APictureOfTheFrameKeepsItWhateverIsDrawnNext) {
         SCOPED_TRACE(c.name);
         FillScreen(Pattern);
         const int picture = MakeGraphFromScreen(0, 0, 4, 2);
+        const int soft = MakeSoftImageFromScreen(0, 0, 4, 2);
         ASSERT_NE(picture, -1);
+        ASSERT_NE(soft, -1);
         c.draw(blue);
         ExpectScreen(c.expected);
         ExpectGraphShows(picture, Pattern);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(SoftPixel(soft, x, y), Pattern(x, y)) << x << "," << y;
         DeleteGraphHandle(picture);
+        DeleteSoftImageHandle(soft);
     }
+}
+
+// A soft image of the frame holds its bytes as they are, the fourth ones included, as XRGB8,
+// which no draw reads as alpha. A part of the frame is copied; a rectangle not wholly inside
+// it gives none.
+TEST_F(SharedPicturePixels, ASoftImageOfTheFrameIsOpaqueAndInsideIt) {
+    FillScreen([](int x, int y) { return Pattern(x, y) & 0x00FFFFFFu; });
+    const int whole = MakeSoftImageFromScreen(0, 0, 4, 2);
+    const int part = MakeSoftImageFromScreen(1, 0, 3, 2);
+    ASSERT_NE(whole, -1);
+    ASSERT_NE(part, -1);
+    int width = 0, height = 0;
+    ASSERT_EQ(GetSoftImageDimensions(part, &width, &height), 0);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    for (int soft : {whole, part})
+        EXPECT_EQ(GetSoftImageFormat(soft), SoftImageFormat::XRGB8);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(SoftPixel(whole, x, y), Pattern(x, y) & 0x00FFFFFFu);
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(SoftPixel(part, x, y), Pattern(x + 1, y) & 0x00FFFFFFu);
+    }
+    const int graph = MakeGraphFromSoftImage(part);
+    ExpectGraphShows(graph, [](int x, int y) { return x < 2 ? Pattern(x + 1, y) : 0xFF000000u; });
+    DeleteGraphHandle(graph);
+    struct Rect {
+        int x1, y1, x2, y2;
+    };
+    for (const Rect r : {Rect{2, 0, 5, 2}, Rect{-1, 0, 2, 2}, Rect{2, 0, 2, 2}})
+        EXPECT_EQ(MakeSoftImageFromScreen(r.x1, r.y1, r.x2, r.y2), -1) << r.x1 << "," << r.x2;
+    DeleteSoftImageHandle(whole);
+    DeleteSoftImageHandle(part);
 }
 
 // The frame's alpha bytes are not the picture's: it draws as an opaque picture. A part of the

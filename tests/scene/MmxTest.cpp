@@ -70,34 +70,44 @@ TEST(Mmx, WideRowsFollowTheFormulaAtEveryAlpha) {
 }
 
 // The one pass over an unread destination gives the bytes of a fill and then a blend, whether
-// the source is larger than the destination, smaller on either side, opaque or not.
+// the source is larger than the destination, smaller on either side, opaque or not, another
+// picture or the destination itself. The opaque sources hold every byte value.
 TEST(Mmx, BlendOverColourMatchesFillThenBlend) {
     auto over = [](int x, int y) {
         return Pixel{uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t(200 - x), uint8_t(x * 9 + y * 37)};
+    };
+    auto opaque = [](int x, int y) {
+        return Pixel{uint8_t(x + y * 37), uint8_t(x * 3 + y * 37), uint8_t(255 - x - y * 37), 255};
     };
     const uint32_t colour = 0xFF102030u;
     struct Case {
         int srcWidth, srcHeight;
         SoftImageFormat format;
+        bool opaque;
+        bool inPlace;
     };
-    const Case cases[] = {{41, 9, SoftImageFormat::ARGB8},
-                          {41, 9, SoftImageFormat::XRGB8},
-                          {30, 5, SoftImageFormat::ARGB8},
-                          {50, 3, SoftImageFormat::ARGB8},
-                          {3, 20, SoftImageFormat::XRGB8}};
+    const Case cases[] = {
+        {41, 9, SoftImageFormat::ARGB8, false, false}, {41, 9, SoftImageFormat::XRGB8, false, false},
+        {30, 5, SoftImageFormat::ARGB8, false, false}, {50, 3, SoftImageFormat::ARGB8, false, false},
+        {3, 20, SoftImageFormat::XRGB8, false, false}, {37, 7, SoftImageFormat::ARGB8, false, true},
+        {41, 9, SoftImageFormat::ARGB8, true, false},  {30, 5, SoftImageFormat::ARGB8, true, false},
+        {37, 7, SoftImageFormat::ARGB8, true, true},   {37, 7, SoftImageFormat::XRGB8, false, true}};
     for (const Case& c : cases) {
-        const int src = MakeSoftImage(c.srcWidth, c.srcHeight, over, c.format);
+        const std::function<Pixel(int, int)> texel = c.opaque ? std::function<Pixel(int, int)>(opaque) : over;
+        const int src = MakeSoftImage(c.srcWidth, c.srcHeight, texel, c.format);
         const int want = MakeFilledSoftImage(37, 7, {0, 0, 0, 0});
         FillSoftImageColor(want, 0, 0, 37, 7, colour);
         AlphaBlendSoftImageClipped(want, 0, 0, src);
-        const int got = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, 37, 7);
+        const int got = c.inPlace ? src : CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, 37, 7);
         ASSERT_EQ(AlphaBlendSoftImageOverColor(got, src, colour), 0);
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 37; ++x)
-                ASSERT_EQ(PixelAt(got, x, y), PixelAt(want, x, y)) << c.srcWidth << "x" << c.srcHeight << " at " << x
-                                                                   << "," << y;
-        for (int h : {src, want, got})
-            DeleteSoftImageHandle(h);
+                ASSERT_EQ(PixelAt(got, x, y), PixelAt(want, x, y))
+                    << c.srcWidth << "x" << c.srcHeight << (c.opaque ? " opaque" : "")
+                    << (c.inPlace ? " in place" : "") << " at " << x << "," << y;
+        DeleteSoftImageHandle(want);
+        DeleteSoftImageHandle(src);
+        if (!c.inPlace) DeleteSoftImageHandle(got);
     }
 }
 

@@ -196,8 +196,9 @@ void FlushPicturesNotShown() {
         kept[i] = SoftImageBytesShared(entry.soft);
         if (!kept[i] && IsScreenPicture(entry)) screenPictures.push_back(i);
     }
+    const PictureCacheEntry* entries = cache.entries;
     std::sort(screenPictures.begin(), screenPictures.end(),
-              [&cache](int a, int b) { return cache.entries[a].lastUse > cache.entries[b].lastUse; });
+              [entries](int a, int b) { return entries[a].lastUse > entries[b].lastUse; });
     int keptKb = 0;
     for (int i : screenPictures) {
         if (keptKb + cache.entries[i].sizeKb > kScreenPicturesKeptKb) continue;

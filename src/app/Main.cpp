@@ -115,6 +115,10 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
+    // A run after another in the same process (the soak's, the tests') starts as the first did:
+    // the end the last run chose, or its failure, is not this run's.
+    gQuitRequested = 0;
+    gExitStatus = 0;
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;

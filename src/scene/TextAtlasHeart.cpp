@@ -30,13 +30,20 @@ uint8_t HeartCoverage(int column, int row) {
     return static_cast<uint8_t>(inside * 255 / (kSamples * kSamples));
 }
 
+// Made once for the process: reading the game definition again, as the next run in the same
+// process does, clears cfg[192], and each run would otherwise make a heart of its own.
+int gHeartPicture = -1;
+
 } // namespace
 
 void LoadDiamondPicture() {
     if (gGameConfig[kCfgDiamondFromBitmap] == 0) return;
     int width = 0;
     int height = 0;
-    if (GetSoftImageDimensions(gGameConfig[kCfgDiamondBitmap], &width, &height) == 0) return; // made already
+    if (GetSoftImageDimensions(gHeartPicture, &width, &height) == 0) {
+        gGameConfig[kCfgDiamondBitmap] = gHeartPicture;
+        return;
+    }
     const int picture = CreateSoftImageXRGB8(kHeartSize, kHeartSize);
     uint8_t* pixels = GetSoftImagePixels(picture);
     if (!pixels) return;
@@ -47,5 +54,6 @@ void LoadDiamondPicture() {
             pixel[0] = pixel[1] = pixel[2] = HeartCoverage(column, row);
             pixel[3] = 255;
         }
+    gHeartPicture = picture;
     gGameConfig[kCfgDiamondBitmap] = picture;
 }

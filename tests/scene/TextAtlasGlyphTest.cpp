@@ -185,6 +185,10 @@ TEST_F(TextAtlasTest, DiamondIsDrawnFromTheProgramsHeartWhenTheDefinitionAsks) {
     EXPECT_EQ(height, 64);
     LoadDiamondPicture();
     EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], heart) << "made once";
+    // The next run in the process reads the game definition again, which clears the field.
+    gGameConfig[kCfgDiamondBitmap] = 0;
+    LoadDiamondPicture();
+    EXPECT_EQ(gGameConfig[kCfgDiamondBitmap], heart) << "made once for the process";
 
     // White on black: two lobes with a notch between them over a point at the bottom.
     const auto blue = [heart](int x, int y) { return GetSoftImagePixels(heart)[(y * 64 + x) * 4]; };

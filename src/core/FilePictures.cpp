@@ -7,6 +7,7 @@
 #include "core/PackedImage.h"
 #include "core/ScriptReporter.h"
 #include "core/SetDefinitions.h"
+#include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
@@ -60,6 +61,13 @@ int LoadFromStores(const std::string& name, bool* listed) {
 
 int LoadPngSoftImage(const std::string& path) {
     return LoadArgbSoftImageFile(path);
+}
+
+bool ReadPngStoreBytes(const std::string& name, std::vector<uint8_t>* bytes) {
+    const std::string key = SjisUpper(name);
+    for (int i = kKitArchiveCount - 1; i >= 0; --i)
+        if (gPngArchivePresent[i] == 1 && ReadKitFile(gPngFolders[i] + key + ".png", *bytes)) return true;
+    return false;
 }
 
 int LoadOptionalImage(const std::string& name) {

@@ -4,7 +4,9 @@
 // last-numbered archive down. Names carry no extension and are matched without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A new ARGB8 soft image that the caller owns, or -1 when no store has the picture (reported
 // for a name that is not empty). A listed packed picture decides the search even when it is
@@ -16,5 +18,8 @@ int LoadOptionalImage(const std::string& name);
 // list, a solid colour ("S" and three more characters), a PNG that loads, or a name a packed
 // store lists (not decoded); else 0.
 int ImageExists(const std::string& name);
+// The file bytes of the picture in the PNG store that LoadOptionalImage searches first, without
+// decoding them; false when no PNG store has it.
+bool ReadPngStoreBytes(const std::string& name, std::vector<uint8_t>* bytes);
 // A picture file through the kit's file layer as a new ARGB8 soft image; -1 when it does not load.
 int LoadPngSoftImage(const std::string& path);

@@ -22,11 +22,8 @@ bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& ta
     return false;
 }
 
-// Decodes a file of the file layer straight into a new soft image; -1 when it is missing or
-// damaged (told on stderr).
-int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
-    std::vector<uint8_t> bytes;
-    if (!ReadKitFile(path, bytes)) return -1;
+// Decodes a picture's bytes straight into a new soft image; -1 with the reason in *error.
+int DecodeIntoSoftImage(const std::vector<uint8_t>& bytes, bool alwaysArgb, std::string* error) {
     int soft = -1;
     auto target = [&](int width, int height, bool hasAlpha) -> uint8_t* {
         // The decoder writes every pixel or fails.
@@ -34,12 +31,21 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
             hasAlpha || alwaysArgb ? SoftImageFormat::ARGB8 : SoftImageFormat::XRGB8, width, height);
         return GetSoftImagePixels(soft);
     };
-    std::string error;
-    if (!DecodePictureInto(bytes.data(), bytes.size(), target, &error)) {
-        std::fprintf(stderr, "tolv: picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+    if (!DecodePictureInto(bytes.data(), bytes.size(), target, error)) {
         DeleteSoftImageHandle(soft);
         return -1;
     }
+    return soft;
+}
+
+// Decodes a file of the file layer straight into a new soft image; -1 when it is missing or
+// damaged (told on stderr).
+int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
+    std::vector<uint8_t> bytes;
+    if (!ReadKitFile(path, bytes)) return -1;
+    std::string error;
+    const int soft = DecodeIntoSoftImage(bytes, alwaysArgb, &error);
+    if (soft == -1) std::fprintf(stderr, "tolv: picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
     return soft;
 }
 
@@ -62,4 +68,8 @@ int LoadSoftImageFile(const std::string& path) {
 
 int LoadArgbSoftImageFile(const std::string& path) {
     return LoadIntoSoftImage(path, true);
+}
+
+int DecodeArgbSoftImage(const std::vector<uint8_t>& bytes, std::string* error) {
+    return DecodeIntoSoftImage(bytes, true, error);
 }

@@ -33,6 +33,13 @@ int LoadSoftImageFile(const std::string& path);
 // The same as an ARGB8 image whatever the file's format: what LoadSoftImageFile and a
 // transfer into a new ARGB8 image give, without the second image.
 int LoadArgbSoftImageFile(const std::string& path);
+// The bytes of a picture file as LoadArgbSoftImageFile makes them; -1 with the reason in *error.
+int DecodeArgbSoftImage(const std::vector<uint8_t>& bytes, std::string* error);
+// The same for several files at once, the PNG ones decoded side by side on worker threads (the
+// soft images are made on this thread, the workers only decode into them): a soft image or -1
+// for each file, with the reasons in *errors (empty for those that decoded).
+std::vector<int> DecodeArgbSoftImagesTogether(const std::vector<std::vector<uint8_t>>& files,
+                                              std::vector<std::string>* errors);
 // A graph of a picture file (JPEG or BMP; PNG too), or of a movie file (KitMovie.h); -1 when
 // missing or damaged.
 int LoadGraphFile(const std::string& path);

@@ -10,6 +10,7 @@
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
+#include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
@@ -268,6 +269,27 @@ int LoadCachedScreenPicture(const std::string& name) {
     return DuplicateSoftImage(soft, GetSoftImageFormat(soft));
 }
 
+void DecodeScreenPicturesAhead(const std::vector<std::string>& names) {
+    PictureCache& cache = gPictureCache;
+    std::vector<std::string> keys;
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string& name : names) {
+        const std::string key = ScreenPictureKey(name);
+        if (Find(cache, key) || cache.missingScreenPictures.count(key) != 0 ||
+            std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        std::vector<uint8_t> bytes;
+        if (!ReadPngStoreBytes(name, &bytes)) continue;
+        keys.push_back(key);
+        files.push_back(std::move(bytes));
+    }
+    if (files.empty()) return;
+    std::vector<std::string> errors;
+    const std::vector<int> softs = DecodeArgbSoftImagesTogether(files, &errors);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (softs[i] != -1) FindOrStoreScreenPicture(keys[i], [&softs, i] { return softs[i]; });
+}
+
 void ForgetCachedScreenPicture(const std::string& name) {
     PictureCache& cache = gPictureCache;
     if (const PictureCacheEntry* found = Find(cache, ScreenPictureKey(name)))
@@ -280,6 +302,10 @@ int KeepCachedScreenPictureMade(const std::string& name, const std::string& form
     const int kept = FindOrStoreScreenPicture(MadeScreenPictureKey(name, form), [made] { return made; });
     if (kept != made) DeleteSoftImageHandle(made);
     return DuplicateSoftImage(kept, GetSoftImageFormat(kept));
+}
+
+bool CachedScreenPictureMadeKept(const std::string& name, const std::string& form) {
+    return Find(gPictureCache, MadeScreenPictureKey(name, form)) != nullptr;
 }
 
 int FindCachedScreenPictureMade(const std::string& name, const std::string& form) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 constexpr int kPictureCacheCapacity = 50;
 constexpr int kPictureCacheBudgetKb = 40000;
@@ -72,6 +73,11 @@ int LoadCachedPicture(const std::string& name, int* width, int* height);
 // nothing. -1, unreported, when no store has the picture; the stores are asked for it once until
 // the cache is flushed.
 int LoadCachedScreenPicture(const std::string& name);
+// Decodes side by side, on worker threads, those of the named screen pictures that the cache
+// lacks and a PNG store holds, and keeps them, so that a screen opened the first time waits for
+// its largest picture rather than for all of them. Quiet: a picture that does not decode here is
+// left to LoadCachedScreenPicture, which tells why.
+void DecodeScreenPicturesAhead(const std::vector<std::string>& names);
 // For a screen that draws only what it makes of a picture and makes it once, in the picture's
 // own bytes: the cache lets go of the picture (a soft image the caller holds keeps its bytes,
 // now alone, so writing them copies nothing), then keeps made under the name and the form.
@@ -79,6 +85,8 @@ int LoadCachedScreenPicture(const std::string& name);
 void ForgetCachedScreenPicture(const std::string& name);
 int KeepCachedScreenPictureMade(const std::string& name, const std::string& form, int made);
 int FindCachedScreenPictureMade(const std::string& name, const std::string& form);
+// Whether one is kept, without counting a use.
+bool CachedScreenPictureMadeKept(const std::string& name, const std::string& form);
 
 // Frees every graph and makes the probe graph and the scene's graphs again (RecreateAllGraphs
 // in core/AppServices.h adds the screens). rebuildLayers 1 also rebuilds the background and

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/Global.h"
@@ -26,22 +27,23 @@ namespace {
 
 constexpr int kTypeTwoSliders[] = {23, 24, 25, 26, 27, 29, 71, 81, 238, 239};
 
-void LoadPagePictures() {
+std::vector<NamedScreenPicture> PagePictures() {
     ConfigScreenState& s = ConfigState();
     const bool voice = s.voicePage;
-    LoadScreenPicture(s.base, voice ? "sys_pv1" : "sys_cfg1");
-    LoadScreenPicture(s.on, voice ? "sys_pv2" : "sys_cfg2");
-    LoadScreenPicture(s.hover, voice ? "sys_pv4" : "sys_cfg4");
+    return {{&s.base, voice ? "sys_pv1" : "sys_cfg1"},
+            {&s.on, voice ? "sys_pv2" : "sys_cfg2"},
+            {&s.hover, voice ? "sys_pv4" : "sys_cfg4"}};
 }
 
 void LoadPictures() {
     ConfigScreenState& s = ConfigState();
-    LoadPagePictures();
-    LoadScreenPicture(s.knob, "sys_cfg3");
-    s.knobWidth = s.knob.width;
-    LoadScreenPicture(s.sample, "sys_cfg_sample");
+    std::vector<NamedScreenPicture> pictures = PagePictures();
+    pictures.push_back({&s.knob, "sys_cfg3"});
+    pictures.push_back({&s.sample, "sys_cfg_sample"});
     for (int i = 0; i < kConfigHintPictureCount; ++i)
-        LoadScreenPicture(s.hints[static_cast<size_t>(i)], "CFG_OM" + std::to_string(i + 1));
+        pictures.push_back({&s.hints[static_cast<size_t>(i)], "CFG_OM" + std::to_string(i + 1)});
+    LoadScreenPictures(pictures);
+    s.knobWidth = s.knob.width;
 }
 
 template <typename Action> void ForEachPicture(Action action) {
@@ -287,7 +289,7 @@ void SwitchConfigPage() {
     s.voicePage = !s.voicePage;
     s.hovered = 0;
     s.arrow = kNoArrow;
-    LoadPagePictures();
+    LoadScreenPictures(PagePictures());
     CloseFontChooser();
     MarkFrameChanged();
 }

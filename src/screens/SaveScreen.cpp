@@ -1,6 +1,7 @@
 // The save and load screen: opening and closing, its pictures and its geometry.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Init.h"
@@ -49,6 +50,11 @@ int ComposeOverOpaqueGameArea(int picture) {
     return composed;
 }
 
+// What the cache keeps a picture composed over the capture under.
+std::string OverCaptureForm() {
+    return "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
+}
+
 // The picture over a copy of the captured game, so that its transparent parts show the game.
 // An opaque picture that covers the game area hides the capture, so its composition is the
 // same at every opening: the picture cache keeps it in place of the picture, which the screen
@@ -57,8 +63,7 @@ int ComposeOverOpaqueGameArea(int picture) {
 int LoadOverCapture(const char* name, std::string* shown) {
     *shown = name;
     if (gScreenCapture == -1) return LoadCachedScreenPicture(name);
-    const std::string form =
-        "over " + std::to_string(gScreenSize.width) + "x" + std::to_string(gScreenSize.height);
+    const std::string form = OverCaptureForm();
     *shown += " " + form;
     const int kept = FindCachedScreenPictureMade(name, form);
     if (kept != -1) return kept;
@@ -136,6 +141,20 @@ void FreeSaveScreenParts() {
     gSaveScreen.previewSlot = 0;
 }
 
+// What an opening in the mode may decode: the base and on-state pictures unless their
+// compositions over the capture are kept, and both modes' slot frames, since the load mode falls
+// back on the save mode's and a switch of mode shows them anyway.
+void DecodeSaveScreenPicturesAhead(int mode, bool overCapture) {
+    const bool save = mode == kSaveMode;
+    std::vector<std::string> names = {save ? "sys_sv_on" : "sys_ld_on", "sys_sv3", "sys_sv4",
+                                      "sys_sv_latest"};
+    if (!save) names.insert(names.end(), {"sys_ld3", "sys_ld4"});
+    for (const char* name : {save ? "sys_sv1" : "sys_ld1", save ? "sys_sv2" : "sys_ld2"})
+        if (!overCapture || gScreenCapture == -1 || !CachedScreenPictureMadeKept(name, OverCaptureForm()))
+            names.push_back(name);
+    DecodeScreenPicturesAhead(names);
+}
+
 } // namespace
 
 void FreeSaveScreenPicture(SaveScreenPicture& picture) {
@@ -189,6 +208,7 @@ ScreenRect ButtonRect(int button) {
 
 void LoadSaveScreenParts(int mode, bool overCapture) {
     std::string pictures, frame, hoverFrame;
+    DecodeSaveScreenPicturesAhead(mode, overCapture);
     LoadModePictures(mode, overCapture, &pictures);
     FreeSaveScreenPicture(gSaveScreen.frame);
     FreeSaveScreenPicture(gSaveScreen.hoverFrame);

@@ -9,6 +9,15 @@ bool LoadScreenPicture(ScreenPicture& picture, const std::string& name) {
     return picture.soft != -1;
 }
 
+void LoadScreenPictures(const std::vector<NamedScreenPicture>& pictures) {
+    std::vector<std::string> names;
+    for (const NamedScreenPicture& picture : pictures)
+        names.push_back(picture.name);
+    DecodeScreenPicturesAhead(names);
+    for (const NamedScreenPicture& picture : pictures)
+        LoadScreenPicture(*picture.picture, picture.name);
+}
+
 void AdoptScreenPicture(ScreenPicture& picture, int soft) {
     FreeScreenPicture(picture);
     picture.soft = soft;

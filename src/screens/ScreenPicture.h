@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ScreenPicture {
     int soft = -1;
@@ -14,6 +15,12 @@ struct ScreenPicture {
 // Replaces the picture with the one named, through the picture cache; a missing picture leaves
 // it empty (-1) without a report. true when it loaded.
 bool LoadScreenPicture(ScreenPicture& picture, const std::string& name);
+struct NamedScreenPicture {
+    ScreenPicture* picture;
+    std::string name;
+};
+// The same for several, those not yet decoded decoded side by side.
+void LoadScreenPictures(const std::vector<NamedScreenPicture>& pictures);
 // Takes a soft image the caller made (and gives up owning it).
 void AdoptScreenPicture(ScreenPicture& picture, int soft);
 void RemakeScreenGraph(ScreenPicture& picture);

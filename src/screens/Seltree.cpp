@@ -209,6 +209,7 @@ void OpenFlowchart(const std::string& argument) {
     FreeFlowchartPictures();
     gFlowchart.definition = std::move(definition);
     gFlowchart.level = kChapterView;
+    DecodeFlowchartPicturesAhead(kChapterViewPictures);
     ShowFlowchartLevel(0);
     LoadFlowchartNavigationImages();
     RecreateFlowchartGraphs();

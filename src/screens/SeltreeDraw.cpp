@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -34,8 +35,22 @@ void RemakeGraph(FlowPicture& picture) {
     picture.graph = picture.soft == -1 ? -1 : MakeGraphFromSoftImage(picture.soft);
 }
 
-int LoadViewPicture(const std::string& name, int which) {
-    return LoadCachedScreenPicture(name + kViewSuffixes[which]);
+std::vector<std::string> ViewPictureNames(const std::string& name) {
+    std::vector<std::string> names;
+    for (const char* suffix : kViewSuffixes)
+        names.push_back(name + suffix);
+    return names;
+}
+
+std::vector<std::string> NavigationPictureNames() {
+    static const char* const kNames[kNavFirstTab] = {"ST_EXIT",  "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L",
+                                                     "PG_L_ONM", "PG_R",        "PG_R_ONM"};
+    std::vector<std::string> names(kNames, kNames + kNavFirstTab);
+    for (int i = kNavFirstTab; i < kNavPictureCount; ++i) {
+        const int tab = (i - kNavFirstTab) / 2;
+        names.push_back("PG_P" + std::to_string(tab + 1) + ((i - kNavFirstTab) % 2 != 0 ? "_ONM" : ""));
+    }
+    return names;
 }
 
 void SizeOf(const FlowPicture& picture, int* width, int* height) {
@@ -78,8 +93,10 @@ void LoadFlowchartPageImages(const std::string& name) {
     for (FlowPicture& picture : gFlowchart.view)
         FreePicture(picture);
     if (name.empty()) return;
+    const std::vector<std::string> names = ViewPictureNames(name);
+    DecodeScreenPicturesAhead(names);
     for (int which = 0; which < kViewPictureCount; ++which)
-        gFlowchart.view[which].soft = LoadViewPicture(name, which);
+        gFlowchart.view[which].soft = LoadCachedScreenPicture(names[static_cast<size_t>(which)]);
     SizeOf(gFlowchart.view[kViewCover], &gFlowchart.nodeWidth, &gFlowchart.nodeHeight);
 }
 
@@ -98,20 +115,19 @@ void RenderFlowchartNodeTexts() {
     }
 }
 
+void DecodeFlowchartPicturesAhead(const std::string& view) {
+    std::vector<std::string> names = ViewPictureNames(view);
+    const std::vector<std::string> navigation = NavigationPictureNames();
+    names.insert(names.end(), navigation.begin(), navigation.end());
+    DecodeScreenPicturesAhead(names);
+}
+
 void LoadFlowchartNavigationImages() {
-    static const char* const kNames[kNavFirstTab] = {"ST_EXIT",  "ST_EXIT_ONM", "ST_EXIT_CLICK", "PG_L",
-                                                     "PG_L_ONM", "PG_R",        "PG_R_ONM"};
+    const std::vector<std::string> names = NavigationPictureNames();
     for (int i = 0; i < kNavPictureCount; ++i) {
         FreePicture(gFlowchart.navigation[i]);
-        std::string name;
-        if (i < kNavFirstTab) {
-            name = kNames[i];
-        } else {
-            const int tab = (i - kNavFirstTab) / 2;
-            name = "PG_P" + std::to_string(tab + 1) + ((i - kNavFirstTab) % 2 != 0 ? "_ONM" : "");
-        }
         // A game with fewer pages leaves out the tabs it never shows.
-        gFlowchart.navigation[i].soft = LoadCachedScreenPicture(name);
+        gFlowchart.navigation[i].soft = LoadCachedScreenPicture(names[static_cast<size_t>(i)]);
     }
     SizeOf(gFlowchart.navigation[kNavLeft], &gFlowchart.arrowWidth, &gFlowchart.arrowHeight);
     SizeOf(gFlowchart.navigation[kNavFirstTab], &gFlowchart.tabWidth, &gFlowchart.tabHeight);

@@ -124,5 +124,7 @@ FlowchartDefinition ReadFlowchartDefinition(const std::vector<std::string>& line
 void LoadFlowchartPageImages(const std::string& name);
 void RenderFlowchartNodeTexts();
 void LoadFlowchartNavigationImages();
+// Decodes side by side, ahead of those two, what an opening on the view of that name shows.
+void DecodeFlowchartPicturesAhead(const std::string& view);
 // Frees every picture and graph of the screen.
 void FreeFlowchartPictures();

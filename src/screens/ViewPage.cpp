@@ -2,6 +2,7 @@
 // covers, completion figures and per-entry numbers composed into them.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/FilePictures.h"
 #include "core/Global.h"
@@ -197,9 +198,26 @@ int LoadComposedPage(int which, const std::string& name) {
     return KeepCachedScreenPictureMade(name, form, page);
 }
 
+// The designer's pictures of the pages that are not kept composed, with the covers that
+// composing them reads.
+void DecodePagePicturesAhead(const std::string& list, bool keep) {
+    const ViewerDefinition& d = gViewerDefinition;
+    std::vector<std::string> names;
+    for (int i = 0; i < kPagePictureCount; ++i) {
+        const std::string name = GetArgField(list, i);
+        if (!name.empty() && (!keep || !CachedScreenPictureMadeKept(name, PageForm(i))))
+            names.push_back(name);
+    }
+    if (names.empty()) return;
+    if (gViewer.lockedCover == -1 && !d.lockedCover.empty()) names.push_back(d.lockedCover);
+    if (gViewer.partlySeenCover == -1 && !d.partlySeenCover.empty()) names.push_back(d.partlySeenCover);
+    DecodeScreenPicturesAhead(names);
+}
+
 void LoadPagePictures() {
     const std::string list = PagePictureList();
     const bool keep = ComposedFromPicturesAlone();
+    DecodePagePicturesAhead(list, keep);
     for (int i = 0; i < kPagePictureCount; ++i) {
         FreeViewerPicture(gViewer.pages[i]);
         const std::string name = GetArgField(list, i);

@@ -80,6 +80,10 @@ TEST_F(PictureStores, PngStoresComeFirstAndLaterArchivesWin) {
     EXPECT_EQ(LoadOptionalImage("nowhere"), -1);
     EXPECT_EQ(LoadOptionalImage("Packed") >= 0, true);
     EXPECT_EQ(LoadImageFromArchives(""), -1);
+    Bytes bytes;
+    EXPECT_TRUE(ReadPngStoreBytes("png12", &bytes));
+    EXPECT_EQ(bytes, MarkedPng(3)) << "the bytes of the PNG that loads";
+    EXPECT_FALSE(ReadPngStoreBytes("packed", &bytes)) << "only PNG stores";
     // Only the picture that had to be there is reported missing, the optional one is not.
     EXPECT_EQ(messages_, std::vector<std::string>{"GRA:nowhere" + Utf8ToSjis(" がない")});
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -111,6 +113,50 @@ TEST(PictureLoad, DamagedPicturesAreRefusedWithAReason) {
         EXPECT_FALSE(DecodePictureBytes(c.bytes.data(), c.bytes.size(), &picture, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+}
+
+TEST(PictureLoad, PicturesDecodedTogetherAreWhatEachDecodesAlone) {
+    std::vector<Bytes> files;
+    for (int size = 1; size <= 8; ++size) {
+        Bytes png;
+        const Bytes bgra = GradientPicture(size * 5, size * 3);
+        ASSERT_TRUE(
+            EncodePng(bgra.data(), size * 5, size * 3, size % 2 ? PngSource::Bgra : PngSource::Bgrx, png));
+        files.push_back(png);
+    }
+    const uint32_t rgb[4] = {1, 2, 3, 4};
+    files.push_back(MakeTestBmp(rgb, 2, 2, 24, false));
+    files.push_back(EncodeTestJpeg(GradientPicture(9, 9), 9, 9));
+    files.push_back(Bytes(files[3].begin(), files[3].end() - 20));
+    files.push_back(Bytes(files[5].begin(), files[5].begin() + 8));
+    files.push_back(BytesOf("hello, picture"));
+    std::vector<std::string> errors;
+    const std::vector<int> together = DecodeArgbSoftImagesTogether(files, &errors);
+    ASSERT_EQ(together.size(), files.size());
+    ASSERT_EQ(errors.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string error;
+        const int alone = DecodeArgbSoftImage(files[i], &error);
+        EXPECT_EQ(errors[i], error) << i;
+        ASSERT_EQ(together[i] == -1, alone == -1) << i;
+        if (alone == -1) {
+            EXPECT_FALSE(error.empty()) << i;
+            continue;
+        }
+        int width = 0, height = 0, aloneWidth = 0, aloneHeight = 0;
+        GetSoftImageDimensions(together[i], &width, &height);
+        GetSoftImageDimensions(alone, &aloneWidth, &aloneHeight);
+        ASSERT_EQ(width, aloneWidth) << i;
+        ASSERT_EQ(height, aloneHeight) << i;
+        EXPECT_EQ(GetSoftImageFormat(together[i]), SoftImageFormat::ARGB8) << i;
+        EXPECT_EQ(std::memcmp(ReadSoftImagePixels(together[i]), ReadSoftImagePixels(alone),
+                              size_t(width) * height * 4),
+                  0)
+            << i;
+        DeleteSoftImageHandle(together[i]);
+        DeleteSoftImageHandle(alone);
+    }
+    EXPECT_EQ(std::count(together.begin(), together.end(), -1), 3);
 }
 
 TEST(PictureLoad, LoadersReadThroughTheArchiveLayer) {

@@ -12,6 +12,7 @@
 #include "core/ScriptVariables.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/KitDraw.h"
+#include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphCache.h"
 
@@ -271,6 +272,38 @@ TEST_F(PictureCacheTest, AScreenPictureMadeInItsOwnBytesIsKeptInItsPlace) {
     EXPECT_EQ(FirstPixel(again), (std::array<uint8_t, 4>{0x80, 0x80, 0x80, 0xFF}))
         << "the picture itself is decoded again when asked for";
     DeleteSoftImageHandle(again);
+}
+
+// A screen's pictures decoded side by side are kept as the screen's own loads would keep them,
+// and found by those loads; a picture held already, missing or damaged is left to them.
+TEST_F(PictureCacheTest, ScreenPicturesDecodedAheadAreFoundByTheLoadsThatFollow) {
+    std::vector<KitArchiveSourceFile> pngs;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> pixels(3 * 2 * 4, static_cast<uint8_t>(40 + i)), png;
+        ASSERT_TRUE(EncodePng(pixels.data(), 3, 2, PngSource::Bgra, png));
+        pngs.push_back({"SYS_" + std::to_string(i) + ".png", png});
+    }
+    std::vector<uint8_t> damaged = pngs[0].bytes;
+    damaged.resize(damaged.size() - 16);
+    pngs.push_back({"SYS_BAD.png", damaged});
+    data_.WriteArchive("qv_pg.qvx", pngs);
+    OpenPictures({});
+    const int first = LoadCachedScreenPicture("sys_0");
+    const int held = gPictureCache.count;
+    DecodeScreenPicturesAhead({"sys_0", "sys_1", "SYS_2", "sys_1", "sys_3", "sys_none", "sys_bad"});
+    EXPECT_EQ(gPictureCache.count, held + 3) << "each picture once, and only those that decode";
+    for (int i = 1; i < 4; ++i) {
+        const int soft = LoadCachedScreenPicture("sys_" + std::to_string(i));
+        ASSERT_GE(soft, 0);
+        EXPECT_EQ(FirstPixel(soft), (std::array<uint8_t, 4>{uint8_t(40 + i), uint8_t(40 + i), uint8_t(40 + i),
+                                                            uint8_t(40 + i)}));
+        DeleteSoftImageHandle(soft);
+    }
+    EXPECT_EQ(gPictureCache.count, held + 3) << "found, not decoded again";
+    EXPECT_EQ(LoadCachedScreenPicture("sys_bad"), -1);
+    EXPECT_EQ(LoadCachedScreenPicture("sys_none"), -1);
+    EXPECT_TRUE(messages_.empty());
+    DeleteSoftImageHandle(first);
 }
 
 // The stores do not change while a game runs: a screen picture that none has is asked for once,

@@ -1,0 +1,88 @@
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "kit/KitPictureLoad.h"
+#include "kit/KitPngDecode.h"
+#include "kit/KitSoftImage.h"
+
+namespace {
+
+bool IsPng(const std::vector<uint8_t>& bytes) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin());
+}
+
+// A PNG whose header was read and whose soft image is made, waiting for its pixels.
+struct PendingPng {
+    size_t file = 0;
+    png_image image{};
+    uint8_t* pixels = nullptr;
+    bool decoded = false;
+    std::string error;
+};
+
+// Decodes every pending picture, this thread helping the workers; each picture is taken by one
+// thread only.
+void DecodeSideBySide(std::vector<PendingPng>& pending) {
+    std::atomic<size_t> next{0};
+    auto work = [&pending, &next] {
+        for (size_t i = next++; i < pending.size(); i = next++)
+            pending[i].decoded = FinishPngDecode(&pending[i].image, pending[i].pixels, &pending[i].error);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < std::min(cores, pending.size()); ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads only make it slower.
+            break;
+        }
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+} // namespace
+
+std::vector<int> DecodeArgbSoftImagesTogether(const std::vector<std::vector<uint8_t>>& files,
+                                              std::vector<std::string>* errors) {
+    std::vector<int> softs(files.size(), -1);
+    errors->assign(files.size(), std::string());
+    // libpng keeps the image's address from the header on, so the pending ones never move.
+    std::vector<PendingPng> pending;
+    pending.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!IsPng(files[i])) {
+            softs[i] = DecodeArgbSoftImage(files[i], &(*errors)[i]);
+            continue;
+        }
+        PendingPng& png = pending.emplace_back();
+        png.file = i;
+        if (!BeginPngDecode(files[i].data(), files[i].size(), &png.image, &(*errors)[i])) {
+            pending.pop_back();
+            continue;
+        }
+        // The decoder writes every pixel or fails.
+        softs[i] = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, static_cast<int>(png.image.width),
+                                               static_cast<int>(png.image.height));
+        if (softs[i] == -1) {
+            png_image_free(&png.image);
+            (*errors)[i] = "PNG: no memory for the picture";
+            pending.pop_back();
+            continue;
+        }
+        png.pixels = GetSoftImagePixels(softs[i]);
+    }
+    DecodeSideBySide(pending);
+    for (PendingPng& png : pending) {
+        if (png.decoded) continue;
+        (*errors)[png.file] = png.error;
+        DeleteSoftImageHandle(softs[png.file]);
+        softs[png.file] = -1;
+    }
+    return softs;
+}

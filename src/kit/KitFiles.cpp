@@ -15,29 +15,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/KitFolderNames.h"
 #include "kit/Sjis.h"
 
 namespace {
 
 std::string gDataFolder = ".";
-
-// The entry of a folder whose name matches ignoring ASCII case; empty when none does.
-std::string FindEntryNoCase(const std::string& folder, const std::string& utf8Name) {
-    struct stat st;
-    if (stat((folder + "/" + utf8Name).c_str(), &st) == 0) return utf8Name;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    std::string wanted = SjisUpper(utf8Name);
-    while (dirent* entry = readdir(dir)) {
-        if (SjisUpper(entry->d_name) == wanted) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);

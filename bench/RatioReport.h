@@ -42,13 +42,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const std::string& name : order_) {
             const size_t slash = name.find("/vs_");
             const std::string own = name.substr(0, name.find('/'));
-            const std::string baseline = slash == std::string::npos ? "CopyFrame" : name.substr(slash + 4);
+            const std::string baseline = slash == std::string::npos ? "CopyFrame" : BaselineOf(name, slash);
             if (own == baseline || times_.count(baseline) == 0) continue;
             std::printf("%-44s %10.3f  %s\n", own.c_str(), times_[own] / times_[baseline], baseline.c_str());
         }
     }
 
   protected:
+    // The baseline a name gives after "/vs_" at slash, without what the library adds after it
+    // ("/process_time").
+    static std::string BaselineOf(const std::string& name, size_t slash) {
+        const size_t end = name.find('/', slash + 4);
+        return name.substr(slash + 4, end == std::string::npos ? end : end - slash - 4);
+    }
     // Each benchmark's time by its own name, and the full names in the order they ran, for a
     // reporter that adds a table of its own.
     std::map<std::string, double> times_;

@@ -231,7 +231,7 @@ class WaitsReporter : public RatioReporter {
             const size_t slash = name.find("/vs_");
             if (slash == std::string::npos) continue;
             const std::string own = name.substr(0, name.find('/'));
-            const std::string baseline = name.substr(slash + 4);
+            const std::string baseline = BaselineOf(name, slash);
             if (times_.count(baseline) == 0 || times_.count("CopyFrame") == 0) continue;
             std::printf("%-44s %10.3f\n", own.c_str(),
                         (times_[own] - times_[baseline]) / times_["CopyFrame"]);
@@ -251,7 +251,11 @@ void RegisterBenchmarks() {
                               {"Backlog", OpenBacklogScreen, nullptr},
                               {"Gallery", OpenGallery, &kGalleryPictures},
                               {"Flowchart", OpenChart, &kFlowchartPictures}};
-    const auto time = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
+    // The ratios are of real time, what a player waits; the CPU column counts every thread, as
+    // a first opening decodes on workers.
+    const auto time = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+    };
     time(benchmark::RegisterBenchmark("BacklogWheelStep", BacklogWheelStep));
     time(benchmark::RegisterBenchmark("FadeFirstFrame", FadeFirstFrame));
     time(benchmark::RegisterBenchmark("QuickSave", QuickSaveGame));

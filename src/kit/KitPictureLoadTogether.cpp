@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 
@@ -23,17 +24,35 @@ struct PendingPng {
     std::string error;
 };
 
+uint64_t PixelCount(const PendingPng& png) {
+    return uint64_t{png.image.width} * png.image.height;
+}
+
 // Decodes every pending picture, this thread helping the workers; each picture is taken by one
-// thread only.
+// thread only, the largest first. A thread more than the pixels make work for besides the
+// largest picture would only wait for it.
 void DecodeSideBySide(std::vector<PendingPng>& pending) {
+    std::vector<size_t> order(pending.size());
+    uint64_t pixels = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        order[i] = i;
+        pixels += PixelCount(pending[i]);
+    }
+    std::sort(order.begin(), order.end(),
+              [&pending](size_t a, size_t b) { return PixelCount(pending[a]) > PixelCount(pending[b]); });
     std::atomic<size_t> next{0};
-    auto work = [&pending, &next] {
-        for (size_t i = next++; i < pending.size(); i = next++)
-            pending[i].decoded = FinishPngDecode(&pending[i].image, pending[i].pixels, &pending[i].error);
+    auto work = [&pending, &order, &next] {
+        for (size_t i = next++; i < order.size(); i = next++) {
+            PendingPng& png = pending[order[i]];
+            png.decoded = FinishPngDecode(&png.image, png.pixels, &png.error);
+        }
     };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint64_t largest = pending.empty() ? 1 : std::max<uint64_t>(1, PixelCount(pending[order[0]]));
+    const size_t threads =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), pending.size(),
+                          static_cast<size_t>((pixels + largest - 1) / largest)});
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < std::min(cores, pending.size()); ++i) {
+    for (size_t i = 1; i < threads; ++i) {
         try {
             workers.emplace_back(work);
         } catch (const std::system_error&) {

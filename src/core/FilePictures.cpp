@@ -75,6 +75,27 @@ int LoadOptionalImage(const std::string& name) {
     return LoadFromStores(name, &listed);
 }
 
+std::vector<int> LoadOptionalImages(const std::vector<std::string>& names) {
+    std::vector<size_t> inPngStores;
+    std::vector<std::vector<uint8_t>> files;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        if (!ReadPngStoreBytes(names[i], &bytes)) continue;
+        inPngStores.push_back(i);
+        files.push_back(std::move(bytes));
+    }
+    std::vector<int> softs(names.size(), -1);
+    std::vector<std::string> errors;
+    const std::vector<int> decoded = DecodeArgbSoftImagesTogether(files, &errors);
+    for (size_t k = 0; k < inPngStores.size(); ++k)
+        softs[inPngStores[k]] = decoded[k];
+    // The rest search the stores one by one: a damaged PNG is told about there, and a store
+    // further down may have the picture.
+    for (size_t i = 0; i < names.size(); ++i)
+        if (softs[i] == -1) softs[i] = LoadOptionalImage(names[i]);
+    return softs;
+}
+
 int LoadImageFromArchives(const std::string& name) {
     bool listed = false;
     const int soft = LoadFromStores(name, &listed);

@@ -18,6 +18,9 @@ int LoadOptionalImage(const std::string& name);
 // list, a solid colour ("S" and three more characters), a PNG that loads, or a name a packed
 // store lists (not decoded); else 0.
 int ImageExists(const std::string& name);
+// LoadOptionalImage for each name, the pictures of the PNG stores decoded side by side on
+// worker threads: a soft image or -1 for each.
+std::vector<int> LoadOptionalImages(const std::vector<std::string>& names);
 // The file bytes of the picture in the PNG store that LoadOptionalImage searches first, without
 // decoding them; false when no PNG store has it.
 bool ReadPngStoreBytes(const std::string& name, std::vector<uint8_t>* bytes);

@@ -10,7 +10,6 @@
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
-#include "kit/KitPictureLoad.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
@@ -271,23 +270,22 @@ int LoadCachedScreenPicture(const std::string& name) {
 
 void DecodeScreenPicturesAhead(const std::vector<std::string>& names) {
     PictureCache& cache = gPictureCache;
-    std::vector<std::string> keys;
-    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::string> keys, wanted;
     for (const std::string& name : names) {
         const std::string key = ScreenPictureKey(name);
         if (Find(cache, key) || cache.missingScreenPictures.count(key) != 0 ||
             std::find(keys.begin(), keys.end(), key) != keys.end())
             continue;
-        std::vector<uint8_t> bytes;
-        if (!ReadPngStoreBytes(name, &bytes)) continue;
         keys.push_back(key);
-        files.push_back(std::move(bytes));
+        wanted.push_back(name);
     }
-    if (files.empty()) return;
-    std::vector<std::string> errors;
-    const std::vector<int> softs = DecodeArgbSoftImagesTogether(files, &errors);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (softs[i] != -1) FindOrStoreScreenPicture(keys[i], [&softs, i] { return softs[i]; });
+    const std::vector<int> softs = LoadOptionalImages(wanted);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (softs[i] == -1)
+            cache.missingScreenPictures.insert(keys[i]);
+        else
+            FindOrStoreScreenPicture(keys[i], [&softs, i] { return softs[i]; });
+    }
 }
 
 void ForgetCachedScreenPicture(const std::string& name) {

@@ -73,10 +73,9 @@ int LoadCachedPicture(const std::string& name, int* width, int* height);
 // nothing. -1, unreported, when no store has the picture; the stores are asked for it once until
 // the cache is flushed.
 int LoadCachedScreenPicture(const std::string& name);
-// Decodes side by side, on worker threads, those of the named screen pictures that the cache
-// lacks and a PNG store holds, and keeps them, so that a screen opened the first time waits for
-// its largest picture rather than for all of them. Quiet: a picture that does not decode here is
-// left to LoadCachedScreenPicture, which tells why.
+// Loads those of the named screen pictures that the cache lacks as LoadCachedScreenPicture
+// would, the PNG stores' pictures decoded side by side on worker threads, so that a screen
+// opened the first time waits for its largest picture rather than for all of them.
 void DecodeScreenPicturesAhead(const std::vector<std::string>& names);
 // For a screen that draws only what it makes of a picture and makes it once, in the picture's
 // own bytes: the cache lets go of the picture (a soft image the caller holds keeps its bytes,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/FilePictures.h"
@@ -79,11 +81,15 @@ void LoadPicture(BattlePicture& picture, const std::string& name) {
     picture.soft = LoadOptionalImage(name);
 }
 
-void LoadTrimmedPicture(BattlePicture& picture, const std::string& name) {
-    LoadPicture(picture, name);
+void TrimLoadedPicture(BattlePicture& picture) {
     int height = 0;
     GetSoftImageDimensions(picture.soft, &picture.madeWidth, &height);
     TrimTransparentBorder(picture);
+}
+
+void LoadTrimmedPicture(BattlePicture& picture, const std::string& name) {
+    LoadPicture(picture, name);
+    TrimLoadedPicture(picture);
 }
 
 // The effects are many and a battle shows few of them, mostly well after its start: each is
@@ -101,8 +107,7 @@ void DeferWholePicture(BattlePicture& picture, const std::string& name) {
 
 // The masks select the halves of the character layer by their first byte: one byte a pixel
 // holds all of it.
-int LoadMask(const std::string& name) {
-    const int picture = LoadOptionalImage(name);
+int MaskOf(int picture) {
     const int mask = DuplicateSoftImage(picture, SoftImageFormat::Mask8);
     DeleteSoftImageHandle(picture);
     return mask;
@@ -138,15 +143,27 @@ void LoadPictures() {
     DeferPicture(p.damageRight, "btl_frame_dmg_r");
     for (int i = 0; i < kBattleBulletPictures; ++i)
         DeferPicture(p.bullets[i], Numbered("BULLET%d", i));
+    // Decoded side by side, then handed out.
+    std::vector<BattlePicture*> pictures;
+    std::vector<std::string> names;
+    auto add = [&pictures, &names](BattlePicture& picture, const std::string& name) {
+        pictures.push_back(&picture);
+        names.push_back(name);
+    };
     for (int state = 0; state < kBattleButtonStates; ++state)
         for (int button : {0, 4, 1, 2, 3})
-            LoadPicture(p.buttons[button][state], ButtonPictureName(button, state));
+            add(p.buttons[button][state], ButtonPictureName(button, state));
+    add(p.background, gBattle.backgroundName);
+    add(p.frame, "btl_frame");
+    add(p.hpLeft, "bt_hp_l");
+    add(p.hpRight, "bt_hp_r");
+    add(p.gauge, "bt_chargegauge");
+    const std::vector<int> softs = LoadOptionalImages(names);
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures[i]->soft = softs[i];
     // The background is the definition's: one that is missing is reported.
-    p.background.soft = LoadImageFromArchives(gBattle.backgroundName);
-    LoadTrimmedPicture(p.frame, "btl_frame");
-    LoadPicture(p.hpLeft, "bt_hp_l");
-    LoadPicture(p.hpRight, "bt_hp_r");
-    LoadPicture(p.gauge, "bt_chargegauge");
+    if (p.background.soft == -1) p.background.soft = LoadImageFromArchives(gBattle.backgroundName);
+    TrimLoadedPicture(p.frame);
     DeferWholePicture(p.number, "btl_num");
 }
 
@@ -340,8 +357,9 @@ bool AnyBattleVoicePlaying() {
 void ComposeBattleCharacters(int makeGraph) {
     BattlePicture& layer = gBattle.pictures.characters;
     FreePicture(layer);
-    const int maskRight = LoadMask("bt_mask_r");
-    const int maskLeft = LoadMask("bt_mask_l");
+    const std::vector<int> masks = LoadOptionalImages({"bt_mask_r", "bt_mask_l"});
+    const int maskRight = MaskOf(masks[0]);
+    const int maskLeft = MaskOf(masks[1]);
     layer.soft = CreateSoftImageARGB8(kLayerWidth, kLayerHeight);
     BlendCharacter(layer.soft, LayOutCharacter(gBattle.enemyPicture), gBattle.enemyOffset.x,
                    gBattle.enemyOffset.y, maskRight);

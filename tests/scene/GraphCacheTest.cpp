@@ -275,7 +275,8 @@ TEST_F(PictureCacheTest, AScreenPictureMadeInItsOwnBytesIsKeptInItsPlace) {
 }
 
 // A screen's pictures decoded side by side are kept as the screen's own loads would keep them,
-// and found by those loads; a picture held already, missing or damaged is left to them.
+// and found by those loads; one held already is not decoded again, and one missing or damaged
+// is remembered as missing, as those loads would remember it.
 TEST_F(PictureCacheTest, ScreenPicturesDecodedAheadAreFoundByTheLoadsThatFollow) {
     std::vector<KitArchiveSourceFile> pngs;
     for (int i = 0; i < 4; ++i) {
@@ -300,6 +301,7 @@ TEST_F(PictureCacheTest, ScreenPicturesDecodedAheadAreFoundByTheLoadsThatFollow)
         DeleteSoftImageHandle(soft);
     }
     EXPECT_EQ(gPictureCache.count, held + 3) << "found, not decoded again";
+    EXPECT_EQ(gPictureCache.missingScreenPictures.size(), 2u);
     EXPECT_EQ(LoadCachedScreenPicture("sys_bad"), -1);
     EXPECT_EQ(LoadCachedScreenPicture("sys_none"), -1);
     EXPECT_TRUE(messages_.empty());

@@ -1,9 +1,9 @@
 #include "kit/KitPictureLoad.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "kit/KitFileLayer.h"
+#include "kit/KitPngDecode.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
 
@@ -12,9 +12,7 @@ namespace {
 // False with the reason in *error for bytes that are no picture the kit reads, or damaged;
 // the target may have been asked already. The format is chosen by content.
 bool DecodePictureInto(const uint8_t* data, size_t size, const PictureTarget& target, std::string* error) {
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
-        return DecodePngInto(data, size, target, error);
+    if (IsPngData(data, size)) return DecodePngInto(data, size, target, error);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return DecodeJpegInto(data, size, target, error);
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmpInto(data, size, target, error);

@@ -1,6 +1,10 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitPngDecode.h"
 
+bool IsPngData(const uint8_t* data, size_t size) {
+    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
 bool BeginPngDecode(const uint8_t* data, size_t size, png_image* image, std::string* error) {
     *image = png_image{};
     image->version = PNG_IMAGE_VERSION;

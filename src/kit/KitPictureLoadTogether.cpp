@@ -10,11 +10,6 @@
 
 namespace {
 
-bool IsPng(const std::vector<uint8_t>& bytes) {
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin());
-}
-
 // A PNG whose header was read and whose soft image is made, waiting for its pixels.
 struct PendingPng {
     size_t file = 0;
@@ -75,7 +70,7 @@ std::vector<int> DecodeArgbSoftImagesTogether(const std::vector<std::vector<uint
     std::vector<PendingPng> pending;
     pending.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!IsPng(files[i])) {
+        if (!IsPngData(files[i].data(), files[i].size())) {
             softs[i] = DecodeArgbSoftImage(files[i], &(*errors)[i]);
             continue;
         }

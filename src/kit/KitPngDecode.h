@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+// Whether the bytes start as a PNG file does.
+bool IsPngData(const uint8_t* data, size_t size);
 // Reads the header into *image, which libpng finds by its address until the decode ends: it must
 // not move. False with the reason when the bytes are no PNG or the picture
 // is too large (nothing is left to free then).

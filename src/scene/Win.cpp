@@ -235,10 +235,15 @@ void DrawNamePlate(int x, int y, const FadeLevels& levels) {
 } // namespace
 
 void LoadMessageWindowImage(int remakeGraph) {
-    MakeWaitingNormalPictures();
-    WindowPictures& p = gWindowPictures;
-    LoadWindowImage(TintInForce());
-    if (remakeGraph != 0) RemakeGraph(p.windowGraph, p.window);
+    if (gNormalPicturesWaiting) {
+        // Made now with the tint in force now, rather than made and then decoded again.
+        gWaitingTint = TintInForce();
+        MakeWaitingNormalPictures();
+    } else {
+        WindowPictures& p = gWindowPictures;
+        LoadWindowImage(TintInForce());
+        if (remakeGraph != 0) RemakeGraph(p.windowGraph, p.window);
+    }
     MarkFrameChanged();
 }
 

@@ -44,6 +44,15 @@ class FrameCheck : public SceneTest {
         RenderFrame();
         PresentFrame();
     }
+    // A player's run (no checking) under the backlog, long enough for the scene to be kept.
+    static void PlayUnderTheBacklogUnchecked() {
+        CheckSkippedFrames(false);
+        gOverlayMode = kBacklogOverlay;
+        for (int i = 0; i < 3; ++i) {
+            MarkFrameChanged();
+            PlayFrame();
+        }
+    }
 
     int soft_[2] = {-1, -1};
     int graph_[2] = {-1, -1};
@@ -103,12 +112,7 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogIsHeldToTheSceneComposedAgain) {
 // A player's run: the kept picture stands in for the scene while the backlog stays open, and a
 // frame composed without the backlog lets it go, so a scene changed in between is drawn anew.
 TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
-    CheckSkippedFrames(false);
-    gOverlayMode = kBacklogOverlay;
-    for (int i = 0; i < 3; ++i) {
-        MarkFrameChanged();
-        PlayFrame();
-    }
+    PlayUnderTheBacklogUnchecked();
     // Only the frozen script changes the background in play: here the change shows that the
     // frame was not composed.
     gBgGraph = graph_[1];
@@ -127,12 +131,7 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogGoesWithTheFirstFrameWithoutIt) {
 // A frame under the backlog starts from the last one and puts back only what was drawn over
 // the kept scene; a draw it was not told of (here one between frames) has it put back whole.
 TEST_F(FrameCheck, ADrawOverTheKeptSceneThatWasNotNotedHasItPutBackWhole) {
-    CheckSkippedFrames(false);
-    gOverlayMode = kBacklogOverlay;
-    for (int i = 0; i < 3; ++i) {
-        MarkFrameChanged();
-        PlayFrame();
-    }
+    PlayUnderTheBacklogUnchecked();
     SetBlendMode(1, 255);
     DrawRectangle(0, 0, 10, 10, 0xFFFFFF, 1);
     MarkFrameChanged();

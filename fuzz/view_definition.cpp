@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (gCgNameList.Count() > kCgNameCapacity) __builtin_trap();
     for (int screen = 0; screen < 4; ++screen) {
         if (!ReadViewerDefinition(lines, screen)) continue;
-        const ViewerDefinition& d = gViewerDefinition;
+        const ViewerDefinition& d = ViewerRecord();
         if (d.slotCount > kViewerSlotCount || d.setCount > kViewerSetCount || d.trackCount > kViewerTrackCount ||
             d.chars.characterCount > kViewerCharacterCount + 1)
             __builtin_trap();

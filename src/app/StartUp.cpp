@@ -17,15 +17,14 @@
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/KitInput.h"
-#include "kit/KitInstalledFonts.h"
 #include "kit/KitUserFolders.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
-#include "scene/Debug.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 #include "scene/Win.h"
 #include "screens/Save.h"
 #include "screens/System.h"
@@ -105,7 +104,7 @@ void TakeDefaultSpeedsFromDefinitions() {
 
 std::string DefaultFontFace() {
     const std::string meiryo = Utf8ToSjis("メイリオ");
-    if (gGameConfig[kCfgPreferMeiryo] != 0 && gJapaneseFonts.IndexOf(meiryo) >= 0) return meiryo;
+    if (gGameConfig[kCfgPreferMeiryo] != 0 && JapaneseFontFamilies().IndexOf(meiryo) >= 0) return meiryo;
     switch (gGameConfig[kCfgDefaultFontFace]) {
     case 0:
         return Utf8ToSjis("ＭＳ 明朝");
@@ -117,9 +116,7 @@ std::string DefaultFontFace() {
 }
 
 void ChooseMessageFont() {
-    gJapaneseFonts.Clear();
-    for (const std::string& family : ListJapaneseFontFamilies())
-        gJapaneseFonts.Add(family);
+    DeferFontPreparation();
     if (gFontName.empty()) gFontName = DefaultFontFace();
     SetGlyphCellGeometry(gFontSize);
 }
@@ -215,7 +212,6 @@ int RunStartUpSequence() {
     ChooseMessageFont();
 
     log.Write("フォント2");
-    LoadOrBuildFontAtlas();
     BuildHiraganaCells(0);
 
     log.Write("鑑賞データ");
@@ -228,7 +224,6 @@ int RunStartUpSequence() {
     ResetGameState();
 
     log.Write("フォント3");
-    BuildDebugFont();
 
     log.Write("タイトル初期化");
     InitCustomExtensions();

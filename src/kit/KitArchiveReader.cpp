@@ -45,14 +45,21 @@ struct ArchiveLayer {
     KitArchiveKeyBytes key{};
     KitArchiveKeyBytes fallbackKey{};
     std::string extension = kDefaultArchiveExtension;
-    std::unique_ptr<KitArchiveRecord> archives[kMaxOpenKitArchives];
     int archiveCount = 0;
     ResolveCache cache;
-    std::unique_ptr<DataFileSlot> slots[kMaxOpenDataFiles];
-    uint32_t generations[kMaxOpenDataFiles] = {};
     int slotCount = 0;
     int nextFreeSlot = 0; // where the search for a free slot starts
 };
+
+// The open archives and files by slot, under the layer's lock. Apart from the layer and
+// initialised as the program loads, all zero: a constructor would clear their 420 KB at the
+// start, where now only the pages of the slots in use are ever touched.
+struct SlotTables {
+    std::unique_ptr<KitArchiveRecord> archives[kMaxOpenKitArchives];
+    std::unique_ptr<DataFileSlot> slots[kMaxOpenDataFiles];
+    uint32_t generations[kMaxOpenDataFiles] = {};
+};
+constinit SlotTables gTables;
 
 ArchiveLayer& Layer() {
     static ArchiveLayer layer;
@@ -83,14 +90,14 @@ std::string JoinGamePath(const std::vector<std::string>& parts, size_t count) {
 int CloseUnusedArchives(ArchiveLayer& layer) {
     int closed = 0;
     for (int i = 0; i < layer.archiveCount; ++i) {
-        if (layer.archives[i] && layer.archives[i]->useCount < 1) {
-            CloseArchive(layer.archives[i].get());
-            layer.archives[i].reset();
+        if (gTables.archives[i] && gTables.archives[i]->useCount < 1) {
+            CloseArchive(gTables.archives[i].get());
+            gTables.archives[i].reset();
             if (layer.cache.archiveIndex == i) layer.cache.valid = false;
             ++closed;
         }
     }
-    while (layer.archiveCount > 0 && !layer.archives[layer.archiveCount - 1])
+    while (layer.archiveCount > 0 && !gTables.archives[layer.archiveCount - 1])
         --layer.archiveCount;
     return closed;
 }
@@ -100,10 +107,10 @@ int CloseUnusedArchives(ArchiveLayer& layer) {
 int AcquireArchive(ArchiveLayer& layer, const std::string& normalisedPath, const std::string& gamePath) {
     int freeIndex = -1;
     for (int i = 0; i < layer.archiveCount; ++i) {
-        if (!layer.archives[i]) {
+        if (!gTables.archives[i]) {
             if (freeIndex < 0) freeIndex = i;
-        } else if (layer.archives[i]->normalisedPath == normalisedPath) {
-            ++layer.archives[i]->useCount;
+        } else if (gTables.archives[i]->normalisedPath == normalisedPath) {
+            ++gTables.archives[i]->useCount;
             return i;
         }
     }
@@ -118,12 +125,12 @@ int AcquireArchive(ArchiveLayer& layer, const std::string& normalisedPath, const
     archive->normalisedPath = normalisedPath;
     archive->useCount = 1;
     int index = freeIndex >= 0 ? freeIndex : layer.archiveCount++;
-    layer.archives[index] = std::move(archive);
+    gTables.archives[index] = std::move(archive);
     return index;
 }
 
-void ReleaseArchive(ArchiveLayer& layer, int index) {
-    if (index >= 0 && layer.archives[index]) --layer.archives[index]->useCount;
+void ReleaseArchive(int index) {
+    if (index >= 0 && gTables.archives[index]) --gTables.archives[index]->useCount;
 }
 
 // The archive serving a path, acquired, and how many leading components name its folder;
@@ -133,7 +140,7 @@ int ResolveArchiveForPath(ArchiveLayer& layer, const std::vector<std::string>& p
     ResolveCache& cache = layer.cache;
     if (cache.valid && cache.dataFolder == dataFolder && parts.size() > cache.prefix.size() &&
         std::equal(cache.prefix.begin(), cache.prefix.end(), parts.begin())) {
-        ++layer.archives[cache.archiveIndex]->useCount;
+        ++gTables.archives[cache.archiveIndex]->useCount;
         *prefixLength = cache.prefix.size();
         return cache.archiveIndex;
     }
@@ -161,7 +168,7 @@ bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, std::vecto
     size_t prefixLength = 0;
     int index = ResolveArchiveForPath(layer, parts, &prefixLength);
     if (index < 0) return false;
-    KitArchiveRecord* archive = layer.archives[index].get();
+    KitArchiveRecord* archive = gTables.archives[index].get();
     std::vector<std::string> entryPath;
     for (size_t i = prefixLength; i < parts.size(); ++i) {
         std::string converted;
@@ -176,7 +183,7 @@ bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, std::vecto
     }
     if (!problem.empty()) KitLog("kit archive entry " + path + " is not read: " + problem + "\n");
     slot->stream = KitArchiveStream{};
-    ReleaseArchive(layer, index);
+    ReleaseArchive(index);
     return false;
 }
 
@@ -184,9 +191,8 @@ DataFileSlot* SlotOf(DataFileHandle handle) {
     if ((handle & kHandleTag) != kHandleTag) return nullptr;
     uint32_t index = handle & (kMaxOpenDataFiles - 1);
     uint32_t generation = (handle >> kSlotBits) & kGenerationMask;
-    ArchiveLayer& layer = Layer();
-    DataFileSlot* slot = layer.slots[index].get();
-    return slot && layer.generations[index] == generation ? slot : nullptr;
+    DataFileSlot* slot = gTables.slots[index].get();
+    return slot && gTables.generations[index] == generation ? slot : nullptr;
 }
 
 } // namespace
@@ -223,7 +229,7 @@ DataFileHandle OpenDataFileHook(const std::string& path) {
         return 0;
     }
     int index = layer.nextFreeSlot;
-    while (layer.slots[index])
+    while (gTables.slots[index])
         index = (index + 1) % kMaxOpenDataFiles;
     std::unique_ptr<DataFileSlot> slot(new (std::nothrow) DataFileSlot);
     if (!slot) {
@@ -234,10 +240,10 @@ DataFileHandle OpenDataFileHook(const std::string& path) {
         std::string filePath = ResolveGamePath(path);
         if (filePath.empty() || !OpenPlainStream(filePath, &slot->stream)) return 0;
     }
-    layer.slots[index] = std::move(slot);
+    gTables.slots[index] = std::move(slot);
     layer.nextFreeSlot = (index + 1) % kMaxOpenDataFiles;
     ++layer.slotCount;
-    return kHandleTag | layer.generations[index] << kSlotBits | static_cast<uint32_t>(index);
+    return kHandleTag | gTables.generations[index] << kSlotBits | static_cast<uint32_t>(index);
 }
 
 int CloseDataFileHook(DataFileHandle handle) {
@@ -247,9 +253,9 @@ int CloseDataFileHook(DataFileHandle handle) {
     if (!slot) return -1;
     uint32_t index = handle & (kMaxOpenDataFiles - 1);
     CloseArchiveEntry(&slot->stream);
-    ReleaseArchive(layer, slot->archiveIndex);
-    layer.slots[index].reset();
-    layer.generations[index] = (layer.generations[index] + 1) & kGenerationMask;
+    ReleaseArchive(slot->archiveIndex);
+    gTables.slots[index].reset();
+    gTables.generations[index] = (gTables.generations[index] + 1) & kGenerationMask;
     --layer.slotCount;
     return 0;
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 constexpr int kDebugCellSize = 16;
+// The debug font's size in points, before ScaleFontSizeForDpi.
+constexpr int kDebugFontPointSize = 12;
 
-// Renders the debug font (start-up, after the message atlas); it leaves its face and size on
-// the glyph canvas.
+// Renders the debug font (when text first needs the fonts, after the message atlas); it leaves
+// its face and size on the glyph canvas.
 void BuildDebugFont();
 // A font size for the display's pixel density: size x 96 / dots per inch.
 int ScaleFontSizeForDpi(int size);

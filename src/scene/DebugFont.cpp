@@ -13,11 +13,11 @@
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 
 namespace {
 
 constexpr int kCellBytes = kDebugCellSize * kDebugCellSize;
-constexpr int kDebugFontPointSize = 12;
 constexpr int kHalfWidthAdvance = 8;
 // DrawDebugText keeps this many half-width places of the width free.
 constexpr int kDebugTextMarginUnits = 2;
@@ -57,6 +57,7 @@ bool InDebugFont(int code) {
 
 // The cell of a code, made now when it was not yet; nullptr for a code without one.
 const uint8_t* DebugCell(int code) {
+    PrepareFonts();
     const int cell = GlyphCellIndex(code);
     if (cell < 0 || cell >= kGlyphAtlasCells || !gDebugFont.built) return nullptr;
     const auto [place, added] = gDebugFont.cells.try_emplace(cell);
@@ -102,6 +103,7 @@ template <typename Visit> void ForEachCharacter(const std::string& text, Visit v
 
 void DrawCanvasChar(int code, uint32_t colour, int x, int y, int size, int image) {
     if (code < 0x20 || size < 0 || size > kMaxGlyphSize) return;
+    PrepareFonts();
     // The canvas draws at the message font's size whatever the size asked for; the size
     // only sets the box.
     SetGlyphFontSize(ScaleFontSizeForDpi(gFontSize));

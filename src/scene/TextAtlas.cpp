@@ -11,6 +11,7 @@
 #include "kit/KitGlyph.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
+#include "scene/TextFonts.h"
 #include "scene/TextInternal.h"
 
 GlyphCellGeometry gGlyphCell = {0, 0, 0};
@@ -224,6 +225,7 @@ void SetGlyphCellGeometry(int fontSize) {
 }
 
 const uint8_t* FindGlyphCell(int code) {
+    PrepareFonts();
     uint8_t* cell = AtlasCell(code);
     if (cell) MakePendingGlyphCell(code, cell);
     return cell;
@@ -278,6 +280,7 @@ void RenderGlyphPlanes(int code, int size, uint8_t* target) {
 } // namespace
 
 void RenderGlyph(int code, int size) {
+    PrepareFonts();
     if (size < 0 || size > kMaxGlyphSize) return;
     if (size == 0) {
         if (uint8_t* cell = AtlasCell(code)) RenderGlyphPlanes(code, 0, cell);

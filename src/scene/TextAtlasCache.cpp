@@ -22,6 +22,7 @@
 #include "kit/KitUserFolders.h"
 #include "kit/format/Serializer.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
 } // namespace
 
 void BuildFontAtlas() {
+    PrepareFonts();
     WriteFontSettings();
     gCellStates.clear();
     CloseCacheFile();
@@ -310,6 +312,7 @@ void CloseFontAtlas() {
 }
 
 void CompleteFontAtlas() {
+    PrepareFonts();
     // A cache holds every cell already.
     if (gCacheFile || gCellStates.empty()) return;
     const GlyphFontChoice current = GetGlyphFontChoice();

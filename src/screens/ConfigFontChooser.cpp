@@ -13,6 +13,7 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 #include "screens/ScreenPicture.h"
 
 namespace {
@@ -54,7 +55,7 @@ FontChooser& Chooser() {
 }
 
 int FontCount() {
-    return gJapaneseFonts.Count();
+    return JapaneseFontFamilies().Count();
 }
 
 bool PagesTurn() {
@@ -74,7 +75,7 @@ void Render() {
     for (int i = 0; i < kFontChooserPageSize; ++i) {
         const int entry = c.page * kFontChooserPageSize + i;
         if (entry >= FontCount()) break;
-        DrawDebugText(gJapaneseFonts[entry], i / kRowsPerColumn * kColumnWidth + 8,
+        DrawDebugText(JapaneseFontFamilies()[entry], i / kRowsPerColumn * kColumnWidth + 8,
                       i % kRowsPerColumn * kRowHeight + kHeaderHeight,
                       ItemColour(i + 1, entry + 1 == c.selected), image, kNameWidth);
     }
@@ -99,7 +100,7 @@ void Apply() {
     const int selected = Chooser().selected;
     // Nothing picked and the current font not in the list: the current font stays.
     if (selected >= 1 && selected <= FontCount()) {
-        gFontName = gJapaneseFonts[selected - 1];
+        gFontName = JapaneseFontFamilies()[selected - 1];
         BuildFontAtlas();
         BuildHiraganaCells(2);
         LayoutPageImmediately(-1, gPageLines);
@@ -134,7 +135,7 @@ void OpenFontChooser() {
     c.x = (gScreenSize.width - width - 16) / 2;
     c.y = (gScreenSize.height - height) / 2;
     AdoptScreenPicture(c.picture, CreateSoftImageARGB8(width, height));
-    c.selected = gJapaneseFonts.IndexOf(gFontName) + 1;
+    c.selected = JapaneseFontFamilies().IndexOf(gFontName) + 1;
     c.hovered = 0;
     c.open = true;
     Render();

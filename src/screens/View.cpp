@@ -42,7 +42,7 @@ void RenderCaption() {
     if (caption.soft == -1) return;
     FillSoftImageColor(caption.soft, 0, 0, kCaptionWidth, kCaptionHeight, 0);
     const int hover = gViewer.hover;
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (hover >= kHoverFirstEntry && hover < kHoverFirstButton) {
         const ViewerEntry& e = CurrentEntries()[hover - kHoverFirstEntry];
         const std::string text = d.type == kCgGallery
@@ -59,7 +59,7 @@ void RenderCaption() {
 }
 
 void StartRecollection(const ViewerEntry& entry) {
-    const int screen = gViewerDefinition.screen;
+    const int screen = ViewerRecord().screen;
     ClearBacklog();
     PlayBgm(kMusicFadeOut);
     CloseViewer();
@@ -116,7 +116,7 @@ void PressMusicButton(int button) {
 }
 
 void PressMusicRoomButton(int button) {
-    const int count = gViewerDefinition.slotCount;
+    const int count = ViewerRecord().slotCount;
     if (button == kNextButton && count > 0) {
         PlayTrack(gViewer.currentTrack >= count ? 1 : gViewer.currentTrack + 1);
     } else if (button == kPreviousButton && count > 0) {
@@ -132,7 +132,7 @@ void PressMusicRoomButton(int button) {
 // The next unlocked track of the jukebox in `step` direction; nothing plays when every track
 // is locked.
 void StepJukebox(int step) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     int track = gViewer.currentTrack;
     for (int tries = 0; tries < d.trackCount; ++tries) {
         track += step;
@@ -151,7 +151,7 @@ void TurnPage(int page) {
 }
 
 void PressButton(int button) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.type == kMusicRoom) {
         PressMusicRoomButton(button);
         return;
@@ -182,7 +182,7 @@ void PressButton(int button) {
 }
 
 void PressEntry(int slot) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     CgDisplay& cg = gViewer.cg;
     switch (d.type) {
     case kCgGallery:
@@ -212,7 +212,7 @@ void PressLeft() {
         PressCharacterViewerItem(hover);
     } else if (hover >= kHoverFirstPageTab) {
         // A tab for a page the screen does not have turns to nothing.
-        if (hover - kHoverFirstPageTab < gViewerDefinition.setCount) TurnPage(hover - kHoverFirstPageTab);
+        if (hover - kHoverFirstPageTab < ViewerRecord().setCount) TurnPage(hover - kHoverFirstPageTab);
     } else if (hover >= kHoverFirstTab) {
         CloseViewer();
         OpenViewer(hover - kHoverFirstTab);
@@ -226,7 +226,7 @@ void PressLeft() {
 } // namespace
 
 int HitTestViewer(int x, int y) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const ViewerEntry* entries = CurrentEntries();
     for (int slot = 0; slot < d.slotCount; ++slot)
         if (entries[slot].state >= kEntryPartlySeen && d.slots[slot].x >= 0 && Hit(SlotRect(slot), x, y))
@@ -248,12 +248,12 @@ void OpenViewer(int screen) {
     gViewer.openerPos = gScriptSlots[0].pos;
     if (LoadScriptIntoSlot("_VIEW", 1) != 0) return;
     ClearAllSprites(-1);
-    gViewerDefinition.chars.axisMode = false;
+    ViewerRecord().chars.axisMode = false;
     StartTransition(2);
     if (screen == 0) screen = gViewer.lastScreen != 0 ? gViewer.lastScreen : 1;
     gViewer.lastScreen = screen;
     if (!ReadViewerDefinition(gScriptSlots[1].strings, screen)) return;
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     gViewer.page = screen >= 0 && screen < kRememberedScreens ? gViewer.pageOfScreen[screen] : 0;
     if (gViewer.page >= d.setCount) gViewer.page = 0;
     if (d.type != kMusicRoom && d.trackCount == 0) PlayBgm(d.music);
@@ -283,7 +283,7 @@ void CloseViewer() {
         gVarS[PlayState] = kOutsideGame;
         return;
     }
-    if (gViewerDefinition.type == kCharacterViewer) CloseCharacterViewer();
+    if (ViewerRecord().type == kCharacterViewer) CloseCharacterViewer();
     FreeViewerPictures();
     gViewer.open = false;
     gViewer.cg.on = false;
@@ -355,7 +355,7 @@ void UpdateViewerHover() {
     }
     gViewer.hover = HitTestViewer(gMousePos[0], gMousePos[1]);
     if (gViewer.hover == gViewer.lastHover) return;
-    const int type = gViewerDefinition.type;
+    const int type = ViewerRecord().type;
     if (type == kCgGallery || type == kSceneRecollection) RenderCaption();
     if (gViewer.hover != 0 && gViewer.lastHover != -1) PlaySystemSound(kHoverSound);
     gViewer.lastHover = gViewer.hover;
@@ -369,5 +369,5 @@ void StepViewerScroll() {
 void ResetViewerState() {
     FreeViewerPictures();
     gViewer = ViewerState{};
-    gViewerDefinition = ViewerDefinition{};
+    ViewerRecord() = ViewerDefinition{};
 }

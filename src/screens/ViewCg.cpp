@@ -29,7 +29,7 @@ constexpr int kZoomMax = 1000;
 constexpr int kPanPointerOffset = 50;
 
 int FirstCgField() {
-    return gViewerDefinition.thumbFirst ? 1 : 0;
+    return ViewerRecord().thumbFirst ? 1 : 0;
 }
 
 // Reads and removes the marks of a variation's name; the last mark of a kind wins.
@@ -142,7 +142,7 @@ void CloseCgDisplay() {
 void ShowNextCgVariation() {
     CgDisplay& cg = gViewer.cg;
     const std::string& value = CurrentEntries()[cg.slot].value;
-    if (gViewerDefinition.thumbFirst && cg.variation == 0) cg.variation = 1;
+    if (ViewerRecord().thumbFirst && cg.variation == 0) cg.variation = 1;
     MarkFrameChanged();
     // The end of the list is passed at most twice in one step, so that a looping entry with
     // nothing seen ends.
@@ -151,7 +151,7 @@ void ShowNextCgVariation() {
         const std::string field = GetArgField(value, cg.variation);
         if (field.empty() || cg.variation >= kViewerCgFieldLimit) {
             ++ends;
-            if (!gViewerDefinition.loop) break;
+            if (!ViewerRecord().loop) break;
             cg.variation = FirstCgField();
             continue;
         }

@@ -70,7 +70,7 @@ constexpr size_t kMessageFileCap = 4096;
 const char* const kMessageFileUtf8 = "メッセージ.txt";
 
 const CharacterViewerLayout& Layout() {
-    return gViewerDefinition.chars;
+    return ViewerRecord().chars;
 }
 
 bool Shows(const std::string& characterName) {
@@ -288,7 +288,7 @@ void DrawPicture(int index, int x, int y) {
 }
 
 void DrawButtonPicture(int picture, int button, bool hovered) {
-    const ViewerRect& r = gViewerDefinition.buttons[button];
+    const ViewerRect& r = ViewerRecord().buttons[button];
     if (r.x1 >= 0) DrawPicture(hovered ? picture + kOnOffset : picture, r.x1, r.y1);
 }
 
@@ -367,7 +367,7 @@ void DrawInterface() {
     }
     DrawButtonPicture(kHidePicture, kHideButton, hover == kHoverFirstButton + kHideButton);
     DrawButtonPicture(kBackPicture, kExitButton, hover == kHoverFirstButton + kExitButton);
-    const ViewerRect& help = gViewerDefinition.buttons[kHelpButton];
+    const ViewerRect& help = ViewerRecord().buttons[kHelpButton];
     if (help.x1 >= 0) DrawPicture(hover == kHoverFirstButton + kHelpButton ? kHelpOn : kHelpPicture, help.x1, help.y1);
     if (!c.scrollMode && c.axisMode) {
         for (int k = 0; k < 3; ++k) {
@@ -519,11 +519,11 @@ void PressCharacterViewerItem(int id) {
 }
 
 void HideCharacterViewer() {
-    if (gViewerDefinition.type == kCharacterViewer) gCharViewer.hidden = true;
+    if (ViewerRecord().type == kCharacterViewer) gCharViewer.hidden = true;
 }
 
 bool ShowHiddenCharacterViewer(int pressed) {
-    if (gViewerDefinition.type != kCharacterViewer || !gCharViewer.hidden) return false;
+    if (ViewerRecord().type != kCharacterViewer || !gCharViewer.hidden) return false;
     // In scroll mode the left button keeps scrolling the picture; only the right one shows.
     if (Layout().scrollMode && (pressed & kMouseRight) == 0) return false;
     gCharViewer.hidden = false;
@@ -532,12 +532,12 @@ bool ShowHiddenCharacterViewer(int pressed) {
 }
 
 bool CharacterViewerButtonsHidden() {
-    return gViewerDefinition.type == kCharacterViewer && gCharViewer.hidden && Layout().scrollMode;
+    return ViewerRecord().type == kCharacterViewer && gCharViewer.hidden && Layout().scrollMode;
 }
 
 bool DragCharacterViewer() {
     CharViewerState& v = gCharViewer;
-    if (gViewerDefinition.type != kCharacterViewer || !Layout().scrollMode) return false;
+    if (ViewerRecord().type != kCharacterViewer || !Layout().scrollMode) return false;
     const int y = gMousePos[1];
     if (v.scrollMode == kScrollPressed && std::abs(y - v.pressY) > kScrollDragSlack) v.scrollMode = kScrollDragging;
     if (v.scrollMode != kScrollDragging) {
@@ -557,7 +557,7 @@ void EndViewerScroll() {
 
 bool ScrollCharacterViewer(int delta) {
     CharViewerState& v = gCharViewer;
-    if (gViewerDefinition.type != kCharacterViewer || !Layout().scrollMode || delta == 0) return false;
+    if (ViewerRecord().type != kCharacterViewer || !Layout().scrollMode || delta == 0) return false;
     if (delta < 0) {
         v.scrollOffset = std::max(v.scrollOffset - kWheelScroll, gScreenSize.height - v.pictureHeight);
     } else {

@@ -14,7 +14,6 @@
 #include "screens/View.h"
 #include "script/Script.h"
 
-ViewerDefinition gViewerDefinition;
 const char* const kMarkPanUp = "\x81\xAA";
 const char* const kMarkPanDown = "\x81\xAB";
 const char* const kMarkPanRight = "\x81\xA8";
@@ -502,6 +501,11 @@ bool SetCgSeen(const std::string& name) {
 
 } // namespace
 
+ViewerDefinition& ViewerRecord() {
+    static ViewerDefinition record;
+    return record;
+}
+
 std::string RemoveCgMarks(const std::string& name) {
     std::string out = name;
     for (const char* mark : kCgMarks) {
@@ -517,7 +521,7 @@ bool IsCgSeen(const std::string& name) {
 }
 
 bool ReadViewerDefinition(const TextLineList& lines, int screen) {
-    ViewerDefinition& d = gViewerDefinition;
+    ViewerDefinition& d = ViewerRecord();
     d.screen = screen;
     ResetCommon(d);
     int at = FindSection(lines, ":VIEW_0");

@@ -140,7 +140,8 @@ struct ViewerDefinition {
     bool trackLocked[kViewerTrackCount] = {};
     CharacterViewerLayout chars;
 };
-extern ViewerDefinition gViewerDefinition;
+// Made when it is first read: clearing its 380 KB would cost the start for nothing.
+ViewerDefinition& ViewerRecord();
 
 // The marks a CG name may carry: pans ↑ ↓ → ←, the circle ○, zoomable ◎ and actual size □.
 extern const char* const kMarkPanUp;
@@ -154,7 +155,7 @@ extern const char* const kMarkActualSize;
 std::string RemoveCgMarks(const std::string& name);
 // Whether the CG (marks removed) is in the list and its seen bit is set.
 bool IsCgSeen(const std::string& name);
-// Reads the common block and screen `screen` of the "_view" lines into gViewerDefinition;
+// Reads the common block and screen `screen` of the "_view" lines into ViewerRecord();
 // false when either section is missing. Bad numbers and indexes are reported and read as 0 or
 // ignored.
 bool ReadViewerDefinition(const TextLineList& lines, int screen);

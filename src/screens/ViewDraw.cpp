@@ -33,7 +33,7 @@ void DrawHighlight(const ViewerRect& r, bool hovered, int& fade, int fall, int g
     }
     if (fade <= 0) return;
     DrawPart(r, graph, fade * 16);
-    fade = gViewerDefinition.fadeAtOnce ? 0 : std::max(0, fade - fall);
+    fade = ViewerRecord().fadeAtOnce ? 0 : std::max(0, fade - fall);
     MarkFrameChanged();
 }
 
@@ -61,7 +61,7 @@ void DrawDigitStripNumber(int value, int digits, int x, int y) {
 }
 
 void DrawCompletion() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.percentPictures || d.percentAt.x <= 0) return;
     if (d.totalAt.x == -1) {
         DrawDigitStripNumber(d.cgTotal > 0 ? d.cgSeen * 100 / d.cgTotal : 0, 3, d.percentAt.x, d.percentAt.y);
@@ -115,7 +115,7 @@ void DrawCgDisplay() {
 }
 
 void DrawHighlights(int source) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const int hover = gViewer.hover;
     for (int slot = 0; slot < d.slotCount; ++slot)
         DrawHighlight(SlotRect(slot), hover == kHoverFirstEntry + slot, gViewer.entryFade[slot], 1, source);
@@ -133,7 +133,7 @@ void DrawHighlights(int source) {
 
 // The music room's playing track and its play or pause button pulse.
 void DrawMusicPulse() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const int track = gVarS[SavedBgmNumber];
     if (track <= 0) return;
     MarkFrameChanged();
@@ -149,7 +149,7 @@ void DrawMusicPulse() {
 } // namespace
 
 void DrawViewer() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     ++gViewer.frameCount;
     if (d.type == kCharacterViewer) {
         DrawCharacterViewer();

@@ -34,7 +34,7 @@ void MakeGraph(ViewerPicture& picture) {
 
 // The list of page pictures this page uses.
 std::string PagePictureList() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.type == kMusicRoom) return d.pictures;
     const std::string& own = d.sets[gViewer.page].pictures;
     if (own.empty() && d.thumbFirst) return d.pictures;
@@ -42,7 +42,7 @@ std::string PagePictureList() {
 }
 
 void BlendPercentPicture(int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     // A screen with nothing to count is 0 % done.
     const int percent = d.cgTotal > 0 ? d.cgSeen * 100 / d.cgTotal : 0;
     char name[16];
@@ -54,7 +54,7 @@ void BlendPercentPicture(int page) {
 
 // Seen entries: in colour on the hover and third pages, in grey on the normal page.
 void BlendThumbnails(int which, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const ViewerEntry* entries = CurrentEntries();
     for (int slot = 0; slot < d.slotCount; ++slot) {
         if (entries[slot].state < kEntryPartlySeen) continue;
@@ -76,7 +76,7 @@ int LoadCover(int& cover, const std::string& name) {
 
 // Locked entries are covered on the normal page, partly seen ones on every page.
 void BlendCovers(int which, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const ViewerEntry* entries = CurrentEntries();
     const int locked = LoadCover(gViewer.lockedCover, d.lockedCover);
     const int partly = LoadCover(gViewer.partlySeenCover, d.partlySeenCover);
@@ -91,7 +91,7 @@ void BlendCovers(int which, int page) {
 }
 
 void DrawSubNumbersAsText(const ViewerEntry& e, ViewerPoint at, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const std::string text = std::to_string(e.seenCount) + "/" + std::to_string(e.cgCount);
     const uint32_t colour = e.seenCount == e.cgCount ? kCompleteColour : kIncompleteColour;
     const int length = static_cast<int>(text.size());
@@ -107,7 +107,7 @@ void DrawSubNumbersAsText(const ViewerEntry& e, ViewerPoint at, int page) {
 }
 
 void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     int width = 0, height = 0;
     if (GetSoftImageDimensions(strip, &width, &height) != 0) return;
     const int cellHeight = height / kSubNumberStripCells;
@@ -125,7 +125,7 @@ void DrawSubNumbersFromStrip(const ViewerEntry& e, ViewerPoint at, int strip, in
 // From the strip on the normal page; as text, when the game has no strip, on the normal and
 // hover pages.
 void DrawSubNumbers(int which, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.subNumberType == 0 || which == kPageThird) return;
     int strip = d.subNumberStrip.empty() ? -1 : LoadCachedScreenPicture(d.subNumberStrip);
     const ViewerEntry* entries = CurrentEntries();
@@ -143,7 +143,7 @@ void DrawSubNumbers(int which, int page) {
 // The page picture `which` composed: the completion picture, the thumbnails, the covers and
 // the per-entry numbers over the designer's picture.
 void ComposePage(int which, int page) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.percentPictures && which == kPageNormal) BlendPercentPicture(page);
     if (d.thumbFirst && (d.type == kCgGallery || d.type == kSceneRecollection)) BlendThumbnails(which, page);
     if (d.type != kMusicRoom) BlendCovers(which, page);
@@ -153,7 +153,7 @@ void ComposePage(int which, int page) {
 // Everything ComposePage reads besides the designer's picture: the cache keeps a composed
 // page under it, so that a page opened again as it was is not composed again.
 std::string PageForm(int which) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     const ViewerEntry* entries = CurrentEntries();
     const char separator = '\x02';
     std::string form = "viewer page " + std::to_string(which);
@@ -176,7 +176,7 @@ std::string PageForm(int which) {
 // Whether the composition reads only pictures and what the form names; per-entry numbers
 // drawn as text read the fonts as well, so such pages are composed at every opening.
 bool ComposedFromPicturesAlone() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     if (d.subNumberType == 0) return true;
     if (d.subNumberStrip.empty()) return false;
     const int strip = LoadCachedScreenPicture(d.subNumberStrip);
@@ -201,7 +201,7 @@ int LoadComposedPage(int which, const std::string& name) {
 // The designer's pictures of the pages that are not kept composed, with the covers that
 // composing them reads.
 void DecodePagePicturesAhead(const std::string& list, bool keep) {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     std::vector<std::string> names;
     for (int i = 0; i < kPagePictureCount; ++i) {
         const std::string name = GetArgField(list, i);
@@ -258,26 +258,26 @@ void FreeViewerPictures() {
 }
 
 void LoadTrackPictures() {
-    for (int i = 0; i < gViewerDefinition.trackCount; ++i) {
+    for (int i = 0; i < ViewerRecord().trackCount; ++i) {
         FreeViewerPicture(gViewer.tracks[i]);
-        gViewer.tracks[i].soft = LoadCachedScreenPicture(gViewerDefinition.trackPictures[i]);
+        gViewer.tracks[i].soft = LoadCachedScreenPicture(ViewerRecord().trackPictures[i]);
     }
 }
 
 void BuildViewerPage() {
-    const ViewerDefinition& d = gViewerDefinition;
+    const ViewerDefinition& d = ViewerRecord();
     MarkFrameChanged();
     if (d.type == kCharacterViewer) {
         RecreateViewerGraphs();
         return;
     }
     if (d.type == kMusicRoom) {
-        for (ViewerEntry& e : gViewerDefinition.sets[gViewer.page].entries)
+        for (ViewerEntry& e : ViewerRecord().sets[gViewer.page].entries)
             e.state = kEntryPartlySeen;
     }
     LoadPagePictures();
-    if (gViewerDefinition.screen >= 0 && gViewerDefinition.screen < kRememberedScreens)
-        gViewer.pageOfScreen[gViewerDefinition.screen] = gViewer.page;
+    if (ViewerRecord().screen >= 0 && ViewerRecord().screen < kRememberedScreens)
+        gViewer.pageOfScreen[ViewerRecord().screen] = gViewer.page;
     for (int& fade : gViewer.entryFade)
         fade = 0;
     if (gViewer.strip.soft == -1 && !d.percentPictures && !d.percentStrip.empty())
@@ -287,7 +287,7 @@ void BuildViewerPage() {
 
 void RecreateViewerGraphs() {
     MarkFrameChanged();
-    if (gViewerDefinition.type == kCharacterViewer) {
+    if (ViewerRecord().type == kCharacterViewer) {
         RecreateCharacterViewerGraphs();
         return;
     }

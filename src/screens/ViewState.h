@@ -72,11 +72,11 @@ extern ViewerState gViewer;
 
 // The entries of the page shown.
 inline ViewerEntry* CurrentEntries() {
-    return gViewerDefinition.sets[gViewer.page].entries;
+    return ViewerRecord().sets[gViewer.page].entries;
 }
 inline ViewerRect SlotRect(int slot) {
-    const ViewerPoint p = gViewerDefinition.slots[slot];
-    return {p.x, p.y, p.x + gViewerDefinition.slotWidth, p.y + gViewerDefinition.slotHeight};
+    const ViewerPoint p = ViewerRecord().slots[slot];
+    return {p.x, p.y, p.x + ViewerRecord().slotWidth, p.y + ViewerRecord().slotHeight};
 }
 void FreeViewerPicture(ViewerPicture& picture);
 // Frees the pages, the caption, the strip, the covers and the track pictures.

@@ -1,6 +1,7 @@
 // The start-up sequence against data folders made in the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,9 +10,12 @@
 #include "app/StartUpFixture.h"
 #include "core/Init.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitGlyph.h"
 #include "kit/Sjis.h"
+#include "scene/Debug.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 #include "screens/Save.h"
 #include "script/DefinitionList.h"
 
@@ -84,13 +88,14 @@ TEST_F(StartUp, TheFontListAndTheDefaultFace) {
     ASSERT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gFontName, Utf8ToSjis("ＭＳ ゴシック"));
     // The project installs the IPA fonts; their Japanese names are the ones offered.
-    EXPECT_GE(gJapaneseFonts.IndexOf(Utf8ToSjis("IPAゴシック")), 0);
-    EXPECT_EQ(gJapaneseFonts.IndexOf("IPAGothic"), -1);
-    for (int i = 0; i < gJapaneseFonts.Count(); ++i) {
-        ASSERT_FALSE(gJapaneseFonts[i].empty());
-        EXPECT_NE(gJapaneseFonts[i][0], '@');
+    const TextLineList& families = JapaneseFontFamilies();
+    EXPECT_GE(families.IndexOf(Utf8ToSjis("IPAゴシック")), 0);
+    EXPECT_EQ(families.IndexOf("IPAGothic"), -1);
+    for (int i = 0; i < families.Count(); ++i) {
+        ASSERT_FALSE(families[i].empty());
+        EXPECT_NE(families[i][0], '@');
         if (i > 0) {
-            EXPECT_LT(gJapaneseFonts[i - 1], gJapaneseFonts[i]);
+            EXPECT_LT(families[i - 1], families[i]);
         }
     }
     ShutdownKit();
@@ -100,6 +105,20 @@ TEST_F(StartUp, TheFontListAndTheDefaultFace) {
     gGameConfig[kCfgDefaultFontFace] = 0;
     ASSERT_EQ(RunStartUpSequence(), 0);
     EXPECT_EQ(gFontName, Utf8ToSjis("IPA明朝"));
+}
+
+// The start opens no font: the first text opens the message font with its atlas, then the
+// debug font, which stays the glyph font in force, as when the start opened them itself.
+TEST_F(StartUp, TheFontsOpenWhenTextFirstNeedsThem) {
+    WriteScriptArchive({"_start"});
+    ASSERT_EQ(RunStartUpSequence(), 0);
+    ASSERT_NE(gFontSize, kDebugFontPointSize);
+    EXPECT_TRUE(gFontAtlas.empty());
+    const uint8_t* cell = FindGlyphCell(0x82A0); // あ
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(std::any_of(cell, cell + gGlyphCell.bytesPerGlyph, [](uint8_t b) { return b != 0; }));
+    EXPECT_FALSE(gFontAtlas.empty());
+    EXPECT_EQ(GetGlyphFontChoice().pointSize, ScaleFontSizeForDpi(kDebugFontPointSize));
 }
 
 // The mixer's volumes at a first start are the game's VOL_SET defaults (0 for a channel reads

@@ -28,7 +28,7 @@ class ViewDefinitionTest : public ::testing::Test {
     void SetUp() override {
         ResetScriptVariables();
         gCgNameList.Clear();
-        gViewerDefinition = ViewerDefinition{};
+        ViewerRecord() = ViewerDefinition{};
         SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(SjisToUtf8(text)); });
     }
     void TearDown() override {
@@ -55,26 +55,26 @@ struct HeaderCase {
 };
 
 TEST_F(ViewDefinitionTest, HeaderKeysTheirLimitsAndBadNumbers) {
-    const auto& d = gViewerDefinition;
+    const auto& d = ViewerRecord();
     const HeaderCase cases[] = {
-        {"slot 50 is the last", "50:5,6", false, [] { return gViewerDefinition.slotCount; }, 50},
-        {"slot 51 is ignored", "51:5,6\n2:1,1", true, [] { return gViewerDefinition.slotCount; }, 2},
-        {"a number that is not one reads 0", "THM_SIZE:1X,20", true, [] { return gViewerDefinition.slotWidth; }, 0},
-        {"the good field next to it stays", "THM_SIZE:1X,20", true, [] { return gViewerDefinition.slotHeight; }, 20},
-        {"a missing field reads 0", "MUSIC:", true, [] { return gViewerDefinition.music; }, 0},
-        {"SET above 40 is 40", "SET:99", true, [] { return gViewerDefinition.setCount; }, 40},
-        {"P0 is the first page", "P0:1,2,3,4", false, [] { return gViewerDefinition.pageTabs[0].x2; }, 3},
-        {"P40 is the last page", "P40:1,2,3,4", false, [] { return gViewerDefinition.pageTabs[39].x1; }, 1},
-        {"P41 is ignored", "P41:1,2,3,4", true, [] { return gViewerDefinition.pageTabs[39].x1; }, -1},
-        {"PAUSE is a button, not a page", "PAUSE:7,8,9,10", false, [] { return gViewerDefinition.buttons[kPauseButton].x1; }, 7},
-        {"PLATE2 is a cover", "PLATE2:MARK", false, [] { return int(gViewerDefinition.partlySeenCover == "MARK"); }, 1},
-        {"BTN_SP2 is button 7", "BTN_SP2:1,1,2,2", false, [] { return gViewerDefinition.buttons[7].x2; }, 2},
-        {"hexadecimal numbers read", "MUSIC:$10", false, [] { return gViewerDefinition.music; }, 16},
-        {"SABUN_TYPE clears the size", "SABUN_FONTSIZE:9\nSABUN_TYPE:2", false, [] { return gViewerDefinition.subNumberSize; }, 0},
-        {"CHR_DARK reads its fields leniently", "CHR_DARK:1,2,X", false, [] { return gViewerDefinition.chars.dark[1]; }, 2},
+        {"slot 50 is the last", "50:5,6", false, [] { return ViewerRecord().slotCount; }, 50},
+        {"slot 51 is ignored", "51:5,6\n2:1,1", true, [] { return ViewerRecord().slotCount; }, 2},
+        {"a number that is not one reads 0", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotWidth; }, 0},
+        {"the good field next to it stays", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotHeight; }, 20},
+        {"a missing field reads 0", "MUSIC:", true, [] { return ViewerRecord().music; }, 0},
+        {"SET above 40 is 40", "SET:99", true, [] { return ViewerRecord().setCount; }, 40},
+        {"P0 is the first page", "P0:1,2,3,4", false, [] { return ViewerRecord().pageTabs[0].x2; }, 3},
+        {"P40 is the last page", "P40:1,2,3,4", false, [] { return ViewerRecord().pageTabs[39].x1; }, 1},
+        {"P41 is ignored", "P41:1,2,3,4", true, [] { return ViewerRecord().pageTabs[39].x1; }, -1},
+        {"PAUSE is a button, not a page", "PAUSE:7,8,9,10", false, [] { return ViewerRecord().buttons[kPauseButton].x1; }, 7},
+        {"PLATE2 is a cover", "PLATE2:MARK", false, [] { return int(ViewerRecord().partlySeenCover == "MARK"); }, 1},
+        {"BTN_SP2 is button 7", "BTN_SP2:1,1,2,2", false, [] { return ViewerRecord().buttons[7].x2; }, 2},
+        {"hexadecimal numbers read", "MUSIC:$10", false, [] { return ViewerRecord().music; }, 16},
+        {"SABUN_TYPE clears the size", "SABUN_FONTSIZE:9\nSABUN_TYPE:2", false, [] { return ViewerRecord().subNumberSize; }, 0},
+        {"CHR_DARK reads its fields leniently", "CHR_DARK:1,2,X", false, [] { return ViewerRecord().chars.dark[1]; }, 2},
     };
     for (const HeaderCase& c : cases) {
-        gViewerDefinition = ViewerDefinition{};
+        ViewerRecord() = ViewerDefinition{};
         messages_.clear();
         const std::string text = std::string(kCommon) + ":VIEW_1\n{\nTYPE:0\n" + c.lines + "\n}\n";
         ASSERT_TRUE(ReadViewerDefinition(Lines(text), 1)) << c.what;
@@ -90,7 +90,7 @@ TEST_F(ViewDefinitionTest, CommonBlockJukeboxAndBadIndexes) {
                              "TR_LIMITED:21,7\nMX:1,1,2,2\nM9:1,2,3,4\nTR_NEXT:1,1,9,9\n}\n"
                              ":VIEW_3\n{\nTYPE:3\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 3));
-    const auto& d = gViewerDefinition;
+    const auto& d = ViewerRecord();
     EXPECT_EQ(d.trackCount, 3);
     EXPECT_EQ(d.trackPictures[2], "T3");
     EXPECT_EQ(d.trackAt.y, 6);
@@ -113,7 +113,7 @@ TEST_F(ViewDefinitionTest, GalleryEntriesCountTheirSeenCgsAndNumberTheirSlots) {
                              "{\n0:THUMB,A,B↑\n0:THUMB,B\n5:THUMB2,C\n0:X,MISSING\n}\n"
                              "{\n0:T,B\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 1));
-    const auto& d = gViewerDefinition;
+    const auto& d = ViewerRecord();
     const ViewerEntry& first = d.sets[0].entries[0];
     EXPECT_EQ(first.thumbnail, "THUMB");
     EXPECT_EQ(first.cgCount, 2);
@@ -138,13 +138,13 @@ TEST_F(ViewDefinitionTest, RecollectionAndCharacterEntries) {
                              "{\nBODY:制服,_B\nFACE:笑,_S,怒,_F\nCONDITION:30\n}\n"
                              "{\nCONDITION:31\nBODY:私服,_B\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 2));
-    EXPECT_EQ(gViewerDefinition.sets[0].entries[0].value, "S02.LAMP");
-    EXPECT_EQ(gViewerDefinition.sets[0].entries[0].state, kEntryComplete);
-    EXPECT_EQ(gViewerDefinition.sets[0].entries[1].state, kEntryLocked);
-    EXPECT_EQ(gViewerDefinition.cgSeen, 1);
+    EXPECT_EQ(ViewerRecord().sets[0].entries[0].value, "S02.LAMP");
+    EXPECT_EQ(ViewerRecord().sets[0].entries[0].state, kEntryComplete);
+    EXPECT_EQ(ViewerRecord().sets[0].entries[1].state, kEntryLocked);
+    EXPECT_EQ(ViewerRecord().cgSeen, 1);
 
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 4));
-    const CharacterViewerLayout& c = gViewerDefinition.chars;
+    const CharacterViewerLayout& c = ViewerRecord().chars;
     ASSERT_EQ(c.characterCount, 3) << "axis mode adds none";
     EXPECT_EQ(SjisToUtf8(c.characters[2].name), "なし");
     EXPECT_EQ(c.characters[0].faceCount, 2);
@@ -157,7 +157,7 @@ TEST_F(ViewDefinitionTest, CharacterConditionAfterTheLinesLocksTheCharacter) {
     const std::string text = std::string(kCommon) + ":VIEW_4\n{\nTYPE:4\nCHARA:ハル,CHR_HARU\nSET:1\n}\n"
                                                     "{\nBODY:制服,_B\nCONDITION:30\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 4));
-    const ViewerCharacter& c = gViewerDefinition.chars.characters[0];
+    const ViewerCharacter& c = ViewerRecord().chars.characters[0];
     EXPECT_EQ(SjisToUtf8(c.name), "？？？");
     EXPECT_EQ(c.bodyCount, 0);
 }

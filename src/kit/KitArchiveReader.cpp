@@ -51,15 +51,22 @@ struct ArchiveLayer {
     int nextFreeSlot = 0; // where the search for a free slot starts
 };
 
-// The open archives and files by slot, under the layer's lock. Apart from the layer and
-// initialised as the program loads, all zero: a constructor would clear their 420 KB at the
-// start, where now only the pages of the slots in use are ever touched.
+// The open archives and files by slot, under the layer's lock. Apart from the layer, made as
+// the program loads and never destroyed, for only the pages of the slots in use to be
+// touched: a constructor would clear all 420 KB at the start and a destructor read them all
+// at the end. What is still open at the end is closed with the process.
 struct SlotTables {
     std::unique_ptr<KitArchiveRecord> archives[kMaxOpenKitArchives];
     std::unique_ptr<DataFileSlot> slots[kMaxOpenDataFiles];
     uint32_t generations[kMaxOpenDataFiles] = {};
 };
-constinit SlotTables gTables;
+union SlotTablesStorage {
+    SlotTables tables;
+    constexpr SlotTablesStorage() : tables() {}
+    ~SlotTablesStorage() {}
+};
+constinit SlotTablesStorage gTablesStorage;
+SlotTables& gTables = gTablesStorage.tables;
 
 ArchiveLayer& Layer() {
     static ArchiveLayer layer;

@@ -1,8 +1,5 @@
 #include "kit/KitBackBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,28 +10,13 @@
 
 namespace {
 
-// Memory the system maps afresh costs a fault for every 4 KB page at its first write, and on
-// a virtual machine a fault costs many times the write: a frame's pages are mapped in one
-// call instead, as huge pages where the system offers them (the frame uses every byte of
-// them). Bytes kept from an earlier picture are mapped already; the call then only checks.
-// Older kernels refuse the calls, and the pages are faulted in as they are written.
-void MapPagesAtOnce(uint8_t* bytes, size_t size) {
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(page - 1);
-    if (end <= first) return;
-    void* start = reinterpret_cast<void*>(first);
-    madvise(start, end - first, MADV_HUGEPAGE);
-    madvise(start, end - first, MADV_POPULATE_WRITE);
-}
-
 // A size that is set leaves the pixels to be made when they are first read or drawn: the
 // start sets the game's size before anything is drawn.
 void MakePixelsForSize(BackBuffer& buffer) {
     const size_t bytes = static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4;
     if (buffer.pixels.size() == bytes) return;
     buffer.pixels.resize(bytes);
-    MapPagesAtOnce(buffer.pixels.Overwrite(), bytes);
+    buffer.pixels.Overwrite();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "kit/KitPixelPool.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +27,9 @@ constexpr long kIdlePresents = 60;
 // that, or a fade that came back to the same point every time would find its block freed by
 // a few bytes and fault in a fresh one.
 constexpr size_t kHeapNoiseBytes = 64 * 1024;
+
+// A block the size of a frame or more is mapped as huge pages where the system offers them.
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 
 struct KeptBlock {
     uint8_t* bytes;
@@ -70,6 +75,21 @@ struct Pool {
     }
 };
 
+// Memory the system maps afresh costs a fault for every 4 KB page at its first write, and on
+// a virtual machine a fault costs many times the write: a new block's pages are mapped in one
+// call instead (a picture writes every byte of its block). Bytes the heap had handed out before
+// are mapped already; the call then only checks. Older kernels refuse the calls, and the pages
+// are faulted in as they are written.
+void MapPagesAtOnce(uint8_t* bytes, size_t size) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(page - 1);
+    if (end <= first) return;
+    void* start = reinterpret_cast<void*>(first);
+    if (size >= kHugePageBytes) madvise(start, end - first, MADV_HUGEPAGE);
+    madvise(start, end - first, MADV_POPULATE_WRITE);
+}
+
 // Never destroyed: pictures held by other static tables give their bytes back at exit, after
 // a static pool would be gone.
 Pool& ThePool() {
@@ -93,6 +113,7 @@ uint8_t* TakePixelBytes(size_t size) {
     }
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
     if (!bytes) return nullptr;
+    MapPagesAtOnce(bytes, size);
     pool.usedBytes += size;
     pool.mostUsedBytes = std::max(pool.mostUsedBytes, pool.usedBytes);
     pool.KeepWithinMostInUse();

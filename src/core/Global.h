@@ -345,8 +345,8 @@ extern int gSeVolumeSwap;
 extern int gSliderArrowGeometry[12];
 extern int gShortcutDisabled[6];
 
-// The installed font families usable for Japanese text, Shift-JIS (start-up; the font
-// chooser offers them).
+// The installed font families usable for Japanese text, Shift-JIS (listed when first read,
+// through JapaneseFontFamilies; the font chooser offers them).
 extern TextLineList gJapaneseFonts;
 
 // Values of the game settings key read at start-up.

@@ -69,9 +69,10 @@ extern std::vector<uint8_t> gGlyphWork[3];
 // new font shows at once instead of after nine thousand glyphs, and CompleteFontAtlas makes
 // the rest into the cache.
 void BuildFontAtlas();
-// Start-up: makes the diamond picture (LoadDiamondPicture), then reads cells from the cache
-// when its header matches the cell size and face, it holds every cell and it came from the font
-// file the face finds now; else builds (BuildFontAtlas).
+// When text first needs the fonts (PrepareFonts): makes the diamond picture
+// (LoadDiamondPicture), then reads cells from the cache when its header matches the cell size
+// and face, it holds every cell and it came from the font file the face finds now; else builds
+// (BuildFontAtlas).
 void LoadOrBuildFontAtlas();
 // At the end of the game, or to have the cache now: writes every cell into the cache piece by
 // piece, the missing ones made as they are written and read back from the cache afterwards,

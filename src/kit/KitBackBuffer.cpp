@@ -16,7 +16,6 @@ void MakePixelsForSize(BackBuffer& buffer) {
     const size_t bytes = static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4;
     if (buffer.pixels.size() == bytes) return;
     buffer.pixels.resize(bytes);
-    buffer.pixels.Overwrite();
 }
 
 } // namespace

@@ -18,6 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Only a hang ends a wait: a first run of the sample under the sanitizers takes seconds on a
+// quiet machine and many times that on a busy one.
+constexpr std::chrono::minutes kHangGuard(5);
+
 class ProgramRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -46,6 +50,9 @@ class ProgramRun : public ::testing::Test {
         std::vector<std::string> env = kitEnvironment_;
         env.push_back("HOME=" + (root_ / "home").string());
         env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (root_ / "home" / ".local" / "share").string());
+        env.push_back("XDG_CACHE_HOME=" + (root_ / "home" / ".cache").string());
+        env.push_back("XDG_STATE_HOME=" + (root_ / "home" / ".local" / "state").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         if (!replay.empty()) env.push_back("TOLV_REPLAY=" + replay);
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
@@ -70,9 +77,9 @@ class ProgramRun : public ::testing::Test {
         return pid;
     }
 
-    // The exit status, or -1 when the process did not end within the time.
-    int WaitForExit(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The exit status, or -1 when the process did not end within kHangGuard.
+    int WaitForExit(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -176,7 +183,7 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
 
     pid_t first = Start("first.txt", (root_ / "idle.txt").string());
     ASSERT_GT(first, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!InstanceLockHeld() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(InstanceLockHeld()) << ReadText("first.txt");
@@ -211,7 +218,7 @@ TEST_F(ProgramRun, HangUpEndsTheGameInOrder) {
     std::ofstream(root_ / "idle.txt") << "# nothing to do: the game waits on its first page\n";
     const pid_t pid = Start("hangup.txt", (root_ / "idle.txt").string());
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!InstanceLockHeld() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(InstanceLockHeld()) << ReadText("hangup.txt");

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 // Far above what a start takes, even under the sanitizers on a loaded machine.
-constexpr std::chrono::seconds kPatience(120);
+constexpr std::chrono::minutes kPatience(5);
 
 // The process's environment with `changes` ("NAME=value") put in.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {

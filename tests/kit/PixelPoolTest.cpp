@@ -11,16 +11,17 @@ namespace {
 
 constexpr size_t kMegabyte = 1024 * 1024;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+// A sanitizer brings an allocator of its own, whose heap is not the one glibc measures.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerAllocator = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerAllocator = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerAllocator = false;
 #endif
 
 // Empties the pool: a second of frames with no picture asking for its blocks.
@@ -82,7 +83,7 @@ TEST(PixelPool, KeptBlocksGoBackWhenMoreIsNeededThanEverBeforeOrAfterASecond) {
 // Nor do they stay beside memory that the rest of the program takes past the most it ever had
 // in use: the whole heap is measured, pictures or not, at least once a frame.
 TEST(PixelPool, KeptBlocksGoBackWhenTheHeapGrowsPastItsMostInUse) {
-    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the heap that glibc measures";
+    if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator is not the heap that glibc measures";
     EmptyPool();
     uint8_t* a = TakePixelBytes(kMegabyte);
     ReturnPixelBytes(a, kMegabyte);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "app/Replay.h"
 #include "kit/KitWindow.h"
 #include "scene/FrameCheck.h"
+#include "support/UserFolders.h"
 
 class SampleInProcess : public ::testing::Test {
   protected:
@@ -32,9 +32,7 @@ class SampleInProcess : public ::testing::Test {
         fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        setenv("HOME", root_.c_str(), 1);
+        userFolders_.emplace(root_);
         // The opening is not what these runs look at: the player chose to see no movies.
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
@@ -43,9 +41,7 @@ class SampleInProcess : public ::testing::Test {
     void TearDown() override {
         CheckSkippedFrames(checked_);
         std::filesystem::current_path(previousFolder_);
-        Restore("XDG_CONFIG_HOME", config_);
-        Restore("XDG_RUNTIME_DIR", runtime_);
-        Restore("HOME", home_);
+        userFolders_.reset();
         std::filesystem::remove_all(root_);
     }
 
@@ -65,20 +61,7 @@ class SampleInProcess : public ::testing::Test {
     std::filesystem::path root_;
 
   private:
-    static std::optional<std::string> Environment(const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     std::filesystem::path previousFolder_;
     bool checked_ = SkippedFramesChecked();
-    std::optional<std::string> config_ = Environment("XDG_CONFIG_HOME");
-    std::optional<std::string> runtime_ = Environment("XDG_RUNTIME_DIR");
-    std::optional<std::string> home_ = Environment("HOME");
+    std::optional<UserFolders> userFolders_;
 };

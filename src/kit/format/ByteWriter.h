@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,13 @@ class ByteWriter {
     void I16(int16_t value) { Little(static_cast<uint16_t>(value)); }
     void U32(uint32_t value) { Little(value); }
     void I32(int32_t value) { Little(static_cast<uint32_t>(value)); }
-    void Bytes(const uint8_t* bytes, uint64_t count) { out_->insert(out_->end(), bytes, bytes + count); }
+    // Grown first and then copied into: GCC 12 follows a range insert into a still empty vector
+    // through its reallocation path and warns of a write into zero bytes that never happens.
+    void Bytes(const uint8_t* bytes, uint64_t count) {
+        const size_t at = out_->size();
+        out_->resize(at + count);
+        if (count != 0) std::memcpy(out_->data() + at, bytes, count);
+    }
     void Zeros(uint64_t count) { out_->resize(out_->size() + count, 0); }
     // The text and its NUL.
     void Text(const std::string& text) {

@@ -257,6 +257,18 @@ void FreeHurtVoices();
 // Player type 2 has two voices for guarding, charging and a full gauge, taken by turns.
 int BattleVoiceForType(int voice);
 
+// The pictures a start loads or puts off: the fixed ones, the name plates from their texts, and
+// the effects with the specials' frames.
+void LoadPictures();
+void MakeNamePlate(BattlePicture& plate, const std::string& text);
+void LoadEffects();
+// The picture's graph and soft image freed, the record back to none.
+void FreePicture(BattlePicture& picture);
+// Every picture of the battle freed (a start, the end).
+void FreeBattlePictures();
+// The character layer from playerPicture and enemyPicture; makeGraph 1 also re-makes its graph.
+void ComposeBattleCharacters(int makeGraph);
+
 // Keeps only the rectangle of the picture whose alpha is not 0, and where it starts in (x, y):
 // for a picture drawn whole and unscaled, which its transparent border leaves unchanged. A
 // picture without such a border, or wholly transparent, stays as it is.

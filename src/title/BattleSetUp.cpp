@@ -25,6 +25,8 @@ constexpr int kSaveControlLocked = 3;
 
 // The running values every start sets again. The running special's time is cleared as well:
 // time left over from the last battle's finisher would keep every special from being fired.
+// So are the charging, the guard and the button under the pointer: a button held down as the
+// last battle ended would charge or guard in the next one without being pressed.
 void ResetRunningValues() {
     BattleState& b = gBattle;
     b.charge = b.chargeMode = b.guard = b.fullChargeVoiced = b.hoverButton = 0;

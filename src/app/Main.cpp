@@ -81,7 +81,15 @@ void ReportMissingGameDefinition() {
 void ApplyKitSettings() {
     SetKitLogEnabled(0);
     SetArchiveFileExtension("QVX");
-    SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60);
+    if (SetScreenResolution(gScreenSize.width, gScreenSize.height, 32, 60) != 0) {
+        // The kit keeps its own size; the game is laid out in that size instead.
+        ScreenSize kept{};
+        GetScreenResolution(&kept.width, &kept.height);
+        std::cerr << "tolv: the game definition's screen size " << gScreenSize.width << " x " << gScreenSize.height
+                  << " is unusable (each side 1 to 8192); the game runs at " << kept.width << " x " << kept.height
+                  << "\n";
+        gScreenSize = kept;
+    }
     SetDrawTarget(-2);
     SetWindowResizable(gGameConfig[kCfgResizeMode] == kResizeLocked ? 0 : 1, 1);
     SetFullScreenDialogMode(1);

@@ -11,6 +11,7 @@
 #include "core/Global.h"
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
+#include "kit/KitMenu.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
@@ -95,6 +96,11 @@ bool ParseArguments(std::istringstream& in, const std::string& verb, const std::
         action->text = Utf8ToSjis(RestOfLine(in));
         return !action->text.empty();
     }
+    if (verb == "menu") {
+        action->verb = ReplayVerb::kMenu;
+        action->text = Utf8ToSjis(RestOfLine(in));
+        return !action->text.empty();
+    }
     if (verb == "text") {
         action->verb = ReplayVerb::kText;
         action->text = Utf8ToSjis(RestOfLine(in));
@@ -163,6 +169,10 @@ void RunAction(const ReplayAction& action) {
         break;
     case ReplayVerb::kText:
         HeadlessTypeText(action.text);
+        break;
+    case ReplayVerb::kMenu:
+        // As a click on the item in the window's menu strip, which the headless kit has not.
+        ChooseMenuItem(action.text);
         break;
     case ReplayVerb::kCapture:
         CaptureFrame(action.text);

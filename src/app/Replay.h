@@ -30,6 +30,7 @@ enum class ReplayVerb {
     kKeyUp,
     kDrop,
     kText,
+    kMenu,
     kCapture,
     kVariables,
     kQuit
@@ -41,7 +42,8 @@ struct ReplayAction {
     int x = 0;
     int y = 0;
     int value = 0;    // button bit, wheel steps or key code
-    std::string text; // a dropped path or typed text (Shift-JIS) or a file to write (UTF-8)
+    // a dropped path, typed text or a window-menu label (Shift-JIS), or a file to write (UTF-8)
+    std::string text;
 };
 
 // The actions of a replay text, sorted by frame (file order within a frame). False with the

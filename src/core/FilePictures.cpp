@@ -99,8 +99,12 @@ std::vector<int> LoadOptionalImages(const std::vector<std::string>& names) {
 int LoadImageFromArchives(const std::string& name) {
     bool listed = false;
     const int soft = LoadFromStores(name, &listed);
-    if (!listed && !name.empty()) ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
+    if (!listed && !name.empty()) ReportMissingPicture(name);
     return soft;
+}
+
+void ReportMissingPicture(const std::string& name) {
+    ReportScriptMessage(kRunTimeMessage, "GRA:" + name + kMissingSuffix);
 }
 
 int ImageExists(const std::string& name) {

@@ -12,6 +12,9 @@
 // for a name that is not empty). A listed packed picture decides the search even when it is
 // damaged (then -1, with a message).
 int LoadImageFromArchives(const std::string& name);
+// Tells the author that no store has the picture ("GRA:NAME がない"), as every missing picture
+// is told; for pictures loaded as optional that a screen cannot do without.
+void ReportMissingPicture(const std::string& name);
 // The same, for pictures that a game may leave out: their absence is not reported.
 int LoadOptionalImage(const std::string& name);
 // 1 when the name can be shown: a set ("#...") that the sprite or background set definitions

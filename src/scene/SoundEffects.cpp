@@ -6,6 +6,7 @@
 #include "core/FileArchives.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitArchiveReader.h"
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
@@ -44,6 +45,25 @@ void FadeOutSlotSound(SeSlot& slot) {
     if (slot.sound < 0) return;
     FadeOutAndDeleteSound(slot.sound, GetCategoryVolume(kSoundLoopEffect));
     slot.sound = -1;
+}
+
+// The file of an effect in the SE archives: the name with ".ogg" unless it names an MP3.
+std::string SeFileName(const std::string& name) {
+    return SjisUpper(name).find(".MP3") != std::string::npos ? name : name + ".ogg";
+}
+
+// A refused effect is not loaded, yet a name that finds no file is still the author's
+// mistake, whatever the player's volume.
+void ReportIfSeMissing(const std::string& name) {
+    if (name.empty()) return;
+    for (int n = kSeArchiveCount - 1; n >= 0; --n) {
+        DataFileHandle file = OpenDataFileHook(gSeFolders[n] + SeFileName(name));
+        if (file != 0) {
+            CloseDataFileHook(file);
+            return;
+        }
+    }
+    ReportMissingSound("SE: ", name);
 }
 
 int LoadSeReporting(const std::string& name) {
@@ -110,7 +130,7 @@ void StartBgmFadeOut(int step) {
 
 int LoadSe(const std::string& name) {
     SetNewSoundRateFactor(1.0);
-    const std::string file = SjisUpper(name).find(".MP3") != std::string::npos ? name : name + ".ogg";
+    const std::string file = SeFileName(name);
     for (int n = kSeArchiveCount - 1; n >= 0; --n) {
         int sound = LoadSoundFile(gSeFolders[n] + file, 3, -1);
         if (sound >= 0) return sound;
@@ -120,8 +140,10 @@ int LoadSe(const std::string& name) {
 
 void PlayOneShotSe(const std::string& name) {
     SoundChannels& c = Channels();
-    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles))
+    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles)) {
+        ReportIfSeMissing(name);
         return;
+    }
     FreeSound(&c.oneShotSe);
     if (name.empty()) return;
     int sound = LoadSeReporting(name);
@@ -167,7 +189,10 @@ void PlaySeSlot(const std::string& name, int slot) {
     SoundChannels& c = Channels();
     if (!IsValidSlot(slot)) return;
     if (gOverlayMode != kConfigOverlay && slot == 0) gLoopSeName = name;
-    if (IsLoopSeRefused(name, VolumeZeroRefuses::kBothStyles)) return;
+    if (IsLoopSeRefused(name, VolumeZeroRefuses::kBothStyles)) {
+        ReportIfSeMissing(name);
+        return;
+    }
     if (slot == 0 && c.crossFadeSlot == 1) slot = 1;
     if (name.empty()) {
         StopSeSlot(slot);
@@ -185,7 +210,11 @@ void PlaySeSlot(const std::string& name, int slot) {
 
 void FadeInSeSlot(const std::string& name, int slot, int time) {
     SoundChannels& c = Channels();
-    if (!IsValidSlot(slot) || IsLoopSeRefused(name, VolumeZeroRefuses::kBothStyles)) return;
+    if (!IsValidSlot(slot)) return;
+    if (IsLoopSeRefused(name, VolumeZeroRefuses::kBothStyles)) {
+        ReportIfSeMissing(name);
+        return;
+    }
     SeSlot& target = c.seSlots[slot];
     FadeOutSlotSound(target);
     int sound = LoadSeReporting(name);

@@ -307,7 +307,8 @@ void SetMessageWindowType(int type) {
 void LoadBacklogBarPictures() {
     if (gBacklogBarLoaded) return;
     for (int i = 0; i < kBacklogBarPictureCount; ++i) {
-        ReplaceSoft(gBacklogBarImages[i], LoadOptionalImage(kBacklogBarPictureNames[i]));
+        // The backlog draws its bar and buttons from these alone: a missing one is told.
+        ReplaceSoft(gBacklogBarImages[i], LoadImageFromArchives(kBacklogBarPictureNames[i]));
         RemakeGraph(gBacklogBarGraphs[i], gBacklogBarImages[i]);
     }
     gBacklogBarLoaded = true;

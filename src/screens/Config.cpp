@@ -43,6 +43,9 @@ void LoadPictures() {
     for (int i = 0; i < kConfigHintPictureCount; ++i)
         pictures.push_back({&s.hints[static_cast<size_t>(i)], "CFG_OM" + std::to_string(i + 1)});
     LoadScreenPictures(pictures);
+    // The page and its on-state page: without them the screen shows nothing to press.
+    for (size_t i = 0; i < 2; ++i)
+        ReportIfMissing(*pictures[i].picture, pictures[i].name);
     s.knobWidth = s.knob.width;
 }
 

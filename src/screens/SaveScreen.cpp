@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/Init.h"
 #include "core/ScriptVariables.h"
@@ -83,10 +84,12 @@ int LoadOverCapture(const char* name, std::string* shown) {
     return composed;
 }
 
+// The base and on-state pictures: without them the screen draws nothing of its own.
 int LoadShownPicture(const char* name, bool overCapture, std::string* shown) {
-    if (overCapture) return LoadOverCapture(name, shown);
     *shown = name;
-    return LoadCachedScreenPicture(name);
+    const int soft = overCapture ? LoadOverCapture(name, shown) : LoadCachedScreenPicture(name);
+    if (soft == -1) ReportMissingPicture(name);
+    return soft;
 }
 
 // The load mode's own slot frame when the game has one, else the save mode's. *shown: the
@@ -94,7 +97,10 @@ int LoadShownPicture(const char* name, bool overCapture, std::string* shown) {
 int LoadFramePicture(int mode, const char* saveName, const char* loadName, std::string* shown) {
     const int own = mode == kLoadMode ? LoadCachedScreenPicture(loadName) : -1;
     *shown = own != -1 ? loadName : saveName;
-    return own != -1 ? own : LoadCachedScreenPicture(saveName);
+    if (own != -1) return own;
+    const int soft = LoadCachedScreenPicture(saveName);
+    if (soft == -1) ReportMissingPicture(saveName);
+    return soft;
 }
 
 // *shown: what the base and on-state pictures show, empty when one of them shows the game.

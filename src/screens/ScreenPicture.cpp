@@ -1,5 +1,6 @@
 #include "screens/ScreenPicture.h"
 
+#include "core/FilePictures.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphCache.h"
@@ -16,6 +17,10 @@ void LoadScreenPictures(const std::vector<NamedScreenPicture>& pictures) {
     DecodeScreenPicturesAhead(names);
     for (const NamedScreenPicture& picture : pictures)
         LoadScreenPicture(*picture.picture, picture.name);
+}
+
+void ReportIfMissing(const ScreenPicture& picture, const std::string& name) {
+    if (picture.soft == -1) ReportMissingPicture(name);
 }
 
 void AdoptScreenPicture(ScreenPicture& picture, int soft) {

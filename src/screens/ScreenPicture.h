@@ -21,6 +21,9 @@ struct NamedScreenPicture {
 };
 // The same for several, those not yet decoded decoded side by side.
 void LoadScreenPictures(const std::vector<NamedScreenPicture>& pictures);
+// For a picture the screen draws from: when it did not load, the author is told (once per
+// name, as every missing picture is), since the screen would otherwise stay silently empty.
+void ReportIfMissing(const ScreenPicture& picture, const std::string& name);
 // Takes a soft image the caller made (and gives up owning it).
 void AdoptScreenPicture(ScreenPicture& picture, int soft);
 void RemakeScreenGraph(ScreenPicture& picture);

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "core/AppServices.h"
+#include "core/FilePictures.h"
 #include "core/Global.h"
 #include "core/InputState.h"
 #include "core/ScreenRequests.h"
@@ -12,8 +13,10 @@
 #include "kit/KitTextInput.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
+#include "scene/Debug.h"
 #include "scene/FrameChange.h"
 #include "scene/Graph.h"
+#include "scene/GraphSoftOps.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Sound.h"
@@ -51,6 +54,16 @@ constexpr int kBlinkHiddenBit = 4;
 constexpr int kNameLimitBytes = 12;
 constexpr int kTitleBackgroundTransition = 133;
 constexpr uint32_t kModeNameColour = 0xFFFFFF;
+constexpr int kStandInPanelWidth = 480;
+constexpr int kStandInPanelHeight = 200;
+constexpr int kStandInButtonWidth = 120;
+constexpr int kStandInButtonHeight = 40;
+constexpr int kStandInLabelX = 8;
+constexpr int kDebugGlyphSide = 16;
+constexpr uint32_t kStandInPanelColour = 0xE0404040;
+constexpr uint32_t kStandInButtonColour = 0xFFC0C0C0;
+constexpr uint32_t kStandInFrame = 0xFF000000;
+constexpr uint32_t kStandInLabel = 0xFF000000;
 
 struct ConfirmPanel {
     std::array<ScreenPicture, kPictureCount> pictures;
@@ -73,9 +86,29 @@ int PictureGraph(int picture, int fallback) {
     return p.pictures[picture].graph != -1 ? p.pictures[picture].graph : p.pictures[fallback].graph;
 }
 
-bool HasTwoButtons() {
-    return gConfirmPanelType != kNameEntryPanel && gConfirmPanelType != kFadingNoticePanel &&
-           gConfirmPanelType != kOneButtonNoticePanel;
+// A stand-in for a panel picture the game lacks: the author is told, and the player still
+// sees the question and answers it where the buttons belong.
+void StandIn(int picture, int width, int height, const char* utf8Label) {
+    ReportMissingPicture(kPictureNames[picture]);
+    const int image = CreateSoftImageARGB8(width, height);
+    FillSoftImageColor(image, 0, 0, width, height, picture == kPanel ? kStandInPanelColour : kStandInButtonColour);
+    DrawSoftImageFrame(image, 0, 0, width, height, kStandInFrame);
+    DrawDebugText(Utf8ToSjis(utf8Label), kStandInLabelX, (height - kDebugGlyphSide) / 2, kStandInLabel, image,
+                  width);
+    AdoptScreenPicture(Panel().pictures[picture], image);
+}
+
+void StandInForMissingPictures(int type) {
+    const ConfirmPanel& p = Panel();
+    const auto missing = [&p](int picture) { return p.pictures[picture].soft == -1; };
+    if (missing(kPanel)) StandIn(kPanel, kStandInPanelWidth, kStandInPanelHeight, "");
+    if (type == kFadingNoticePanel) return;
+    if (!HasTwoButtons(type)) {
+        if (missing(kOne)) StandIn(kOne, kStandInButtonWidth, kStandInButtonHeight, "OK");
+        return;
+    }
+    if (missing(kNo)) StandIn(kNo, kStandInButtonWidth, kStandInButtonHeight, "いいえ");
+    if (missing(kYes) && missing(kOne)) StandIn(kYes, kStandInButtonWidth, kStandInButtonHeight, "はい");
 }
 
 void RenderText(const std::string& text) {
@@ -229,7 +262,7 @@ void DrawPanelBox() {
 void DrawButtons() {
     ConfirmPanel& p = Panel();
     const ConfirmPanelLayout& l = p.layout;
-    if (HasTwoButtons()) {
+    if (HasTwoButtons(gConfirmPanelType)) {
         DrawAt(l.rightX, l.rightY, PictureGraph(p.hovered == 2 ? kNoHovered : kNo, kNo));
         const bool blinking = p.animation == kClosingAfterYes || p.animation == kGoingToTitle;
         if (!blinking || (p.counter & kBlinkHiddenBit) == 0)
@@ -272,6 +305,7 @@ void OpenConfirmPanel(const std::string& text, int type) {
     ConfirmPanel& p = Panel();
     for (int i = 0; i < kPictureCount; ++i)
         LoadScreenPicture(p.pictures[i], kPictureNames[i]);
+    StandInForMissingPictures(type);
     const ScreenPicture& sizing = p.pictures[kNo].soft != -1 ? p.pictures[kNo] : p.pictures[kOne];
     p.layout = ComputeConfirmPanelLayout(type, p.pictures[kPanel].width, p.pictures[kPanel].height,
                                          sizing.width, sizing.height);

@@ -9,11 +9,11 @@ namespace {
 constexpr int kButtonBottomMargin = 16;
 constexpr int kPanelLinePitch = 32;
 
+} // namespace
+
 bool HasTwoButtons(int type) {
     return type != kNameEntryPanel && type != kFadingNoticePanel && type != kOneButtonNoticePanel;
 }
-
-} // namespace
 
 ConfirmPanelLayout ComputeConfirmPanelLayout(int type, int panelWidth, int panelHeight, int buttonWidth,
                                              int buttonHeight) {

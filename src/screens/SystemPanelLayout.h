@@ -19,6 +19,8 @@ ConfirmPanelLayout ComputeConfirmPanelLayout(int type, int panelWidth, int panel
 std::vector<std::string> SplitConfirmPanelLines(const std::string& text);
 // The top of line `index` of `count` inside the panel.
 int ConfirmPanelLineY(int index, int count, int panelHeight);
+// A question with yes and no; the other panels have one button or none.
+bool HasTwoButtons(int type);
 // 0 no button, 1 the left (yes) button, 2 the right one.
 int HitConfirmPanelButton(const ConfirmPanelLayout& layout, int type, int x, int y);
 // The fading notice's opacity in its frame n (from 1); 0 once it is over.

@@ -39,6 +39,10 @@ struct CompilerState {
     int blockKinds[kCompileMaxBlockDepth + 1] = {};
     int loopPositions[kCompileMaxBlockDepth + 1] = {};
     int blockStarts[kCompileMaxBlockDepth + 1] = {};
+    // Per depth: the open block there was opened by a case table, so a choice line or BREAK
+    // inside it has a case end to go to; and whether the next "{" is a case table's.
+    bool caseBlocks[kCompileMaxBlockDepth + 1] = {};
+    bool caseBlockDue = false;
     std::vector<CompileFixup> fixups;
     int lengthPos = 0;
     int opcodePos = 0;

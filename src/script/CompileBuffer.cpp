@@ -89,12 +89,6 @@ void PatchU16(int position, int value) {
 
 int FindOrAddString(const std::string& text) {
     if (text.empty()) return 0xFFFF;
-    int index = gCompilerState.strings.IndexOf(text);
-    return index >= 0 ? index : AddString(text);
-}
-
-int FindOrAddExactString(const std::string& text) {
-    if (text.empty()) return 0xFFFF;
     const auto& lines = gCompilerState.strings.Lines();
     auto it = std::find(lines.begin(), lines.end(), text);
     return it != lines.end() ? static_cast<int>(it - lines.begin()) : AddString(text);

@@ -11,9 +11,13 @@ std::string CompileMessage(const char* utf8Text);
 
 // Compiles gCompilerState.sourceLines from the start.
 void CompileSourceLines();
-// A define line: its first blank becomes a tab; the text before the first tab is the name
-// (with its "#"), the text after it the value. False when the line has neither.
+// A define line: the name (with its "#") ends at the first blank or tab, and the value is
+// everything after that one character, blanks and tabs inside it kept. False when the line
+// has neither.
 bool SplitDefine(const std::string& line, std::string& name, std::string& value);
+
+// Whether a case table's block is open at some depth: BREAK and choice lines end its body.
+bool IsInsideCaseBlock();
 
 // Reports an error after which the image would be corrupt, so it is not written.
 void RefuseCompile(const std::string& text);
@@ -33,11 +37,9 @@ void EmitAlwaysTrueCondition();
 void EmitVariableOperand(const std::string& text);
 void PatchU16(int position, int value);
 
-// The index of an equal string (ignoring letter case), else of the text newly added; 0xFFFF
-// for an empty text.
+// The index of a string of the same bytes, else of the text newly added; 0xFFFF for an empty
+// text. Letter case counts: "No way." and "NO WAY." are two texts a player reads apart.
 int FindOrAddString(const std::string& text);
-// The same, but the letter case must match too.
-int FindOrAddExactString(const std::string& text);
 // Appends without looking for an equal string.
 int AddString(const std::string& text);
 

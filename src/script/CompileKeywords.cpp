@@ -143,6 +143,12 @@ void WriteLoop(const CommandKeyword& keyword, const CommandArgs& args) {
         EmitExpression(args.upper);
 }
 
+void WriteBreak(const CommandKeyword& keyword, const CommandArgs&) {
+    // BREAK goes to the end of the case block around it; a LOOP or plain block has none.
+    if (!IsInsideCaseBlock()) RefuseCompile(CompileMessage("BREAK の外側にケースブロックがない"));
+    EmitByte(keyword.opcode);
+}
+
 void WriteUntil(const CommandKeyword& keyword, const CommandArgs& args) {
     EmitByte(keyword.opcode);
     EmitByte(args.upper == "CV" ? 1 : args.upper == "SE" ? 2 : args.upper == "BGZ" ? 3 : 0);
@@ -182,7 +188,7 @@ void WriteWatch(const CommandKeyword& keyword, const CommandArgs& args) {
 
 void WriteWeb(const CommandKeyword& keyword, const CommandArgs& args) {
     EmitByte(keyword.opcode);
-    EmitU16(FindOrAddExactString(args.sourceCase));
+    EmitU16(FindOrAddString(args.sourceCase));
 }
 
 void WriteFace(const CommandKeyword& keyword, const CommandArgs& args) {
@@ -379,7 +385,7 @@ const CommandKeyword gCommandKeywords[] = {
     {"OBJ_MOV ", 61, "=2 b0 i1 i2 i3 i4", WriteOperands},
     {"ANIM ", 65, "s0", WriteOperands},
     {"MAINTENANCE", 66, "ba", WriteOperands},
-    {"BREAK", 67, "", WriteOperands},
+    {"BREAK", 67, "", WriteBreak},
     {"MAKE_MASK ", 68, "ba", WriteOperands},
     {"TW_SET", 69, "ba", WriteOperands},
     {"WEB ", 70, "", WriteWeb},

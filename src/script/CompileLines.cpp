@@ -51,6 +51,7 @@ const DefinitionMarker kDefinitionMarkers[] = {
 };
 constexpr int kDictionaryMode = 7;
 constexpr int kCaseKeepingMode = 8;
+constexpr int kLoopBlockKind = 2;
 
 const DefinitionMarker* FindDefinitionMarker(const std::string& line) {
     for (const DefinitionMarker& marker : kDefinitionMarkers)
@@ -205,7 +206,14 @@ void CompileLabel(const std::string& text) {
     if (isNew) state.labelOffsets[number] = CodeSize();
 }
 
+bool IsRemark(const std::string& line) {
+    return line[0] == ';' || line[0] == '/';
+}
+
 void CompileChoice(const std::string& text) {
+    // Reached in sequence, a choice line ends the case body around it: outside every case
+    // block there is no end to go to.
+    if (!IsInsideCaseBlock()) RefuseCompile(CompileMessage("選択肢の外側にケースブロックがない"));
     EmitByte(kOpChoice);
     if (text.compare(0, 1, "(") != 0) {
         EmitU16(FindOrAddString(text));
@@ -247,10 +255,17 @@ void OpenBlock(const std::string& line) {
         EmitByte(kOpNothing);
         return;
     }
+    int depth = state.blockDepth;
+    // The "}" of a LOOP block goes back to the LOOP record: the block must be that record's
+    // very next one, or the LOOP's condition would not skip it and the jump would leave it.
+    if (state.blockKinds[depth] == kLoopBlockKind && state.previousOpcodePos != state.loopPositions[depth] + 3)
+        RefuseCompile(CompileMessage("LOOP の直後に { がない"));
     EmitByte(kOpBlockOpen);
-    EmitByte(state.blockKinds[state.blockDepth]);
+    EmitByte(state.blockKinds[depth]);
     EmitU16(0);
-    state.blockStarts[state.blockDepth] = CodeSize();
+    state.blockStarts[depth] = CodeSize();
+    state.caseBlocks[depth] = state.caseBlockDue;
+    state.caseBlockDue = false;
     ++state.blockDepth;
 }
 
@@ -265,8 +280,13 @@ void CloseBlock(const std::string& line) {
     int kind = state.blockKinds[depth];
     EmitByte(kOpBlockClose);
     EmitByte(kind);
-    EmitU16(kind == 2 ? state.loopPositions[depth] : state.blockStarts[depth]);
+    EmitU16(kind == kLoopBlockKind ? state.loopPositions[depth] : state.blockStarts[depth]);
     PatchU16(state.blockStarts[depth] - 2, CodeSize());
+    // A LOOP's kind ends with its block: left behind, it would send the "}" of a later plain
+    // block at this depth back to the old LOOP. An IF or ELSE kind runs as a plain one does
+    // and stays, so that the scripts it is in compile as they always have.
+    if (kind == kLoopBlockKind) state.blockKinds[depth] = 0;
+    state.caseBlocks[depth] = false;
 }
 
 // Reserves the case positions of the "<" lines one level inside the block that follows
@@ -282,6 +302,15 @@ void CompileCaseTableTail(int line) {
     for (int j = line + 1; j < static_cast<int>(state.sourceLines.size()); ++j) {
         std::string scanned = PrepareScannedLine(state.sourceLines[static_cast<size_t>(j)]);
         if (scanned.empty()) continue;
+        if (depth < level && IsRemark(scanned)) continue;
+        if (depth < level && scanned[0] != '{') {
+            // The case positions would point past lines that run before the block opens.
+            state.currentLine = j;
+            RefuseCompile(CompileMessage("ケースの表の次の行が { でない"));
+            state.currentLine = line;
+            EmitU16(0);
+            return;
+        }
         if (scanned[0] == '<' && depth == level) {
             AddFixup(j);
             ++count;
@@ -321,6 +350,7 @@ bool CompileCaseTable(const std::string& line) {
                                           : 0;
     if (opcode == 0) return false;
     state.blockKinds[state.blockDepth] = 0;
+    state.caseBlockDue = true;
     // Choices right after a text line show with it: its added click wait goes.
     if (opcode == kOpSelect && state.pendingWait == 2)
         state.code[static_cast<size_t>(state.previousOpcodePos)] = kOpNothing;
@@ -419,6 +449,11 @@ void CompileLine(int i) {
 }
 
 } // namespace
+
+bool IsInsideCaseBlock() {
+    const auto& state = gCompilerState;
+    return std::any_of(state.caseBlocks, state.caseBlocks + state.blockDepth, [](bool isCase) { return isCase; });
+}
 
 bool SplitDefine(const std::string& line, std::string& name, std::string& value) {
     size_t split = line.find_first_of(" \t");

@@ -17,6 +17,8 @@ constexpr int kChoiceRecordOperands = 4;
 enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
 
 const char kBlockNestingError[] = "ブロックネストエラー。停止します。";
+const char kNoCaseBlockError[] = "開いているケースブロックがない。停止します。";
+constexpr int kOpBlockClose = 9;
 
 // Which open depths were opened by a case table, so that BREAK finds the case block around
 // it however deeply it is nested.
@@ -123,7 +125,12 @@ StepEnding RunBlockClose(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-StepEnding RunCaseBodyEnd(const ScriptRecordStep&) {
+// Whether `position` holds a "}" record of the slot's code: a case end worth going to.
+bool IsBlockCloseRecord(int slot, int position) {
+    return position > 0 && CodeByteAt(slot, position + 3) == kOpBlockClose;
+}
+
+StepEnding RunCaseBodyEnd(const ScriptRecordStep& step) {
     int depth = gBlockDepth < kChoiceDepthCount ? gBlockDepth : kChoiceDepthCount - 1;
     while (depth >= 1 && !gCaseBlockAtDepth[depth])
         --depth;
@@ -132,6 +139,13 @@ StepEnding RunCaseBodyEnd(const ScriptRecordStep&) {
     if (depth < 1) depth = gBlockDepth;
     if (depth < 0 || depth >= kChoiceDepthCount) {
         StopScriptWithMessage(kBlockNestingError);
+        return kYield;
+    }
+    // A BREAK or choice line outside every case block (the compiler refuses one; a script
+    // compiled elsewhere may hold it) has no end to go to: the script stops there rather
+    // than running again from a stale or empty position.
+    if (!IsBlockCloseRecord(step.slot, gChoiceSets[depth].endPos)) {
+        StopScriptWithMessage(kNoCaseBlockError);
         return kYield;
     }
     // Blocks opened inside the case body are left together with it.

@@ -1,6 +1,7 @@
 // Music from files, the effect slots and their fades, system sounds, multi sounds, ducking and
 // the focus.
 #include "kit/KitSoundMixer.h"
+#include "kit/Sjis.h"
 #include "scene/SoundFixture.h"
 
 namespace {
@@ -132,6 +133,25 @@ TEST_F(SoundScene, TheFifthSystemSoundCutsTheFirstAndTheNinthMultiSoundTheFirstS
     EXPECT_FALSE(ReapMultiSounds());
     for (int sound : Channels().multiSounds)
         EXPECT_EQ(sound, -1);
+}
+
+// A name that finds no effect is told whatever the volumes, also when they keep the effect
+// from playing at all; an effect that is there is never told.
+TEST_F(SoundScene, AMissingEffectIsToldWhateverTheVolume) {
+    SeArchive(0, "qv_se.qvx", {{"HIT.OGG", ToneOgg(800, 200)}});
+    for (int volume : {255, 0}) {
+        SCOPED_TRACE(volume);
+        for (int i = 0; i < 5; ++i)
+            gVarG[ClassicVolume + i] = volume;
+        messages.clear();
+        PlayOneShotSe("NOPE");
+        PlaySeSlot("GONE", 2);
+        FadeInSeSlot("LOST", 3, 0);
+        PlayOneShotSe("HIT");
+        PlaySeSlot("HIT", 4);
+        EXPECT_EQ(messages, (std::vector<std::string>{Utf8ToSjis("SE: NOPE がない"), Utf8ToSjis("SE: GONE がない"),
+                                                      Utf8ToSjis("SE: LOST がない")}));
+    }
 }
 
 TEST_F(SoundScene, AVoiceDucksTheEffectSlotsToTheDuckingShare) {

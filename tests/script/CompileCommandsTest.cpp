@@ -154,11 +154,13 @@ TEST(CompileCommands, ParseVariableAddress) {
 
 TEST(CompileCommands, CaseTableOperands) {
     CompileSourceFolder folder;
-    // CJMP without an operand branches on S6; the end is the first line outside the block.
-    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP"}).code, 0), (Bytes{0, 0, 6, 52, 0x0E, 0xCF, 0, 9, 0}));
-    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP 9999"}).code, 0), (Bytes{0, 0, 6, 52, 0x4B, 0xFE, 0, 9, 0}));
-    CompileOutcome map = folder.Compile({"@CLICKMAP room1"});
-    EXPECT_EQ(RecordAt(map.code, 0), (Bytes{0, 0, 6, 34, 0, 0, 0, 9, 0}));
+    // CJMP without an operand branches on S6; the end is the "}" that closes the case block.
+    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP", "{", "}"}).code, 0), (Bytes{0, 0, 6, 52, 0x0E, 0xCF, 0, 16, 0}));
+    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP 9999", "{", "}"}).code, 0),
+              (Bytes{0, 0, 6, 52, 0x4B, 0xFE, 0, 16, 0}));
+    CompileOutcome map = folder.Compile({"@CLICKMAP room1", "{", "}"});
+    EXPECT_EQ(map.result, 0);
+    EXPECT_EQ(RecordAt(map.code, 0), (Bytes{0, 0, 6, 34, 0, 0, 0, 16, 0}));
     EXPECT_EQ(map.strings, (std::vector<std::string>{"ROOM1"}));
 }
 

@@ -212,15 +212,21 @@ TEST(CompileLines, ChoicesSpeakersWaitsAndRemarks) {
     EXPECT_EQ(RecordAt(out.code, 40), (Bytes{7, 0, 3, 2, 0xFF, 0xFF}));
 }
 
-TEST(CompileLines, TextLinesShareStringsIgnoringCaseAndEndMarksDropTheWait) {
+// Lines of the same bytes share a string; lines that differ in letter case are two texts the
+// player must read apart, and so are speaker names and choices.
+TEST(CompileLines, StringsAreSharedOnlyByTheSameBytesAndEndMarksDropTheWait) {
     CompileSourceFolder folder;
     // "表" ends in the byte of "\" but is one character: its line still waits.
-    CompileOutcome out = folder.Compile({"Good day", "GOOD DAY￥", "表", "x;; note"});
-    EXPECT_EQ(out.strings, (std::vector<std::string>{"Good day", "表", "x"}));
+    CompileOutcome out = folder.Compile({"Good day", "GOOD DAY￥", "表", "x;; note", "Good day"});
+    EXPECT_EQ(out.strings, (std::vector<std::string>{"Good day", "GOOD DAY", "表", "x"}));
     EXPECT_EQ(RecordAt(out.code, 6), (Bytes{1, 0, 1, 4}));
-    EXPECT_EQ(RecordAt(out.code, 10), (Bytes{1, 0, 3, 1, 0, 0}));
-    EXPECT_EQ(RecordAt(out.code, 16), (Bytes{2, 0, 3, 1, 1, 0}));
+    EXPECT_EQ(RecordAt(out.code, 10), (Bytes{1, 0, 3, 1, 1, 0}));
+    EXPECT_EQ(RecordAt(out.code, 16), (Bytes{2, 0, 3, 1, 2, 0}));
     EXPECT_EQ(RecordAt(out.code, 22), (Bytes{3, 0, 1, 4}));
+    EXPECT_EQ(RecordAt(out.code, 36), (Bytes{4, 0, 3, 1, 0, 0}));
+
+    CompileOutcome names = folder.Compile({">Mio", ">MIO", "@SELECT", "{", "<Yes", "<YES", "}", "@BG yes"});
+    EXPECT_EQ(names.strings, (std::vector<std::string>{"Mio", "MIO", "Yes", "YES"}));
 }
 
 TEST(CompileLines, NameLinesFollowTheGameDefinition) {
@@ -248,6 +254,41 @@ TEST(CompileLines, DefinitionListsKeepCleanedLinesAndNoRecords) {
     EXPECT_EQ(folder.Compile({"#RULE_ETC2", "Keep Case"}).strings,
               (std::vector<std::string>{"#RULE_ETC2", "Keep Case"}));
     EXPECT_EQ(folder.Compile({"#RULE_SPR", "a"}).strings, (std::vector<std::string>{"A"}));
+}
+
+// A correct program with the block and case shapes the compiler checks compiles to the very
+// bytes it always has: a LOOP around IF and ELSE blocks, a plain block after an IF block, a
+// remark between a SWITCH and its block, a BREAK inside an IF inside a case, and a SELECT.
+TEST(CompileLines, CorrectBlocksAndCasesCompileAsTheyAlwaysHave) {
+    CompileOutcome out = CompileWithPaging(0, {
+        "!V1=0", "@LOOP V1<2", "{", "!V1=V1+1", "@IF V1=1", "{", "!V2=V2+1", "}", "@ELSE", "{", "!V3=1", "}", "}",
+        "@IF V4=0", "{", "}", "{", "!V4=1", "}",
+        "@SWITCH", "// which", "{", "<(V1=2)", "@IF V1=2", "{", "@BREAK", "}", "!V5=99", "<", "!V5=1", "}",
+        "Which?", "@SELECT", "{", "<Yes", "<No", "}",
+    });
+    const Bytes kCode = {
+        0, 0, 7, 6, 0, 1, 245, 235, 0, 255, 1, 0, 7, 41, 0, 1, 249, 235, 2, 255,
+        2, 0, 4, 8, 2, 112, 0, 3, 0, 10, 6, 0, 1, 245, 0, 1, 238, 235, 1, 255,
+        4, 0, 7, 29, 0, 1, 245, 235, 1, 255, 5, 0, 4, 8, 1, 77, 0, 6, 0, 10,
+        6, 0, 2, 245, 0, 2, 238, 235, 1, 255, 7, 0, 4, 9, 1, 57, 0, 8, 0, 1,
+        30, 9, 0, 4, 8, 1, 105, 0, 10, 0, 7, 6, 0, 3, 245, 235, 1, 255, 11, 0,
+        4, 9, 1, 88, 0, 12, 0, 4, 9, 2, 10, 0, 13, 0, 7, 29, 0, 4, 245, 235,
+        0, 255, 14, 0, 4, 8, 1, 136, 0, 15, 0, 4, 9, 1, 129, 0, 16, 0, 4, 8,
+        1, 160, 0, 17, 0, 7, 6, 0, 4, 245, 235, 1, 255, 18, 0, 4, 9, 1, 143, 0,
+        19, 0, 8, 42, 2, 182, 0, 232, 0, 254, 0, 20, 0, 1, 3, 21, 0, 4, 8, 0,
+        5, 1, 22, 0, 9, 10, 255, 255, 0, 1, 245, 235, 2, 255, 23, 0, 7, 29, 0, 1,
+        245, 235, 2, 255, 24, 0, 4, 8, 1, 222, 0, 25, 0, 1, 67, 26, 0, 4, 9, 1,
+        211, 0, 27, 0, 7, 6, 0, 5, 245, 235, 99, 255, 28, 0, 9, 10, 255, 255, 0, 0,
+        245, 0, 0, 255, 29, 0, 7, 6, 0, 5, 245, 235, 1, 255, 30, 0, 4, 9, 0, 182,
+        0, 31, 0, 3, 1, 0, 0, 32, 0, 1, 0, 32, 0, 10, 33, 255, 255, 2, 35, 1,
+        47, 1, 59, 1, 33, 0, 4, 8, 0, 66, 1, 34, 0, 9, 10, 1, 0, 0, 0, 245,
+        0, 0, 255, 35, 0, 9, 10, 2, 0, 0, 0, 245, 0, 0, 255, 36, 0, 4, 9, 0,
+        35, 1, 37, 0, 1, 31, 0,
+    };
+    EXPECT_EQ(out.result, 0);
+    EXPECT_TRUE(out.errors.empty());
+    EXPECT_EQ(out.code, kCode);
+    EXPECT_EQ(out.strings, (std::vector<std::string>{"Which?", "Yes", "No"}));
 }
 
 TEST(CompileLines, BlockKindsDoNotLeakIntoTheNextScript) {

@@ -91,4 +91,47 @@ TEST_F(CompileRoundTrip, CaseJumpBranchesOnItsVariable) {
     EXPECT_EQ(gVarV[3], 20);
 }
 
+// A block's kind ends with its "}": a plain block after a LOOP block at the same depth runs
+// once and the story goes on, where it used to jump back to the old LOOP for ever.
+TEST_F(CompileRoundTrip, APlainBlockAfterALoopBlockRunsOnce) {
+    CompileAndRun({
+        "@LOOP V1<3",
+        "{",
+        "!V1=V1+1",
+        "}",
+        "{",
+        "!V2=V2+1",
+        "}",
+        "!V3=1",
+    });
+    EXPECT_EQ(gVarV[1], 3);
+    EXPECT_EQ(gVarV[2], 1);
+    EXPECT_EQ(gVarV[3], 1);
+    EXPECT_EQ(gBlockDepth, 0);
+}
+
+// Remarks between a case table and its "{" are passed over, ";" as well as "//": the table
+// keeps its cases and the story takes one.
+TEST_F(CompileRoundTrip, RemarksBeforeTheCaseBlockArePassedOver) {
+    for (const char* remark : {"; which one", "// which one", "/ which one"}) {
+        SCOPED_TRACE(remark);
+        SetUp();
+        CompileAndRun({
+            "!V1=2",
+            "@SWITCH",
+            remark,
+            "",
+            "{",
+            "<(V1=1)",
+            "!V2=10",
+            "<(V1=2)",
+            "!V2=20",
+            "}",
+            "!V3=V2",
+        });
+        EXPECT_EQ(gVarV[2], 20);
+        EXPECT_EQ(gVarV[3], 20);
+    }
+}
+
 } // namespace

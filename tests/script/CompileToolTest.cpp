@@ -89,6 +89,41 @@ TEST(CompileTool, LimitsThatWouldCorruptTheScriptWriteNothing) {
     EXPECT_FALSE(fs::exists(folder.Path("src/wide.CMP")));
 }
 
+// Block and case shapes whose jumps would land outside the block they belong to: each is told
+// with its file, line and reason, nothing is written and the status is 1.
+TEST(CompileTool, BlocksThatWouldSendTheScriptAstrayWriteNothing) {
+    struct Refused {
+        const char* name;
+        const char* source;
+        int line;
+        const char* reason;
+    };
+    const Refused kCases[] = {
+        {"command_before_block", "@SELECT\n@BG X\n{\n<a\n}\n", 2, "ケースの表の次の行が { でない"},
+        {"define_before_block", "@SWITCH\n; fine\n#A 1\n{\n<a\n}\n", 3, "ケースの表の次の行が { でない"},
+        {"text_before_block", "@CJMP V1\nHello\n{\n<a\n}\n", 2, "ケースの表の次の行が { でない"},
+        {"block_end_before_block", "{\n@CLICKMAP m\n}\n", 3, "ケースの表の次の行が { でない"},
+        {"break_in_loop", "@LOOP V1<3\n{\n!V1=V1+1\n@BREAK\n}\n", 4, "BREAK の外側にケースブロックがない"},
+        {"break_at_top", "@BREAK\n", 1, "BREAK の外側にケースブロックがない"},
+        {"choice_outside_cases", "{\n<a\n}\n", 2, "選択肢の外側にケースブロックがない"},
+        {"loop_then_command", "@LOOP V1<3\n!V1=V1+1\n{\n}\n", 3, "LOOP の直後に { がない"},
+        {"loop_then_blank", "@LOOP V1<3\n\n{\n!V1=V1+1\n}\n", 3, "LOOP の直後に { がない"},
+    };
+    ToolFolder folder;
+    folder.Write("src/_DEF.S", "_DEF\n");
+    std::string sources, expected;
+    for (const Refused& c : kCases) {
+        const std::string path = folder.Path(std::string("src/") + c.name + ".S");
+        folder.Write(std::string("src/") + c.name + ".S", c.source);
+        sources += " " + path;
+        expected += path + ":" + std::to_string(c.line) + ": " + c.reason + "\n";
+    }
+    EXPECT_EQ(folder.Run("compile --out " + folder.Path("out") + sources), 1);
+    EXPECT_EQ(folder.Read("stderr.txt"), expected);
+    for (const Refused& c : kCases)
+        EXPECT_FALSE(fs::exists(folder.Path(std::string("out/") + c.name + ".CMP"))) << c.name;
+}
+
 TEST(CompileTool, ShortGameDefinitionReadsAsZeros) {
     ToolFolder folder;
     folder.Write("config.txt", "cfg[51] = 2\n");

@@ -265,6 +265,27 @@ TEST_F(InterpreterTest, BreakInANestedBlockLeavesTheWholeCase) {
     EXPECT_EQ(log_.Count(), 1); // only the END of the story
 }
 
+// A BREAK with no case block open anywhere (only a script compiled elsewhere holds one) has no
+// end to go to: the script stops there, once, and never runs its start again.
+TEST_F(InterpreterTest, ABreakWithNoCaseBlockOpenStopsTheScriptThere) {
+    ScriptAssembler a;
+    a.Assign("V1=V1+1");
+    a.LoopBlock("V2<3");
+    a.Assign("V2=V2+1");
+    a.Break();
+    a.CloseBlock();
+    a.Assign("V3=1");
+    a.End();
+    Install(a.Finish());
+    Run();
+    EXPECT_EQ(gGameMode, kScriptEndedMode);
+    EXPECT_EQ(gVarV[1], 1);
+    EXPECT_EQ(gVarV[2], 1);
+    EXPECT_EQ(gVarV[3], 0);
+    EXPECT_TRUE(log_.Has(kRunTimeMessage, "開いているケースブロックがない。停止します。"));
+    EXPECT_EQ(log_.Count(), 1);
+}
+
 TEST_F(InterpreterTest, CaseTablesNeedADepthOfTheChoiceSets) {
     ScriptAssembler a;
     a.CaseTable(kSwitch, 1, {});

@@ -1,13 +1,19 @@
 // The backlog's display rows: blank rows before each page, a header row with the speaker and
 // the voices, then the page text cut into rows of whole characters and at its line breaks.
+#include <cstdint>
+
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "screens/LogInternal.h"
 
 namespace {
 
+constexpr int kClosingMarkClass = 2;
+
 // The bytes of the next row: as many whole characters as fit in rowWidth bytes, and at least
-// one, so that a narrow panel still moves on.
+// one, so that a narrow panel still moves on. A closing mark (、 。 」 』) that would start the
+// next row hangs at the end of this one instead, two bytes past the width, as the message
+// window hangs it.
 size_t RowLength(const std::string& text, int rowWidth) {
     const size_t limit = rowWidth > 0 ? static_cast<size_t>(rowWidth) : 0;
     size_t length = 0;
@@ -15,6 +21,12 @@ size_t RowLength(const std::string& text, int rowWidth) {
         const auto next = length + static_cast<size_t>(SjisCharLength(text, length));
         if (next > limit && length > 0) break;
         length = next;
+    }
+    if (length < text.size() && length <= limit) {
+        const int lead = static_cast<uint8_t>(text[length]);
+        if (SjisCharLength(text, length) == 2 &&
+            GetKinsokuClass(lead << 8 | static_cast<uint8_t>(text[length + 1])) == kClosingMarkClass)
+            length += 2;
     }
     return length;
 }

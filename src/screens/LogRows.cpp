@@ -1,7 +1,5 @@
 // The backlog's display rows: blank rows before each page, a header row with the speaker and
 // the voices, then the page text cut into rows of whole characters and at its line breaks.
-#include <cstdint>
-
 #include "kit/Sjis.h"
 #include "scene/Text.h"
 #include "screens/LogInternal.h"
@@ -22,12 +20,9 @@ size_t RowLength(const std::string& text, int rowWidth) {
         if (next > limit && length > 0) break;
         length = next;
     }
-    if (length < text.size() && length <= limit) {
-        const int lead = static_cast<uint8_t>(text[length]);
-        if (SjisCharLength(text, length) == 2 &&
-            GetKinsokuClass(lead << 8 | static_cast<uint8_t>(text[length + 1])) == kClosingMarkClass)
-            length += 2;
-    }
+    if (length < text.size() && length <= limit && SjisCharLength(text, length) == 2 &&
+        GetKinsokuClass(SjisCharCode(text, length)) == kClosingMarkClass)
+        length += 2;
     return length;
 }
 

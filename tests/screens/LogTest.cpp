@@ -385,11 +385,8 @@ class BacklogFontTest : public BacklogScreenTest {
     // The back buffer with the panel drawn over stripes, as the backlog draws it or whole.
     // Puts the glyphs of the text (Shift-JIS) into the atlas.
     static void RenderGlyphsOf(const std::string& text) {
-        for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SjisCharLength(text, i))) {
-            const int lead = static_cast<uint8_t>(text[i]);
-            RenderGlyph(SjisCharLength(text, i) == 2 ? lead << 8 | static_cast<uint8_t>(text[i + 1]) : lead,
-                        0);
-        }
+        for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SjisCharLength(text, i)))
+            RenderGlyph(SjisCharCode(text, i), 0);
     }
 
   private:

@@ -33,6 +33,7 @@ struct MenuItem {
 
 struct Menu {
     std::vector<MenuItem> items;
+    bool onWindow = false;
     int highlighted = -1;
     // The strip's picture needs drawing again (and its items laying out).
     bool stale = true;
@@ -113,9 +114,15 @@ void ClearMenu() {
     Changed();
 }
 
+void RemoveMenuBar() {
+    ClearMenu();
+    TheMenu().onWindow = false;
+}
+
 int AddMenuItemByName(const std::string& parent, const std::string& label) {
     if (!parent.empty() || FindItem(label)) return -1;
     TheMenu().items.push_back(MenuItem{label});
+    TheMenu().onWindow = true;
     Changed();
     return 0;
 }
@@ -171,7 +178,7 @@ std::vector<std::string> GetMenuItemLabels() {
 }
 
 int MenuStripHeight() {
-    return GetKitWindowState().windowed && !TheMenu().items.empty() ? kMenuStripHeight : 0;
+    return GetKitWindowState().windowed && TheMenu().onWindow ? kMenuStripHeight : 0;
 }
 
 BackBuffer& GetMenuStripPicture(int width) {

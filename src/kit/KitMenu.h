@@ -1,13 +1,17 @@
 // The window menu: one bar of items, each found by its label (Shift-JIS). In window mode the
 // kit draws the bar as a strip above the game area and takes the pointer over it; a click on
-// an enabled item leaves a choice pending until the engine takes it.
+// an enabled item leaves a choice pending until the engine takes it. The first item added puts
+// the bar on the window, and an emptied bar keeps its place there, so that emptying it never
+// moves or resizes the game area.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Removes every item and every pending choice.
+// Removes every item and every pending choice; the bar stays on the window, empty.
 void ClearMenu();
+// Takes the bar off the window with its items; the next item added puts it back.
+void RemoveMenuBar();
 // Appends an item to the bar. The engine's menu has no submenus: parent must be empty (the
 // top level), else -1. A label already on the bar is refused with -1, so that a label always
 // names one item.

@@ -7,7 +7,8 @@
 
 constexpr int kMenuStripHeight = 22;
 
-// kMenuStripHeight while the window shows a menu (window mode with at least one item), else 0.
+// kMenuStripHeight while the window shows a menu bar (window mode, the bar on the window,
+// even when it is empty), else 0.
 int MenuStripHeight();
 // The strip's picture at this width, drawn again only when the items, their states, the
 // highlighted item or the width changed; a backend sets its `shown` once the window has it.

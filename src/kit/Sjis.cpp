@@ -47,6 +47,12 @@ int SjisCharLength(const std::string& text, size_t i) {
     return 1;
 }
 
+int SjisCharCode(const std::string& text, size_t i) {
+    if (i >= text.size()) return 0;
+    const int first = static_cast<uint8_t>(text[i]);
+    return SjisCharLength(text, i) == 2 ? first << 8 | static_cast<uint8_t>(text[i + 1]) : first;
+}
+
 size_t SjisFind(const std::string& text, const std::string& needle, size_t from) {
     if (needle.empty()) return std::string::npos;
     for (size_t i = 0; i < text.size();) {

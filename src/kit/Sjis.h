@@ -6,6 +6,9 @@
 
 // Bytes of the character starting at text[i]: 2 for a lead byte followed by a trail byte.
 int SjisCharLength(const std::string& text, size_t i);
+// Code of the character starting at text[i]: lead × 256 + trail, or the single byte; 0 past
+// the end.
+int SjisCharCode(const std::string& text, size_t i);
 // Where `needle` starts at a character boundary of `text` (never inside a double-byte
 // character), from `from` on; std::string::npos when it does not.
 size_t SjisFind(const std::string& text, const std::string& needle, size_t from = 0);

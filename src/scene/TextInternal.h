@@ -25,9 +25,7 @@ struct TextChar {
     int length;
 };
 inline TextChar ReadTextChar(const std::string& text, size_t i) {
-    const int length = SjisCharLength(text, i);
-    const int first = static_cast<uint8_t>(text[i]);
-    return {length == 2 ? first << 8 | static_cast<uint8_t>(text[i + 1]) : first, length};
+    return {SjisCharCode(text, i), SjisCharLength(text, i)};
 }
 // Half-width units of a character: 2 from code 0x8140, else 1.
 inline int CharUnits(int code) {

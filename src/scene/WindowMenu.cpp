@@ -60,8 +60,12 @@ void GreyInitialItems() {
 } // namespace
 
 void BuildWindowMenu(int addItems) {
+    // The full-screen modes have no window menu; in a window an emptied bar keeps its place.
+    if (gScreenModeSetting != 0) {
+        RemoveMenuBar();
+        return;
+    }
     ClearMenu();
-    if (gScreenModeSetting != 0) return;
     if (addItems == 1) {
         for (const char* label : {MenuLabelEndGame, MenuLabelReturnToTitle, MenuLabelSave, MenuLabelLoad,
                                   MenuLabelSettings, MenuLabelFullScreen})
@@ -81,6 +85,7 @@ int UpdateWindowMenuState(int kind) {
         if (level == 3) title = settings = save = load = 0;
     };
     // The screen kinds forbid what the save-control levels 1 to 3 forbid.
+    static_assert(kWindowMenuFlowchart == 1 && kWindowMenuViewer == 2 && kWindowMenuSystemScreen == 3);
     forbid(kind);
     forbid(gVarS[SaveControl]);
     if (gOverlayMode > kWindowHiddenOverlay) {

@@ -129,7 +129,6 @@ void ConfigArrowRect(int index, int arrow, int* x, int* y, int* w, int* h) {
 void OpenConfigScreen(int noTransition) {
     if (gJpgSequenceFps != 0 || gOverlayMode == kConfigOverlay) return;
     if (gOverlayMode == kWindowHiddenOverlay) ShowHiddenWindow();
-    UpdateWindowMenuState(3);
     RevealAllIfBusy();
     if (noTransition == 0) StartTransition(1);
     PlaySystemSound(5);
@@ -144,6 +143,8 @@ void OpenConfigScreen(int noTransition) {
         for (int index : kTypeTwoSliders)
             if (ConfigButtonExists(index)) gConfigButtons[index].type = 2;
     gOverlayMode = kConfigOverlay;
+    // Once the overlay is set, which greys end game while the screen is open.
+    UpdateWindowMenuState(kWindowMenuSystemScreen);
     MarkFrameChanged();
 }
 
@@ -152,7 +153,7 @@ void CloseConfigScreen(int restore) {
     CloseFontChooser();
     ForEachPicture(FreeScreenPicture);
     gOverlayMode = kNoOverlay;
-    UpdateWindowMenuState(0);
+    UpdateWindowMenuState(kWindowMenuNormal);
     WriteGameSetting("SOUND_GLOBAL", gVarG[SoundWhenInactive]);
     if (restore != 0) {
         PlaySystemSound(2);

@@ -8,6 +8,7 @@
 #include "scene/FrameChange.h"
 #include "scene/Sound.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Config.h"
 #include "screens/ConfigFontChooser.h"
 #include "screens/ConfigInternal.h"
@@ -166,6 +167,9 @@ void ApplyPreset() {
 void PressButton(int index) {
     if (index <= 2) {
         SetScreenMode(index);
+        // A window's menu is built afresh for the game; the screen greys it again as it does
+        // when it opens.
+        UpdateWindowMenuState(kWindowMenuSystemScreen);
         ConfigState().inputLock = kConfigInputLockFrames;
     } else if (index == 30) {
         OpenFontChooser();

@@ -28,8 +28,6 @@ namespace {
 constexpr int kSystemSoundOpen = 5;
 constexpr int kSystemSoundClose = 6;
 constexpr int kSaveControlLocked = 3;
-constexpr int kWindowMenuNormal = 0;
-constexpr int kWindowMenuSystemScreen = 3;
 // BLOG_TYPE 1 draws the arrows only as the highlight under the pointer.
 constexpr int kHighlightOnlyArrows = 1;
 // The panel's rows leave this much of its height free.

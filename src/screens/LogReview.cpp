@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kReviewTransition = 4;
-constexpr int kWindowMenuNormal = 0;
-constexpr int kWindowMenuSystemScreen = 3;
 // Zoom modes review sets: 1 starts the background zoom, 3 ends it.
 constexpr int kZoomStart = 1;
 constexpr int kZoomEnd = 3;

@@ -6,8 +6,12 @@
 
 namespace {
 
+constexpr int kClosingMarkClass = 2;
+
 // The bytes of the next row: as many whole characters as fit in rowWidth bytes, and at least
-// one, so that a narrow panel still moves on.
+// one, so that a narrow panel still moves on. A closing mark (、 。 」 』) that would start the
+// next row hangs at the end of this one instead, two bytes past the width, as the message
+// window hangs it.
 size_t RowLength(const std::string& text, int rowWidth) {
     const size_t limit = rowWidth > 0 ? static_cast<size_t>(rowWidth) : 0;
     size_t length = 0;
@@ -16,6 +20,9 @@ size_t RowLength(const std::string& text, int rowWidth) {
         if (next > limit && length > 0) break;
         length = next;
     }
+    if (length < text.size() && length <= limit && SjisCharLength(text, length) == 2 &&
+        GetKinsokuClass(SjisCharCode(text, length)) == kClosingMarkClass)
+        length += 2;
     return length;
 }
 

@@ -30,10 +30,6 @@ constexpr int kCrossFade = 2;
 constexpr int kSceneStartTransition = 3;
 constexpr int kNoSaving = 1;
 constexpr int kNoSavingOrLoading = 2;
-// UpdateWindowMenuState's kinds.
-constexpr int kMenuNormal = 0;
-constexpr int kMenuFlowchart = 1;
-constexpr int kMenuViewer = 2;
 constexpr const char* kChapterViewPictures = "CP01";
 constexpr const char* kBlackBackground = "S000";
 
@@ -172,7 +168,7 @@ void StartItemScene(const FlowNode& item) {
     LoadBackground(kBlackBackground, kSceneStartTransition);
     if (gScreenModeSetting == 0) AddMenuItemByName("", MenuLabelEndRecollection);
     gVarS[SaveControl] = kNoSavingOrLoading;
-    UpdateWindowMenuState(kMenuViewer);
+    UpdateWindowMenuState(kWindowMenuViewer);
 }
 
 // Back where the flowchart was opened from: the recollection is over.
@@ -221,7 +217,7 @@ void OpenFlowchart(const std::string& argument) {
         ShowFlowchartLevel(1);
     }
     gVarS[SaveControl] = kNoSaving;
-    UpdateWindowMenuState(kMenuFlowchart);
+    UpdateWindowMenuState(kWindowMenuFlowchart);
     EndMessagePage();
     gFlowchart.hover = kFlowHoverNone;
     gGameMode = kFlowchartMode;
@@ -271,7 +267,7 @@ void CloseFlowchart() {
     gFlowchart.visible.clear();
     gGameMode = kAdventureMode;
     gFlowchart.hover = kFlowHoverNone;
-    UpdateWindowMenuState(kMenuNormal);
+    UpdateWindowMenuState(kWindowMenuNormal);
     StartTransition(kCrossFade);
 }
 

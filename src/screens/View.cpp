@@ -31,7 +31,6 @@ constexpr int kCaptionWidth = 700;
 constexpr int kCaptionHeight = 40;
 constexpr int kHoverSound = 4;
 constexpr int kSaveControlNoSaveOrLoad = 2;
-constexpr int kViewerMenuKind = 2;
 
 bool Hit(const ViewerRect& r, int x, int y) {
     return r.Contains(x, y);
@@ -266,6 +265,9 @@ void OpenViewer(int screen) {
     gViewer.caption.soft = CreateSoftImageARGB8(kCaptionWidth, kCaptionHeight);
     gViewer.currentTrack = 0;
     gGameMode = kViewerMode;
+    // Every screen of the viewer forbids saving and loading, the first one opened as much as
+    // one reached through a tab (which closes and opens the viewer).
+    UpdateWindowMenuState(kWindowMenuViewer);
     // The new caption image is drawn whatever the pointer rests on, also when it rests on what
     // it hovered before the viewer closed; that first hover is no move of the player's and plays
     // no sound.
@@ -288,7 +290,7 @@ void CloseViewer() {
     gViewer.open = false;
     gViewer.cg.on = false;
     gVarS[SaveControl] = kSaveControlNoSaveOrLoad;
-    UpdateWindowMenuState(kViewerMenuKind);
+    UpdateWindowMenuState(kWindowMenuViewer);
     LoadBackground("S000", 1);
     gGameMode = kAdventureMode;
     gVarS[PlayState] = kOutsideGame;

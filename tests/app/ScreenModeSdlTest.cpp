@@ -16,6 +16,7 @@
 #include "kit/SdlWindowCapture.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/WindowMenu.h"
+#include "screens/Roll.h"
 #include "support/RepeatUntil.h"
 
 namespace {
@@ -77,8 +78,10 @@ class ScreenModesInTheWindow : public SceneTest {
         LoadBackground("QUAD", -1);
     }
     void TearDown() override {
+        ResetRollState();
+        gGameMode = kAdventureMode;
         SetScreenMode(0);
-        ClearMenu();
+        RemoveMenuBar();
         gSaveControlUsed = 0;
         gFullScreenSize = {0, 0};
         SceneTest::TearDown();
@@ -153,6 +156,56 @@ TEST_F(ScreenModesInTheWindow, EverySwitchKeepsThePicture) {
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     ExpectPictureShown("window after the full-screen window");
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);
+}
+
+// The roll empties the window menu; the emptied strip keeps its height, so that neither the
+// window nor the game area below the strip moves or changes size in any frame of the roll.
+TEST_F(ScreenModesInTheWindow, TheCreditsRollEmptiesTheMenuButNeverMovesOrResizesTheWindow) {
+    ExpectPictureShown("window");
+    SDL_Window* window = GetSdlKitWindow();
+    SDL_Rect opened{};
+    SDL_GetWindowPosition(window, &opened.x, &opened.y);
+    SDL_GetWindowSize(window, &opened.w, &opened.h);
+    ASSERT_EQ(opened.h, kGameHeight + kMenuStripHeight);
+    const WindowCapture shownBefore = CaptureKitWindow();
+    ASSERT_EQ(shownBefore.height, opened.h);
+
+    int frame = 0;
+    const auto runFrame = [&](const char* phase) {
+        StepRoll();
+        RenderFrame();
+        EXPECT_EQ(PresentFrame(), 0);
+        ProcessWindowMessages();
+        SDL_Rect now{};
+        SDL_GetWindowPosition(window, &now.x, &now.y);
+        SDL_GetWindowSize(window, &now.w, &now.h);
+        const WindowCapture shown = CaptureKitWindow();
+        EXPECT_TRUE(now.x == opened.x && now.y == opened.y && now.w == opened.w && now.h == opened.h)
+            << phase << ", frame " << frame << ": " << now.w << "x" << now.h << " at " << now.x << ","
+            << now.y;
+        EXPECT_TRUE(shown.width == shownBefore.width && shown.height == shownBefore.height)
+            << phase << ", frame " << frame << ": the X server shows " << shown.width << "x" << shown.height;
+        EXPECT_EQ(MenuStripHeight(), kMenuStripHeight) << phase << ", frame " << frame;
+        ++frame;
+        return !HasFailure();
+    };
+
+    StartRollMode(kGameWidth / 2, 100, 20);
+    ChangeRollBackground("QUAD");
+    EXPECT_TRUE(GetMenuItemLabels().empty());
+    // The background fades in over 255 ticks; then the game area shows it where it showed the
+    // scene before the roll, under the empty strip.
+    for (int i = 0; i < 260; ++i)
+        if (!runFrame("rolling")) return;
+    EXPECT_TRUE(ShowsThePicture(CaptureKitWindow(), kMenuStripHeight)) << "the roll's background in place";
+
+    EndRollMode();
+    EXPECT_EQ(GetMenuItemLabels().size(), 6u) << "the items come back as the fade starts";
+    while (gGameMode == kRollingTextMode && frame < 1000)
+        if (!runFrame("fading out")) return;
+    EXPECT_EQ(gGameMode, kAdventureMode);
+    for (int i = 0; i < 5; ++i)
+        if (!runFrame("after the roll")) return;
 }
 
 TEST_F(ScreenModesInTheWindow, APressOnTheStripChoosesAnItemAndTheGameNeverSeesIt) {

@@ -16,11 +16,11 @@ namespace {
 class Menu : public ::testing::Test {
   protected:
     void SetUp() override {
-        ClearMenu();
+        RemoveMenuBar();
         for (const char* label : {"File", "Save", "Load"})
             ASSERT_EQ(AddMenuItemByName("", label), 0);
     }
-    void TearDown() override { ClearMenu(); }
+    void TearDown() override { RemoveMenuBar(); }
 };
 
 TEST_F(Menu, ItemsAreFoundByLabelOnOneLevel) {
@@ -55,7 +55,9 @@ TEST_F(Menu, AChoiceIsTakenOnceAndWaitsUntilTaken) {
     EXPECT_EQ(TakeMenuItemSelection("Load"), 0) << "clearing the bar drops pending choices";
 }
 
-TEST_F(Menu, TheStripShowsOnlyInAWindowWithItems) {
+// An emptied bar keeps its place, so that emptying the menu never moves the game area; only
+// taking the bar off the window, or a full screen, removes the strip.
+TEST_F(Menu, TheStripShowsInAWindowFromTheFirstItemUntilTheBarIsRemoved) {
     KitWindowState& window = GetKitWindowState();
     ASSERT_TRUE(window.windowed);
     EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
@@ -63,7 +65,16 @@ TEST_F(Menu, TheStripShowsOnlyInAWindowWithItems) {
     EXPECT_EQ(MenuStripHeight(), 0);
     window.windowed = true;
     ClearMenu();
+    EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
+    EXPECT_EQ(GetMenuStripPicture(200).height, kMenuStripHeight);
+
+    RemoveMenuBar();
     EXPECT_EQ(MenuStripHeight(), 0);
+    ASSERT_EQ(AddMenuItemByName("", "Save"), 0);
+    EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
+    EXPECT_EQ(GetMenuItemLabels(), std::vector<std::string>{"Save"});
+    RemoveMenuBar();
+    EXPECT_TRUE(GetMenuItemLabels().empty()) << "the items go with the bar";
 }
 
 // The middle of the strip's n-th item, found from the picture: items sit side by side from

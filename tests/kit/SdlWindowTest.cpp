@@ -12,6 +12,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitDraw.h"
 #include "kit/KitInput.h"
+#include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
 #include "support/RepeatUntil.h"
 
@@ -61,6 +62,8 @@ class SdlWindow : public ::testing::Test {
             << "this test opens a real window and needs an X display: run it through ./test (xvfb-run)";
         SelectKitBackend(KitBackendKind::Sdl);
         ASSERT_EQ(SetScreenResolution(kWidth, kHeight, 32, 60), 0);
+        // A window without a menu bar, whatever an earlier test left.
+        RemoveMenuBar();
         SetWindowResizable(1, 1);
         SetWindowScale(2.0, -1.0);
         SetMainWindowTitle("\x83\x5C\x83\x8B test");

@@ -24,6 +24,14 @@ TEST(Sjis, EqualNoCaseComparesCharacterByCharacter) {
     EXPECT_FALSE(SjisEqualNoCase("ab", "abc"));
 }
 
+TEST(Sjis, CharCodeIsTheCharacterAtAnyPositionWhole) {
+    const std::string text = "a" + kHyou + "\x82";
+    EXPECT_EQ(SjisCharCode(text, 0), 'a');
+    EXPECT_EQ(SjisCharCode(text, 1), 0x955C);
+    EXPECT_EQ(SjisCharCode(text, 3), 0x82) << "a lead byte without its trail stands alone";
+    EXPECT_EQ(SjisCharCode(text, 4), 0);
+}
+
 TEST(Sjis, ConvertsBothWays) {
     EXPECT_EQ(SjisToUtf8(kHyou + kSo), "表ソ");
     EXPECT_EQ(Utf8ToSjis("ソルヴェナA"), "\x83\x5C\x83\x8B\x83\x94\x83\x46\x83\x69" "A");

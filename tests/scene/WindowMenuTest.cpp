@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitMenu.h"
+#include "kit/KitMenuStrip.h"
 #include "scene/Win.h"
 #include "scene/WindowMenu.h"
 
@@ -38,6 +39,14 @@ std::string States() {
     return states;
 }
 
+// States() followed by end recollection and standard size, '-' for an item not on the bar.
+std::string AllStates() {
+    std::string states = States();
+    for (const char* label : {MenuLabelEndRecollection, MenuLabelStandardSize})
+        states += !IsMenuItemPresent(label) ? '-' : IsMenuItemEnabled(label) ? '1' : '0';
+    return states;
+}
+
 class WindowMenu : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -46,7 +55,7 @@ class WindowMenu : public ::testing::Test {
         Apply(MenuScene{});
     }
     void TearDown() override {
-        ClearMenu();
+        RemoveMenuBar();
         Apply(MenuScene{0, 0, 0, 0, 0});
         gWindowScale = 1.0;
     }
@@ -71,14 +80,20 @@ TEST_F(WindowMenu, BuildsTheItemsInOrderWithTheOptionalOnesAtTheEnd) {
     EXPECT_TRUE(GetMenuItemLabels().empty());
 }
 
-TEST_F(WindowMenu, FullScreenOnlyClearsAndTheWindowGetsTheItemsBack) {
+// The full-screen modes take the bar off the window; in a window an emptied bar keeps its
+// strip (the credits roll empties it).
+TEST_F(WindowMenu, FullScreenRemovesTheBarAndTheWindowGetsTheItemsBack) {
     BuildWindowMenu(1);
+    ClearMenu();
+    EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
     gScreenModeSetting = 2;
     BuildWindowMenu(1);
     EXPECT_TRUE(GetMenuItemLabels().empty());
+    EXPECT_EQ(MenuStripHeight(), 0);
     gScreenModeSetting = 0;
     BuildWindowMenu(1);
     EXPECT_EQ(GetMenuItemLabels().size(), 6u);
+    EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
 }
 
 TEST_F(WindowMenu, BeforeSaveControlEverythingIsGreyedUntilTheFirstUpdate) {
@@ -95,22 +110,37 @@ struct BuildCase {
     const char* states;
 };
 
+// The bar as it is built, the standard-size item on it: end game waits for SAVECTRL; the
+// configuration screen or no SAVECTRL grey everything else; while playing the save control
+// greys by its level, outside play save is always greyed and load with levels 2 and 3; the
+// title screen greys return to title. States: end game, title, save, load, settings, full
+// screen, end recollection, standard size.
 TEST_F(WindowMenu, BuildGreysByPlayStateAndSaveControl) {
     const BuildCase cases[] = {
-        {"playing", {}, "111111"},
-        {"playing, save forbidden", {.saveControl = 1}, "110111"},
-        {"playing, save and load forbidden", {.saveControl = 2}, "110011"},
-        {"playing, level 3", {.saveControl = 3}, "110000"},
-        {"outside play the save item is greyed", {.playState = 0}, "110111"},
-        {"title screen", {.playState = 0, .titleMode = 1}, "100111"},
-        {"outside play, level 2", {.saveControl = 2, .playState = 0}, "110011"},
-        {"outside play, level 3", {.saveControl = 3, .playState = 0}, "110011"},
-        {"configuration open", {.overlay = 4}, "100000"},
+        {"playing", {}, "111111-1"},
+        {"playing, level 1", {.saveControl = 1}, "110111-1"},
+        {"playing, level 2", {.saveControl = 2}, "110011-1"},
+        {"playing, level 3", {.saveControl = 3}, "110000-1"},
+        {"outside play", {.playState = 0}, "110111-1"},
+        {"outside play, level 1", {.saveControl = 1, .playState = 0}, "110111-1"},
+        {"outside play, level 2", {.saveControl = 2, .playState = 0}, "110011-1"},
+        {"outside play, level 3", {.saveControl = 3, .playState = 0}, "110011-1"},
+        {"recollection, level 2", {.saveControl = 2, .playState = 2}, "11001111"},
+        {"recollection, level 0", {.playState = 2}, "11011111"},
+        {"title screen", {.saveControl = 1, .playState = 0, .titleMode = 1}, "100111-1"},
+        {"title screen while playing", {.titleMode = 1}, "101111-1"},
+        {"no SAVECTRL yet", {.saveControlUsed = 0}, "000000-0"},
+        {"no SAVECTRL yet, recollection", {.saveControlUsed = 0, .playState = 2}, "00000000"},
+        {"configuration open", {.overlay = 4}, "100000-0"},
+        {"configuration open, recollection", {.playState = 2, .overlay = 4}, "10000000"},
+        {"configuration open on the title", {.overlay = 4, .titleMode = 1}, "100000-0"},
+        {"backlog open", {.overlay = 2}, "111111-1"},
     };
     for (const BuildCase& c : cases) {
         Apply(c.scene);
+        gWindowScale = 1.5;
         BuildWindowMenu(1);
-        EXPECT_EQ(States(), c.states) << c.what;
+        EXPECT_EQ(AllStates(), c.states) << c.what;
     }
 }
 
@@ -121,31 +151,67 @@ struct UpdateCase {
     const char* states;
 };
 
+// Every item starts enabled; end game goes with the configuration screen or without SAVECTRL;
+// the kinds forbid as the save-control levels of their number do (flowchart: save; viewer:
+// save and load; system screen: all but end game); any overlay above the hidden window forbids
+// all but end game, the save and load screen keeping return to title; the title screen greys
+// return to title. The play state plays no part. States as in the build's test, with a
+// recollection under way and the standard-size item on the bar.
 TEST_F(WindowMenu, UpdateEnablesWhatTheKindTheSaveControlAndTheOverlayAllow) {
     const UpdateCase cases[] = {
-        {"normal", {}, 0, "111111"},
-        {"no SAVECTRL yet", {.saveControlUsed = 0}, 0, "011111"},
-        {"flowchart", {}, 1, "110111"},
-        {"viewer", {}, 2, "110011"},
-        {"system screen", {}, 3, "100000"},
-        {"save control 1", {.saveControl = 1}, 0, "110111"},
-        {"save control 2", {.saveControl = 2}, 0, "110011"},
-        {"save control 3", {.saveControl = 3}, 0, "100000"},
-        {"backlog", {.overlay = 2}, 3, "100000"},
-        {"window hidden", {.overlay = 1}, 0, "111111"},
-        {"save and load screen", {.overlay = 5}, 3, "110000"},
-        {"configuration", {.overlay = 4}, 3, "000000"},
-        {"title screen", {.titleMode = 1}, 0, "101111"},
-        {"save screen on the title", {.overlay = 5, .titleMode = 1}, 3, "100000"},
+        {"normal", {}, kWindowMenuNormal, "11111111"},
+        {"normal, level 1", {.saveControl = 1}, kWindowMenuNormal, "11011111"},
+        {"normal, level 2", {.saveControl = 2}, kWindowMenuNormal, "11001111"},
+        {"normal, level 3", {.saveControl = 3}, kWindowMenuNormal, "10000000"},
+        {"flowchart", {}, kWindowMenuFlowchart, "11011111"},
+        {"flowchart, level 2", {.saveControl = 2}, kWindowMenuFlowchart, "11001111"},
+        {"flowchart, level 3", {.saveControl = 3}, kWindowMenuFlowchart, "10000000"},
+        {"viewer", {}, kWindowMenuViewer, "11001111"},
+        {"viewer, level 1", {.saveControl = 1}, kWindowMenuViewer, "11001111"},
+        {"viewer, level 3", {.saveControl = 3}, kWindowMenuViewer, "10000000"},
+        {"viewer outside play", {.saveControl = 2, .playState = 0}, kWindowMenuViewer, "11001111"},
+        {"viewer on the title", {.playState = 0, .titleMode = 1}, kWindowMenuViewer, "10001111"},
+        {"system screen", {}, kWindowMenuSystemScreen, "10000000"},
+        {"system screen, level 1", {.saveControl = 1}, kWindowMenuSystemScreen, "10000000"},
+        {"outside play the save item is enabled", {.playState = 0}, kWindowMenuNormal, "11111111"},
+        {"no SAVECTRL yet", {.saveControlUsed = 0}, kWindowMenuNormal, "01111111"},
+        {"no SAVECTRL yet, viewer", {.saveControlUsed = 0}, kWindowMenuViewer, "01001111"},
+        {"window hidden", {.overlay = 1}, kWindowMenuNormal, "11111111"},
+        {"window hidden as it is hidden", {.overlay = 1}, kWindowMenuSystemScreen, "10000000"},
+        {"backlog", {.overlay = 2}, kWindowMenuSystemScreen, "10000000"},
+        {"backlog, normal kind", {.overlay = 2}, kWindowMenuNormal, "10000000"},
+        {"review", {.overlay = 3}, kWindowMenuSystemScreen, "10000000"},
+        {"configuration", {.overlay = 4}, kWindowMenuSystemScreen, "00000000"},
+        {"configuration, normal kind", {.overlay = 4}, kWindowMenuNormal, "00000000"},
+        {"save and load screen", {.overlay = 5}, kWindowMenuSystemScreen, "11000000"},
+        {"save and load screen, level 3",
+         {.saveControl = 3, .overlay = 5},
+         kWindowMenuSystemScreen,
+         "11000000"},
+        {"save and load screen, no SAVECTRL",
+         {.saveControlUsed = 0, .overlay = 5},
+         kWindowMenuSystemScreen,
+         "01000000"},
+        {"save and load screen on the title",
+         {.overlay = 5, .titleMode = 1},
+         kWindowMenuSystemScreen,
+         "10000000"},
+        {"panic picture", {.overlay = 7}, kWindowMenuNormal, "10000000"},
+        {"title screen", {.titleMode = 1}, kWindowMenuNormal, "10111111"},
+        {"title screen, level 1",
+         {.saveControl = 1, .playState = 0, .titleMode = 1},
+         kWindowMenuNormal,
+         "10011111"},
     };
     for (const UpdateCase& c : cases) {
-        Apply({});
+        Apply({.playState = kRecollection});
         gScreenModeSetting = 0;
+        gWindowScale = 1.5;
         BuildWindowMenu(1);
         Apply(c.scene);
         gQuickButtonHover = 3;
         EXPECT_EQ(UpdateWindowMenuState(c.kind), 0);
-        EXPECT_EQ(States(), c.states) << c.what;
+        EXPECT_EQ(AllStates(), c.states) << c.what;
         EXPECT_EQ(gSaveDisabled, c.states[2] == '0' ? 1 : 0) << c.what;
         EXPECT_EQ(gQuickButtonHover, 0);
     }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/Graph.h"
 #include "scene/Win.h"
+#include "scene/WindowMenu.h"
 #include "screens/Config.h"
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
@@ -66,6 +68,33 @@ TEST_F(ConfigScreen, WithoutASamplePictureTheSampleShowsTheBackgroundUnderTheWin
     Draw();
     EXPECT_EQ(Rgb(15, 15), kBackgroundRgb);
     EXPECT_EQ(Rgb(35, 15), kBaseRgb) << "only the sample's rectangle";
+}
+
+// End game is greyed from the moment the screen opens, also after a screen-mode button built
+// the window's menu afresh under it, and comes back when the screen closes.
+TEST_F(ConfigScreen, EndGameIsGreyedWhileTheScreenIsOpen) {
+    gSaveControlUsed = 1;
+    gVarS[PlayState] = kPlaying;
+    BuildWindowMenu(1);
+    ASSERT_TRUE(IsMenuItemEnabled(MenuLabelEndGame));
+    OpenConfigScreen(1);
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelEndGame));
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelSettings));
+
+    // Back to a window from the full-screen window through the screen's window button.
+    gScreenModeSetting = 2;
+    gDisplayMode = gScreenSize;
+    PressConfigControl(0);
+    ASSERT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(GetMenuItemLabels().size(), 6u);
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelEndGame));
+    EXPECT_FALSE(IsMenuItemEnabled(MenuLabelSave));
+
+    CloseConfigScreen(0);
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame));
+    EXPECT_TRUE(IsMenuItemEnabled(MenuLabelSave));
+    RemoveMenuBar();
+    gSaveControlUsed = 0;
 }
 
 // The tint switch draws 83 while the tint is off and 84 once it is on.

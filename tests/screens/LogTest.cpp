@@ -2,7 +2,9 @@
 // through the entries and back to the scene it started from.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/Input.h"
 #include "kit/KitGlyph.h"
@@ -16,6 +18,7 @@
 #include "scene/Win.h"
 #include "screens/Log.h"
 #include "screens/LogInternal.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -59,6 +62,35 @@ TEST_F(BacklogRows, TextIsCutIntoRowsOfWholeCharactersAndAtLineBreaks) {
         ClearBacklog();
         AddEntry(c.text, ",");
         EXPECT_EQ(RowTexts(BuildBacklogRows(c.width, 0)), c.rows) << c.text << " in " << c.width;
+    }
+}
+
+// A closing mark that would start a row hangs at the end of the row before it, as in the
+// message window; the other marks and a second closing mark wrap as any character does.
+TEST_F(BacklogRows, AClosingMarkHangsAtTheEndOfTheRowItCloses) {
+    const std::string a = Utf8ToSjis("あ"), close = Utf8ToSjis("」"), stop = Utf8ToSjis("。"),
+                      comma = Utf8ToSjis("、"), bracket = Utf8ToSjis("』"), question = Utf8ToSjis("？"),
+                      small = Utf8ToSjis("っ");
+    const struct {
+        std::string text;
+        int width;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"ab" + a + close + "c", 4, {"ab" + a + close, "c"}},
+        {"abc" + close + "d", 4, {"abc" + close, "d"}}, // byte 4 starts the mark: the row ends at 5
+        {"abcd" + stop + "e", 4, {"abcd" + stop, "e"}},
+        {"abcd" + comma + "e", 4, {"abcd" + comma, "e"}},
+        {"abcd" + bracket, 4, {"abcd" + bracket}},
+        {"abcd" + close + stop + "e", 4, {"abcd" + close, stop + "e"}},
+        {"abcd" + question + "e", 4, {"abcd", question + "e"}},
+        {"abcd" + small + "e", 4, {"abcd", small + "e"}},
+        {"ab\ncdef" + close, 4, {"ab", "cdef" + close}},
+        {a + close, 1, {a, close}}, // a row already past its width takes nothing more
+    };
+    for (const auto& c : cases) {
+        ClearBacklog();
+        AddEntry(c.text, ",");
+        EXPECT_EQ(RowTexts(BuildBacklogRows(c.width, 0)), c.rows) << SjisToUtf8(c.text) << " in " << c.width;
     }
 }
 
@@ -328,9 +360,8 @@ TEST_F(BacklogScreenTest, TheDarkBackdropBlendsAsAPictureOfItsColourWould) {
     }
 }
 
-// The panel with text from the font: a glyph cell is taller than the row pitch, so rows
-// overlap their neighbours, and a header's separator covers part of the row above it.
-class BacklogPanelTest : public BacklogScreenTest {
+// The panel's text drawn from the font, under the checking mode.
+class BacklogFontTest : public BacklogScreenTest {
   protected:
     static constexpr int kFontSize = 16;
 
@@ -342,14 +373,7 @@ class BacklogPanelTest : public BacklogScreenTest {
         gFontAtlas.assign(kFontAtlasHeaderSize + size_t{kGlyphAtlasCells} * size_t(gGlyphCell.bytesPerGlyph),
                           0);
         ASSERT_EQ(SetGlyphFont("IPAGothic", kFontSize, 0), 0);
-        for (const char c : std::string("Anpqjwxyz012345"))
-            RenderGlyph(c, 0);
-        gGameConfig[kCfgCharPitch] = 10;
-        gGameConfig[kCfgBacklogBlankRows] = 1;
         gVarS[BacklogTextColour] = 0xFFFFFF;
-        // Rows: a blank row, a header on every other page, "pNxyz" and "qj".
-        for (int page = 0; page < 6; ++page)
-            AddEntry("p" + std::to_string(page) + "xyz\nqj", page % 2 == 0 ? "Ann,v" : ",");
     }
     void TearDown() override {
         BacklogScreenTest::TearDown();
@@ -359,6 +383,66 @@ class BacklogPanelTest : public BacklogScreenTest {
     }
 
     // The back buffer with the panel drawn over stripes, as the backlog draws it or whole.
+    // Puts the glyphs of the text (Shift-JIS) into the atlas.
+    static void RenderGlyphsOf(const std::string& text) {
+        for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SjisCharLength(text, i)))
+            RenderGlyph(SjisCharCode(text, i), 0);
+    }
+
+  private:
+    bool checkedBefore_ = false;
+};
+
+// A row of eleven full-width characters, the width's ten and the closing mark that hangs past
+// it, above a page that wraps before its last three.
+TEST_F(BacklogFontTest, AClosingMarkAtTheWidthStaysOnTheRowItCloses) {
+    const std::string hanging = Utf8ToSjis("「あいうえおかきくけ」");
+    const std::string wrapping = Utf8ToSjis("「さしすせそたちつてとな」");
+    RenderGlyphsOf(hanging + wrapping);
+    constexpr int kPanelWidth = 176;
+    constexpr int kPanelHeight = 100;
+    gGameConfig[kCfgBacklogPanelWidth] = kPanelWidth;
+    gGameConfig[kCfgBacklogPanelHeight] = kPanelHeight;
+    gGameConfig[kCfgBacklogRowPitch] = 24;
+    gGameConfig[kCfgCharPitch] = kFontSize;
+    gVarS[CharPitch] = kFontSize;
+    AddEntry(hanging, ",");
+    AddEntry(wrapping, ",");
+    OpenBacklog();
+    EXPECT_EQ(RowTexts(gBacklogScreen.rows),
+              (std::vector<std::string>{hanging, Utf8ToSjis("「さしすせそたちつて"), Utf8ToSjis("とな」")}));
+
+    int width = 0, height = 0;
+    GetSoftImageDimensions(gBacklogScreen.panelImage, &width, &height);
+    ASSERT_EQ(width, kPanelWidth);
+    ASSERT_EQ(height, kPanelHeight);
+    // The panel over a dark backdrop, as the screen shows it.
+    const uint8_t* panel = ReadSoftImagePixels(gBacklogScreen.panelImage);
+    const uint8_t backdrop[3] = {0x40, 0x20, 0x10};
+    std::vector<uint8_t> shown(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        const int alpha = panel[i * 4 + 3];
+        for (int c = 0; c < 3; ++c)
+            shown[i * 4 + c] =
+                static_cast<uint8_t>((panel[i * 4 + c] * alpha + backdrop[c] * (255 - alpha)) / 255);
+        shown[i * 4 + 3] = 255;
+    }
+    ExpectMatchesGolden("screens_backlog_hanging_mark", shown.data(), width, height);
+}
+
+// The panel with text from the font: a glyph cell is taller than the row pitch, so rows
+// overlap their neighbours, and a header's separator covers part of the row above it.
+class BacklogPanelTest : public BacklogFontTest {
+  protected:
+    void SetUp() override {
+        BacklogFontTest::SetUp();
+        RenderGlyphsOf("Anpqjwxyz012345");
+        gGameConfig[kCfgCharPitch] = 10;
+        gGameConfig[kCfgBacklogBlankRows] = 1;
+        // Rows: a blank row, a header on every other page, "pNxyz" and "qj".
+        for (int page = 0; page < 6; ++page)
+            AddEntry("p" + std::to_string(page) + "xyz\nqj", page % 2 == 0 ? "Ann,v" : ",");
+    }
     static std::vector<uint8_t> PanelOverStripes(bool whole) {
         ClearDrawTarget();
         SetBlendMode(1, 255);
@@ -382,9 +466,6 @@ class BacklogPanelTest : public BacklogScreenTest {
             set += (pixels[i * 4] | pixels[i * 4 + 1] | pixels[i * 4 + 2] | pixels[i * 4 + 3]) != 0 ? 1 : 0;
         return set;
     }
-
-  private:
-    bool checkedBefore_ = false;
 };
 
 // Each page the wheel and the bar reach is held to the page drawn whole by the checking mode,

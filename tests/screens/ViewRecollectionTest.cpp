@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/Input.h"
+#include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/WindowMenu.h"
 #include "screens/View.h"
 #include "screens/ViewState.h"
 #include "script/DefinitionList.h"
@@ -83,6 +85,13 @@ class GalleryRecollection : public SceneTest {
             "0:20,BY_EXIT,c,TH",
             "0:20,BY_TREE,d,TH",
             "}",
+            ":VIEW_2",
+            "{",
+            "TYPE:0",
+            "SET:1",
+            "}",
+            "{",
+            "}",
         };
         std::vector<ArchiveSourceEntry> scripts = {{"MAIN", {}},    {"BY_END", {}},  {"BY_JUMP", {}},
                                                    {"BY_EXIT", {}}, {"BY_TREE", {}}, {"_VIEW", {}}};
@@ -140,6 +149,41 @@ TEST_F(GalleryRecollection, EachEndingReturnsToTheGalleryAndTheOpenerGoesOnAfter
             << "and stops at its click wait";
         gScriptWaitState = kWaitNone;
     }
+}
+
+// The window menu greys save and load on every screen of the viewer, the one a script opens
+// and those its tabs lead to, and through the scenes played from it.
+TEST_F(GalleryRecollection, EveryViewerScreenAndItsScenesGreySaveAndLoad) {
+    gSaveControlUsed = 1;
+    gVarS[SaveControl] = 0;
+    BuildWindowMenu(1);
+    ASSERT_TRUE(IsMenuItemEnabled(MenuLabelLoad));
+    const auto expectSaveAndLoadGreyed = [](const char* where) {
+        EXPECT_FALSE(IsMenuItemEnabled(MenuLabelSave)) << where;
+        EXPECT_FALSE(IsMenuItemEnabled(MenuLabelLoad)) << where;
+        EXPECT_TRUE(IsMenuItemEnabled(MenuLabelSettings)) << where;
+        EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << where;
+    };
+    ASSERT_TRUE(StepUntil([] { return gGameMode == kViewerMode; }));
+    expectSaveAndLoadGreyed("the recollection screen the script opened");
+    gViewer.hover = kHoverFirstTab + 2;
+    HandleViewerClick(kMouseLeft);
+    ASSERT_EQ(gViewer.lastScreen, 2);
+    expectSaveAndLoadGreyed("the CG screen");
+    gViewer.hover = kHoverFirstTab + 1;
+    HandleViewerClick(kMouseLeft);
+    ASSERT_EQ(gViewer.lastScreen, 1);
+    expectSaveAndLoadGreyed("the recollection screen again");
+    gViewer.hover = kHoverFirstEntry;
+    HandleViewerClick(kMouseLeft);
+    ASSERT_EQ(gVarS[PlayState], kRecollection);
+    EXPECT_TRUE(IsMenuItemPresent(MenuLabelEndRecollection));
+    expectSaveAndLoadGreyed("a scene played from the gallery");
+    ASSERT_TRUE(StepUntil([] { return gGameMode == kViewerMode; }));
+    EXPECT_FALSE(IsMenuItemPresent(MenuLabelEndRecollection));
+    expectSaveAndLoadGreyed("back in the gallery");
+    RemoveMenuBar();
+    gSaveControlUsed = 0;
 }
 
 } // namespace

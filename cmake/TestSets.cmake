@@ -7,7 +7,7 @@
 # - allocator: the tests that measure glibc's heap, which every sanitizer replaces.
 set(TOLV_TEST_SET_SUPPORT
   ${CMAKE_SOURCE_DIR}/tests/support/Golden.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/IsolatedUserFolders.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/IsolatedHome.cpp)
 if(TOLV_TEST_SET STREQUAL "threads")
   file(GLOB TOLV_BATTLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/title/*.cpp)
   set(TOLV_TEST_SOURCES ${TOLV_TEST_SET_SUPPORT} ${TOLV_BATTLE_TESTS}

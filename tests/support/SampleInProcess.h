@@ -16,7 +16,7 @@
 #include "app/Replay.h"
 #include "kit/KitWindow.h"
 #include "scene/FrameCheck.h"
-#include "support/UserFolders.h"
+#include "support/TestHome.h"
 
 class SampleInProcess : public ::testing::Test {
   protected:
@@ -32,7 +32,7 @@ class SampleInProcess : public ::testing::Test {
         fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        userFolders_.emplace(root_);
+        home_.emplace(root_);
         // The opening is not what these runs look at: the player chose to see no movies.
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
@@ -41,7 +41,7 @@ class SampleInProcess : public ::testing::Test {
     void TearDown() override {
         CheckSkippedFrames(checked_);
         std::filesystem::current_path(previousFolder_);
-        userFolders_.reset();
+        home_.reset();
         std::filesystem::remove_all(root_);
     }
 
@@ -63,5 +63,5 @@ class SampleInProcess : public ::testing::Test {
   private:
     std::filesystem::path previousFolder_;
     bool checked_ = SkippedFramesChecked();
-    std::optional<UserFolders> userFolders_;
+    std::optional<TestHome> home_;
 };

@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "support/UserFolders.h"
+#include "support/TestHome.h"
 
 namespace {
 
-class IsolatedUserFolders : public ::testing::Environment {
+class IsolatedHome : public ::testing::Environment {
   public:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "tolv-home-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        folders_ = std::make_unique<UserFolders>(root_);
+        folders_ = std::make_unique<TestHome>(root_);
     }
     void TearDown() override {
         folders_.reset();
@@ -27,10 +27,10 @@ class IsolatedUserFolders : public ::testing::Environment {
 
   private:
     std::filesystem::path root_;
-    std::unique_ptr<UserFolders> folders_;
+    std::unique_ptr<TestHome> folders_;
 };
 
-[[maybe_unused]] ::testing::Environment* const gIsolatedUserFolders =
-    ::testing::AddGlobalTestEnvironment(new IsolatedUserFolders);
+[[maybe_unused]] ::testing::Environment* const gIsolatedHome =
+    ::testing::AddGlobalTestEnvironment(new IsolatedHome);
 
 } // namespace

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-class UserFolders {
+class TestHome {
   public:
-    explicit UserFolders(const std::filesystem::path& root) {
+    explicit TestHome(const std::filesystem::path& root) {
         const std::pair<const char*, std::filesystem::path> folders[] = {
             {"HOME", root},
             {"XDG_CONFIG_HOME", root / "config"},
@@ -29,7 +29,7 @@ class UserFolders {
         std::filesystem::create_directories(root / "runtime");
         std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
     }
-    ~UserFolders() {
+    ~TestHome() {
         for (const auto& [name, value] : previous_) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
@@ -37,8 +37,8 @@ class UserFolders {
                 unsetenv(name.c_str());
         }
     }
-    UserFolders(const UserFolders&) = delete;
-    UserFolders& operator=(const UserFolders&) = delete;
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
 
   private:
     std::vector<std::pair<std::string, std::optional<std::string>>> previous_;

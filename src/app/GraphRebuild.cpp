@@ -26,3 +26,7 @@ void RecreateAllGraphs(int rebuildScreens) {
     RecreateCustomGraphs();
     if (gOverlayMode == kCustomOverlay) RecreateCustomOverlayGraphs();
 }
+
+void RecreateTitleGraphsAfterLoad() {
+    RecreateCustomGraphs();
+}

@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "core/AppServices.h"
+#include "core/ScreenServices.h"
 #include "core/Title_uniq.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"

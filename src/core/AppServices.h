@@ -1,11 +1,8 @@
 // The few calls that the lower layers make upwards: a blocking effect's frame, the compositor,
-// the scene-wide resets, the screen mode, the graph rebuild, the auto-save at choices, the
-// seen CGs and the quick-button actions. Each is defined once by a layer above (app/ for most,
-// the screens for the saves and the gallery) and bound at link time, like the per-title hooks
-// of core/Title_uniq.h, so the layer that calls it never includes the layer that defines it.
+// the scene-wide resets, the screen mode, the graph rebuilds and the quick-button actions.
+// Each is defined once in app/ and bound at link time, like the per-title hooks of
+// core/Title_uniq.h, so the layer that calls it never includes the layer that defines it.
 #pragma once
-
-#include <string>
 
 // One frame inside a blocking effect loop, presented; the frames behind that the caller's
 // animation must step by.
@@ -29,10 +26,8 @@ int SetScreenMode(int mode);
 // Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
 // overlay screen and the game mode's scene, 0 leaves that to the caller.
 void RecreateAllGraphs(int rebuildScreens);
+// The title's own graphs (RecreateCustomGraphs), made again once a loaded game is in place.
+void RecreateTitleGraphsAfterLoad();
 
-// Saves on the auto-save page when choices are shown, newest first, the ten newest kept.
-void AutoSaveAtChoice();
-// Marks the CG `name` seen (and E flag 998); a name not in gCgNameList changes nothing.
-void MarkCgSeen(const std::string& name);
 // Quick-button action n, under the action's own conditions.
 void ExecuteQuickButton(int action);

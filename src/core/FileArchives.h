@@ -29,8 +29,6 @@ int LoadDefinitionLines(const std::string& name, std::vector<std::string>* lines
 // entry of script `name`, naming the file; empty when it is missing or sound.
 std::string DescribeScriptArchiveFault();
 std::string DescribeScriptFault(const std::string& name);
-// Hands music track n (entry "M%02d") to the music stream; 1 when the music archive lacks it.
-int PlayArchiveBgm(int track);
 
 // The record of `name` in one archive, ignoring case; the first record wins. -1 when absent.
 int FindArchiveRecord(const ArchiveIndexTable& archive, const std::string& name);

@@ -4,6 +4,7 @@
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
+#include "scene/FileArchivesMusic.h"
 #include "scene/SoundStream.h"
 
 int PlayArchiveBgm(int track) {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"

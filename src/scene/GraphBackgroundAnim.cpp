@@ -1,7 +1,7 @@
 // The background's moving forms: a looping picture sequence in its place, and the one-off
 // scroll over a picture larger than the screen.
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"

@@ -1,8 +1,8 @@
 // Text choices: framed lines stacked about a centre line.
 #include <string>
 
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"

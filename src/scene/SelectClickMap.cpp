@@ -1,8 +1,8 @@
 // Click maps: pictures with clickable areas, read from a section of the definition list "_MAP".
 #include <string>
 
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "core/Sub.h"

@@ -10,6 +10,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
+#include "scene/FileArchivesMusic.h"
 #include "scene/Sound.h"
 #include "scene/SoundInternal.h"
 #include "scene/SoundStream.h"

@@ -6,7 +6,6 @@
 #include "core/MessageState.h"
 #include "core/ScreenRequests.h"
 #include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSoftImage.h"
@@ -221,7 +220,7 @@ int LoadSlot(int slot) {
     StartTransition(15);
     // The saved rule picture, fitted to the game area as the fade that named it fitted it.
     LoadRuleMask(gRuleName);
-    RecreateCustomGraphs();
+    RecreateTitleGraphsAfterLoad();
     gLoadInProgress = 0;
     return 0;
 }

@@ -1,5 +1,5 @@
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
 #include "scene/Makescr.h"

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <functional>
 
-#include "core/AppServices.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "core/Sub.h"

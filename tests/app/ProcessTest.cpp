@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/ScratchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,9 +27,6 @@ constexpr std::chrono::minutes kHangGuard(5);
 class ProgramRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-process-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         for (const char* folder : {"home", "config", "runtime", "work"})
             fs::create_directory(root_ / folder);
     }
@@ -36,7 +35,6 @@ class ProgramRun : public ::testing::Test {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(root_);
     }
 
     fs::path Work() const { return root_ / "work"; }
@@ -119,7 +117,8 @@ class ProgramRun : public ::testing::Test {
         fs::copy(sample, DataFolder(), fs::copy_options::recursive);
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
     std::vector<std::string> kitEnvironment_ = {"TOLV_KIT=headless"};
     std::vector<pid_t> running_;
 };

@@ -4,6 +4,7 @@
 #include "core/ScratchFolder.h"
 #include "core/ScriptImage.h"
 #include "kit/KitSettings.h"
+#include "scene/FileArchivesMusic.h"
 #include "script/DefinitionList.h"
 
 namespace {

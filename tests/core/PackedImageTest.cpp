@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/PackedImage.h"
+#include "core/ScratchFolder.h"
 #include "kit/KitPngWrite.h"
 
 namespace {
@@ -237,8 +238,8 @@ TEST(PackedImage, DamagedEntriesAreRefused) {
 namespace {
 
 TEST(PackedImageTool, ImagePacksAPngThatDecodesToItsPixels) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tolv-image-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    ScratchFolder scratch(ScratchFolder::kFolderOnly);
+    const std::string& folder = scratch.Path();
     Bytes pixels = MakePicture(61, 37, 5);
     Bytes png;
     ASSERT_TRUE(EncodePng(pixels.data(), 61, 37, PngSource::Bgra, png));
@@ -260,7 +261,6 @@ TEST(PackedImageTool, ImagePacksAPngThatDecodesToItsPixels) {
     EXPECT_NE(
         std::system((qvtool + " image " + folder + "/missing.png " + folder + "/o.qvi 2>/dev/null").c_str()),
         0);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
-// A temporary folder that serves one test as its data folder and its home (settings, data,
-// cache and state folders below it), and that collects the reporter's messages. Everything is put back when it goes.
+// A temporary folder for one test, removed with everything in it when it goes. By default it
+// also serves the test as its data folder and its home (settings, data, cache and state folders
+// below it), and collects the reporter's messages; everything is put back when it goes. A test
+// that needs only the folder, or one on another file system, says so.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/ScriptReporter.h"
@@ -15,9 +19,16 @@
 
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/tolv-test-XXXXXX";
-        path_ = mkdtemp(pattern);
+    enum Role { kDataFolderAndHome, kFolderOnly };
+
+    explicit ScratchFolder(Role role = kDataFolderAndHome,
+                           const std::filesystem::path& parent = std::filesystem::temp_directory_path())
+        : role_(role) {
+        std::string pattern = (parent / "tolv-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), pattern);
+        path_ = pattern;
+        if (role_ == kFolderOnly) return;
         previousFolder_ = std::filesystem::current_path().string();
         setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
@@ -28,13 +39,16 @@ class ScratchFolder {
         SetScriptMessageSink([this](int, const std::string& text) { messages.push_back(text); });
     }
     ~ScratchFolder() {
-        SetScriptMessageSink({});
-        SetDataFolder(previousFolder_);
+        if (role_ == kDataFolderAndHome) {
+            SetScriptMessageSink({});
+            SetDataFolder(previousFolder_);
+        }
         std::filesystem::remove_all(path_);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+    const std::string& Path() const { return path_; }
     std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -58,6 +72,7 @@ class ScratchFolder {
     std::vector<std::string> messages;
 
   private:
+    Role role_;
     std::string path_;
     std::string previousFolder_;
 };

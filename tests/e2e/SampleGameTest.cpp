@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoundDecode.h"
 #include "support/Golden.h"
@@ -48,9 +49,6 @@ std::string Clicks(int first, int count, Point at) {
 class SampleGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-sample-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "config");
         fs::create_directories(root_ / "runtime");
@@ -58,7 +56,6 @@ class SampleGame : public ::testing::Test {
         ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
         fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Runs the program on the replay text, every skipped frame checked against a fresh compose
     // of it; its exit status. extraEnvironment: "NAME='value' ".
@@ -185,7 +182,8 @@ class SampleGame : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
 };
 
 // The whole story as the player clicks it, shared with the benchmarks and the soak run: it

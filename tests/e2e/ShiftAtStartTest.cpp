@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ScratchFolder.h"
 #include "support/RepeatUntil.h"
 
 extern char** environ;
@@ -178,14 +179,10 @@ class OwnDisplay {
 class ShiftAtStart : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-shift-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "config" / "tolv");
         fs::create_directories(root_ / "runtime");
         ASSERT_NE(display_.X(), nullptr) << "Xvfb (package xvfb) starts a display of the test's own";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::vector<std::string> Environment() const {
         return EnvironmentWith(
@@ -221,7 +218,8 @@ class ShiftAtStart : public ::testing::Test {
         return foreign;
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
     OwnDisplay display_;
 };
 

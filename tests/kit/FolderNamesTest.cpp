@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitFolderNames.h"
 
 namespace {
@@ -18,19 +19,16 @@ namespace fs = std::filesystem;
 // kept from the first question on.
 struct SettledFolder {
     SettledFolder() {
-        path = fs::temp_directory_path() / ("tolv-names-test-" + std::to_string(getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
         for (const char* name : {"Bg_Lamp.png", "VOICE", "voice"})
             std::ofstream(path / name) << "x";
         SetBack();
     }
-    ~SettledFolder() { fs::remove_all(path); }
     void SetBack() const {
         const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
-    fs::path path;
+    ScratchFolder scratch{ScratchFolder::kFolderOnly};
+    fs::path path = scratch.Path();
 };
 
 TEST(FolderNamesTest, MatchesIgnoringCaseWithTheExactSpellingFirst) {

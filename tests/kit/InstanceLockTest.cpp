@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 
@@ -26,7 +27,6 @@ struct ScopedLockFolder {
     ScopedLockFolder() {
         for (int i = 0; i < 2; ++i)
             if (const char* value = std::getenv(kVariables[i])) saved[i] = value;
-        root = std::filesystem::temp_directory_path() / ("tolv-lock-test-" + std::to_string(getpid()));
         path = root / "runtime";
         temp = root / "tmp";
         std::filesystem::create_directories(path);
@@ -35,7 +35,6 @@ struct ScopedLockFolder {
         setenv("TMPDIR", temp.c_str(), 1);
     }
     ~ScopedLockFolder() {
-        std::filesystem::remove_all(root);
         for (int i = 0; i < 2; ++i)
             SetOrUnset(kVariables[i], saved[i]);
     }
@@ -43,7 +42,8 @@ struct ScopedLockFolder {
         return temp / (name + "-" + std::to_string(geteuid()) + ".lock");
     }
     static constexpr const char* kVariables[2] = {"XDG_RUNTIME_DIR", "TMPDIR"};
-    std::filesystem::path root, path, temp;
+    ScratchFolder scratch{ScratchFolder::kFolderOnly};
+    std::filesystem::path root = scratch.Path(), path, temp;
     std::string saved[2];
 };
 

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitArchiveReader.h"
 #include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
@@ -21,9 +21,7 @@ inline KitArchiveKeys TestArchiveKeys() {
 class TempDataFolder {
   public:
     TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolv-data-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        SetDataFolder(path_);
+        SetDataFolder(folder_.Path());
         StopArchiveLayer();
         StartArchiveLayer(TestArchiveKeys());
         SetArchiveFileExtension("QVX");
@@ -31,14 +29,13 @@ class TempDataFolder {
     ~TempDataFolder() {
         StopArchiveLayer();
         std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(path_);
     }
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
 
     // relative uses '/' and the file system's own spelling.
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::path full = std::filesystem::path(path_) / relative;
+        std::filesystem::path full = std::filesystem::path(folder_.Path()) / relative;
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -53,7 +50,7 @@ class TempDataFolder {
     }
 
   private:
-    std::string path_;
+    ScratchFolder folder_{ScratchFolder::kFolderOnly};
 };
 
 inline std::vector<uint8_t> BytesOf(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <thread>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitArchiveFixture.h"
 #include "kit/format/KitArchiveFormat.h"
 #include "kit/KitArchiveReader.h"
@@ -392,11 +393,10 @@ TEST(KitArchiveFormat, PackerRoundTripsAndPacks) {
 }
 
 TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
-    std::string home = (std::filesystem::temp_directory_path() / "tolv-keys-XXXXXX").string();
-    ASSERT_NE(mkdtemp(home.data()), nullptr);
+    ScratchFolder home(ScratchFolder::kFolderOnly);
     const char* old = getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
     KitArchiveKeys builtIn = ReadKitArchiveKeySettings();
     EXPECT_FALSE(builtIn.keyText.empty());
     SettingsKey engine("Software\\Vantorel");
@@ -411,7 +411,6 @@ TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(home);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/ScratchFolder.h"
 #include "kit/KitUrl.h"
 #include "support/RepeatUntil.h"
 
@@ -38,8 +39,6 @@ TEST(KitUrl, OnlyHttpAndHttpsAddressesWithoutControlCharactersAreOpened) {
 class FakeOpener : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tolv-url-XXXXXX";
-        folder_ = mkdtemp(pattern);
         std::string script = folder_ + "/xdg-open";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << folder_
                               << "/args.tmp\"\nmv \"" << folder_ << "/args.tmp\" \"" << folder_
@@ -49,10 +48,7 @@ class FakeOpener : public ::testing::Test {
         previousPath_ = path != nullptr ? path : "";
         setenv("PATH", (folder_ + ":" + previousPath_).c_str(), 1);
     }
-    void TearDown() override {
-        setenv("PATH", previousPath_.c_str(), 1);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { setenv("PATH", previousPath_.c_str(), 1); }
 
     // What the opener received, once it has run.
     std::string ReceivedArguments() const {
@@ -68,7 +64,8 @@ class FakeOpener : public ::testing::Test {
         return text.str();
     }
 
-    std::string folder_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    std::string folder_ = scratch_.Path();
     std::string previousPath_;
 };
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/DebugLogs.h"
+#include "core/ScratchFolder.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitSoftImage.h"
 #include "kit/KitUserFolders.h"
@@ -81,9 +82,6 @@ TEST_F(DebugText, CharactersAreClippedOnEverySide) {
 class DebugLogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-logs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         const char* state = std::getenv("XDG_STATE_HOME");
         savedState_ = state ? state : "";
         setenv("XDG_STATE_HOME", root_.c_str(), 1);
@@ -93,10 +91,10 @@ class DebugLogs : public ::testing::Test {
     void TearDown() override {
         ResetDebugLogs();
         setenv("XDG_STATE_HOME", savedState_.c_str(), 1);
-        fs::remove_all(root_);
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
     std::string savedState_;
 };
 

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "SaveFixture.h"
+#include "core/ScratchFolder.h"
 #include "core/Sub.h"
 
 namespace {
@@ -86,13 +88,6 @@ bool HasNewCutTemporary(const std::map<std::string, uintmax_t>& before,
     });
 }
 
-struct RemovedAtEnd {
-    std::string path;
-    ~RemovedAtEnd() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
-};
-
 } // namespace
 
 // Four children at a time save slots 1 to 4 (and the system save they share). In each round
@@ -101,10 +96,10 @@ struct RemovedAtEnd {
 TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     // In memory where the machine has such a folder: a process killed inside fsync dies only
     // once the disk has answered, which would make the kills slow, not more telling.
-    RemovedAtEnd memoryFolder;
+    std::optional<ScratchFolder> memoryFolder;
     if (std::filesystem::is_directory("/dev/shm")) {
-        char pattern[] = "/dev/shm/tolv-save-crash-XXXXXX";
-        if (mkdtemp(pattern)) memoryFolder.path = gSaveDir = pattern;
+        memoryFolder.emplace(ScratchFolder::kFolderOnly, "/dev/shm");
+        gSaveDir = memoryFolder->Path();
     }
     auto start = std::chrono::steady_clock::now();
     for (int slot = 1; slot <= kChildren; ++slot) ASSERT_EQ(SaveGame(slot), 0);

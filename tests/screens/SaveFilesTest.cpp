@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "SaveFixture.h"
-#include "core/AppServices.h"
 #include "core/Init.h"
+#include "core/ScreenServices.h"
 #include "core/Sub.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"

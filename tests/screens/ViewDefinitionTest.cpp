@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/ScreenServices.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"

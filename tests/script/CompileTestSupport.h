@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Global.h"
+#include "core/ScratchFolder.h"
 #include "core/ScriptReporter.h"
 #include "kit/Sjis.h"
 #include "script/Compile.h"
@@ -33,8 +34,6 @@ struct CompileOutcome {
 class CompileSourceFolder {
   public:
     CompileSourceFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolv-compile-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         SetScriptMessageSink([this](int, const std::string& text) {
             errors_.push_back({gCompilerState.currentLine + 1, SjisToUtf8(text)});
         });
@@ -48,7 +47,6 @@ class CompileSourceFolder {
         gGameConfig[kCfgPagingMode] = 0;
         gGameConfig[kCfgNameLineMode] = 0;
         gCompileSourcesInUtf8 = false;
-        std::filesystem::remove_all(folder_);
     }
     CompileSourceFolder(const CompileSourceFolder&) = delete;
     CompileSourceFolder& operator=(const CompileSourceFolder&) = delete;
@@ -87,7 +85,8 @@ class CompileSourceFolder {
     const std::filesystem::path& Folder() const { return folder_; }
 
   private:
-    std::filesystem::path folder_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    std::filesystem::path folder_ = scratch_.Path();
     std::vector<CompileError> errors_;
 };
 

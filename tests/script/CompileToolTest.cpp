@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/ScratchFolder.h"
 #include "core/ScriptImage.h"
 
 namespace {
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 class ToolFolder {
   public:
-    ToolFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tolv-qvcompile-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directories(root_ / "src");
-    }
-    ~ToolFolder() { fs::remove_all(root_); }
+    ToolFolder() { fs::create_directories(root_ / "src"); }
     ToolFolder(const ToolFolder&) = delete;
     ToolFolder& operator=(const ToolFolder&) = delete;
 
@@ -42,7 +38,8 @@ class ToolFolder {
     }
 
   private:
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
 };
 
 TEST(CompileTool, CompilesCleanSourcesAndReportsTheOthersByLine) {

@@ -12,19 +12,14 @@
 #include <iterator>
 #include <string>
 
+#include "core/ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class QvToolCommandLine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-qvtool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // Runs qvtool in the test's folder; its exit status, with stdout and stderr kept.
     int Run(const std::string& arguments) {
         const std::string command = "cd '" + root_.string() + "' && '" + TOLV_BINARY_DIR + "/qvtool' " + arguments +
@@ -42,7 +37,8 @@ class QvToolCommandLine : public ::testing::Test {
     }
     bool FolderIsEmpty() const { return fs::is_empty(root_); }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
     std::string out_, err_;
 };
 

@@ -240,14 +240,14 @@ void SaveFontAtlasCache(bool fontLoaded) {
     const std::string fontFile = FindGlyphFontFile(gFontName);
     const std::string path = CachePath();
     if (!fontLoaded || fontFile.empty()) {
-        std::remove(path.c_str());
+        unlink(path.c_str());
         ReportCache("no font could be loaded; the glyph atlas is not kept");
         return;
     }
     MakeUserFolder(GetUserFolders().glyphCache);
     if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) || !WriteCellsInPieces(path)) {
         // An older cache of the same face and size must not come back at the next start.
-        std::remove(path.c_str());
+        unlink(path.c_str());
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
         return;
     }
@@ -261,14 +261,19 @@ void SaveFontAtlasCache(bool fontLoaded) {
 // The atlas from the cache when the file is for this face and cell size and holds every cell;
 // the file stays open for the cells' reads.
 bool LoadFontAtlasCache(const std::string& fontFile) {
-    if (!CacheSourceMatches(fontFile)) return false;
     const std::string path = CachePath();
     int file = -1;
     int64_t size = 0;
     std::string problem;
+    // Both files are looked at, so that one that cannot be read is left alone whatever the other is.
     const FileRead opened = OpenRegularFile(path, SizeAtMost(int64_t(kMaxFontAtlasBytes)), &file, &size, &problem);
     if (opened == FileRead::kRefused) HoldCache(path, problem);
+    const bool sourceMatches = CacheSourceMatches(fontFile);
     if (opened != FileRead::kRead) return false;
+    if (!sourceMatches) {
+        close(file);
+        return false;
+    }
     uint8_t header[kFontAtlasHeaderSize];
     bool ok = pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && HeaderMatches(header);
     if (ok && static_cast<uint64_t>(size) != FontAtlasBytes()) {

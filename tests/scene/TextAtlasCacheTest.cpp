@@ -276,6 +276,9 @@ TEST_F(TextAtlasTest, OddCacheFilesAreSaidOnceAndLeftAsTheyAre) {
             CompleteFontAtlas();
             const std::string path = (CacheFolder() / name).string();
             std::filesystem::remove(path);
+            // Without the record of its font the cache would be made again: the odd one is
+            // left alone all the same.
+            if (std::string(name) == kCache) std::filesystem::remove(CacheFolder() / "_FONTSET.SRC");
             odd.make(path);
             const std::string before = Fingerprint(path);
             std::string said;

@@ -38,7 +38,7 @@ struct SaveFolder {
         gGameMode = kAdventureMode;
         SaveGame(1);
         std::string problem;
-        ReadRegularFile(SlotSavePath(1), size_t(kSlotFixedSize + ThumbnailByteCount()), -1, &bytes, &problem);
+        ReadRegularFile(SlotSavePath(1), size_t(kSlotFixedSize + ThumbnailByteCount()), {}, &bytes, &problem);
     }
     ~SaveFolder() {
         ShutdownKit();

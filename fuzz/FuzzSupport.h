@@ -23,7 +23,7 @@ inline void SilenceScriptReporter() {
 class FuzzScratchFolder {
   public:
     explicit FuzzScratchFolder(const std::string& target) {
-        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        const std::filesystem::path temporary = TemporaryFolder();
         const std::string prefix = "tolv-fuzz-" + target + "-";
         RemoveFoldersOfEndedRuns(temporary, prefix);
         path_ = (temporary / (prefix + std::to_string(getpid()))).string();
@@ -41,6 +41,13 @@ class FuzzScratchFolder {
     const std::string& Path() const { return path_; }
 
   private:
+    // In memory where there is such a folder: targets write files for each input, and a synced
+    // write to a disk takes longer than all the rest of an input's work.
+    static std::filesystem::path TemporaryFolder() {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
     static void RemoveFoldersOfEndedRuns(const std::filesystem::path& temporary, const std::string& prefix) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {

@@ -21,9 +21,10 @@
 
 namespace {
 
-constexpr int kFramesPerInput = 24;
+// Enough for a symbol's first steps, a click and what follows it.
+constexpr int kFramesPerInput = 12;
 // One click: it runs a symbol on for up to 1000 steps, to its end but not into its chain.
-constexpr int kClickFrame = 12;
+constexpr int kClickFrame = 6;
 
 // A 4 x 4 picture "P" and a 16 x 8 sheet "S" that the lines may name.
 std::vector<uint8_t> Picture(int width, int height) {

@@ -1,7 +1,7 @@
-// Slot saves from outside bytes: the input is the start of a slot file (the header, where the
-// texts and the backlog count are), the rest zeros. Whatever the reader accepts must come back
-// the same through the writer and the reader again. The system save's fixed fields are read
-// from the same bytes.
+// Slot saves from outside bytes: the input is the header of a slot file, where the texts and the
+// backlog count are, the rest zeros; the blocks after it are of fixed sizes and hold nothing a
+// reader could get wrong. Whatever the reader accepts must come back the same through the writer
+// and the reader again. The system save's fixed fields are read from the same bytes.
 #include <algorithm>
 #include <cstring>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-bool Read(const std::vector<uint8_t>& bytes, SlotSave* save) {
+bool Read(const std::vector<uint8_t>& bytes, SaveHeader* header) {
     ByteReader reader(bytes);
     Serializer in(reader);
-    return SerializeSlotSave(in, *save, 0);
+    return SerializeSaveHeader(in, *header);
 }
 
 // The writer keeps only entries that end before the header's last byte, so an entry that
@@ -30,21 +30,22 @@ bool SameHeader(const SaveHeader& a, const SaveHeader& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> bytes(kSlotFixedSize, 0);
-    std::memcpy(bytes.data(), data, std::min<size_t>(size, bytes.size()));
+    std::vector<uint8_t> bytes(kSystemSaveSize, 0);
+    std::memcpy(bytes.data(), data, std::min<size_t>(size, kSlotHeaderSize));
     SystemSave system;
     ByteReader systemReader(bytes);
     Serializer systemIn(systemReader);
     SerializeSystemSave(systemIn, system);
 
-    SlotSave save;
-    if (!Read(bytes, &save)) return 0;
+    bytes.resize(kSlotHeaderSize);
+    SaveHeader header;
+    if (!Read(bytes, &header)) return 0;
     std::vector<uint8_t> written;
     ByteWriter writer(&written);
     Serializer out(writer);
-    SlotSave again;
-    if (!SerializeSlotSave(out, save, 0) || written.size() != bytes.size() || !Read(written, &again) ||
-        !SameHeader(save.header, again.header))
+    SaveHeader again;
+    if (!SerializeSaveHeader(out, header) || written.size() != bytes.size() || !Read(written, &again) ||
+        !SameHeader(header, again))
         __builtin_trap();
     return 0;
 }

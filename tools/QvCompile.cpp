@@ -84,10 +84,14 @@ class ErrorPrinter {
 
 // Only a file that looks like a game definition: the paging and name-line modes of any other
 // would compile every script wrongly without a word. A short one is read as the game reads
-// it, the rest as 0.
+// it, the rest as 0; an empty one is no definition at all.
 bool LoadCompilerConfig(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadToolInput(kName, path, &bytes)) return false;
+    if (bytes.empty()) {
+        QvToolFail(kName, path + ": is empty, not a game definition");
+        return false;
+    }
     std::vector<uint8_t> whole = bytes;
     if (whole.size() < size_t(kGameConfigFileSize)) whole.resize(kGameConfigFileSize, 0);
     const std::string doubt = GameConfigDoubt(whole);

@@ -4,8 +4,10 @@
 
 #include "QvTool.h"
 #include "core/FileArchives.h"
+#include "core/PackedImage.h"
 #include "core/ScriptImage.h"
 #include "kit/Sjis.h"
+#include "scene/SoundStreamFormat.h"
 
 namespace {
 
@@ -25,21 +27,50 @@ bool ParseFamily(const std::string& text, ArchiveFamily* family) {
     return true;
 }
 
+// Whether a file is what the family's archive holds, as the game reads it: a compiled script, a
+// packed picture that decodes, or a streamed music track whose data is all there.
+bool IsEntryOfFamily(ArchiveFamily family, const std::vector<uint8_t>& bytes, std::string* problem) {
+    switch (family) {
+    case ArchiveFamily::kScripts:
+    case ArchiveFamily::kScrambledScripts: {
+        CompiledScript image;
+        if (ReadScriptImage(bytes.data(), bytes.size(), &image, problem)) return true;
+        *problem = "not a compiled script: " + *problem;
+        return false;
+    }
+    case ArchiveFamily::kPictures: {
+        PackedImagePixels picture;
+        if (DecodePackedImageBytes(bytes.data(), bytes.size(), &picture, problem)) return true;
+        *problem = "not a packed picture that decodes (\"qvtool image\" makes one of a PNG, JPEG or BMP): " + *problem;
+        return false;
+    }
+    case ArchiveFamily::kMusic: {
+        WadyHeader header;
+        if (!ParseWadyHeader(bytes.data(), bytes.size(), UINT64_MAX, &header, problem)) {
+            *problem = "not a music track (\"qvtool wady\" makes one): " + *problem;
+            return false;
+        }
+        if (uint64_t{header.dataBytes} + kWadyHeaderSize <= bytes.size()) return true;
+        *problem = "the music track is cut short: " + std::to_string(bytes.size()) + " bytes of the " +
+                   std::to_string(uint64_t{header.dataBytes} + kWadyHeaderSize) + " its header gives";
+        return false;
+    }
+    }
+    return false;
+}
+
 int RunPack(const QvToolArgs& args) {
     ArchiveFamily family;
     const std::vector<std::string>& operands = args.operands;
     if (!ParseFamily(operands[0], &family))
         return QvToolUsageError(kName, "the family is scripts, scripts-plain, pictures or music");
-    const bool scripts = family == ArchiveFamily::kScripts || family == ArchiveFamily::kScrambledScripts;
     std::vector<ArchiveSourceEntry> entries;
     for (size_t i = 2; i < operands.size(); ++i) {
         ArchiveSourceEntry entry;
         if (!ReadToolInput(kName, operands[i], &entry.bytes)) return 1;
         entry.name = Utf8ToSjis(std::filesystem::path(operands[i]).stem().string());
-        CompiledScript image;
         std::string problem;
-        if (scripts && !ReadScriptImage(entry.bytes.data(), entry.bytes.size(), &image, &problem))
-            return QvToolFail(kName, operands[i] + ": not a compiled script: " + problem);
+        if (!IsEntryOfFamily(family, entry.bytes, &problem)) return QvToolFail(kName, operands[i] + ": " + problem);
         entries.push_back(std::move(entry));
     }
     std::string problem;

@@ -141,7 +141,8 @@ bool IsToolInput(const std::string& command, const std::string& path) {
 
 bool ReadToolInput(const std::string& command, const std::string& path, std::vector<uint8_t>* bytes) {
     std::string problem = "no such file";
-    if (ReadRegularFile(path, SIZE_MAX, -1, bytes, &problem) == FileRead::kRead) return true;
+    if (ReadRegularFile(path, SIZE_MAX, SizeAtMost(kMaxToolInputBytes), bytes, &problem) == FileRead::kRead)
+        return true;
     QvToolFail(command, path + ": " + problem);
     return false;
 }

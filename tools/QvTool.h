@@ -43,6 +43,9 @@ int QvToolUsageError(const std::string& command, const std::string& message);
 // Whether an input is a regular file this process may read; false after "qvtool NAME: FILE:
 // why" on stderr. For inputs read in parts rather than whole.
 bool IsToolInput(const std::string& command, const std::string& path);
+// No input of a game's data comes near this; a larger file is refused before it is read.
+constexpr int64_t kMaxToolInputBytes = int64_t{1} << 30;
 // The whole of an input file. False, after "qvtool NAME: FILE: why" on stderr, when it is not a
-// regular file that can be read: a folder or a FIFO is refused, never read or waited on.
+// regular file that can be read or is larger than kMaxToolInputBytes: a folder or a FIFO is
+// refused, never read or waited on.
 bool ReadToolInput(const std::string& command, const std::string& path, std::vector<uint8_t>* bytes);

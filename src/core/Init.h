@@ -41,13 +41,17 @@ struct GameConfigField {
 const std::vector<GameConfigField>& GameConfigFields();
 
 // The game key "Software\<gRegistryVendor>\<gRegistrySection>" and the engine key
-// "Software\Vantorel\TOLV". Each call opens the key, reads or writes one value and lets it go;
-// an absent value, or one that is not a number, reads as the fallback.
+// "Software\Vantorel\TOLV". The settings files are read once a start (LoadGameConfig reads them afresh)
+// and kept; an absent value, or one that is not a number, reads as the fallback.
 int ReadGameSetting(const std::string& name, int fallback);
 std::string ReadGameSettingText(const std::string& name, const std::string& fallback);
-// The same kept within low..high: a value outside is said in one line, and the nearest end
-// is used and written back, so that it is said once.
+// The same kept within low..high: a value of the file that is outside, or no whole number, is
+// said in one line with its line number, and the nearest end (or the fallback) is used and
+// written back, so that it is said once.
 int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high);
+// Each line of the game key's file that the engine does not read (an unknown or misspelt name,
+// or text that is no setting), said once with its line number.
+void ReportUnknownSettings();
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);
 int ReadEngineSetting(const std::string& name, int fallback);

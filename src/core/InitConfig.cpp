@@ -4,6 +4,7 @@
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
+#include "kit/KitSettings.h"
 #include "kit/Sjis.h"
 #include "kit/format/ByteReader.h"
 
@@ -376,7 +377,10 @@ int LoadGameConfig() {
     if (!doubt.empty()) ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX " + doubt + "; it is read as far as it goes");
     ReadGameConfigImage(bytes.data(), bytes.size());
 
+    // The player may have edited the settings since the last start.
+    ForgetSettingsFiles();
     ReadGameKey();
+    ReportUnknownSettings();
     gFontSize = gGameConfig[kCfgFontSize] + gFontAdjust;
     TakeSettingDefaults();
     return 0;

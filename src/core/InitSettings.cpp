@@ -1,9 +1,13 @@
 #include "core/Init.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <iostream>
+#include <set>
 
 #include "kit/KitSettings.h"
+#include "kit/Sjis.h"
 
 namespace {
 
@@ -17,22 +21,81 @@ SettingsKey OpenEngineKey() {
 }
 const std::string kEngineSection = "TOLV";
 
-// Settings that cannot be written are lost at exit; the player hears it once, not at every
-// write.
-bool NoteSettingsWrite(const SettingsKey& key, bool written) {
-    static bool warned = false;
-    if (!written && !warned) {
-        warned = true;
-        std::cerr << "tolv: the settings cannot be written to \"" << key.FilePath()
-                  << "\": changed settings last only until the game ends\n";
+// Every name the engine reads or writes in either key.
+const std::set<std::string> kKnownSettingNames = {
+    "INIT_LOG",
+    "CFG_SCR",
+    "SOUND_GLOBAL",
+    "FS_X",
+    "FS_Y",
+    "FONT_PRIMITIVE",
+    "NAME1",
+    "NAME2",
+    "NAME3",
+    "NAME4",
+    "MOVIE_TYPE",
+    "FONT_NAME",
+    "FONT_BOLD",
+    "FONT_ADJ",
+    "FONT_Y_ADJ",
+    "LATEST_SAVE",
+    "LATEST_SAVE_PAGE",
+    "QV_LOG_INIT",
+    "QV_LOG_ERR",
+    "QV_LOG_SEQ",
+    "QV_SCRIPT_KEY",
+    "QV_KIT_KEY",
+    "QV_KIT_KEY2",
+};
+
+// Past this many, the lines of a file that is not a settings file at all are counted, not shown.
+constexpr int kUnknownLinesShown = 10;
+
+std::string Where(const SettingsKey& key, int line) {
+    return "\"" + key.FilePath() + "\" line " + std::to_string(line);
+}
+
+void Say(const std::string& text) {
+    std::cerr << "tolv: " << text << "\n";
+}
+
+// A value of the file within low..high into *value; else what is wrong with it, and the value
+// used instead: the nearest end, or the fallback for text that is no whole number. A value this
+// run wrote is never wrong. The game definition's default is the game's own choice, not the
+// file's, and is taken as it is.
+std::string ReadIntegerSetting(const SettingsKey& key, const std::string& section, const std::string& name,
+                               int fallback, int low, int high, int* value) {
+    *value = fallback;
+    if (key.LineOf(section, name) == 0) {
+        *value = key.ReadInteger(section, name, fallback);
+        return {};
     }
-    return written;
+    const std::string text = key.ReadString(section, name, "");
+    if (!ParseSettingsInteger(text, value)) {
+        *value = fallback;
+        return name + "=" + SjisToUtf8(text) + " is not a whole number; " + std::to_string(fallback) + " is used";
+    }
+    const int kept = std::clamp(*value, low, high);
+    if (kept == *value || *value == fallback) return {};
+    const std::string problem = name + "=" + std::to_string(*value) + " is outside " + std::to_string(low) + ".." +
+                                std::to_string(high) + "; " + std::to_string(kept) + " is used";
+    *value = kept;
+    return problem;
+}
+
+// The known name a misspelt one stands for: the same letters in capitals, without blanks.
+std::string KnownNameLike(const std::string& name) {
+    std::string plain;
+    for (char c : name)
+        if (c != ' ' && c != '\t')
+            plain.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return kKnownSettingNames.contains(plain) ? plain : std::string();
 }
 
 } // namespace
 
 int ReadGameSetting(const std::string& name, int fallback) {
-    return OpenGameKey().ReadInteger(gRegistrySection, name, fallback);
+    return ReadGameSettingInRange(name, fallback, INT32_MIN, INT32_MAX);
 }
 
 std::string ReadGameSettingText(const std::string& name, const std::string& fallback) {
@@ -40,30 +103,53 @@ std::string ReadGameSettingText(const std::string& name, const std::string& fall
 }
 
 int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high) {
-    const int value = ReadGameSetting(name, fallback);
-    const int kept = std::clamp(value, low, high);
-    // The game definition's default is the game's own choice, not the file's.
-    if (kept != value && value != fallback) {
-        std::cerr << "tolv: the setting " << name << " = " << value << " in \"" << OpenGameKey().FilePath()
-                  << "\" is outside " << low << ".." << high << "; " << kept << " is used\n";
-        WriteGameSetting(name, kept);
-        return kept;
+    SettingsKey key = OpenGameKey();
+    int value = fallback;
+    const std::string problem = ReadIntegerSetting(key, gRegistrySection, name, fallback, low, high, &value);
+    if (!problem.empty()) {
+        Say(Where(key, key.LineOf(gRegistrySection, name)) + ": " + problem);
+        WriteGameSetting(name, value);
     }
     return value;
 }
 
+void ReportUnknownSettings() {
+    const SettingsKey key = OpenGameKey();
+    int unknown = 0;
+    for (const SettingsLine& line : key.Lines()) {
+        if (line.isValue && kKnownSettingNames.contains(line.name)) continue;
+        if (++unknown > kUnknownLinesShown) continue;
+        const std::string name = SjisToUtf8(line.name);
+        const std::string like = line.isValue ? KnownNameLike(line.name) : std::string();
+        if (!line.isValue)
+            Say(Where(key, line.number) + ": \"" + name +
+                "\" is no setting (a setting is NAME=value); it is ignored");
+        else if (!like.empty())
+            Say(Where(key, line.number) + ": \"" + name + "\" is ignored; the setting is written " + like +
+                "=value, in capitals and with no blanks around \"=\"");
+        else
+            Say(Where(key, line.number) + ": \"" + name + "\" is no setting of this game; it is ignored");
+    }
+    if (unknown > kUnknownLinesShown)
+        Say("\"" + key.FilePath() + "\": " + std::to_string(unknown - kUnknownLinesShown) +
+            " more lines that are no settings are ignored");
+}
+
 bool WriteGameSetting(const std::string& name, int value) {
-    SettingsKey key = OpenGameKey();
-    return NoteSettingsWrite(key, key.WriteInteger(gRegistrySection, name, value));
+    return OpenGameKey().WriteInteger(gRegistrySection, name, value);
 }
 
 bool WriteGameSettingText(const std::string& name, const std::string& value) {
-    SettingsKey key = OpenGameKey();
-    return NoteSettingsWrite(key, key.WriteString(gRegistrySection, name, value));
+    return OpenGameKey().WriteString(gRegistrySection, name, value);
 }
 
 int ReadEngineSetting(const std::string& name, int fallback) {
-    return OpenEngineKey().ReadInteger(kEngineSection, name, fallback);
+    const SettingsKey key = OpenEngineKey();
+    int value = fallback;
+    const std::string problem = ReadIntegerSetting(key, kEngineSection, name, fallback, INT32_MIN, INT32_MAX, &value);
+    // Nothing writes the engine key: the line is said at each start until the file is mended.
+    if (!problem.empty()) Say(Where(key, key.LineOf(kEngineSection, name)) + ": " + problem);
+    return value;
 }
 
 std::string ReadEngineSettingText(const std::string& name, const std::string& fallback) {

@@ -1,3 +1,4 @@
+#include "kit/KitProblemLines.h"
 #include "kit/KitArchiveReader.h"
 
 #include <cstdio>
@@ -188,7 +189,7 @@ bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, std::vecto
         slot->archiveIndex = index;
         return true;
     }
-    if (!problem.empty()) KitLog("kit archive entry " + path + " is not read: " + problem + "\n");
+    if (!problem.empty()) SayFileProblemOnce(SjisToUtf8("kit archive entry " + path + " is not read: " + problem));
     slot->stream = KitArchiveStream{};
     ReleaseArchive(index);
     return false;

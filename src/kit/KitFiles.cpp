@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,37 +153,62 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+namespace {
+
+std::string SizeProblem(int64_t size, FileSizes sizes) {
+    const std::string bytes = std::to_string(size) + " bytes";
+    if (sizes.least == sizes.most) return bytes + " where " + std::to_string(sizes.least) + " were expected";
+    if (size < sizes.least) return bytes + ", fewer than the " + std::to_string(sizes.least) + " it needs";
+    return bytes + ", more than the " + std::to_string(sizes.most) + " it may have";
+}
+
+} // namespace
+
+FileRead OpenRegularFile(const std::string& utf8Path, FileSizes sizes, int* fd, int64_t* size,
                          std::string* problem) {
-    bytes->clear();
+    *fd = -1;
+    *size = 0;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-    const int fd = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const int opened = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (opened < 0) {
         if (errno == ENOENT) return FileRead::kMissing;
         *problem = std::strerror(errno);
         return FileRead::kRefused;
     }
     struct stat st {};
-    bool ok = false;
-    if (fstat(fd, &st) != 0) {
+    if (fstat(opened, &st) != 0) {
         *problem = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         *problem = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-    } else if (exactSize >= 0 && st.st_size != exactSize) {
-        *problem = std::to_string(st.st_size) + " bytes where " + std::to_string(exactSize) + " were expected";
+    } else if (st.st_size < sizes.least || st.st_size > sizes.most) {
+        *problem = SizeProblem(st.st_size, sizes);
     } else {
-        bytes->resize(std::min(limit, static_cast<size_t>(st.st_size)));
-        size_t got = 0;
-        ssize_t n = 1;
-        while (got < bytes->size() && n != 0) {
-            n = read(fd, bytes->data() + got, bytes->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            got += static_cast<size_t>(n);
-        }
-        ok = got == bytes->size();
-        if (!ok) *problem = n < 0 ? std::strerror(errno) : "shorter than its size says";
+        *fd = opened;
+        *size = st.st_size;
+        return FileRead::kRead;
     }
+    close(opened);
+    return FileRead::kRefused;
+}
+
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, FileSizes sizes,
+                         std::vector<uint8_t>* bytes, std::string* problem) {
+    bytes->clear();
+    int fd = -1;
+    int64_t size = 0;
+    const FileRead opened = OpenRegularFile(utf8Path, sizes, &fd, &size, problem);
+    if (opened != FileRead::kRead) return opened;
+    bytes->resize(std::min(limit, static_cast<size_t>(size)));
+    size_t got = 0;
+    ssize_t n = 1;
+    while (got < bytes->size() && n != 0) {
+        n = read(fd, bytes->data() + got, bytes->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        got += static_cast<size_t>(n);
+    }
+    const bool ok = got == bytes->size();
+    if (!ok) *problem = n < 0 ? std::strerror(errno) : "shorter than its size says";
     close(fd);
     if (!ok) bytes->clear();
     return ok ? FileRead::kRead : FileRead::kRefused;
@@ -224,8 +250,21 @@ void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
     closedir(dir);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path) : path_(utf8Path) {
-    std::string pattern = utf8Path + kTemporarySuffix;
+// The path a write replaces: a symbolic link's final target, so that the link is not replaced
+// by a plain file; empty, with errno set, when the link cannot be followed.
+static std::string WriteTarget(const std::string& utf8Path) {
+    struct stat st {};
+    if (lstat(utf8Path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return utf8Path;
+    char* resolved = realpath(utf8Path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path) : path_(WriteTarget(utf8Path)) {
+    if (path_.empty()) return;
+    std::string pattern = path_ + kTemporarySuffix;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = mkstemp(name.data());

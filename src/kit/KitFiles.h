@@ -47,13 +47,31 @@ class LazyZeroMemory {
 };
 
 enum class FileRead { kRead, kMissing, kRefused };
-// The first `limit` bytes of a regular file at a file-system path (fewer when it is shorter).
-// It is opened without blocking, so a FIFO or a device in its place is refused, never waited
-// on. With `exactSize` not negative, a file of another size is refused before it is read.
-// kMissing only for "no such file"; any other failure is kRefused with the reason in `problem`.
-FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, int64_t exactSize, std::vector<uint8_t>* bytes,
+// The sizes a file may have; a file of another size is refused before any of it is read.
+struct FileSizes {
+    int64_t least = 0;
+    int64_t most = INT64_MAX;
+};
+inline FileSizes ExactSize(int64_t bytes) {
+    return {bytes, bytes};
+}
+inline FileSizes SizeAtMost(int64_t bytes) {
+    return {0, bytes};
+}
+// A regular file at a file-system path, opened for reading and checked: `*fd` to read it by,
+// which the caller closes, and `*size`. It is opened without blocking, so a FIFO or a device
+// in its place is refused, never waited on. kMissing only for "no such file"; any other failure
+// is kRefused with the reason in `problem`. Every file read from the player's folders is opened
+// here.
+FileRead OpenRegularFile(const std::string& utf8Path, FileSizes sizes, int* fd, int64_t* size,
                          std::string* problem);
-// The same atomic write for a file-system path outside the data folder.
+// The first `limit` bytes of such a file (fewer when it is shorter).
+FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, FileSizes sizes,
+                         std::vector<uint8_t>* bytes, std::string* problem);
+// The same atomic write for a file-system path outside the data folder. A path that is a
+// symbolic link is written through it: the temporary file goes beside the link's final target
+// and is renamed over that, so the link survives; a link that cannot be followed fails the
+// write and is left as it is.
 bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size);
 // The same for a file written in pieces, so that a large file is never held whole: the pieces
 // go to a temporary file beside the path, which Commit syncs and renames over it. A failed

@@ -1,3 +1,4 @@
+#include "kit/KitProblemLines.h"
 #include "kit/KitMovie.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ int LoadMovieGraph(const std::string& path) {
     std::string error;
     std::unique_ptr<MovieDecoder> decoder = OpenMovieDecoder(MovieInput::FromFile(file), &error);
     if (!decoder) {
-        std::fprintf(stderr, "tolv: movie %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+        SayFileProblemOnce("movie " + SjisToUtf8(path) + ": " + error);
         return -1;
     }
     const int graph = CreateGraph(decoder->width, decoder->height);

@@ -1,3 +1,4 @@
+#include "kit/KitProblemLines.h"
 #include "kit/KitPictureLoad.h"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ int LoadIntoSoftImage(const std::string& path, bool alwaysArgb) {
     if (!ReadKitFile(path, bytes)) return -1;
     std::string error;
     const int soft = DecodeIntoSoftImage(bytes, alwaysArgb, &error);
-    if (soft == -1) std::fprintf(stderr, "tolv: picture %s: %s\n", SjisToUtf8(path).c_str(), error.c_str());
+    if (soft == -1) SayFileProblemOnce("picture " + SjisToUtf8(path) + ": " + error);
     return soft;
 }
 

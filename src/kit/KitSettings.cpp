@@ -1,10 +1,16 @@
 #include "kit/KitSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
 
-#include "kit/Sjis.h"
+#include "kit/KitFiles.h"
 #include "kit/KitUserFolders.h"
+#include "kit/Sjis.h"
 #include "kit/TextLineList.h"
 
 namespace {
@@ -28,11 +34,108 @@ std::string KeyFilePath(const std::string& key) {
         }
         i += static_cast<size_t>(n);
     }
-    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    while (!relative.empty() && relative.back() == '/')
+        relative.pop_back();
     return UserSettingsFolder(ReadUserFolderEnvironment()) + "/" + SjisToUtf8(relative) + ".ini";
 }
 
-bool ParseDecimal(const std::string& text, int* value) {
+// Far beyond any settings file the engine writes; a larger one is not the player's settings.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+
+struct StoredValue {
+    std::string text;
+    int line = 0;
+};
+
+void Say(const std::string& utf8Line) {
+    std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
+}
+
+} // namespace
+
+struct SettingsFile {
+    std::string path;
+    // The file is there but could not be read: it is never written over in this run.
+    bool held = false;
+    bool writeFailureSaid = false;
+    std::map<std::string, std::map<std::string, StoredValue>> sections;
+    std::vector<SettingsLine> lines;
+};
+
+namespace {
+
+std::map<std::string, std::unique_ptr<SettingsFile>> gSettingsFiles;
+
+bool IsSkippedLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == ';' || line[first] == '#';
+}
+
+void ParseSettingsText(const std::string& text, SettingsFile* file) {
+    TextLineList lines;
+    lines.SetText(text);
+    std::string section;
+    for (int i = 0; i < lines.Count(); ++i) {
+        // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
+        const std::string line = Utf8ToSjis(lines[i]);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        if (IsSkippedLine(line)) continue;
+        SettingsLine read;
+        read.number = i + 1;
+        read.section = section;
+        const size_t eq = line.find('=');
+        read.isValue = eq != std::string::npos;
+        read.name = read.isValue ? line.substr(0, eq) : line;
+        if (read.isValue) {
+            read.value = line.substr(eq + 1);
+            file->sections[section][read.name] = {read.value, read.number};
+        }
+        file->lines.push_back(std::move(read));
+    }
+}
+
+SettingsFile* OpenSettingsFile(const std::string& path) {
+    std::unique_ptr<SettingsFile>& known = gSettingsFiles[path];
+    if (known) return known.get();
+    known = std::make_unique<SettingsFile>();
+    known->path = path;
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    const FileRead read =
+        ReadRegularFile(path, kMaxSettingsFileBytes, SizeAtMost(kMaxSettingsFileBytes), &bytes, &problem);
+    if (read == FileRead::kRefused) {
+        known->held = true;
+        Say("the settings file \"" + path + "\" cannot be read (" + problem +
+            "): the game uses its defaults and leaves the file as it is");
+    }
+    ParseSettingsText(std::string(bytes.begin(), bytes.end()), known.get());
+    return known.get();
+}
+
+bool Save(SettingsFile& file) {
+    const size_t slash = file.path.rfind('/');
+    if (slash != std::string::npos) MakeUserFolder(file.path.substr(0, slash));
+    TextLineList lines;
+    for (const auto& [section, values] : file.sections) {
+        lines.Add(SjisToUtf8("[" + section + "]"));
+        for (const auto& [name, value] : values)
+            lines.Add(SjisToUtf8(name + "=" + value.text));
+    }
+    if (lines.SaveToFile(file.path)) return true;
+    if (!file.writeFailureSaid) {
+        file.writeFailureSaid = true;
+        Say("the settings could not be written to \"" + file.path + "\" (" + std::strerror(errno) +
+            "): changed settings last only until the game ends");
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseSettingsInteger(const std::string& text, int* value) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && text[i] == '-') {
@@ -50,36 +153,31 @@ bool ParseDecimal(const std::string& text, int* value) {
     return true;
 }
 
-} // namespace
-
-SettingsKey::SettingsKey(const std::string& key) : path_(KeyFilePath(key)) {
-    TextLineList lines;
-    if (!lines.LoadFromFile(path_)) return;
-    std::string section;
-    for (const std::string& utf8Line : lines.Lines()) {
-        // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
-        const std::string line = Utf8ToSjis(utf8Line);
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = line.substr(1, line.size() - 2);
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) sections_[section][line.substr(0, eq)] = line.substr(eq + 1);
-    }
+void ForgetSettingsFiles() {
+    gSettingsFiles.clear();
 }
+
+SettingsKey::SettingsKey(const std::string& key) : file_(OpenSettingsFile(KeyFilePath(key))) {}
 
 int SettingsKey::ReadInteger(const std::string& section, const std::string& name, int fallback) const {
     int value;
     std::string text = ReadString(section, name, "");
-    return ParseDecimal(text, &value) ? value : fallback;
+    return ParseSettingsInteger(text, &value) ? value : fallback;
 }
 
 std::string SettingsKey::ReadString(const std::string& section, const std::string& name,
                                     const std::string& fallback) const {
-    auto s = sections_.find(section);
-    if (s == sections_.end()) return fallback;
+    auto s = file_->sections.find(section);
+    if (s == file_->sections.end()) return fallback;
     auto v = s->second.find(name);
-    return v == s->second.end() ? fallback : v->second;
+    return v == s->second.end() ? fallback : v->second.text;
+}
+
+int SettingsKey::LineOf(const std::string& section, const std::string& name) const {
+    auto s = file_->sections.find(section);
+    if (s == file_->sections.end()) return 0;
+    auto v = s->second.find(name);
+    return v == s->second.end() ? 0 : v->second.line;
 }
 
 bool SettingsKey::WriteInteger(const std::string& section, const std::string& name, int value) {
@@ -90,21 +188,20 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
     std::string clean;
     for (char c : value)
         if (c != '\r' && c != '\n') clean.push_back(c);
-    std::string& stored = sections_[section][name];
+    StoredValue& stored = file_->sections[section][name];
     // A value the file already holds is not written again: the start-up stores its settings
     // every time, and a synced write costs tens of milliseconds on a busy disk.
-    if (stored == clean && !clean.empty()) return true;
-    stored = clean;
-    return Save();
+    if (stored.text == clean && !clean.empty()) return true;
+    stored = {clean, 0};
+    // The run goes on with the value; the file that could not be read keeps the player's.
+    if (file_->held) return false;
+    return Save(*file_);
 }
 
-bool SettingsKey::Save() const {
-    const size_t slash = path_.rfind('/');
-    if (slash != std::string::npos) MakeUserFolder(path_.substr(0, slash));
-    TextLineList lines;
-    for (const auto& [section, values] : sections_) {
-        lines.Add(SjisToUtf8("[" + section + "]"));
-        for (const auto& [name, value] : values) lines.Add(SjisToUtf8(name + "=" + value));
-    }
-    return lines.SaveToFile(path_);
+const std::string& SettingsKey::FilePath() const {
+    return file_->path;
+}
+
+const std::vector<SettingsLine>& SettingsKey::Lines() const {
+    return file_->lines;
 }

@@ -1,10 +1,29 @@
 // Settings in place of the registry: one INI-style UTF-8 text file per key in the settings
 // folder ($XDG_CONFIG_HOME/tolv), values as text, every write atomic. Names and values are
 // Shift-JIS on this side, as all of the engine's text.
+//
+// Each file is read once, at its first use after ForgetSettingsFiles (the start calls it),
+// through the regular-file reader, and kept as a table that the writes update. A file that is
+// there but cannot be read (not a regular file, over 1 MB, no permission) is said once on
+// stderr; its values read as their defaults and it is never written in that run, so that the
+// player's settings are not replaced by a file of defaults. A write that fails is said once per
+// file.
 #pragma once
 
-#include <map>
 #include <string>
+#include <vector>
+
+struct SettingsFile;
+
+// A line of a settings file as read: a value ("name=value" in a section), or any other text
+// that is not a section header, a blank line or a comment (";" or "#").
+struct SettingsLine {
+    int number = 0;
+    std::string section;
+    bool isValue = false;
+    std::string name; // the text before "=", or the whole line when it is no value
+    std::string value;
+};
 
 class SettingsKey {
   public:
@@ -16,13 +35,21 @@ class SettingsKey {
     int ReadInteger(const std::string& section, const std::string& name, int fallback) const;
     std::string ReadString(const std::string& section, const std::string& name,
                            const std::string& fallback) const;
+    // The line of the file a value was read from; 0 when it is absent or was written since.
+    int LineOf(const std::string& section, const std::string& name) const;
     bool WriteInteger(const std::string& section, const std::string& name, int value);
     bool WriteString(const std::string& section, const std::string& name, const std::string& value);
 
-    const std::string& FilePath() const { return path_; }
+    const std::string& FilePath() const;
+    // The lines of the file as it was read; none when it was missing or could not be read.
+    const std::vector<SettingsLine>& Lines() const;
 
   private:
-    bool Save() const;
-    std::string path_;
-    std::map<std::string, std::map<std::string, std::string>> sections_;
+    SettingsFile* file_;
 };
+
+// The next use of each settings file reads it again, and its problems are said again.
+void ForgetSettingsFiles();
+
+// "-" and decimal digits, nothing else; a number beyond int stops at its end.
+bool ParseSettingsInteger(const std::string& text, int* value);

@@ -1,4 +1,5 @@
 // Sound handles: loading, playing, volume and loop start, and the device itself.
+#include "kit/KitProblemLines.h"
 #include "kit/KitSound.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ int LoadSoundBytes(std::vector<uint8_t> bytes, bool isMp3, const std::string& wh
     SoundSamples samples;
     std::string problem;
     if (!OpenSoundBytes(std::move(bytes), isMp3, &samples, &problem)) {
-        std::fprintf(stderr, "tolv: %s: %s\n", what.c_str(), problem.c_str());
+        SayFileProblemOnce(what + ": " + problem);
         return -1;
     }
     SoundMixer& mixer = GetSoundMixer();
@@ -33,7 +34,7 @@ int LoadSoundBytes(std::vector<uint8_t> bytes, bool isMp3, const std::string& wh
     sound.rateFactor = mixer.newSoundRateFactor;
     const int sourceRate = std::max(1, static_cast<int>(std::lround(samples.Rate() * sound.rateFactor)));
     if (!sound.conversion.Open(std::move(samples), sourceRate, mixer.rate, &problem)) {
-        std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what.c_str(), problem.c_str());
+        SayFileProblemOnce(what + ": cannot convert the sound: " + problem);
         return -1;
     }
     sound.frames = sound.conversion.Frames();

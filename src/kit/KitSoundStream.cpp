@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/KitProblemLines.h"
 #include "kit/KitSound.h"
 #include "kit/KitSoundMixer.h"
 
@@ -17,7 +18,7 @@ constexpr int kMaxStreamBytes = 64 << 20;
 bool OpenConverter(Resampler& converter, int channels, int rate, const char* what) {
     std::string problem;
     if (converter.Open(channels, rate, GetSoundDeviceRate(), &problem)) return true;
-    std::fprintf(stderr, "tolv: %s: cannot convert the sound: %s\n", what, problem.c_str());
+    SayFileProblemOnce(std::string(what) + ": cannot convert the sound: " + problem);
     return false;
 }
 

@@ -1,3 +1,4 @@
+#include "kit/KitProblemLines.h"
 #include "kit/KitWindow.h"
 
 #include <signal.h>
@@ -93,6 +94,7 @@ int InitializeKit() {
         if (process.kitLock < 0) return -1;
     }
     ResetKitInputState();
+    ForgetSaidFileProblems();
     if (GetActiveKitBackend().initialize() != 0) {
         UnlockInstanceFile(process.kitLock);
         process.kitLock = -1;

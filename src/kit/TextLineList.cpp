@@ -1,8 +1,5 @@
 #include "kit/TextLineList.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
 
@@ -39,13 +36,6 @@ void TextLineList::SetText(const std::string& text) {
         }
     }
     if (pending) lines_.push_back(current);
-}
-
-bool TextLineList::LoadFromFile(const std::string& utf8Path) {
-    std::ifstream in(utf8Path, std::ios::binary);
-    if (!in) return false;
-    SetText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    return true;
 }
 
 bool TextLineList::SaveToFile(const std::string& utf8Path) const {

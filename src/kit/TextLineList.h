@@ -15,10 +15,10 @@ class TextLineList {
     void Clear() { lines_.clear(); }
     // Ignores the case of ASCII letters only; -1 when absent.
     int IndexOf(const std::string& line) const;
-    // CR LF, LF or CR end a line when loading; saving writes CR LF after every line,
-    // atomically. Paths are file-system paths (UTF-8).
-    bool LoadFromFile(const std::string& utf8Path);
+    // Saving writes CR LF after every line, atomically; the path is a file-system path (UTF-8).
+    // Files are read through the kit's regular-file reader and split here.
     bool SaveToFile(const std::string& utf8Path) const;
+    // CR LF, LF or CR end a line.
     void SetText(const std::string& text);
     const std::vector<std::string>& Lines() const { return lines_; }
 

@@ -7,6 +7,7 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitProblemLines.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
@@ -60,7 +61,7 @@ size_t ReadEntryCodes(void* source, uint64_t at, uint8_t* out, size_t count) {
 }
 
 void Report(const std::string& path, const std::string& problem) {
-    std::fprintf(stderr, "tolv: %s: music track refused: %s\n", SjisToUtf8(path).c_str(), problem.c_str());
+    SayFileProblemOnce(SjisToUtf8(path) + ": music track refused: " + problem);
 }
 
 void DecodeSeconds(WadyStream& s, int seconds) {

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
 #include "kit/KitUserFolders.h"
+#include "kit/Sjis.h"
 #include "kit/format/Serializer.h"
 #include "scene/TextAtlas.h"
 #include "scene/TextFonts.h"
@@ -31,6 +30,8 @@ const char kSourceName[] = "_FONTSET.SRC";
 constexpr size_t kFaceNameBytes = 120;
 // Far beyond any message font; a larger atlas is refused rather than exhausting memory.
 constexpr uint64_t kMaxFontAtlasBytes = uint64_t{2} << 30;
+// The longest font file path that "_FONTSET.SRC" holds.
+constexpr size_t kMaxFontPathBytes = 4096;
 // Cells made and written at a time while the cache is completed: under a megabyte for the
 // message fonts of games.
 constexpr int kCellsPerPiece = 256;
@@ -116,14 +117,25 @@ bool AllocateFontAtlas() {
     return !gFontAtlas.empty();
 }
 
+// Set when a cache file is there but cannot be read (a folder, a FIFO, no permission, far too
+// large): the atlas is made from the font in this run, and the file is left as it is.
+bool gCacheHeld = false;
+
+void HoldCache(const std::string& path, const std::string& problem) {
+    gCacheHeld = true;
+    ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(path + " cannot be read (" + problem +
+                                                    "); the glyphs are made from the font and the file is left as it is"));
+}
+
 // The cache was made from the font file the face finds now; without any font now, a cache is
 // better than blank text.
 bool CacheSourceMatches(const std::string& fontFile) {
+    std::vector<uint8_t> source;
+    std::string problem;
+    const FileRead read = ReadRegularFile(SourcePath(), kMaxFontPathBytes, SizeAtMost(kMaxFontPathBytes), &source, &problem);
+    if (read == FileRead::kRefused) HoldCache(SourcePath(), problem);
     if (fontFile.empty()) return true;
-    std::ifstream in(SourcePath(), std::ios::binary);
-    if (!in) return false;
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return source == fontFile;
+    return read == FileRead::kRead && std::string(source.begin(), source.end()) == fontFile;
 }
 
 // Every code the atlas holds a glyph of, in the order a build renders them.
@@ -153,11 +165,11 @@ GlyphFontChoice gMessageFont;
 // The cache the atlas came from. Its cells are read one by one as text first needs them: mapped,
 // the kernel would map the neighbouring pages of each glyph touched too, several times the
 // bytes of the glyphs a game draws.
-FILE* gCacheFile = nullptr;
+int gCacheFile = -1;
 
 void CloseCacheFile() {
-    if (gCacheFile) std::fclose(gCacheFile);
-    gCacheFile = nullptr;
+    if (gCacheFile >= 0) close(gCacheFile);
+    gCacheFile = -1;
 }
 
 void MarkEveryCellPending() {
@@ -170,7 +182,7 @@ void MarkEveryCellPending() {
 bool ReadCachedCell(int index, uint8_t* cell) {
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     const off_t offset = static_cast<off_t>(kFontAtlasHeaderSize + static_cast<uint64_t>(index) * bytes);
-    if (pread(fileno(gCacheFile), cell, bytes, offset) == static_cast<ssize_t>(bytes)) return true;
+    if (pread(gCacheFile, cell, bytes, offset) == static_cast<ssize_t>(bytes)) return true;
     ReportCache("a glyph cannot be read; the missing glyphs are made from the font");
     return false;
 }
@@ -224,41 +236,53 @@ bool WriteCellsInPieces(const std::string& path) {
 // pending are then read from it. Blank cells must not outlive a missing font: then nothing is
 // kept and the next start tries again.
 void SaveFontAtlasCache(bool fontLoaded) {
+    if (gCacheHeld) return;
     const std::string fontFile = FindGlyphFontFile(gFontName);
     const std::string path = CachePath();
     if (!fontLoaded || fontFile.empty()) {
-        std::remove(path.c_str());
+        unlink(path.c_str());
         ReportCache("no font could be loaded; the glyph atlas is not kept");
         return;
     }
     MakeUserFolder(GetUserFolders().glyphCache);
     if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) || !WriteCellsInPieces(path)) {
         // An older cache of the same face and size must not come back at the next start.
-        std::remove(path.c_str());
+        unlink(path.c_str());
         ReportCache("cannot be written; the glyph atlas is built again at the next start");
         return;
     }
-    gCacheFile = std::fopen(path.c_str(), "rb");
+    std::string problem;
+    int64_t size = 0;
+    if (OpenRegularFile(path, ExactSize(int64_t(FontAtlasBytes())), &gCacheFile, &size, &problem) != FileRead::kRead)
+        ReportScriptMessage(kRunTimeMessage,
+                            Utf8ToSjis(path + " cannot be read back (" + problem + "); the glyphs are made from the font"));
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell;
 // the file stays open for the cells' reads.
 bool LoadFontAtlasCache(const std::string& fontFile) {
-    if (!CacheSourceMatches(fontFile)) return false;
-    FILE* file = std::fopen(CachePath().c_str(), "rb");
-    if (!file) return false;
+    const std::string path = CachePath();
+    int file = -1;
+    int64_t size = 0;
+    std::string problem;
+    // Both files are looked at, so that one that cannot be read is left alone whatever the other is.
+    const FileRead opened = OpenRegularFile(path, SizeAtMost(int64_t(kMaxFontAtlasBytes)), &file, &size, &problem);
+    if (opened == FileRead::kRefused) HoldCache(path, problem);
+    const bool sourceMatches = CacheSourceMatches(fontFile);
+    if (opened != FileRead::kRead) return false;
+    if (!sourceMatches) {
+        close(file);
+        return false;
+    }
     uint8_t header[kFontAtlasHeaderSize];
-    bool ok = std::fread(header, 1, sizeof header, file) == sizeof header && HeaderMatches(header);
-    if (ok && fseeko(file, 0, SEEK_END) == 0) {
-        const off_t size = ftello(file);
-        ok = size >= 0 && static_cast<uint64_t>(size) == FontAtlasBytes();
-        if (!ok) {
-            ReportCache(std::to_string(size) + " bytes instead of " + std::to_string(FontAtlasBytes()) +
-                        "; the glyph atlas is built again");
-        }
+    bool ok = pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && HeaderMatches(header);
+    if (ok && static_cast<uint64_t>(size) != FontAtlasBytes()) {
+        ok = false;
+        ReportCache(std::to_string(size) + " bytes instead of " + std::to_string(FontAtlasBytes()) +
+                    "; the glyph atlas is built again");
     }
     if (!ok || !AllocateFontAtlas()) {
-        std::fclose(file);
+        close(file);
         return false;
     }
     std::copy(header, header + kFontAtlasHeaderSize, gFontAtlas.data());
@@ -286,6 +310,7 @@ void LoadOrBuildFontAtlas() {
     LoadDiamondPicture();
     gCellStates.clear();
     CloseCacheFile();
+    gCacheHeld = false;
     if (LoadFontAtlasCache(FindGlyphFontFile(gFontName))) {
         SetGlyphFont(gFontName, gFontSize, gFontBold);
         gMessageFont = GetGlyphFontChoice();
@@ -298,7 +323,7 @@ void MakePendingGlyphCell(int code, uint8_t* cell) {
     const int index = GlyphCellIndex(code);
     if (index < 0 || StateOf(index) != kPending) return;
     gCellStates[static_cast<size_t>(index)] = kHeld;
-    if (gCacheFile && ReadCachedCell(index, cell)) return;
+    if (gCacheFile >= 0 && ReadCachedCell(index, cell)) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);
     RenderGlyph(code, 0);
@@ -308,13 +333,14 @@ void MakePendingGlyphCell(int code, uint8_t* cell) {
 void CloseFontAtlas() {
     gCellStates.clear();
     CloseCacheFile();
+    gCacheHeld = false;
     gFontAtlas.clear();
 }
 
 void CompleteFontAtlas() {
     PrepareFonts();
     // A cache holds every cell already.
-    if (gCacheFile || gCellStates.empty()) return;
+    if (gCacheFile >= 0 || gCellStates.empty()) return;
     const GlyphFontChoice current = GetGlyphFontChoice();
     RestoreGlyphFontChoice(gMessageFont);
     SaveFontAtlasCache(!gMessageFont.path.empty());

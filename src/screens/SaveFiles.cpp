@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
 
 #include "kit/KitFiles.h"
 #include "kit/KitUserFolders.h"
@@ -14,12 +17,16 @@ namespace {
 
 // False once the start has said that the save folder cannot be written.
 bool gSaveFolderWritable = true;
+// The write problems said in this run: on a full disk every save fails the same way, and one
+// line for each is enough.
+std::set<std::string> gWriteProblemsSaid;
 
 } // namespace
 
 void OpenSaveFolder(const std::string& utf8Path) {
     gSaveDir = utf8Path;
     ForgetLatestSaveSettings();
+    gWriteProblemsSaid.clear();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
     if (!gSaveFolderWritable)
         std::fprintf(stderr,
@@ -54,5 +61,7 @@ void ReportSaveProblem(const std::string& problem, const std::string& path) {
 }
 
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path) {
-    if (gSaveFolderWritable) ReportSaveProblem(problem, path);
+    const std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+    if (gSaveFolderWritable && gWriteProblemsSaid.insert(problem + "\n" + path).second)
+        ReportSaveProblem(problem + reason, path);
 }

@@ -76,9 +76,11 @@ void SerializeHeaderTexts(Serializer& s, SaveHeader& h) {
     if (s.Ok()) SerializeBacklog(s, h, count);
 }
 
+} // namespace
+
 // The header as a fixed block: written whole (cut or zero-padded to its size), read from
 // its own bytes so that no text reaches past it.
-bool SerializeHeader(Serializer& s, SaveHeader& h) {
+bool SerializeSaveHeader(Serializer& s, SaveHeader& h) {
     std::vector<uint8_t> block;
     if (!s.IsLoading()) {
         ByteWriter writer(&block);
@@ -96,8 +98,6 @@ bool SerializeHeader(Serializer& s, SaveHeader& h) {
     return inner.Ok();
 }
 
-} // namespace
-
 void SerializeSystemSave(Serializer& s, SystemSave& save) {
     s.U32(save.carried);
     s.Bytes(save.readFlags, save.readFlags.size());
@@ -114,7 +114,7 @@ uint32_t SystemSaveCrc(const std::vector<uint8_t>& bytes) {
 }
 
 bool SerializeSlotSave(Serializer& s, SlotSave& save, uint64_t thumbnailBytes) {
-    bool headerOk = SerializeHeader(s, save.header);
+    bool headerOk = SerializeSaveHeader(s, save.header);
     s.Bytes(save.thumbnail, thumbnailBytes);
     Values(s, save.v);
     s.Bytes(save.b, save.b.size());

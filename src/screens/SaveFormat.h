@@ -66,6 +66,8 @@ struct SlotSave {
     int32_t sCopy[500] = {}; // the L block's second half: S[0..499] once more
     int32_t s[1000] = {};
 };
+// The header alone, in its 32768 bytes: what a slot file holds of variable length.
+bool SerializeSaveHeader(Serializer& s, SaveHeader& header);
 // thumbnailBytes is the game definition's thumbnail size in bytes. Saving cuts the backlog
 // to what fits the header. False when a block or a header text does not fit.
 bool SerializeSlotSave(Serializer& s, SlotSave& save, uint64_t thumbnailBytes);

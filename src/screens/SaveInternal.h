@@ -20,8 +20,9 @@ std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
 
 void ReportSaveProblem(const std::string& problem, const std::string& path);
-// A save that could not be written, moved or deleted; said only while the save folder is not
-// known to be unwritable, which the start has said once already.
+// A save that could not be written, moved or deleted, with errno's reason; said once a run for
+// each problem and path, and only while the save folder is not known to be unwritable, which
+// the start has said once already.
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path);
 
 // The settings of the latest save (its slot, kept within 0 to 200, and its page), read from
@@ -47,6 +48,9 @@ bool WriteSystemSave(bool merge);
 void LoadSystemSave();
 // 0 loaded; 1 when the slot is empty or its file was refused.
 int LoadSlot(int slot);
+// What a save in the slot is to the player ("the quick save", "the save in slot 4"), as a
+// failure names it.
+std::string SaveKind(int slot);
 // The first slot of a page counted from 1.
 int FirstSlotOfPage(int page);
 // The auto-save or the quick-save page (counted from 1), where only the rotations save.

@@ -65,13 +65,19 @@ bool ReadSlotFile(int slot, SlotSave* save) {
     std::vector<uint8_t> bytes;
     std::string problem;
     const int64_t size = kSlotFixedSize + thumbnailBytes;
-    const FileRead read = ReadRegularFile(path, size_t(size), size, &bytes, &problem);
+    const FileRead read = ReadRegularFile(path, size_t(size), ExactSize(size), &bytes, &problem);
     if (read == FileRead::kRefused) ReportSaveProblem("the save was not loaded (" + problem + ")", path);
     if (read != FileRead::kRead) return false;
     ByteReader reader(bytes);
     Serializer in(reader);
     if (!SerializeSlotSave(in, *save, uint64_t(thumbnailBytes)) || !StateInRange(save->s)) {
         ReportSaveProblem("the save holds values out of range and was not loaded", path);
+        return false;
+    }
+    // Every save begins with its date line: a header without one was zeroed or never written,
+    // names no script, and loading it would leave an empty game.
+    if (save->header.dateLine.empty()) {
+        ReportSaveProblem("the save's header is empty (zeroed) and it was not loaded", path);
         return false;
     }
     return true;

@@ -1,3 +1,6 @@
+#include <cerrno>
+
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScreenServices.h"
 #include "core/ScriptVariables.h"
@@ -23,8 +26,10 @@ bool RotateTenSlots(int first) {
     // Each rename replaces its target in one step, so the oldest save goes only when the
     // next older one takes its name, and a kill between two renames loses no other save.
     for (int slot = free; slot > first; --slot) {
+        errno = 0;
         if (!RenameFileDurably(SlotSavePath(slot - 1), SlotSavePath(slot))) {
-            ReportSaveWriteProblem("a save could not be moved on", SlotSavePath(slot - 1));
+            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on",
+                                   SlotSavePath(slot - 1));
             return false;
         }
         gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];

@@ -113,7 +113,7 @@ void CopySlot(int from, int to) {
     const int64_t thumbnailBytes = ThumbnailByteCount();
     const int64_t size = kSlotFixedSize + thumbnailBytes;
     const FileRead read =
-        thumbnailBytes < 0 ? FileRead::kRefused : ReadRegularFile(source, size_t(size), size, &bytes, &problem);
+        thumbnailBytes < 0 ? FileRead::kRefused : ReadRegularFile(source, size_t(size), ExactSize(size), &bytes, &problem);
     if (read == FileRead::kMissing) problem = "no such file";
     if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);

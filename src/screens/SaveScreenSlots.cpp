@@ -63,7 +63,7 @@ bool IsLineBreakAt(const std::string& text, size_t i) {
 std::string ReadDateLine(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string problem;
-    const FileRead read = ReadRegularFile(path, kListingBytes, -1, &bytes, &problem);
+    const FileRead read = ReadRegularFile(path, kListingBytes, {}, &bytes, &problem);
     if (read == FileRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
     if (read != FileRead::kRead || bytes.size() <= 2) return {};
     const auto end = std::find(bytes.begin() + 2, bytes.end(), 0);
@@ -90,9 +90,11 @@ void ListSlot(int slot, const std::unordered_set<std::string>* names) {
     gSlotExists[slot - 1] = exists ? 1 : 0;
     gSlotHeaderTexts[slot - 1] = exists ? ReadDateLine(path) : std::string();
     const int64_t thumbnailBytes = ThumbnailByteCount();
-    // A file of another size would be refused by the load: the slot shows it cannot be used.
+    // A file of another size, or one without a date (zeroed), would be refused by the load: the
+    // slot shows it cannot be used.
     gSaveScreen.damaged[slot - 1] =
-        exists && (thumbnailBytes < 0 || int64_t{status.st_size} != kSlotFixedSize + thumbnailBytes);
+        exists && (thumbnailBytes < 0 || int64_t{status.st_size} != kSlotFixedSize + thumbnailBytes ||
+                   gSlotHeaderTexts[slot - 1].empty());
     if (!exists && gLatestSave == slot) gLatestSave = 0;
 }
 

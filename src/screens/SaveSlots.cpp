@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -126,8 +127,9 @@ bool SaveSlot(int slot) {
     ByteWriter writer(&bytes);
     Serializer out(writer);
     std::string path = SlotSavePath(slot);
+    errno = 0;
     if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) || !gSaveFileWriter(path, bytes.data(), bytes.size())) {
-        ReportSaveWriteProblem("the save could not be written", path);
+        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path);
         return false;
     }
     // Marked only now, so that a failed write never shows as a save.
@@ -166,7 +168,7 @@ int ReadLatestSaveSetting() {
 
 int ReadLatestSavePageSetting() {
     std::optional<int>& known = gLatestSaveSettings.page;
-    if (!known) known = ReadGameSetting("LATEST_SAVE_PAGE", 0);
+    if (!known) known = ReadGameSettingInRange("LATEST_SAVE_PAGE", 0, 0, SavePageCount() - 1);
     return *known;
 }
 
@@ -190,6 +192,13 @@ void ResetSaveState() {
     gRememberedLoadPage = 0;
 }
 
+std::string SaveKind(int slot) {
+    const int page = (slot - 1) / gSlotsPerPage + 1;
+    if (page == gGameConfig[kCfgQuickSavePage]) return "the quick save";
+    if (page == gGameConfig[kCfgAutoSavePage]) return "the auto-save";
+    return "the save in slot " + std::to_string(slot);
+}
+
 int FirstSlotOfPage(int page) {
     return (page - 1) * gSlotsPerPage + 1;
 }
@@ -202,8 +211,9 @@ int SaveGame(int slot) {
     if (gManpuWaitMode != 0 || slot < 0 || slot > kSaveSlotCapacity) return 1;
     if (slot > 0 && gVarS[PlayState] != kPlaying) return 1;
     DeriveSlotLayout();
-    if (!WriteSystemSave(true)) return 1;
-    if (slot == 0) return 0;
+    // The play-through is saved even when the system save cannot be: that failure has been said.
+    const bool systemSaved = WriteSystemSave(true);
+    if (slot == 0) return systemSaved ? 0 : 1;
     return SaveSlot(slot) ? 0 : 1;
 }
 

@@ -44,7 +44,7 @@ void HoldSystemSave(const std::string& why) {
 // One byte past the format's size shows a file that is too long.
 FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
     if (!SaveFileExists(SystemSavePath())) return FileRead::kMissing;
-    return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, -1, bytes, problem);
+    return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, {}, bytes, problem);
 }
 
 // The old file's fields, or a new file's zeros when there is none that reads whole. False
@@ -97,6 +97,7 @@ bool WriteSystemSave(bool merge) {
     Serializer out(writer);
     SerializeSystemSave(out, save);
     if (!out.Ok() || !writer.PutU32(kSystemSaveCrcOffset, SystemSaveCrc(bytes))) return false;
+    errno = 0;
     if (gSaveFileWriter(SystemSavePath(), bytes.data(), bytes.size())) return true;
     ReportSaveWriteProblem("the system save could not be written", SystemSavePath());
     return false;
@@ -119,7 +120,10 @@ void LoadSystemSave() {
         Serializer in(reader);
         SerializeSystemSave(in, save);
     }
-    if (bytes.size() != kSystemSaveSize || save.crc != SystemSaveCrc(bytes)) {
+    // The checksum starts at 0 and is not complemented, so a file of zeros passes it: such a file
+    // was never written by a game, and taken as read it would set every setting to 0.
+    const bool zeroed = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+    if (bytes.size() != kSystemSaveSize || zeroed || save.crc != SystemSaveCrc(bytes)) {
         KeepDamagedSystemSave();
         ClearPlayerAreas();
         std::memset(SystemBytes(), 0, kSystemByteCount);

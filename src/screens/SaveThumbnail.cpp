@@ -76,7 +76,7 @@ int LoadSlotThumbnail(int slot) {
     // Quiet: the listing of the screen has said why a slot cannot be read.
     std::string problem;
     bool loaded = slot <= kSaveSlotCapacity &&
-                  ReadRegularFile(SlotSavePath(slot), size_t(kSlotHeaderSize + count), -1, &bytes, &problem) ==
+                  ReadRegularFile(SlotSavePath(slot), size_t(kSlotHeaderSize + count), {}, &bytes, &problem) ==
                       FileRead::kRead &&
                   bytes.size() == size_t(kSlotHeaderSize + count);
     if (loaded) {

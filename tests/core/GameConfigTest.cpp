@@ -358,6 +358,10 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
         {"MOVIE_TYPE", "-1", &gVarG[MovieType], 0},
         {"FONT_BOLD", "2", &gFontBold, 1},
         {"FS_X", "-640", &gFullScreenSize.width, 0},
+        // Values that are no whole number read as the default, said the same way.
+        {"FONT_ADJ", "1e3", &gFontAdjust, 0},
+        {"FONT_BOLD", " 1", &gFontBold, 0},
+        {"MOVIE_TYPE", "", &gVarG[MovieType], 0},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
@@ -370,8 +374,44 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
         EXPECT_EQ(*c.variable, c.kept) << c.name << " = " << c.stored;
         EXPECT_EQ(ReadGameSetting(c.name, 1000), c.kept) << c.name << " = " << c.stored;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_TRUE(said.starts_with(std::string("tolv: the setting ") + c.name)) << said;
+        EXPECT_TRUE(said.starts_with("tolv: \"" + folder.Path("config/tolv/Maker.ini") + "\" line 2: " + c.name + "="))
+            << said;
     }
+}
+
+// The README invites players to edit the settings file: a name the engine does not read is said
+// with its line, once a start, and the names it knows are read as ever.
+TEST(GameSettings, LinesTheEngineDoesNotReadAreSaidWithTheirLineNumbers) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path("config/tolv"));
+    std::ofstream(folder.Path("config/tolv/Maker.ini")) << "[Title]\n"
+                                                            "NAME2 = Zed\n"
+                                                            "name1=Bob\n"
+                                                            "NAME3=Ann\n"
+                                                            "; a note of the player's\n"
+                                                            "\n"
+                                                            "COLOUR=7\n"
+                                                            "not a setting\n"
+                                                            "[TOLV]\n"
+                                                            "QV_LOG_ERR=0\n";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string file = "tolv: \"" + folder.Path("config/tolv/Maker.ini") + "\" line ";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+    EXPECT_NE(said.find(file + "2: \"NAME2 \" is ignored; the setting is written NAME2=value"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(file + "3: \"name1\" is ignored; the setting is written NAME1=value"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(file + "7: \"COLOUR\" is no setting of this game"), std::string::npos) << said;
+    EXPECT_NE(said.find(file + "8: \"not a setting\" is no setting"), std::string::npos) << said;
+    EXPECT_EQ(gGameConfigText[0], "Aki");
+    EXPECT_EQ(gGameConfigText[1], "Mio");
+    EXPECT_EQ(gGameConfigText[2], "Ann");
+    // Read once a start: the settings are not read again, nor said again, until the next.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadGameSettingText("NAME3", ""), "Ann");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(GameSettings, EngineKeyIsVantorelTolv) {

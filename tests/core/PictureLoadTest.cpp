@@ -12,6 +12,7 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitSound.h"
 
 namespace {
 
@@ -195,6 +196,25 @@ TEST(PictureLoad, LoadersReadThroughTheArchiveLayer) {
     EXPECT_EQ(LoadSoftImageFile("qv_pg\\missing.png"), -1);
     EXPECT_EQ(LoadSoftImageFile("broken.png"), -1);
     EXPECT_EQ(LoadSoftImageFile("..\\qv_pg\\sys_tw.png"), -1);
+}
+
+// A damaged file is met each time the game uses it (a sound in every round of a battle): its
+// line is said once.
+TEST(PictureLoad, ADamagedPictureOrSoundIsSaidOnceHoweverOftenUsed) {
+    TempDataFolder data;
+    Bytes png;
+    ASSERT_TRUE(EncodePng(GradientPicture(6, 4).data(), 6, 4, PngSource::Bgra, png));
+    data.WriteFile("cut.png", Bytes(png.begin(), png.begin() + 40));
+    data.WriteFile("se0058.ogg", Bytes(300, 0x4F));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LoadSoftImageFile("cut.png"), -1);
+        EXPECT_EQ(LoadSoundFile("se0058.ogg"), -1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("tolv: picture cut.png: "), std::string::npos) << said;
+    EXPECT_NE(said.find("tolv: se0058.ogg: "), std::string::npos) << said;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "core/ScriptReporter.h"
 #include "kit/KitFiles.h"
+#include "kit/KitSettings.h"
 
 class ScratchFolder {
   public:
@@ -36,6 +37,7 @@ class ScratchFolder {
         setenv("XDG_STATE_HOME", (path_ + "/state").c_str(), 1);
         setenv("HOME", path_.c_str(), 1);
         SetDataFolder(path_);
+        ForgetSettingsFiles();
         SetScriptMessageSink([this](int, const std::string& text) { messages.push_back(text); });
     }
     ~ScratchFolder() {

@@ -517,7 +517,7 @@ TEST_F(SampleGame, FoldersThatCannotBeWrittenAreOneWarningEach) {
     int settings = 0, saves = 0, aboutSaves = 0;
     std::istringstream lines(Stderr());
     for (std::string line; std::getline(lines, line);) {
-        settings += line.find("the settings cannot be written") != std::string::npos;
+        settings += line.find((root_ / "config").string()) != std::string::npos;
         saves += line.find("cannot be written: the game plays, but saves are not kept") != std::string::npos;
         aboutSaves += line.find((root_ / "data").string()) != std::string::npos;
     }

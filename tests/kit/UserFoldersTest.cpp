@@ -74,6 +74,8 @@ TEST(UserFolders, SettingsAreUtf8TextInTheSettingsFolder) {
     EXPECT_EQ(text, "[体験版]\r\nNAME1=ソルヴェナ\r\n");
 
     std::ofstream(path, std::ios::binary) << "[体験版]\nNAME1=アン\n";
+    // The file is read once a start: the next start reads the player's edit.
+    ForgetSettingsFiles();
     EXPECT_EQ(SettingsKey("Software\\Maker").ReadString(Utf8ToSjis("体験版"), "NAME1", ""), Utf8ToSjis("アン"));
 }
 

@@ -11,6 +11,7 @@
 #include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 #include "scene/TextAtlasFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -259,6 +260,60 @@ TEST_F(TextAtlasTest, CacheIsReplacedWholeAndAFailedWriteLeavesNoCache) {
     EXPECT_TRUE(folder.Reported("cannot be written"));
     EXPECT_GT(Sum(FillPlane('A')), 0);
     EXPECT_EQ(CacheFolderEntries(), (std::vector<std::string>{kCache, "_FONTSET.SRC"}));
+}
+
+// The cache files are the player's too: one that cannot be read is said once, the glyphs are made
+// from the font, and the file is left as it is; none is waited on.
+TEST_F(TextAtlasTest, OddCacheFilesAreSaidOnceAndLeftAsTheyAre) {
+    Deadline deadline;
+    UseFontSize(1);
+    std::vector<OddFile> cases(std::begin(kOddFiles), std::end(kOddFiles));
+    cases.push_back({"4 GiB long", [](const std::string& path) { MakeSparse(path, off_t{4} << 30); }});
+    for (const char* name : {"_FONTSET.QVX", "_FONTSET.SRC"}) {
+        for (const OddFile& odd : cases) {
+            CloseFontAtlas();
+            BuildFontAtlas();
+            CompleteFontAtlas();
+            const std::string path = (CacheFolder() / name).string();
+            std::filesystem::remove(path);
+            // Without the record of its font the cache would be made again: the odd one is
+            // left alone all the same.
+            if (std::string(name) == kCache) std::filesystem::remove(CacheFolder() / "_FONTSET.SRC");
+            odd.make(path);
+            const std::string before = Fingerprint(path);
+            std::string said;
+            if (IsUnreadableCase(odd)) {
+                // As the player, whom the permissions stop (root reads any file).
+                for (std::filesystem::path at = CacheFolder(); at.string().size() > folder.Path("").size();
+                     at = at.parent_path())
+                    std::filesystem::permissions(at, std::filesystem::perms::all);
+                std::filesystem::permissions(folder.Path(""), std::filesystem::perms::all);
+                const std::string out = folder.Path("said.txt");
+                ASSERT_EQ(PlayAsPlayer(out,
+                                       [] {
+                                           SetScriptMessageSink({});
+                                           CloseFontAtlas();
+                                           LoadOrBuildFontAtlas();
+                                           if (Sum(FillPlane('A')) == 0) _exit(3);
+                                           CompleteFontAtlas();
+                                       }),
+                          0)
+                    << name;
+                said = ReadText(out);
+            } else {
+                folder.messages.clear();
+                CloseFontAtlas();
+                LoadOrBuildFontAtlas();
+                EXPECT_GT(Sum(FillPlane('A')), 0) << name << ", " << odd.what;
+                CompleteFontAtlas();
+                for (const std::string& message : folder.messages) said += "tolv: " + SjisToUtf8(message) + "\n";
+            }
+            EXPECT_EQ(CountOf(said, "tolv:"), 1u) << name << ", " << odd.what << ": " << said;
+            EXPECT_EQ(CountOf(said, "tolv: " + path + " cannot be read"), 1u) << name << ", " << odd.what << ": " << said;
+            EXPECT_EQ(Fingerprint(path), before) << name << ", " << odd.what;
+            std::filesystem::remove_all(path);
+        }
+    }
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {

@@ -1,69 +1,21 @@
 // Save files that are not what the game wrote: each is refused with one line, left exactly as
 // it is, and never waited on.
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "SaveFixture.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphBackground.h"
+#include "screens/SaveScreenState.h"
+#include "support/OddFiles.h"
 
 namespace {
 
-// What changes when a file is written over, replaced, removed or turned into another kind.
-std::string Fingerprint(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return "missing";
-    return std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-void MakeSparse(const std::string& path, off_t size) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-}
-
-struct OddFile {
-    const char* what;
-    void (*make)(const std::string& path);
-};
-
-const OddFile kOddFiles[] = {
-    {"a folder",
-     [](const std::string& path) {
-         std::filesystem::create_directories(path + "/inside");
-     }},
-    {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-    {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-    {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
-    {"unreadable",
-     [](const std::string& path) {
-         std::ofstream(path) << "player's file";
-         ASSERT_EQ(chmod(path.c_str(), 0), 0);
-     }},
-};
-
 // Permissions do not stop root, and the tests may run as root.
 bool Skipped(const OddFile& odd) {
-    return std::string(odd.what) == "unreadable" && geteuid() == 0;
+    return IsUnreadableCase(odd) && geteuid() == 0;
 }
-
-// A hang fails the run instead of stopping it.
-struct Deadline {
-    Deadline() { alarm(60); }
-    ~Deadline() { alarm(0); }
-};
 
 // A save folder that cannot be written, as the player may find it; `folder` has the saves of
 // a run in it when the case wants them.
@@ -89,26 +41,6 @@ std::string FolderFingerprint(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         listing += "\n" + entry.path().filename().string() + " " + Fingerprint(entry.path().string());
     return listing;
-}
-
-// Runs `play` in a child process as a user without privileges, as a player is (root writes
-// into any folder), with its stderr in the file `said`; its exit status.
-int PlayAsPlayer(const std::string& said, void (*play)()) {
-    const int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(60);
-        dup2(out, STDERR_FILENO);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        play();
-        // Straight out: the test process's teardown belongs to the parent.
-        _exit(0);
-    }
-    close(out);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -193,6 +125,8 @@ TEST_F(SaveTest, AnUnwritableSaveFolderIsOneLineAndStaysAsItIs) {
         const std::string folder = folder_.Path(std::string("player ") + unwritable.what);
         std::filesystem::create_directories(folder);
         if (unwritable.keepsSaves) {
+            // A system save of nothing but zeros is taken for a damaged one.
+            gVarG[TextSpeed] = 50;
             OpenSaveFolder(folder);
             ASSERT_EQ(SaveGame(0), 0);
             ASSERT_EQ(QuickSave(), 0);
@@ -267,4 +201,89 @@ TEST_F(SaveTest, QuickLoadAfterAFailedQuickSaveLoadsTheNewestThereIs) {
     gVarV[0] = 99;
     QuickLoad();
     EXPECT_EQ(gVarV[0], 3);
+}
+
+// A slot file of the right size that holds only zeros names no script: loading it would leave a
+// bare backdrop. It is refused before the running game is touched, and listed as damaged.
+TEST_F(SaveTest, AZeroFilledSlotIsRefusedAndTheGameGoesOn) {
+    WriteSave("save04.sav", std::vector<uint8_t>(size_t(kSlotFileSize), 0));
+    gBgName = "STILL_HERE";
+    gVarV[0] = 7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGame(4), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "tolv: the save's header is empty (zeroed) and it was not loaded: " + SlotSavePath(4) + "\n");
+    EXPECT_EQ(gBgName, "STILL_HERE");
+    EXPECT_EQ(gVarV[0], 7);
+    EXPECT_EQ(gQuitRequested, 0);
+    ShowSavePage(0);
+    EXPECT_TRUE(gSaveScreen.damaged[3]);
+    EXPECT_FALSE(gSaveScreen.damaged[2]);
+}
+
+// The checksum of a file of zeros is 0, as the file says: such a file is damaged all the same.
+TEST_F(SaveTest, AZeroFilledSystemSaveIsKeptAsideAndTheDefaultsUsed) {
+    WriteSave("save00.sav", std::vector<uint8_t>(size_t(kSystemSaveSize), 0));
+    gGameConfig[kCfgDefaultTextSpeed] = 4;
+    testing::internal::CaptureStderr();
+    LoadGame(0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "tolv: the system save is damaged and was kept as save00.bad: " + SystemSavePath() + "\n");
+    EXPECT_EQ(gVarG[TextSpeed], 4);
+    EXPECT_EQ(ReadSave("save00.bad"), std::vector<uint8_t>(size_t(kSystemSaveSize), 0));
+}
+
+// Saves kept elsewhere through links stay linked: the new file takes the target's place.
+TEST_F(SaveTest, LinkedSavesAreWrittenThroughTheirLinks) {
+    const std::string elsewhere = folder_.Path("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_EQ(SaveGame(3), 0);
+    std::filesystem::rename(SystemSavePath(), elsewhere + "/save00.sav");
+    std::filesystem::rename(SlotSavePath(3), elsewhere + "/save03.sav");
+    std::filesystem::create_symlink(elsewhere + "/save00.sav", SystemSavePath());
+    std::filesystem::create_symlink(elsewhere + "/save03.sav", SlotSavePath(3));
+    gVarV[0] = 42;
+    gReadFlags[5] = 0x20;
+    ASSERT_EQ(SaveGame(3), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(SystemSavePath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(SlotSavePath(3)));
+    SlotSave save;
+    ASSERT_TRUE(ParseSlot(folder_.Read("elsewhere/save03.sav"), &save));
+    EXPECT_EQ(save.v[0], 42);
+    gReadFlags[5] = 0;
+    LoadGame(0);
+    EXPECT_EQ(gReadFlags[5], 0x20);
+
+    // A link to nowhere is said once and left as it is.
+    std::filesystem::create_symlink(elsewhere + "/gone/save05.sav", SlotSavePath(5));
+    const std::string before = Fingerprint(SlotSavePath(5));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveGame(5), 1);
+    EXPECT_EQ(SaveGame(5), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountOf(said, "tolv:"), 1u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the save in slot 5 was not made"), 1u) << said;
+    EXPECT_EQ(Fingerprint(SlotSavePath(5)), before);
+}
+
+// On a full disk every save fails the same way: each failure is one line, naming what was not
+// saved, however often the player tries.
+TEST_F(SaveTest, AFullDiskIsOneLineForEachKindOfSave) {
+    gSaveFileWriter = [](const std::string&, const void*, size_t) {
+        errno = ENOSPC;
+        return false;
+    };
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QuickSave(), 1);
+        EXPECT_EQ(SaveGame(4), 1);
+        EXPECT_EQ(SaveGame(0), 1);
+        SaveSystemData();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string full = " (" + std::string(std::strerror(ENOSPC)) + "): ";
+    EXPECT_EQ(CountOf(said, "tolv:"), 3u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the system save could not be written" + full + SystemSavePath()), 1u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the quick save was not made" + full + SlotSavePath(11)), 1u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the save in slot 4 was not made" + full + SlotSavePath(4)), 1u) << said;
 }

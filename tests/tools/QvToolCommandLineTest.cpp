@@ -115,6 +115,14 @@ TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefu
     std::ofstream(root_ / "small.qvx", std::ios::binary) << std::string(300, 'Q');
     std::ofstream(root_ / "a.S") << "x\n";
     std::ofstream(root_ / "_DEF.S") << "\n";
+    std::ofstream(root_ / "empty");
+    ASSERT_EQ(Run("wady good.wav track"), 0) << err_;
+    const std::string track = Read("track");
+    std::ofstream(root_ / "cut-track", std::ios::binary) << track.substr(0, track.size() - 10);
+    fs::remove(root_ / "track");
+    // Sparse: it takes no room on the disk, but reading it whole would take minutes.
+    std::ofstream(root_ / "huge.wav").close();
+    fs::resize_file(root_ / "huge.wav", uintmax_t{4} << 30);
     const struct {
         const char* arguments;
         int status;
@@ -133,6 +141,15 @@ TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefu
         {"compile --config folder a.S", 1, "qvtool compile: folder: a folder, not a file"},
         {"compile --config long.qvx a.S", 1, "qvtool compile: long.qvx: is 5000 bytes long"},
         {"compile --config small.qvx a.S", 1, "qvtool compile: small.qvx: is not a game definition (byte 256 is set)"},
+        {"compile --config empty a.S", 1, "qvtool compile: empty: is empty, not a game definition"},
+        {"pack pictures out empty", 1, "qvtool pack: empty: not a packed picture that decodes"},
+        {"pack pictures out small.qvx", 1, "qvtool pack: small.qvx: not a packed picture that decodes"},
+        {"pack pictures out good.wav", 1, "qvtool pack: good.wav: not a packed picture that decodes"},
+        {"pack music out empty", 1, "qvtool pack: empty: not a music track"},
+        {"pack music out good.wav", 1, "qvtool pack: good.wav: not a music track"},
+        {"pack music out cut-track", 1, "qvtool pack: cut-track: the music track is cut short"},
+        {"wady huge.wav out", 1, "qvtool wady: huge.wav: 4294967296 bytes, more than the 1073741824 it may have"},
+        {"image huge.wav out", 1, "qvtool image: huge.wav: 4294967296 bytes, more than"},
         {"compile fifo", 1, "qvtool compile: fifo: not a regular file"},
         {"wady cut.wav out", 1, "qvtool wady: cut.wav: the file ends before the samples"},
         {"ogg cut.wav out.ogg", 1, "qvtool ogg: cut.wav: the file ends before the samples"},

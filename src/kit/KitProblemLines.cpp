@@ -1,0 +1,37 @@
+#include "kit/KitProblemLines.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// Past this many distinct lines each is said again rather than kept in a growing memory.
+constexpr size_t kRememberedLines = 4096;
+
+struct SaidLines {
+    std::mutex lock;
+    std::set<std::string> lines;
+};
+
+SaidLines& Said() {
+    static SaidLines said;
+    return said;
+}
+
+} // namespace
+
+void SayFileProblemOnce(const std::string& utf8Text) {
+    SaidLines& said = Said();
+    {
+        std::lock_guard<std::mutex> guard(said.lock);
+        if (said.lines.size() < kRememberedLines && !said.lines.insert(utf8Text).second) return;
+    }
+    std::fputs(("tolv: " + utf8Text + "\n").c_str(), stderr);
+}
+
+void ForgetSaidFileProblems() {
+    SaidLines& said = Said();
+    std::lock_guard<std::mutex> guard(said.lock);
+    said.lines.clear();
+}

@@ -1,0 +1,111 @@
+// The settings file is the player's: one that cannot be read is said once and never written
+// over, one behind a link is written through the link, and none is ever waited on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Global.h"
+#include "core/Init.h"
+#include "core/ScratchFolder.h"
+#include "kit/KitSettings.h"
+#include "support/OddFiles.h"
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gRegistryVendor = "Maker";
+        gRegistrySection = "Title";
+        std::filesystem::create_directories(Folder());
+    }
+    std::string Folder() const { return folder_.Path("config/tolv"); }
+    std::string File() const { return Folder() + "/Maker.ini"; }
+
+    ScratchFolder folder_;
+};
+
+// What a run does with its settings: reads them, changes the font and saves a game.
+void UseTheSettings() {
+    ReadGameSettingInRange("FONT_ADJ", 0, -16, 16);
+    ReadGameSettingText("NAME1", "Aki");
+    WriteGameSetting("FONT_ADJ", 3);
+    WriteGameSettingText("NAME1", "Bob");
+    WriteGameSetting("LATEST_SAVE", 4);
+}
+
+} // namespace
+
+TEST_F(SettingsFileTest, OddFilesAreSaidOnceUsedAsDefaultsAndLeftAsTheyAre) {
+    Deadline deadline;
+    std::vector<OddFile> cases(std::begin(kOddFiles), std::end(kOddFiles));
+    cases.push_back({"2 MB long", [](const std::string& path) { MakeSparse(path, off_t{2} << 20); }});
+    cases.push_back({"4 GiB long", [](const std::string& path) { MakeSparse(path, off_t{4} << 30); }});
+    for (const OddFile& odd : cases) {
+        ForgetSettingsFiles();
+        odd.make(File());
+        const std::string before = Fingerprint(File());
+        std::string said;
+        if (IsUnreadableCase(odd)) {
+            // As the player, whom the permissions stop (root reads any file).
+            std::filesystem::permissions(folder_.Path(""), std::filesystem::perms::all);
+            std::filesystem::permissions(folder_.Path("config"), std::filesystem::perms::all);
+            std::filesystem::permissions(Folder(), std::filesystem::perms::all);
+            const std::string out = folder_.Path("said.txt");
+            ASSERT_EQ(PlayAsPlayer(out,
+                                   [] {
+                                       UseTheSettings();
+                                       if (ReadGameSettingText("NAME1", "") != "Bob") _exit(3);
+                                   }),
+                      0);
+            said = ReadText(out);
+        } else {
+            testing::internal::CaptureStderr();
+            UseTheSettings();
+            EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), 3) << odd.what << ": the run goes on with its changes";
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(CountOf(said, "tolv:"), 1u) << odd.what << ": " << said;
+        EXPECT_EQ(CountOf(said, "tolv: the settings file \"" + File() + "\" cannot be read"), 1u)
+            << odd.what << ": " << said;
+        EXPECT_EQ(Fingerprint(File()), before) << odd.what;
+        EXPECT_EQ(std::filesystem::directory_iterator(Folder())->path().filename(), "Maker.ini")
+            << odd.what << ": no other file is left beside it";
+        std::filesystem::remove_all(File());
+    }
+}
+
+TEST_F(SettingsFileTest, ALinkedFileIsReadAndWrittenThroughItsLink) {
+    std::filesystem::create_directories(folder_.Path("dotfiles"));
+    const std::string target = folder_.Path("dotfiles/Maker.ini");
+    std::ofstream(target) << "[Title]\nNAME1=Bob\n";
+    std::filesystem::create_symlink(target, File());
+    ForgetSettingsFiles();
+    EXPECT_EQ(ReadGameSettingText("NAME1", ""), "Bob");
+    ASSERT_TRUE(WriteGameSetting("FONT_ADJ", 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadText(target), "[Title]\r\nFONT_ADJ=2\r\nNAME1=Bob\r\n");
+}
+
+// A disk that is full, or a folder that cannot be written: the first failed write is said, and
+// the run goes on with what the player chose.
+TEST_F(SettingsFileTest, AFailedWriteIsSaidOnce) {
+    Deadline deadline;
+    std::filesystem::permissions(folder_.Path(""), std::filesystem::perms::all);
+    std::filesystem::permissions(folder_.Path("config"), std::filesystem::perms::all);
+    std::filesystem::permissions(Folder(), std::filesystem::perms(0555));
+    ForgetSettingsFiles();
+    const std::string out = folder_.Path("said.txt");
+    // As the player: root writes into any folder.
+    ASSERT_EQ(PlayAsPlayer(out,
+                           [] {
+                               if (WriteGameSetting("FONT_ADJ", 2) || WriteGameSetting("FONT_BOLD", 1)) _exit(3);
+                               if (ReadGameSetting("FONT_ADJ", 0) != 2) _exit(4);
+                           }),
+              0);
+    const std::string said = ReadText(out);
+    EXPECT_EQ(CountOf(said, "tolv:"), 1u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the settings could not be written to \"" + File() + "\""), 1u) << said;
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}

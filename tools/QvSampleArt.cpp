@@ -536,7 +536,8 @@ bool SaveBattlePictures(const std::string& folder) {
 
 // The gallery: a page picture for its screens, with four screen tabs (pictures, scenes,
 // music, characters), two entry frames and the exit button, and one for the music room; the
-// hover twins light each of them. Thumbnails are the pictures made small; a plate covers what is still locked.
+// hover twins light each of them. Thumbnails are the pictures made small; a plate covers what
+// is still locked.
 constexpr int kTabCount = 4;
 constexpr int kThumbWidth = 300;
 constexpr int kThumbHeight = 169;
@@ -610,13 +611,13 @@ constexpr const char* kTrackTitles[2] = {"1　岬の夕暮れ", "2　灯室の�
 constexpr int kPlayerY = 560, kPlayerSize = 100, kPlayerX[5] = {140, 260, 380, 500, 620};
 
 void PaintPlayerIcon(Canvas& c, int button, int x, const Colour& ink) {
-    const double cx = x + kPlayerSize / 2.0, cy = kPlayerY + kPlayerSize / 2.0;
+    const int cx = x + kPlayerSize / 2, cy = kPlayerY + kPlayerSize / 2;
     switch (button) {
     case 0: // previous: a bar and a triangle pointing left
-        c.Rect(static_cast<int>(cx) - 22, static_cast<int>(cy) - 18, static_cast<int>(cx) - 16, static_cast<int>(cy) + 18, ink);
+        c.Rect(cx - 22, cy - 18, cx - 16, cy + 18, ink);
         c.Paint([&](int px, int py, Colour* out) {
             *out = ink;
-            const double t = (cx + 18 - (px + 0.5)) / 32;
+            const double t = (px + 0.5 - (cx - 14)) / 32;
             return t >= 0 && t <= 1 && std::abs(py + 0.5 - cy) <= t * 18;
         });
         break;
@@ -624,15 +625,15 @@ void PaintPlayerIcon(Canvas& c, int button, int x, const Colour& ink) {
         c.RightTriangle(cx - 14, cy - 20, cx + 20, cy + 20, ink);
         break;
     case 2: // pause
-        c.Rect(static_cast<int>(cx) - 16, static_cast<int>(cy) - 18, static_cast<int>(cx) - 5, static_cast<int>(cy) + 18, ink);
-        c.Rect(static_cast<int>(cx) + 5, static_cast<int>(cy) - 18, static_cast<int>(cx) + 16, static_cast<int>(cy) + 18, ink);
+        c.Rect(cx - 16, cy - 18, cx - 5, cy + 18, ink);
+        c.Rect(cx + 5, cy - 18, cx + 16, cy + 18, ink);
         break;
     case 3: // stop
-        c.Rect(static_cast<int>(cx) - 17, static_cast<int>(cy) - 17, static_cast<int>(cx) + 17, static_cast<int>(cy) + 17, ink);
+        c.Rect(cx - 17, cy - 17, cx + 17, cy + 17, ink);
         break;
     default: // next: a triangle pointing right and a bar
         c.RightTriangle(cx - 18, cy - 18, cx + 14, cy + 18, ink);
-        c.Rect(static_cast<int>(cx) + 16, static_cast<int>(cy) - 18, static_cast<int>(cx) + 22, static_cast<int>(cy) + 18, ink);
+        c.Rect(cx + 16, cy - 18, cx + 22, cy + 18, ink);
         break;
     }
 }
@@ -643,7 +644,8 @@ void PaintMusicRoomPage(Canvas& c, bool lit) {
     c.Write(kTrackX, 116, "曲を選ぶと鳴ります", 12, {170, 180, 210});
     for (int i = 0; i < 2; ++i) {
         c.Rect(kTrackX, kTrackY[i], kTrackX + kTrackWidth, kTrackY[i] + kTrackHeight, look.frame);
-        c.Rect(kTrackX + 3, kTrackY[i] + 3, kTrackX + kTrackWidth - 3, kTrackY[i] + kTrackHeight - 3, look.face);
+        c.Rect(kTrackX + 3, kTrackY[i] + 3, kTrackX + kTrackWidth - 3, kTrackY[i] + kTrackHeight - 3,
+               look.face);
         c.Write(kTrackX + 32, kTrackY[i] + 24, kTrackTitles[i], 18, look.ink);
     }
     const char* const labels[5] = {"前の曲", "再生", "一時停止", "停止", "次の曲"};

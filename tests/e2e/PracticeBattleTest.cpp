@@ -14,7 +14,6 @@
 
 #include "app/Replay.h"
 #include "core/Global.h"
-#include "core/ScriptVariables.h"
 #include "kit/KitHeadless.h"
 #include "support/SampleInProcess.h"
 #include "title/BattleState.h"
@@ -44,11 +43,12 @@ bool InField(int x, int y) {
 // of the frame while the battle runs.
 void CheckPresses(int pumpIndex) {
     if (gGameMode == kBattleMode) {
-        for (int i = 0; i < kBattleBulletCount; ++i)
+        for (int i = 0; i < kBattleBulletCount; ++i) {
             if (gBattle.bullets[i].state == kBulletFree)
                 gCheck.appearedAt[i] = -1;
             else if (gCheck.appearedAt[i] < 0)
                 gCheck.appearedAt[i] = pumpIndex;
+        }
         for (const ReplayAction& action : gCheck.actions) {
             if (action.frame != pumpIndex || action.verb != ReplayVerb::kPress) continue;
             ++gCheck.presses;
@@ -98,27 +98,37 @@ class PracticeBattle : public SampleInProcess {
     }
 };
 
-TEST_F(PracticeBattle, TheReplaysKeptWithTheSampleWinAndLoseItWithAPersonsLimits) {
-    const struct {
-        const char* replay;
-        int movieType;
-        int result; // V100: 1 won, 2 lost
-        int atLeastFieldPresses;
-    } cases[] = {{"battle-win.replay", 1, 1, 4}, {"battle-lose.replay", 1, 2, 0}, {"story.replay", 0, 1, 4}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.replay);
-        // story.replay is what a player with the default settings clicks, the opening included.
-        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini")
-            << "[tolv sample]\nMOVIE_TYPE=" << c.movieType << "\n";
-        ResetScriptVariables();
-        ASSERT_EQ(PlayChecked(c.replay), 0);
-        EXPECT_EQ(gVarV[100], c.result);
-        EXPECT_EQ(gVarV[14], c.result) << "the story told the outcome";
-        EXPECT_GE(gCheck.fieldPresses, c.atLeastFieldPresses);
-        if (c.result == 2) EXPECT_EQ(gCheck.presses, 0) << "the battle was only watched";
-        for (const std::string& fault : gCheck.faults)
-            ADD_FAILURE() << fault;
+struct BattleReplay {
+    const char* name;
+    const char* file;
+    int movieType;
+    int result; // V100: 1 won, 2 lost
+    int atLeastFieldPresses;
+};
+
+// Each replay in a run of its own, as a player starts the game afresh.
+class PracticeBattleReplay : public PracticeBattle, public ::testing::WithParamInterface<BattleReplay> {};
+
+TEST_P(PracticeBattleReplay, EndsAsItsNameSaysWithinAPersonsLimits) {
+    const BattleReplay& c = GetParam();
+    // story.replay is what a player with the default settings clicks, the opening included.
+    std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini")
+        << "[tolv sample]\nMOVIE_TYPE=" << c.movieType << "\n";
+    ASSERT_EQ(PlayChecked(c.file), 0);
+    EXPECT_EQ(gVarV[100], c.result);
+    EXPECT_EQ(gVarV[14], c.result) << "the story told the outcome";
+    EXPECT_GE(gCheck.fieldPresses, c.atLeastFieldPresses);
+    if (c.result == 2) {
+        EXPECT_EQ(gCheck.presses, 0) << "the battle was only watched";
     }
+    for (const std::string& fault : gCheck.faults)
+        ADD_FAILURE() << fault;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sample, PracticeBattleReplay,
+                         ::testing::Values(BattleReplay{"WonByAPerson", "battle-win.replay", 1, 1, 4},
+                                           BattleReplay{"LostByWatching", "battle-lose.replay", 1, 2, 0},
+                                           BattleReplay{"WonByTheStory", "story.replay", 0, 1, 4}),
+                         [](const ::testing::TestParamInfo<BattleReplay>& info) { return info.param.name; });
 
 } // namespace

@@ -101,6 +101,28 @@ TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLet
     EXPECT_EQ(gScriptSlots[0].name, "S00") << "the new game went on to the story";
 }
 
+// The credits roll's cast line carries the name the player chose: typed, the line differs from
+// the one of the default name, which an empty field keeps; the title line above it does not.
+TEST_F(SampleSystemScreens, TheCreditsNameTheHeroineAsThePlayerNamedHer) {
+    std::vector<uint8_t> title[2], cast[2];
+    for (int typed = 0; typed < 2; ++typed) {
+        std::string replay = "20 drop heroine.S\n";
+        if (typed) replay += "45 text ハナ\n";
+        replay += "50 keydown enter\n51 keyup enter\n100 drop credits.S\n";
+        replay += "400 capture " + Frame("roll.png") + "\n401 quit\n";
+        ASSERT_EQ(PlayReplay(replay), 0);
+        EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), typed ? "ハナ" : "ミオ");
+        Picture roll;
+        ASSERT_TRUE(LoadPng(Frame("roll.png"), roll));
+        // At this frame the roll's first line rises through y 310 to 345, the cast line through
+        // 390 to 425, both centred on x 640.
+        for (int y = 310; y < 345; ++y) title[typed].insert(title[typed].end(), roll.At(500, y), roll.At(780, y));
+        for (int y = 390; y < 425; ++y) cast[typed].insert(cast[typed].end(), roll.At(500, y), roll.At(780, y));
+    }
+    EXPECT_EQ(title[0], title[1]);
+    EXPECT_NE(cast[0], cast[1]);
+}
+
 TEST_F(SampleSystemScreens, EscapeGivesTheDefaultName) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini", std::ios::app) << "NAME2=ユキ\n";
     const std::string replay =

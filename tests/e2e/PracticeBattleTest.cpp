@@ -30,6 +30,10 @@ struct PersonCheck {
     int lastPress = -1000;
     int presses = 0;
     int fieldPresses = 0;
+    // The battle's result and the story's note of it, as first set: the story's replay goes on
+    // to the title, which clears both.
+    int result = 0;
+    int told = 0;
     std::vector<std::string> faults;
 };
 PersonCheck gCheck;
@@ -42,6 +46,8 @@ bool InField(int x, int y) {
 // Before the replay's actions of a frame run: note when each ball appeared, and judge each press
 // of the frame while the battle runs.
 void CheckPresses(int pumpIndex) {
+    if (gCheck.result == 0) gCheck.result = gVarV[100];
+    if (gCheck.told == 0) gCheck.told = gVarV[14];
     if (gGameMode == kBattleMode) {
         for (int i = 0; i < kBattleBulletCount; ++i) {
             if (gBattle.bullets[i].state == kBulletFree)
@@ -115,8 +121,8 @@ TEST_P(PracticeBattleReplay, EndsAsItsNameSaysWithinAPersonsLimits) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini")
         << "[tolv sample]\nMOVIE_TYPE=" << c.movieType << "\n";
     ASSERT_EQ(PlayChecked(c.file), 0);
-    EXPECT_EQ(gVarV[100], c.result);
-    EXPECT_EQ(gVarV[14], c.result) << "the story told the outcome";
+    EXPECT_EQ(gCheck.result, c.result);
+    EXPECT_EQ(gCheck.told, c.result) << "the story told the outcome";
     EXPECT_GE(gCheck.fieldPresses, c.atLeastFieldPresses);
     if (c.result == 2) {
         EXPECT_EQ(gCheck.presses, 0) << "the battle was only watched";

@@ -168,6 +168,7 @@ void ReadBattleLine(const std::string& stored) {
         s.damage = GetArgInt(line, 4);
         s.duration = GetArgInt(line, 5);
         s.effect = GetArgField(line, 6);
+        s.defined = true;
     } else if (key == "ATK") {
         if (Refused(static_cast<int>(b.attacks.size()), kBattleAttackLimit, "ATK")) return;
         b.attacks.push_back({GetArgInt(line, 1), GetArgInt(line, 2), ParseFixed100(GetArgField(line, 3)),
@@ -198,11 +199,11 @@ void SetStartDefaults() {
     b.winEffect = "BATTLE_WIN";
     b.loseEffect = "BATTLE_LOSE";
     b.delay = 1000;
+    // The specials keep what the last battle gave them; its SP_ATK lines replace them from the
+    // first.
     b.specialCount = 0;
-    for (BattleSpecial& s : b.specials) {
-        s.type = s.chargeNeeded = s.chargeCost = s.damage = s.duration = 0;
-        s.effect.clear();
-    }
+    // The throw voices of the last battle are let go at every start: without a PLAY_ATK_CV line
+    // a throw is silent.
     b.throwVoiceCount = 0;
 }
 
@@ -263,8 +264,7 @@ int ReadBattleDefinition(const std::vector<std::string>& lines, const std::strin
 }
 
 int FindSpecialSlotByType(int type) {
-    const int count = std::min(gBattle.specialCount, kFinisherSpecial);
-    for (int s = 0; s < count; ++s)
-        if (gBattle.specials[s].type == type) return s;
+    for (int s = 0; s < kFinisherSpecial; ++s)
+        if (gBattle.specials[s].defined && gBattle.specials[s].type == type) return s;
     return -1;
 }

@@ -67,6 +67,7 @@ bool FinisherAllowed() {
 void DrawBars() {
     const BattleState& b = gBattle;
     const BattlePictures& p = b.pictures;
+    // A charge below 0 shows as an empty gauge.
     const int h = Share(b.charge, kGaugeHeight, b.chargeMax);
     DrawGraphPart(Ox() + 19, Oy() + 626 - h, 0, kGaugeHeight - h, kGaugeWidth, h, p.gauge.graph, 1);
     if (b.playerHp > b.playerMaxHp / 8 || BlinkShows())
@@ -80,7 +81,7 @@ void DrawBars() {
 int ButtonPictureState(int i) {
     const BattleState& b = gBattle;
     if (b.specialButton != 0) return i == b.specialButton ? kButtonActive : kButtonDisabled;
-    if (i == 0 ? b.charge == 0 : b.specials[i - 1].ready == 0) return kButtonDisabled;
+    if (i == 0 ? !GuardAllowed() : b.specials[i - 1].ready == 0) return kButtonDisabled;
     return b.hoverButton == i + 1 ? kButtonHover : kButtonNormal;
 }
 
@@ -166,7 +167,8 @@ void RunDueTicks() {
         b.tickDebt -= 1;
         RunBattleTick();
         UpdateChargeAndSpecials();
-        // Once the battle is decided the rest of the frame's ticks change nothing.
+        // Battle time ends with the decision: the frame that decided it runs no more ticks, so
+        // the losing effect starts once and nothing moves behind it.
         if (b.endState != kBattleRunning) {
             b.tickDebt = 0;
             return;

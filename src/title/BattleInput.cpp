@@ -1,6 +1,7 @@
 // The player's input in the battle: throws into the field, attacks on the enemy, charging,
 // the specials and the guard, and the buttons under the pointer.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <numbers>
 
@@ -116,7 +117,10 @@ void AttackEnemy(int x, int y) {
     DamageEnemy(EmpowersAttacks(b.specialType) ? b.specialDamage : b.playerPower);
 }
 
-// A special is fired only from a button that is ready; the gauge never goes below empty.
+// The button under the pointer is known from the pointer's last move, so a second press that
+// did not move it would find the button of a special that is no longer ready. Such a press
+// fires nothing: the button is drawn disabled, and a player expects a disabled button to do
+// nothing.
 void FireSpecial() {
     BattleState& b = gBattle;
     if (b.hoverButton <= 1 || b.specialLeft != 0) return;
@@ -127,7 +131,9 @@ void FireSpecial() {
     b.specialType = special.type;
     b.specialLeft = b.specialTotal = special.duration;
     b.specialDamage = special.damage;
-    b.charge = std::max<int64_t>(0, b.charge - int64_t{special.chargeCost} * b.chargeMax / 100);
+    // A special that costs more than the charge present leaves the charge below 0.
+    const int64_t charge = b.charge - int64_t{special.chargeCost} * b.chargeMax / 100;
+    b.charge = static_cast<int>(std::clamp<int64_t>(charge, INT_MIN, INT_MAX));
     if (!special.effect.empty()) StartManpu(special.effect, 0, 0);
     b.specialIndex = s;
     if (s == kFinisherSpecial) {
@@ -152,7 +158,7 @@ void HandleBattlePress(int pressed) {
         PlayBattleVoice(BattleVoiceForType(kVoiceCharge));
     }
     FireSpecial();
-    if (b.hoverButton == kGuardButton + 1 && b.charge != 0) {
+    if (b.hoverButton == kGuardButton + 1 && GuardAllowed()) {
         b.guard = 1;
         b.chargeMode = kChargeGuarding;
         PlayBattleVoice(BattleVoiceForType(kVoiceGuard));
@@ -169,10 +175,14 @@ void HitTestBattleButtons() {
     b.hoverButton = 0;
     for (int i = 0; i < kBattleButtonCount; ++i) {
         if (!b.buttons[i].Holds(gMousePos[0], gMousePos[1])) continue;
-        const bool enabled = i == kGuardButton ? b.charge != 0 : b.specials[i - 1].ready != 0;
+        const bool enabled = i == kGuardButton ? GuardAllowed() : b.specials[i - 1].ready != 0;
         if (enabled) b.hoverButton = i + 1;
         return;
     }
+}
+
+bool GuardAllowed() {
+    return gBattle.charge > 0;
 }
 
 int BattleVoiceForType(int voice) {

@@ -131,6 +131,9 @@ struct BattleSpecial {
     int duration = 0;     // ticks
     std::string effect;
     int ready = 0;
+    // Set by an SP_ATK line of any battle so far; a later battle that has fewer such lines keeps
+    // the rest of the specials as the last battle left them.
+    bool defined = false;
     BattlePicture frames[kBattleSpecialFrameLimit];
     int frameCount = 0;
 };
@@ -232,7 +235,7 @@ void ResetBattleState();
 // start, then the section of `name`. 0 when the section was read, 1 when it is missing
 // (reported; the common values and the defaults stay).
 int ReadBattleDefinition(const std::vector<std::string>& lines, const std::string& name);
-// The first of specials 0 to 2 that the definition has and whose type is `type`, or -1.
+// The first of specials 0 to 2 that a battle has defined and whose type is `type`, or -1.
 int FindSpecialSlotByType(int type);
 
 void DamagePlayer(int amount);
@@ -254,8 +257,23 @@ void FreeBattleSounds();
 // Voice `index` freed and loaded again from `name`, not played.
 void ReplaceBattleVoice(int index, const std::string& name);
 void FreeHurtVoices();
+// The guard needs a charge above 0: a charge below 0, left by a special that cost more than
+// there was, is drawn as an empty gauge, and guarding it away would pay the debt back.
+bool GuardAllowed();
 // Player type 2 has two voices for guarding, charging and a full gauge, taken by turns.
 int BattleVoiceForType(int voice);
+
+// The pictures a start loads or puts off: the fixed ones, the name plates from their texts, and
+// the effects with the specials' frames.
+void LoadPictures();
+void MakeNamePlate(BattlePicture& plate, const std::string& text);
+void LoadEffects();
+// The picture's graph and soft image freed, the record back to none.
+void FreePicture(BattlePicture& picture);
+// Every picture of the battle freed (a start, the end).
+void FreeBattlePictures();
+// The character layer from playerPicture and enemyPicture; makeGraph 1 also re-makes its graph.
+void ComposeBattleCharacters(int makeGraph);
 
 // Keeps only the rectangle of the picture whose alpha is not 0, and where it starts in (x, y):
 // for a picture drawn whole and unscaled, which its transparent border leaves unchanged. A

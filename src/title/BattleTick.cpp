@@ -12,7 +12,7 @@ namespace {
 
 // A bullet's picture is 64 pixels square; its centre meets the blockers.
 constexpr int kBulletHalf = 32;
-// The battle's field is 1024 pixels wide; a bullet this far past an edge has left it.
+// The battle's field is 1024 pixels wide; a bullet this far past its right edge has left it.
 constexpr int kFieldWidth = 1024;
 constexpr int kOffFieldMargin = 64;
 constexpr int kAnimationEnd = 254;
@@ -43,9 +43,11 @@ void EnterBerserkPhase() {
     b.berserkPhase += 1;
 }
 
-int AttackDelay(int index) {
+// An index past the list (a LOOP after the last ATK line) reads as a pause of no length.
+BattleAttack AttackAt(int index) {
     const auto& attacks = gBattle.attacks;
-    return index >= 0 && index < static_cast<int>(attacks.size()) ? attacks[static_cast<size_t>(index)].delay : 0;
+    if (index < 0 || index >= static_cast<int>(attacks.size())) return BattleAttack{};
+    return attacks[static_cast<size_t>(index)];
 }
 
 void LaunchBullet(BattleBullet& bullet, const BattleAttack& attack) {
@@ -82,8 +84,10 @@ void LaunchBullet(BattleBullet& bullet, const BattleAttack& attack) {
     PlayBattleSePolyphonic(kSetNewBullet);
 }
 
-// Spawns the attacks that are due. Every round either frees no bullet slot or stops, so the
-// loop ends even with delays of 0.
+// Spawns the attacks that are due. Every round either takes a bullet slot or stops, so the
+// loop ends even with delays of 0. A phase that has run out loops to its start, the first
+// phase to loopStart, whether or not that lies inside it: a phase without attacks (a BERSERK
+// line ahead of every ATK line) repeats the attack there.
 void SpawnAttacks() {
     BattleState& b = gBattle;
     const int attackCount = static_cast<int>(b.attacks.size());
@@ -93,12 +97,10 @@ void SpawnAttacks() {
         int begin = 0, end = 0;
         PhaseRange(&begin, &end);
         if (b.nextAttack >= end) b.nextAttack = b.berserkPhase == 0 ? b.loopStart : begin;
-        // No attacks, a loop past the last one, or an empty phase: nothing to spawn.
         const int i = b.nextAttack;
-        if (i < begin || i >= end || i >= attackCount) return;
         b.nextAttack += 1;
-        b.delay = AttackDelay(b.nextAttack == attackCount ? b.loopStart : i + 1);
-        const BattleAttack& attack = b.attacks[static_cast<size_t>(i)];
+        b.delay = AttackAt(b.nextAttack == attackCount ? b.loopStart : i + 1).delay;
+        const BattleAttack attack = AttackAt(i);
         if (attack.hp == 0) return;
         BattleBullet* free = std::find_if(std::begin(b.bullets), std::end(b.bullets),
                                           [](const BattleBullet& bullet) { return bullet.state == kBulletFree; });
@@ -242,11 +244,13 @@ bool Hidden(const BattleBullet& bullet) {
            bullet.phase > bullet.blinkPeriod - bullet.swing;
 }
 
-// The blockers, then the player's line. A bullet that a blocker destroyed meets nothing more.
+// The blockers, then the player's line. Every blocker meets the bullet, even after another has
+// destroyed it: a bullet caught twice charges twice, a decoy caught twice costs twice. A
+// bullet destroyed in this tick does not strike the player as well.
 void TestBullet(BattleBullet& bullet) {
     BattleState& b = gBattle;
     if (Hidden(bullet)) return;
-    for (int k = 0; k < b.blockerCount && bullet.state != kBulletDestroyed; ++k)
+    for (int k = 0; k < b.blockerCount; ++k)
         Catch(bullet, b.blockers[k]);
     if (bullet.state == kBulletDestroyed || bullet.x >= b.playerLineX) return;
     if (b.guard == 0 && bullet.type != kBulletDecoy && b.specialType != kSpecialLineShield) {
@@ -260,9 +264,12 @@ void TestBullet(BattleBullet& bullet) {
     }
 }
 
-bool OffField(const BattleBullet& bullet) {
-    const int right = std::max(gBattle.spawnX, kFieldWidth) + kOffFieldMargin;
-    return bullet.x < -2 * kOffFieldMargin || bullet.x > right;
+// Right of the field, with its speed and its acceleration both carrying it away from the line,
+// a bullet never comes back; kept, it would hold its slot for the rest of the battle. On the
+// line's side nothing is freed: a bullet there strikes as soon as it shows.
+bool FliesAwayForEver(const BattleBullet& bullet) {
+    const int64_t right = std::max(gBattle.spawnX, kFieldWidth) + int64_t{kOffFieldMargin};
+    return bullet.x > right && bullet.speedX <= 0 && bullet.accel <= 0;
 }
 
 void StepBullet(BattleBullet& bullet) {
@@ -285,8 +292,7 @@ void StepBullet(BattleBullet& bullet) {
         bullet.x = bullet.fineX / 100;
         MoveVertically(bullet);
         TestBullet(bullet);
-        // A bullet that left the field (a hidden one, or one flying backwards) frees its slot.
-        if (bullet.state == kBulletFlying && OffField(bullet)) bullet = BattleBullet{};
+        if (bullet.state == kBulletFlying && FliesAwayForEver(bullet)) bullet = BattleBullet{};
         return;
     case kBulletDestroyed:
     case kBulletStruck:
@@ -428,12 +434,15 @@ void UpdateChargeAndSpecials() {
         b.charge = 0;
         b.guard = 0;
     }
-    // A gauge of no size is never charged at all.
+    // A gauge of no size is never charged at all. A special fired for more than the charge
+    // present leaves the charge, and its share, below 0.
     const int64_t percent = b.chargeMax > 0 ? int64_t{b.charge} * 100 / b.chargeMax : 0;
     const bool finisherAllowed = int64_t{b.enemyHp} <= int64_t{b.enemyMaxHp} * b.specials[kFinisherSpecial].damage / 100;
     for (int s = 0; s < kBattleSpecialLimit; ++s) {
         BattleSpecial& special = b.specials[s];
-        special.ready = s < b.specialCount && percent >= special.chargeNeeded ? 1 : 0;
+        // A special that no battle of the run has defined is never ready, even one that needs
+        // no charge.
+        special.ready = special.defined && percent >= special.chargeNeeded ? 1 : 0;
         if (s == kFinisherSpecial && !finisherAllowed) special.ready = 0;
     }
     if (b.guard != 0) b.guard += 1;

@@ -73,14 +73,13 @@ TEST_F(BattleSimulation, AttacksSpawnInTurnSkipWhenFullAndTurnBerserk) {
     EXPECT_LT(first.x, 900) << "flying after sixteen ticks of appearing";
 }
 
-TEST_F(BattleSimulation, NothingSpawnsWithoutAttacksOrPastTheLastOrInAnEmptyPhase) {
+// A LOOP after the last ATK line loops to a pause of no length.
+TEST_F(BattleSimulation, NothingSpawnsWithoutAttacksOrPastTheLast) {
     struct Case {
         std::vector<std::string> section;
         int bullets;
     };
-    const Case cases[] = {{{"START,0"}, 0},
-                          {{"START,0", "ATK,0,0,1,0,1,0,0", "LOOP"}, 1},
-                          {{"START,0", "BERSERK,50", "ATK,0,0,1,0,1,0,0"}, 0}};
+    const Case cases[] = {{{"START,0"}, 0}, {{"START,0", "ATK,0,0,1,0,1,0,0", "LOOP"}, 1}};
     for (const Case& c : cases) {
         ResetBattleState();
         Define(WithSection(c.section));
@@ -184,7 +183,9 @@ TEST_F(BattleSimulation, ANegativeDelaySpawnsEveryTickWithoutOverflow) {
     EXPECT_GE(gBattle.timer, 0);
 }
 
-TEST_F(BattleSimulation, ABulletDestroyedByABlockerMeetsNothingMore) {
+// Both blockers catch both bullets past the player's line: the decoy costs twice, the weak
+// bullet charges twice, and neither strikes the player.
+TEST_F(BattleSimulation, ABulletDestroyedByABlockerDoesNotStrikeThePlayer) {
     Define(WithSection({"PENALTY,5", "POW,3"}));
     gBattle.blockerCount = 2;
     gBattle.blockers[0] = {kBlockerThrown, 0, 80, 300, 0};
@@ -192,7 +193,8 @@ TEST_F(BattleSimulation, ABulletDestroyedByABlockerMeetsNothingMore) {
     gBattle.bullets[0] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, kBulletDecoy, 0, 0, 0};
     gBattle.bullets[1] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, 0, 0, 0, 0};
     RunBattleTick();
-    EXPECT_EQ(gBattle.playerHp, 92) << "one penalty, and the erased bullet never strikes the player";
+    EXPECT_EQ(gBattle.playerHp, 84) << "two penalties of 5 + 3, and no strike";
+    EXPECT_EQ(gBattle.charge, 20);
     EXPECT_EQ(gBattle.bullets[1].state, kBulletDestroyed);
 }
 

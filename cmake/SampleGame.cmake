@@ -1,6 +1,7 @@
 # The sample game is built from sample/ by the project's own tools into
 # build/sample/<data folder>/. Its rules are added here as the tools that
-# make its data land.
+# make its data land. Each rule says in a few words what it makes: left to
+# itself the build would print the whole list of a rule's outputs on one line.
 set(TOLV_SAMPLE_DIR ${CMAKE_BINARY_DIR}/sample)
 
 # The game definition.
@@ -10,6 +11,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_CONFIG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_DATA}
   COMMAND qvtool config ${CMAKE_SOURCE_DIR}/sample/config.txt ${TOLV_SAMPLE_CONFIG}
   DEPENDS qvtool ${CMAKE_SOURCE_DIR}/sample/config.txt
+  COMMENT "Making the sample's game definition"
   VERBATIM)
 add_custom_target(sample_config ALL DEPENDS ${TOLV_SAMPLE_CONFIG})
 
@@ -29,10 +31,12 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_COMPILED}
   COMMAND qvtool compile --utf8 --config ${TOLV_SAMPLE_CONFIG} --out ${TOLV_SAMPLE_SCRIPT_OUT}
           ${TOLV_SAMPLE_SCRIPT_SOURCES}
   DEPENDS qvtool ${TOLV_SAMPLE_CONFIG} ${TOLV_SAMPLE_SCRIPT_SOURCES}
+  COMMENT "Making the sample's scripts"
   VERBATIM)
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_scr.qvx
   COMMAND qvtool pack scripts ${TOLV_SAMPLE_DATA}/qv_scr.qvx ${TOLV_SAMPLE_COMPILED}
   DEPENDS qvtool ${TOLV_SAMPLE_COMPILED}
+  COMMENT "Making the sample's script archive"
   VERBATIM)
 add_custom_target(sample_scripts ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_scr.qvx)
 
@@ -48,7 +52,7 @@ set(TOLV_SAMPLE_PNG_PICTURES BG_LAMP BG_LAMP_LIT BG_TITLE OVR_MIST RULE_SPIRAL
   SYS_BL_END1 SYS_BL_END2 SYS_BL_LINE
   SYS_PANEL SYS_PANEL_Y1 SYS_PANEL_Y2 SYS_PANEL_N1 SYS_PANEL_N2 SYS_PANEL_O1 SYS_PANEL_O2
   SYS_CFG1 SYS_CFG2 SYS_CFG3 SYS_CFG4
-  GAL_PAGE GAL_PAGE_ON GAL_LOCK TH_SHORE TH_LAMP
+  GAL_PAGE GAL_PAGE_ON GAL_LOCK TH_SHORE TH_LAMP MUS_PAGE MUS_PAGE_ON SYS_NAME_ENTRY
   CHARVIEW_PANEL CHARVIEW_ITEM CHARVIEW_ITEM_ON CHARVIEW_LEFT CHARVIEW_LEFT_ON CHARVIEW_RIGHT CHARVIEW_RIGHT_ON
   CHARVIEW_BACK CHARVIEW_BACK_ON CHARVIEW_HIDE CHARVIEW_HIDE_ON
   SYS_SV1 SYS_SV2 SYS_SV_ON SYS_LD1 SYS_LD2 SYS_LD_ON SYS_SV3 SYS_SV4 SYS_SV_LATEST)
@@ -99,6 +103,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_ART_FILES}
   COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
           $<TARGET_FILE:qvtool> sample-art ${TOLV_SAMPLE_ART}
   DEPENDS qvtool
+  COMMENT "Making the sample's pictures"
   VERBATIM)
 set(TOLV_SAMPLE_PACKED)
 foreach(name ${TOLV_SAMPLE_PACKED_PICTURES})
@@ -106,12 +111,14 @@ foreach(name ${TOLV_SAMPLE_PACKED_PICTURES})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_ART}/packed
     COMMAND qvtool image --stages all ${TOLV_SAMPLE_ART}/${name}.png ${TOLV_SAMPLE_ART}/packed/${name}.pic
     DEPENDS qvtool ${TOLV_SAMPLE_ART}/${name}.png
+    COMMENT "Making the sample's packed picture ${name}"
     VERBATIM)
   list(APPEND TOLV_SAMPLE_PACKED ${TOLV_SAMPLE_ART}/packed/${name}.pic)
 endforeach()
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_gra.qvx
   COMMAND qvtool pack pictures ${TOLV_SAMPLE_DATA}/qv_gra.qvx ${TOLV_SAMPLE_PACKED}
   DEPENDS qvtool ${TOLV_SAMPLE_PACKED}
+  COMMENT "Making the sample's picture archive"
   VERBATIM)
 set(TOLV_SAMPLE_PNG_FOLDER ${TOLV_SAMPLE_ART}/qv_pg)
 set(TOLV_SAMPLE_PNG_COPIES)
@@ -123,6 +130,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_pg.qvx
   ${TOLV_SAMPLE_PNG_COPIES}
   COMMAND qvtool kitpack ${TOLV_SAMPLE_PNG_FOLDER} ${TOLV_SAMPLE_DATA}/qv_pg.qvx
   DEPENDS qvtool ${TOLV_SAMPLE_ART_FILES}
+  COMMENT "Making the sample's PNG archive"
   VERBATIM)
 add_custom_target(sample_pictures ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_gra.qvx ${TOLV_SAMPLE_DATA}/qv_pg.qvx)
 
@@ -135,12 +143,14 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_anim.qvx
   COMMAND qvtool movie 2 640 360 ${TOLV_SAMPLE_MOVIES}/qv_anim/OP.OGV
   COMMAND qvtool kitpack ${TOLV_SAMPLE_MOVIES}/qv_anim ${TOLV_SAMPLE_DATA}/qv_anim.qvx
   DEPENDS qvtool
+  COMMENT "Making the sample's opening movie"
   VERBATIM)
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_jpg.qvx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_SAMPLE_MOVIES}/qv_jpg
   COMMAND qvtool movie --jpeg 2 640 360 ${TOLV_SAMPLE_MOVIES}/qv_jpg/OP
   COMMAND qvtool kitpack ${TOLV_SAMPLE_MOVIES}/qv_jpg ${TOLV_SAMPLE_DATA}/qv_jpg.qvx
   DEPENDS qvtool
+  COMMENT "Making the sample's opening pictures"
   VERBATIM)
 add_custom_target(sample_movies ALL DEPENDS ${TOLV_SAMPLE_DATA}/qv_anim.qvx ${TOLV_SAMPLE_DATA}/qv_jpg.qvx)
 
@@ -162,8 +172,14 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_bgm.qvx
   COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M35.wav
           synth 4 sine 262 sine 392 tremolo 0.5 30 vol 0.25
   COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M35.wav ${TOLV_SAMPLE_SOUND}/M35 --loop 0,88200
-  COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01 ${TOLV_SAMPLE_SOUND}/M35
+  # The music room's second track: six seconds of a lower, slower chord, looped whole.
+  COMMAND ${TOLV_SOX} -q -n -r 22050 -c 2 -b 16 ${TOLV_SAMPLE_SOUND}/M02.wav
+          synth 6 sine 196 sine 294 tremolo 0.3333333 35 vol 0.28
+  COMMAND qvtool wady ${TOLV_SAMPLE_SOUND}/M02.wav ${TOLV_SAMPLE_SOUND}/M02 --loop 0,132300
+  COMMAND qvtool pack music ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_SOUND}/M01 ${TOLV_SAMPLE_SOUND}/M02
+          ${TOLV_SAMPLE_SOUND}/M35
   DEPENDS qvtool
+  COMMENT "Making the sample's music"
   VERBATIM)
 set(TOLV_SAMPLE_VOICE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_cv)
 add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
@@ -178,6 +194,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/HARU_001.wav ${TOLV_SAMPLE_VOICE_FOLDER}/HARU_001.ogg
   COMMAND qvtool kitpack ${TOLV_SAMPLE_VOICE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_cv.qvx
   DEPENDS qvtool
+  COMMENT "Making the sample's voices"
   VERBATIM)
 # A bell (quiet enough to ring over the music and the sea at their peaks without clipping),
 # the sea as a looping effect, the sound of the opening's picture sequence (which plays the
@@ -242,6 +259,7 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_se.qvx
   ${TOLV_SAMPLE_BATTLE_SOUND_COMMANDS}
   COMMAND qvtool kitpack ${TOLV_SAMPLE_SE_FOLDER} ${TOLV_SAMPLE_DATA}/qv_se.qvx
   DEPENDS qvtool
+  COMMENT "Making the sample's sound effects"
   VERBATIM)
 add_custom_target(sample_sounds ALL
   DEPENDS ${TOLV_SAMPLE_DATA}/qv_bgm.qvx ${TOLV_SAMPLE_DATA}/qv_cv.qvx ${TOLV_SAMPLE_DATA}/qv_se.qvx)

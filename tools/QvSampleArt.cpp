@@ -448,15 +448,16 @@ void PaintBattleFrame(Canvas& c) {
     const int left = kBattleField + 24;
     c.Write(left, 32, "練習試合", 18, heading);
     int y = 84;
-    for (const char* line : {"ミオの投げる光の玉を", "三つ受けると負け。"}) {
+    // The heroine's name is the player's to choose, so the panel calls her the opponent.
+    for (const char* line : {"相手の投げる光の玉を", "五つ受けると負け。"}) {
         c.Write(left, y, line, 12, ink);
         y += 24;
     }
     const std::pair<const char*, const char*> rules[] = {{"玉の前をクリック", "光を投げて玉を消す"},
                                                          {"左の柱を押したまま", "光をためる"},
-                                                         {"ミオをクリック", "押し返して弱らせる"},
+                                                         {"相手をクリック", "押し返して弱らせる"},
                                                          {"下のボタン", "ためた光で守り、技を出す"},
-                                                         {"いちばん右のボタン", "弱ったミオに決め技で勝ち"}};
+                                                         {"いちばん右のボタン", "弱った相手に決め技で勝ち"}};
     y += 20;
     for (const auto& [what, does] : rules) {
         c.Write(left, y, what, 12, heading);
@@ -533,9 +534,10 @@ bool SaveBattlePictures(const std::string& folder) {
     return true;
 }
 
-// The gallery: one page picture for every screen, with four screen tabs (pictures, scenes,
-// music, characters), two entry frames and the exit button; its hover twin lights each of
-// them. Thumbnails are the pictures made small; a plate covers what is still locked.
+// The gallery: a page picture for its screens, with four screen tabs (pictures, scenes,
+// music, characters), two entry frames and the exit button, and one for the music room; the
+// hover twins light each of them. Thumbnails are the pictures made small; a plate covers what
+// is still locked.
 constexpr int kTabCount = 4;
 constexpr int kThumbWidth = 300;
 constexpr int kThumbHeight = 169;
@@ -565,27 +567,94 @@ void PaintTabIcon(Canvas& c, int tab, int x, const Colour& ink) {
     }
 }
 
-void PaintGalleryPage(Canvas& c, bool lit) {
-    const Colour frame = lit ? Colour{250, 214, 130} : Colour{90, 104, 140};
-    const Colour face = lit ? Colour{70, 90, 150} : Colour{34, 44, 78};
-    const Colour ink = lit ? Colour{255, 240, 200} : Colour{170, 180, 210};
+// What every page of the extras has: the ground, the four screen tabs and the exit button.
+struct ExtrasLook {
+    Colour frame, face, ink;
+};
+ExtrasLook ExtrasColours(bool lit) {
+    if (lit) return {{250, 214, 130}, {70, 90, 150}, {255, 240, 200}};
+    return {{90, 104, 140}, {34, 44, 78}, {170, 180, 210}};
+}
+
+void PaintExtrasFrame(Canvas& c, bool lit) {
+    const ExtrasLook look = ExtrasColours(lit);
     c.VerticalGradient(0, 720, {16, 20, 42}, {8, 10, 22});
     c.Rect(0, 100, 1280, 102, {90, 104, 140});
     for (int tab = 0; tab < kTabCount; ++tab) {
         const int x = 40 + 180 * tab;
-        c.Rect(x, 30, x + 160, 80, frame);
-        c.Rect(x + 3, 33, x + 157, 77, face);
-        PaintTabIcon(c, tab, x, ink);
+        c.Rect(x, 30, x + 160, 80, look.frame);
+        c.Rect(x + 3, 33, x + 157, 77, look.face);
+        PaintTabIcon(c, tab, x, look.ink);
     }
+    c.Rect(1080, 620, 1240, 690, look.frame);
+    c.Rect(1083, 623, 1237, 687, look.face);
+    for (int i = 0; i < 24; ++i) {
+        c.Rect(1148 + i, 643 + i, 1152 + i, 647 + i, look.ink);
+        c.Rect(1148 + i, 667 - i, 1152 + i, 671 - i, look.ink);
+    }
+}
+
+void PaintGalleryPage(Canvas& c, bool lit) {
+    PaintExtrasFrame(c, lit);
+    const Colour frame = ExtrasColours(lit).frame;
     for (int x : kEntryX) {
         c.Rect(x - 4, kEntryY - 4, x + kThumbWidth + 4, kEntryY + kThumbHeight + 4, frame);
         c.Rect(x, kEntryY, x + kThumbWidth, kEntryY + kThumbHeight, {12, 14, 30});
     }
-    c.Rect(1080, 620, 1240, 690, frame);
-    c.Rect(1083, 623, 1237, 687, face);
-    for (int i = 0; i < 24; ++i) {
-        c.Rect(1148 + i, 643 + i, 1152 + i, 647 + i, ink);
-        c.Rect(1148 + i, 667 - i, 1152 + i, 671 - i, ink);
+}
+
+// The music room: a row per track with its number and title, and the player's buttons below
+// them, as sample/scripts/_view.S places them. The lit page is the hover look of every row and
+// button; the engine also pulses the playing track's row and the play or pause button from it.
+constexpr int kTrackX = 140, kTrackY[2] = {150, 250}, kTrackWidth = 640, kTrackHeight = 80;
+constexpr const char* kTrackTitles[2] = {"1　岬の夕暮れ", "2　灯室の夜"};
+constexpr int kPlayerY = 560, kPlayerSize = 100, kPlayerX[5] = {140, 260, 380, 500, 620};
+
+void PaintPlayerIcon(Canvas& c, int button, int x, const Colour& ink) {
+    const int cx = x + kPlayerSize / 2, cy = kPlayerY + kPlayerSize / 2;
+    switch (button) {
+    case 0: // previous: a bar and a triangle pointing left
+        c.Rect(cx - 22, cy - 18, cx - 16, cy + 18, ink);
+        c.Paint([&](int px, int py, Colour* out) {
+            *out = ink;
+            const double t = (px + 0.5 - (cx - 14)) / 32;
+            return t >= 0 && t <= 1 && std::abs(py + 0.5 - cy) <= t * 18;
+        });
+        break;
+    case 1: // play
+        c.RightTriangle(cx - 14, cy - 20, cx + 20, cy + 20, ink);
+        break;
+    case 2: // pause
+        c.Rect(cx - 16, cy - 18, cx - 5, cy + 18, ink);
+        c.Rect(cx + 5, cy - 18, cx + 16, cy + 18, ink);
+        break;
+    case 3: // stop
+        c.Rect(cx - 17, cy - 17, cx + 17, cy + 17, ink);
+        break;
+    default: // next: a triangle pointing right and a bar
+        c.RightTriangle(cx - 18, cy - 18, cx + 14, cy + 18, ink);
+        c.Rect(cx + 16, cy - 18, cx + 22, cy + 18, ink);
+        break;
+    }
+}
+
+void PaintMusicRoomPage(Canvas& c, bool lit) {
+    PaintExtrasFrame(c, lit);
+    const ExtrasLook look = ExtrasColours(lit);
+    c.Write(kTrackX, 116, "曲を選ぶと鳴ります", 12, {170, 180, 210});
+    for (int i = 0; i < 2; ++i) {
+        c.Rect(kTrackX, kTrackY[i], kTrackX + kTrackWidth, kTrackY[i] + kTrackHeight, look.frame);
+        c.Rect(kTrackX + 3, kTrackY[i] + 3, kTrackX + kTrackWidth - 3, kTrackY[i] + kTrackHeight - 3,
+               look.face);
+        c.Write(kTrackX + 32, kTrackY[i] + 24, kTrackTitles[i], 18, look.ink);
+    }
+    const char* const labels[5] = {"前の曲", "再生", "一時停止", "停止", "次の曲"};
+    for (int b = 0; b < 5; ++b) {
+        const int x = kPlayerX[b];
+        c.Rect(x, kPlayerY, x + kPlayerSize, kPlayerY + kPlayerSize, look.frame);
+        c.Rect(x + 3, kPlayerY + 3, x + kPlayerSize - 3, kPlayerY + kPlayerSize - 3, look.face);
+        PaintPlayerIcon(c, b, x, look.ink);
+        c.Write(x + kPlayerSize / 2.0, kPlayerY + kPlayerSize + 8, labels[b], 11, {170, 180, 210}, 0.5);
     }
 }
 
@@ -656,6 +725,9 @@ bool SaveGalleryPictures(const std::string& folder) {
         Canvas page;
         PaintGalleryPage(page, lit);
         if (!page.Save(folder + (lit ? "/GAL_PAGE_ON.png" : "/GAL_PAGE.png"))) return false;
+        Canvas musicRoom;
+        PaintMusicRoomPage(musicRoom, lit);
+        if (!musicRoom.Save(folder + (lit ? "/MUS_PAGE_ON.png" : "/MUS_PAGE.png"))) return false;
     }
     Canvas plate(kThumbWidth, kThumbHeight);
     PaintLockPlate(plate);
@@ -1072,6 +1144,16 @@ void PaintCross(Canvas& c, double cx, double cy) {
     });
 }
 
+// The name entry's question, laid over the panel: what a name may hold and what an empty field
+// gives. The lower part stays clear for the engine's field, its input mode and the OK button.
+void PaintNameEntryQuestion(Canvas& c) {
+    const Colour note = {190, 204, 230};
+    c.Write(240, 16, "ヒロインの名前を入れてください", 18, kPanelInk, 0.5);
+    c.Write(240, 52, "ひらがな・カタカナ・漢字・全角の英数字（ＡＢＣ）で", 12, note, 0.5);
+    c.Write(240, 74, "半角の文字は使えません", 12, note, 0.5);
+    c.Write(240, 96, "何も入れずに Enter で、もとの名前になります", 12, note, 0.5);
+}
+
 // The configuration screen's controls as sample/config.txt places them: options (one of a
 // row is on), sliders (a groove the knob runs along) and buttons, each with its label.
 struct ConfigControl {
@@ -1184,6 +1266,7 @@ bool SaveSystemScreenPictures(const std::string& folder) {
                                      c.RoundedRect(0, 8, kButtonFaces[2]);
                                      PaintRing(c, 60, 20);
                                  }},
+                                {"SYS_NAME_ENTRY", 480, 124, PaintNameEntryQuestion},
                                 {"SYS_CFG1", kWidth, kHeight, PaintConfigBase},
                                 {"SYS_CFG2", kWidth, kHeight, PaintConfigOn},
                                 {"SYS_CFG3", 24, 24, PaintConfigKnob},

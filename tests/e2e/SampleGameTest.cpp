@@ -17,6 +17,7 @@
 #include "kit/KitPictureLoad.h"
 #include "kit/KitSoundDecode.h"
 #include "support/Golden.h"
+#include "support/SampleTitle.h"
 #include "support/SoundFixtures.h"
 
 namespace {
@@ -67,7 +68,7 @@ class SampleGame : public ::testing::Test {
             "' XDG_CONFIG_HOME='" + (root_ / "config").string() + "' XDG_DATA_HOME='" +
             (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
             "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 '" +
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 900 '" +
             TOLV_BINARY_DIR + "/tolv' 2>'" + (root_ / "stderr.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -112,6 +113,8 @@ class SampleGame : public ::testing::Test {
         return heard;
     }
     static constexpr int kMixRate = 48000;
+    // The mix's frame where the story starts, after the title: 16 ms a frame.
+    static constexpr int kStoryStartAt = kStoryStartFrame * 16 * kMixRate / 1000;
 
     // The rectangle (x, y, w, h) of a captured frame, as B, G, R, A rows.
     std::vector<uint8_t> CapturedArea(const std::string& name, int x, int y, int w, int h) const {
@@ -199,21 +202,23 @@ std::string StoryReplay() {
 // to its last page, and looks at the variables on the way and at the end.
 TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     std::ostringstream replay;
-    replay << "5 variables " << (root_ / "first-page.txt").string() << "\n" << StoryReplay();
+    replay << kStoryStartFrame + 5 << " variables " << (root_ / "first-page.txt").string() << "\n"
+           << StoryReplay();
     // The roll takes no clicks before the game has been cleared; after it the flowchart opens,
     // and the right button closes it from its chapter view. One more page, then the end.
-    replay << "1400 variables " << (root_ / "rolling.txt").string() << "\n"
-           << "1400 capture " << (root_ / "rolling.png").string() << "\n"
-           << "2140 variables " << (root_ / "flowchart.txt").string() << "\n"
-           << "2210 variables " << (root_ / "last-page.txt").string() << "\n";
+    replay << "2500 variables " << (root_ / "rolling.txt").string() << "\n"
+           << "2500 capture " << (root_ / "rolling.png").string() << "\n"
+           << "3080 variables " << (root_ / "flowchart.txt").string() << "\n"
+           << "3150 variables " << (root_ / "last-page.txt").string() << "\n";
     // After the end, back at the title, W switches to the full-screen window: the picture stays.
-    replay << "2260 variables " << (root_ / "end.txt").string() << "\n"
-           << "2260 capture " << (root_ / "end.png").string() << "\n"
-           << "2270 keydown 17\n2271 keyup 17\n"
-           << "2320 capture " << (root_ / "full-screen.png").string() << "\n";
+    replay << "3200 variables " << (root_ / "end.txt").string() << "\n"
+           << "3200 capture " << (root_ / "end.png").string() << "\n"
+           << "3210 keydown 17\n3211 keyup 17\n"
+           << "3260 capture " << (root_ / "full-screen.png").string() << "\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
 
-    // "_start" waits on its first page: its counters are set, the call has not happened yet.
+    // The story's first script waits on its first page: its counters are set, the call has not
+    // happened yet.
     const auto first = Variables("first-page.txt");
     EXPECT_EQ(Get(first, "V2"), 3);
     EXPECT_EQ(Get(first, "V1"), 0);
@@ -250,7 +255,7 @@ TEST_F(SampleGame, TheStoryRunsFromStartToEnd) {
     EXPECT_EQ(Get(last, "V20"), 80);
     EXPECT_EQ(Get(last, "V11"), 1);
     EXPECT_EQ(Get(last, "V12"), 1);
-    EXPECT_EQ(Get(last, "V14"), 2) << "the practice battle was lost";
+    EXPECT_EQ(Get(last, "V14"), 1) << "the practice battle was won";
     EXPECT_EQ(Get(last, "V13"), 1);
     EXPECT_EQ(Get(last, "V99"), 1);
     EXPECT_EQ(Get(last, "S16"), 60);
@@ -298,12 +303,14 @@ std::string PointerSweep(int first, int last) {
 TEST_F(SampleGame, ThePointerSweepingEveryControlThroughTheStoryLeavesNoStaleFrame) {
     std::ostringstream replay;
     // Moves come first within a frame: a click's own position wins.
-    replay << PointerSweep(5, 2300) << StoryReplay() << "2210 variables " << (root_ / "last-page.txt").string()
-           << "\n2300 variables " << (root_ / "end.txt").string() << "\n2301 quit\n";
+    replay << PointerSweep(5, 3240) << StoryReplay() << "3150 variables "
+           << (root_ / "last-page.txt").string() << "\n3240 variables " << (root_ / "end.txt").string()
+           << "\n3241 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto last = Variables("last-page.txt");
     EXPECT_EQ(Get(last, "V99"), 1) << "the story reached its last page";
     EXPECT_EQ(Get(last, "V13"), 1) << "the map's lens was taken";
+    EXPECT_EQ(Get(last, "V14"), 1) << "the battle was won with the pointer moving all the while";
     EXPECT_EQ(Get(Variables("end.txt"), "S1"), 0) << "back on the title";
 }
 
@@ -330,16 +337,20 @@ TEST_F(SampleGame, WritesOnlyToThePlayersFolders) {
     EXPECT_TRUE(fs::exists(root_ / "config" / "tolv" / "Vantorel.ini"));
 }
 
-// What the player hears, as the headless device mixed it: the streamed music never breaks off
-// while the ring is refilled, the voice, the effects and the sea sound join it without
-// clipping.
+// What the player hears of the story, as the headless device mixed it: the streamed music
+// never breaks off while the ring is refilled, the voice, the effects and the sea sound join it
+// without clipping.
 TEST_F(SampleGame, TheStoryIsHeardWithoutGapsOrClipping) {
     const std::string mixFile = (root_ / "mix.wav").string();
-    ASSERT_EQ(Play(StoryReplay() + "821 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    ASSERT_EQ(Play(StoryReplay() + std::to_string(kStoryStartFrame + 821) + " quit\n",
+                   "TOLV_HEADLESS_AUDIO='" + mixFile + "' "),
+              0)
+        << Stderr();
     const std::vector<float> heard = HeardMix("mix.wav");
     const size_t frames = heard.size() / 2;
     EXPECT_GT(frames, size_t(kMixRate) * 10) << "the replay lasts over ten seconds";
-    for (size_t at = kMixRate / 2; at + kMixRate / 4 <= frames; at += kMixRate / 4)
+    // The title is quiet; the story's music starts with it.
+    for (size_t at = kStoryStartAt + kMixRate / 2; at + kMixRate / 4 <= frames; at += kMixRate / 4)
         EXPECT_GT(MixRms(heard, at, kMixRate / 4), 0.05) << "a gap at " << double(at) / kMixRate << " s";
     const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
     EXPECT_LT(std::max(-*low, *high), 32767.0f / 32768.0f) << "clipped";
@@ -354,10 +365,12 @@ TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
         fs::create_directories(root_ / "config" / "tolv");
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
         const std::string mixFile = (root_ / "opening.wav").string();
-        ASSERT_EQ(Play("120 quit\n", "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+        ASSERT_EQ(Play(ThroughTheTitle("120 quit\n"), "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0)
+            << Stderr();
         EXPECT_EQ(Stderr().find("OP"), std::string::npos) << "movie type " << movieType << ": " << Stderr();
-        // From 0.3 s to 1.8 s, inside the two seconds of the opening.
-        tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate, kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
+        // From 0.3 s to 1.8 s into the two seconds of the opening, which follows the title.
+        tone[movieType] = MixToneAmplitude(HeardMix("opening.wav"), kMixRate,
+                                           kStoryStartAt + kMixRate * 3 / 10, kMixRate * 3 / 2, 440);
     }
     EXPECT_LT(tone[1], 0.01);
     EXPECT_GT(tone[2], 0.15) << "the tone is a quarter of full scale at the movie's full volume";
@@ -365,7 +378,8 @@ TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
 }
 
 TEST_F(SampleGame, WithoutClicksTheStoryWaitsOnItsFirstPage) {
-    ASSERT_EQ(Play("150 variables " + (root_ / "waiting.txt").string() + "\n151 quit\n"), 0) << Stderr();
+    ASSERT_EQ(Play(ThroughTheTitle("150 variables " + (root_ / "waiting.txt").string() + "\n151 quit\n")), 0)
+        << Stderr();
     const auto waiting = Variables("waiting.txt");
     EXPECT_EQ(Get(waiting, "V2"), 3);
     EXPECT_EQ(Get(waiting, "V1"), 0);
@@ -389,7 +403,7 @@ TEST_F(SampleGame, TheOpeningPlaysAsTheMovieSettingSaysAndAClickSkipsIt) {
         const fs::path capture = root_ / "opening.png";
         std::string replay = c.click ? "20 press left 640 360\n21 release left 640 360\n" : "";
         replay += "40 capture " + capture.string() + "\n41 quit\n";
-        ASSERT_EQ(Play(replay), 0) << Stderr();
+        ASSERT_EQ(Play(ThroughTheTitle(replay)), 0) << Stderr();
         const DecodedPicture picture = ReadPicture(capture);
         ASSERT_FALSE(picture.bgra.empty());
         const uint8_t* bottom = &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
@@ -404,7 +418,7 @@ TEST_F(SampleGame, QuickClicksInOneFrameTurnPages) {
     for (int frame : {30, 60, 90, 120})
         replay << frame << " press left 640 360\n" << frame << " release left 640 360\n";
     replay << "150 variables " << (root_ / "clicked.txt").string() << "\n151 quit\n";
-    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    ASSERT_EQ(Play(ThroughTheTitle(replay.str())), 0) << Stderr();
     const auto clicked = Variables("clicked.txt");
     EXPECT_EQ(Get(clicked, "V1"), 3);
     EXPECT_EQ(Get(clicked, "V3"), 6);
@@ -532,12 +546,14 @@ TEST_F(SampleGame, ABadReplayIsReportedBeforeAnythingRuns) {
 }
 
 // The door's second choice, counting the windows again and seeing all three, and the map's
-// window. The story runs on through the credits roll to the flowchart, closed by the right
-// button, and its last page.
+// window. The clicks push the heroine in the practice battle, which is lost all the same; the
+// story runs on through the credits roll to the flowchart, closed by the right button, and its
+// last page.
 TEST_F(SampleGame, TheDoorsSecondChoiceAndTheLampRoomsWindowAreTaken) {
-    ASSERT_EQ(Play(Clicks(30, 50, kSecondChoice) +
-                   "2150 press right 640 360\n2151 release right 640 360\n"
-                   "2210 variables " + (root_ / "second.txt").string() + "\n2211 quit\n"),
+    ASSERT_EQ(Play(ThroughTheTitle(Clicks(30, 90, kSecondChoice) +
+                                   "3450 press right 640 360\n3451 release right 640 360\n"
+                                   "3510 variables " +
+                                   (root_ / "second.txt").string() + "\n3511 quit\n")),
               0)
         << Stderr();
     const auto second = Variables("second.txt");
@@ -546,6 +562,7 @@ TEST_F(SampleGame, TheDoorsSecondChoiceAndTheLampRoomsWindowAreTaken) {
     EXPECT_EQ(Get(second, "V13"), 2);
     EXPECT_EQ(Get(second, "V99"), 1);
     EXPECT_EQ(Get(second, "E113"), 0) << "the way home was not taken";
+    EXPECT_EQ(Get(second, "V14"), 2) << "the battle was lost";
 }
 
 // The cancel case, taken by a right click while the choices wait (clicks elsewhere pick
@@ -560,7 +577,7 @@ TEST_F(SampleGame, TheDoorsCancelCaseAndTheLampRoomsLensAreTaken) {
            << Clicks(660, 14, kNowhere) << "1080 move 640 320\n"
            << "1086 capture " << (root_ / "map.png").string() << "\n"
            << Clicks(1090, 4, kFirstChoice) << "1220 variables " << (root_ / "lens.txt").string() << "\n1221 quit\n";
-    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+    ASSERT_EQ(Play(ThroughTheTitle(replay.str())), 0) << Stderr();
     const auto cancelled = Variables("cancelled.txt");
     EXPECT_EQ(Get(cancelled, "V12"), 3);
     EXPECT_EQ(Get(cancelled, "V13"), 0);
@@ -582,9 +599,9 @@ TEST_F(SampleGame, AWrongCountInTheMistGoesHomeToTheTitle) {
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
     // Six clicks reach the door's choice and take its second; the next turns the page, the one
     // after picks the first answer of the count, and one more reads the way home.
-    ASSERT_EQ(Play(Clicks(30, 6, kSecondChoice) + Clicks(210, 3, kFirstChoice) + "250 variables " +
-                   (root_ / "home.txt").string() + "\n300 variables " + (root_ / "title.txt").string() +
-                   "\n301 quit\n"),
+    ASSERT_EQ(Play(ThroughTheTitle(Clicks(30, 6, kSecondChoice) + Clicks(210, 3, kFirstChoice) +
+                                   "250 variables " + (root_ / "home.txt").string() + "\n300 variables " +
+                                   (root_ / "title.txt").string() + "\n301 quit\n")),
               0)
         << Stderr();
     const auto home = Variables("home.txt");
@@ -599,14 +616,14 @@ TEST_F(SampleGame, AWrongCountInTheMistGoesHomeToTheTitle) {
 
 } // namespace
 
-// The story's clicks never stop a ball in the practice battle at its end: the battle is lost,
-// saving is locked while it runs, and the story takes the branch of the loss. The battle's
-// field is 1024 pixels wide; its pictures fill the rest of the screen with the rules.
-TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsTheLoss) {
+// The story's replay wins the practice battle at its end: saving is locked while it runs, and
+// the story takes the branch of the win. The battle's field is 1024 pixels wide; its pictures
+// fill the rest of the screen with the rules.
+TEST_F(SampleGame, ThePracticeBattleOfTheStoryIsWonAndTheStoryFollowsTheWin) {
     std::ostringstream replay;
-    replay << "1200 variables " << (root_ / "battle.txt").string() << "\n"
-           << "1200 capture " << (root_ / "battle.png").string() << "\n"
-           << StoryReplay() << "1400 variables " << (root_ / "end.txt").string() << "\n1401 quit\n";
+    replay << "1300 variables " << (root_ / "battle.txt").string() << "\n"
+           << "1300 capture " << (root_ / "battle.png").string() << "\n"
+           << StoryReplay() << "2300 variables " << (root_ / "end.txt").string() << "\n2301 quit\n";
     ASSERT_EQ(Play(replay.str()), 0) << Stderr();
     const auto battle = Variables("battle.txt");
     EXPECT_EQ(Get(battle, "S0"), 3) << "no saving while the battle runs";
@@ -615,8 +632,8 @@ TEST_F(SampleGame, ThePracticeBattleIsLostWithoutAStoppedBallAndTheStoryFollowsT
     ASSERT_EQ(corner.size(), 4u);
     EXPECT_GT(corner[0] + corner[1] + corner[2], 40) << "the rules panel fills the right of the screen";
     const auto end = Variables("end.txt");
-    EXPECT_EQ(Get(end, "V100"), 2);
-    EXPECT_EQ(Get(end, "V14"), 2);
+    EXPECT_EQ(Get(end, "V100"), 1);
+    EXPECT_EQ(Get(end, "V14"), 1);
     EXPECT_EQ(Get(end, "S0"), 0);
     EXPECT_EQ(Get(end, "S17"), 1) << "the story goes on to the credits after the battle";
 }
@@ -675,4 +692,34 @@ TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
     const auto end = Variables("after.txt");
     EXPECT_EQ(Get(end, "V99"), 1) << "the scene ran to its end";
     EXPECT_EQ(Get(end, "S1"), 0) << "no longer in a recollection";
+}
+
+// The music room, opened from the title's extras: its page names each track and carries the
+// player's buttons, lit under the pointer. A click on the second track plays it (a chord of 196
+// and 294 Hz, where the title was silent); the stop button ends it.
+TEST_F(SampleGame, TheMusicRoomShowsItsTracksAndPlaysTheOneChosen) {
+    const std::string mixFile = (root_ / "music.wav").string();
+    std::ostringstream replay;
+    // The title's second choice opens the extras; their third tab is the music room.
+    replay << "30 press left 640 350\n31 release left 640 350\n"
+           << "80 press left 480 55\n81 release left 480 55\n"
+           << "120 move 410 610\n130 capture " << (root_ / "room.png").string() << "\n"
+           << "140 press left 460 290\n141 release left 460 290\n"
+           << "300 move 550 610\n310 capture " << (root_ / "playing.png").string() << "\n"
+           << "311 press left 550 610\n312 release left 550 610\n"
+           << "400 quit\n";
+    ASSERT_EQ(Play(replay.str(), "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0) << Stderr();
+    const DecodedPicture room = ReadCapture(root_ / "room.png");
+    ExpectMatchesGolden("music_room_page", room.bgra.data(), room.width, room.height);
+    const DecodedPicture playing = ReadCapture(root_ / "playing.png");
+    ExpectMatchesGolden("music_room_playing", playing.bgra.data(), playing.width, playing.height);
+
+    const std::vector<float> heard = HeardMix("music.wav");
+    const auto tone = [&](int firstFrame, double hz) {
+        return MixToneAmplitude(heard, kMixRate, size_t(firstFrame) * 16 * kMixRate / 1000, kMixRate, hz);
+    };
+    EXPECT_LT(tone(60, 196), 0.01) << "nothing plays before a track is chosen";
+    EXPECT_GT(tone(180, 196), 0.05) << "the second track plays";
+    EXPECT_LT(tone(180, 220), 0.01) << "and not the first";
+    EXPECT_LT(tone(330, 196), 0.01) << "the stop button ended it";
 }

@@ -16,14 +16,15 @@
 #include "scene/FrameChange.h"
 #include "scene/Makescr.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
-// By this frame the first page is shown whole and waits for its click.
-constexpr int kIdleFrom = 60;
-constexpr int kResizeAt = 80;
-constexpr int kClickAt = 100;
-constexpr int kQuitAt = 140;
+// By this frame the story's first page, after the title, is shown whole and waits for its click.
+constexpr int kIdleFrom = kStoryStartFrame + 60;
+constexpr int kResizeAt = kStoryStartFrame + 80;
+constexpr int kClickAt = kStoryStartFrame + 100;
+constexpr int kQuitAt = kStoryStartFrame + 140;
 constexpr int kClickIconCellsOffset = 589;
 // The sample's click icon shows each cell for this many frames.
 constexpr int kClickIconDelay = 8;
@@ -107,8 +108,9 @@ class IdleFrames : public SampleInProcess {
         }
         gRecords.clear();
         SetFrameWorkHook(hook);
-        const std::string replay = std::to_string(kClickAt) + " press left 640 360\n" + std::to_string(kClickAt + 1) +
-                                   " release left 640 360\n" + std::to_string(kQuitAt) + " quit\n";
+        const std::string replay = TitleStartReplay() + std::to_string(kClickAt) + " press left 640 360\n" +
+                                   std::to_string(kClickAt + 1) + " release left 640 360\n" +
+                                   std::to_string(kQuitAt) + " quit\n";
         ASSERT_EQ(PlayReplay(replay), 0);
         ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuitAt));
     }

@@ -14,12 +14,13 @@
 #include "kit/KitWindow.h"
 #include "support/Golden.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The pages of "_start", "s01" (with its choice at the door, where the first is taken) and the
+// The pages of "s00", "s01" (with its choice at the door, where the first is taken) and the
 // oil scene it calls, up to the jump to the next scene.
 constexpr int kFirstChapterPages = 9;
 // Frames between two clicks: enough for the longest page to be revealed at the sample's speed,
@@ -54,7 +55,7 @@ TEST_F(SampleStory, TheFirstChapterIsReadPageByPage) {
         replay += std::to_string(click + 1) + " release left 640 320\n";
     }
     replay += std::to_string(kFramesPerPage * (kFirstChapterPages + 1)) + " quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
 
     EXPECT_EQ(gScriptSlots[0].name, "S02") << "the chapter ends with the jump to the next scene";
     // The story plays (TITLEMODE 0), so every page read went to the backlog, the first one first.

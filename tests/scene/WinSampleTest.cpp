@@ -9,6 +9,7 @@
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST_F(SampleWindow, TheHideButtonFadesTheWindowOutAndAClickBringsItBack) {
                                "112 release left 640 360\n"
                                "140 capture " + frame("shown.png") + "\n"
                                "141 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
-    EXPECT_EQ(gScriptSlots[0].name, "_START") << "hiding and showing the window turned no page";
+    EXPECT_EQ(gScriptSlots[0].name, "S00") << "hiding and showing the window turned no page";
 
     Picture hover, hidden, shown;
     ASSERT_TRUE(LoadPng(frame("hover.png"), hover));

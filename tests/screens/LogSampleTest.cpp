@@ -12,6 +12,7 @@
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(SampleBacklog, TheWheelOpensThePagesReadAndReviewRewindsToTheZoomedLampRo
     replay += key(180, "pagedown") + at(250, "capture " + frame("back"));
     replay += at(260, "press left 640 360") + at(261, "release left 640 360");
     replay += at(330, "capture " + frame("after")) + at(331, "quit");
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ(gScriptSlots[0].name, "S02");
     EXPECT_EQ(gBgName, "BG_LAMP");

@@ -18,6 +18,7 @@
 #include "screens/SaveScreenState.h"
 #include "support/Golden.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -35,9 +36,17 @@ struct Step {
 };
 std::vector<Step> gSteps;
 
+// The title's first choice and Enter on the name field start the story; the steps count their
+// pumps from the story's start.
 void RunSteps(int pump) {
+    if (pump == 30) {
+        HeadlessMoveMouse(640, 290);
+        HeadlessSetMouseButton(0, true);
+    }
+    if (pump == 31) HeadlessSetMouseButton(0, false);
+    if (pump == kStoryStartFrame || pump == kStoryStartFrame + 1) HeadlessSetKey(28, pump == kStoryStartFrame);
     for (const Step& step : gSteps)
-        if (step.pump == pump) step.run();
+        if (step.pump == pump - kStoryStartFrame) step.run();
 }
 
 // button 0 left, 1 right.

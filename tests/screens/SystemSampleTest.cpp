@@ -1,6 +1,7 @@
 // The sample game's system screens in the headless kit: the top menu bar of the full screen
 // opens the configuration screen, whose controls change the user settings that the next start
 // reads back; the title asks for the heroine's name, typed by the replay; the exit question.
+// Most of them look at the story, which starts after the title.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(SampleSystemScreens, ControlsChangeTheSettingsAndTheNextStartReadsThemBac
     replay += Click(150, 270, 300);  // right button: the system popup (option 1 of 4)
     replay += Click(160, 850, 650);  // OK: keep
     replay += "200 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     ExpectGolden("config.png", "config_screen_sample");
     const std::vector<int> chosen = {1, 2, 127, 0};
@@ -76,7 +78,7 @@ TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
     replay += Click(140, 600, 300);  // right button: the configuration screen
     replay += Click(150, 1010, 650); // cancel
     replay += "170 variables " + Frame("after.txt") + "\n200 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[ClassicVolume], gVarG[RightClickAction]}),
               (std::vector<int>{0, 255, 0}));
@@ -96,7 +98,29 @@ TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLet
     EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), "ハナ") << "the single-byte name was refused";
     EXPECT_NE(Settings().find("NAME2=ハナ"), std::string::npos) << Settings();
     EXPECT_EQ(gVarS[NamesChanged], 1);
-    EXPECT_EQ(gScriptSlots[0].name, "_START") << "the new game went on to the story";
+    EXPECT_EQ(gScriptSlots[0].name, "S00") << "the new game went on to the story";
+}
+
+// The credits roll's cast line carries the name the player chose: typed, the line differs from
+// the one of the default name, which an empty field keeps; the title line above it does not.
+TEST_F(SampleSystemScreens, TheCreditsNameTheHeroineAsThePlayerNamedHer) {
+    std::vector<uint8_t> title[2], cast[2];
+    for (int typed = 0; typed < 2; ++typed) {
+        std::string replay = "20 drop heroine.S\n";
+        if (typed) replay += "45 text ハナ\n";
+        replay += "50 keydown enter\n51 keyup enter\n100 drop credits.S\n";
+        replay += "400 capture " + Frame("roll.png") + "\n401 quit\n";
+        ASSERT_EQ(PlayReplay(replay), 0);
+        EXPECT_EQ(SjisToUtf8(gGameConfigText[kCfgPlayerNames + 1]), typed ? "ハナ" : "ミオ");
+        Picture roll;
+        ASSERT_TRUE(LoadPng(Frame("roll.png"), roll));
+        // At this frame the roll's first line rises through y 310 to 345, the cast line through
+        // 390 to 425, both centred on x 640.
+        for (int y = 310; y < 345; ++y) title[typed].insert(title[typed].end(), roll.At(500, y), roll.At(780, y));
+        for (int y = 390; y < 425; ++y) cast[typed].insert(cast[typed].end(), roll.At(500, y), roll.At(780, y));
+    }
+    EXPECT_EQ(title[0], title[1]);
+    EXPECT_NE(cast[0], cast[1]);
 }
 
 TEST_F(SampleSystemScreens, EscapeGivesTheDefaultName) {
@@ -115,16 +139,16 @@ TEST_F(SampleSystemScreens, TheExitQuestionEndsTheGameAfterTheYesButtonBlinks) {
     // The yes button: panel (400, 260) 480 x 200, a quarter across less half the button.
     replay += Click(100, 500, 420);
     replay += "300 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     ExpectGolden("exit.png", "exit_panel_sample");
     EXPECT_EQ(gQuitRequested, 1);
-    EXPECT_LT(gFrameCount, 140) << "the yes answer ended the game, not the replay's quit";
+    EXPECT_LT(gFrameCount, kStoryStartFrame + 140) << "the yes answer ended the game, not the replay's quit";
 }
 
 // The window menu's end game waits for the game's first SAVECTRL; the story and the title each
 // run one, so it is offered in play and on the title, whose third choice asks the same question.
 TEST_F(SampleSystemScreens, EndGameIsOfferedInPlayAndOnTheTitle) {
-    ASSERT_EQ(PlayReplay("60 quit\n"), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle("60 quit\n")), 0);
     EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << "in play";
     ASSERT_EQ(PlayReplay("20 drop stitle.S\n60 quit\n"), 0);
     EXPECT_TRUE(IsMenuItemEnabled(MenuLabelEndGame)) << "on the title";
@@ -144,7 +168,7 @@ TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {
     replay += "75 capture " + Frame("popup.png") + "\n";
     replay += Click(80, 630, 310); // the first item: hide the window
     replay += "120 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gSystemMenuType, kNoSystemMenu);
     EXPECT_EQ(gOverlayMode, kWindowHiddenOverlay);
     Picture popup;
@@ -159,7 +183,7 @@ TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {
     replay += Click(100, 130, 640); // title: the screen closes and asks
     replay += Click(130, 500, 420); // yes
     replay += "200 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gScriptSlots[0].name, "STITLE");
     EXPECT_EQ(gTitleMode, kTitle);
     EXPECT_EQ(gOverlayMode, kNoOverlay);

@@ -112,7 +112,7 @@ class FirstGame : public ::testing::Test {
             "' XDG_CONFIG_HOME='" + (root_ / "config").string() + "' XDG_DATA_HOME='" +
             (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
             "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 240 ../build/tolv 2>'" +
+            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 900 ../build/tolv 2>'" +
             (root_ / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,22 +1,30 @@
-// The moments a player waits on, in the sample game played headless in this process: each
-// system screen opened the first time (its pictures not yet decoded) and again, one wheel step
-// of a backlog of 300 pages, the first frame of a fade with five sprites on screen, a quick
-// save and a quick load, each with the frame it shows. Every time is a multiple of a memcpy of
-// one 1280 x 720 frame; a first opening is also set beside libpng decoding the screen's
-// pictures alone, and the last table gives what it costs beyond that decode.
+// The moments a player waits on, in the sample game played headless: each system screen
+// opened the first time (its pictures not yet decoded) and again, one wheel step of a backlog
+// of 300 pages, the first frame of a fade with five sprites on screen, a quick save and a quick
+// load, each with the frame it shows. Every time is a multiple of a memcpy of one 1280 x 720
+// frame; a first opening is also set beside libpng decoding the screen's pictures alone, and a
+// table gives what it costs beyond that decode.
+// Repeated in one process, a moment finds the picture cache and the pixel pool holding all it
+// needs; in play it is met once, minutes after anything like it. So each moment is also timed
+// the first time in a run: in a process of its own (this program, started again for the one
+// moment), after what it needs was made and the game then idled for a few seconds of frames.
 //
 // Run: build with -DTOLV_BENCH=ON in Release, then build/bench_waits [DATA_FOLDER] (the
 // sample's data folder by default; it is copied to a temporary folder first).
 #include <malloc.h>
+#include <time.h>
 #include <png.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RatioReport.h"
@@ -35,6 +43,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "screens/Config.h"
 #include "screens/Log.h"
 #include "screens/Save.h"
@@ -48,6 +57,16 @@ namespace fs = std::filesystem;
 
 // The pump at which the story shows its first page with the window up.
 constexpr int kPumpOfFirstPage = 120;
+// A first-time moment comes this many pumps after what it needs was made: longer than the
+// pixel pool keeps a block nobody asks for.
+constexpr int kPumpsBeforeFirstTime = 150;
+// How a process started for one first-time moment is told which, and how it reports its time.
+constexpr std::string_view kMomentOption = "--tolv-moment=";
+constexpr std::string_view kMomentReport = "tolv-moment-us ";
+// Where a process started for one moment finds the glyph cache.
+constexpr const char* kParentCacheVariable = "TOLV_WAITS_GLYPH_CACHE";
+// Each first-time moment is timed in this many processes of its own.
+constexpr int kFirstTimeRuns = 5;
 
 // The pictures each screen decodes when it opens, as the sample names them.
 const std::vector<std::string> kSaveLoadPictures = {"SYS_LD1", "SYS_LD2", "SYS_LD_ON",
@@ -55,6 +74,7 @@ const std::vector<std::string> kSaveLoadPictures = {"SYS_LD1", "SYS_LD2", "SYS_L
 const std::vector<std::string> kConfigPictures = {"SYS_CFG1", "SYS_CFG2", "SYS_CFG4", "SYS_CFG3"};
 const std::vector<std::string> kGalleryPictures = {"GAL_PAGE", "GAL_PAGE_ON", "GAL_LOCK", "TH_SHORE",
                                                    "TH_LAMP"};
+const std::vector<std::string> kFadePictures = {"BG_LAMP_LIT"};
 const std::vector<std::string> kFlowchartPictures = {
     "CP01", "CP01_ONM", "CP01_MASK", "ST_EXIT",   "ST_EXIT_ONM", "PG_L",     "PG_L_ONM",
     "PG_R", "PG_R_ONM", "PG_P1",     "PG_P1_ONM", "PG_P2",       "PG_P2_ONM"};
@@ -72,7 +92,10 @@ struct SampleCopy {
         fs::current_path(root / "work");
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        // A process started for one moment reads the glyph cache its parent wrote, as a player's
+        // second run does.
+        const char* parentCache = std::getenv(kParentCacheVariable);
+        setenv("XDG_CACHE_HOME", parentCache ? parentCache : (root / "cache").c_str(), 1);
         setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
         // The opening movie is no moment of waiting here.
@@ -184,16 +207,21 @@ void BacklogWheelStep(benchmark::State& state) {
     ClearBacklog();
 }
 
-// A click that changes the background under five sprites with a cross-fade: the capture of
-// the old scene and the first frame of the fade.
-void FadeFirstFrame(benchmark::State& state) {
+const char* const kBackgrounds[] = {"BG_LAMP", "BG_LAMP_LIT"};
+
+void PlaceFiveSpritesOverLamp() {
     const char* const kSprites[] = {"CHR_HARU_BODY", "CHR_MIO_BODY", "CHR_HARU_BODY", "CHR_MIO_BODY",
                                     "CHR_HARU_BODY"};
     for (int slot = 0; slot < 5; ++slot)
         PlaceSprite(slot, kSprites[slot], 160 + slot * 240, 720);
-    const char* const kBackgrounds[] = {"BG_LAMP", "BG_LAMP_LIT"};
     LoadBackground(kBackgrounds[0], -1);
     RenderFrame();
+}
+
+// A click that changes the background under five sprites with a cross-fade: the capture of
+// the old scene and the first frame of the fade.
+void FadeFirstFrame(benchmark::State& state) {
+    PlaceFiveSpritesOverLamp();
     int shown = 0;
     for (auto _ : state) {
         shown ^= 1;
@@ -219,6 +247,98 @@ void QuickLoadGame(benchmark::State& state) {
         QuickLoad();
         RenderFrame();
     }
+}
+
+// A moment met the first time in a run: what it needs made beforehand (nothing for a screen's
+// first opening), and the moment itself with the frame it shows.
+struct FirstTimeMoment {
+    const char* name;
+    void (*before)();
+    void (*moment)();
+    const std::vector<std::string>* pictures;
+};
+
+void OpenLoadScreenFrame() {
+    OpenSaveLoadScreen(kLoadMode, 0);
+    RenderFrame();
+}
+void OpenAndCloseLoadScreen() {
+    OpenLoadScreenFrame();
+    CloseSaveLoadScreen();
+    CancelTransition();
+    RenderFrame();
+}
+
+const FirstTimeMoment kFirstTimeMoments[] = {
+    {"SaveLoad", nullptr, OpenLoadScreenFrame, &kSaveLoadPictures},
+    {"SaveLoadAgain", OpenAndCloseLoadScreen, OpenLoadScreenFrame, nullptr},
+    {"Config", nullptr,
+     [] {
+         OpenConfigScreen(0);
+         RenderFrame();
+     },
+     &kConfigPictures},
+    {"Backlog", FillBacklog,
+     [] {
+         OpenBacklog();
+         RenderFrame();
+     },
+     nullptr},
+    {"Gallery", nullptr,
+     [] {
+         OpenViewer(1);
+         RenderFrame();
+     },
+     &kGalleryPictures},
+    {"Flowchart", nullptr,
+     [] {
+         OpenFlowchart("TRY");
+         RenderFrame();
+     },
+     &kFlowchartPictures},
+    {"Fade", PlaceFiveSpritesOverLamp,
+     [] {
+         LoadBackground(kBackgrounds[1], 2);
+         RenderFrame();
+     },
+     &kFadePictures},
+    {"QuickSave", nullptr,
+     [] {
+         QuickSave();
+         RenderFrame();
+     },
+     nullptr},
+    {"QuickLoad", [] { QuickSave(); },
+     [] {
+         QuickLoad();
+         RenderFrame();
+     },
+     nullptr},
+};
+
+std::string gOwnProgram;
+std::string gDataArgument;
+
+// Each iteration starts this program again for the one moment and takes the time it reports.
+void TimeFirstTime(benchmark::State& state, const char* name) {
+    const std::string command = "'" + gOwnProgram + "' " + std::string(kMomentOption) + name +
+                                (gDataArgument.empty() ? "" : " '" + gDataArgument + "'");
+    double cpuMicroseconds = 0;
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        double microseconds = -1;
+        char line[256];
+        while (child && std::fgets(line, sizeof line, child))
+            if (std::string_view(line).starts_with(kMomentReport))
+                std::sscanf(line + kMomentReport.size(), "%lf %lf", &microseconds, &cpuMicroseconds);
+        if (!child || pclose(child) != 0 || microseconds < 0) {
+            state.SkipWithError("the process for the moment failed");
+            break;
+        }
+        state.SetIterationTime(microseconds / 1e6);
+    }
+    // The game's thread alone: a first opening decodes its pictures on workers as well.
+    state.counters["main_thread_cpu_us"] = cpuMicroseconds;
 }
 
 // After the usual tables, what a first opening costs beyond its decode, in memcpys.
@@ -256,6 +376,20 @@ void RegisterBenchmarks() {
     const auto time = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
     };
+    for (const FirstTimeMoment& m : kFirstTimeMoments) {
+        std::string name = std::string("FirstTime") + m.name;
+        if (m.pictures) {
+            const std::string decode = std::string("DecodeFor") + m.name;
+            time(benchmark::RegisterBenchmark(decode.c_str(), DecodeWithLibpng, *m.pictures));
+            name += "/vs_" + decode;
+        }
+        benchmark::RegisterBenchmark(name.c_str(), TimeFirstTime, m.name)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(kFirstTimeRuns)
+            ->ReportAggregatesOnly(true);
+    }
     time(benchmark::RegisterBenchmark("BacklogWheelStep", BacklogWheelStep));
     time(benchmark::RegisterBenchmark("FadeFirstFrame", FadeFirstFrame));
     time(benchmark::RegisterBenchmark("QuickSave", QuickSaveGame));
@@ -275,10 +409,41 @@ void RegisterBenchmarks() {
 
 void RunBenchmarksOnce(int pump) {
     if (pump != kPumpOfFirstPage) return;
+    CompleteFontAtlas();
+    setenv(kParentCacheVariable, std::getenv("XDG_CACHE_HOME"), 1);
     RegisterBenchmarks();
     WaitsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     HeadlessCloseWindow();
+}
+
+double ThreadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// In a process started for one first-time moment: what it needs at the first page, then the
+// moment when the game has idled past the pool's keeping, its time on stdout.
+const FirstTimeMoment* gMoment = nullptr;
+
+void RunMomentOnce(int pump) {
+    const int at = gMoment->before ? kPumpOfFirstPage + kPumpsBeforeFirstTime : kPumpOfFirstPage;
+    if (pump == kPumpOfFirstPage && gMoment->before) gMoment->before();
+    if (pump != at) return;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMicroseconds();
+    gMoment->moment();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    std::printf("%s%.1f %.1f\n", kMomentReport.data(), took.count(), ThreadCpuMicroseconds() - cpuStart);
+    std::fflush(stdout);
+    HeadlessCloseWindow();
+}
+
+const FirstTimeMoment* MomentNamed(std::string_view name) {
+    for (const FirstTimeMoment& m : kFirstTimeMoments)
+        if (name == m.name) return &m;
+    return nullptr;
 }
 
 } // namespace
@@ -286,17 +451,31 @@ void RunBenchmarksOnce(int pump) {
 int main(int argc, char** argv) {
     // As the program does, so that freed pictures go back to the system as they do in play.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    benchmark::Initialize(&argc, argv);
+    if (argc > 1 && std::string_view(argv[1]).starts_with(kMomentOption)) {
+        gMoment = MomentNamed(std::string_view(argv[1]).substr(kMomentOption.size()));
+        if (!gMoment) {
+            std::fprintf(stderr, "tolv: no moment %s\n", argv[1]);
+            return 1;
+        }
+        --argc;
+        ++argv;
+    } else {
+        benchmark::Initialize(&argc, argv);
+    }
     const fs::path data = argc > 1 ? fs::path(argv[1]) : fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
     if (!fs::exists(data)) {
         std::fprintf(stderr, "tolv: no game data in %s\n", data.c_str());
         return 1;
     }
+    char own[4096];
+    const ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
+    gOwnProgram.assign(own, length > 0 ? static_cast<size_t>(length) : 0);
+    if (argc > 1) gDataArgument = fs::absolute(data).string();
     SampleCopy copy(data);
     SelectKitBackend(KitBackendKind::Headless);
     HeadlessKeepShownFrames(false);
-    HeadlessSetPumpHook(RunBenchmarksOnce);
+    HeadlessSetPumpHook(gMoment ? RunMomentOnce : RunBenchmarksOnce);
     RunProcess();
-    benchmark::Shutdown();
+    if (!gMoment) benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "kit/KitDraw.h"
 #include "kit/KitDrawInternal.h"
@@ -111,7 +112,11 @@ bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* p
     patch->y = top;
     patch->width = right - left;
     patch->height = bottom - top;
-    patch->pixels.resize(static_cast<size_t>(patch->width) * patch->height * 4);
+    try {
+        patch->pixels.resize(static_cast<size_t>(patch->width) * patch->height * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     ForEachRowOf(buffer, {patch->x, patch->y, patch->width, patch->height},
                  [&](size_t at, size_t packed, size_t bytes) {
                      std::memcpy(patch->pixels.data() + packed, buffer.pixels.data() + at, bytes);

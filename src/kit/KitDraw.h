@@ -9,6 +9,7 @@
 // buffer or has no size draws nothing and still returns 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -77,17 +78,45 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft);
 // buffer's bytes as MakeGraphFromScreen's graph does, so it costs no copy. -1 when the
 // rectangle is not wholly inside the back buffer or the memory cannot be had.
 int MakeSoftImageFromScreen(int x1, int y1, int x2, int y2);
+// The same, made with the bytes of `spare`, an image an earlier call made and that is done with
+// (deleted here; -1 for none): a part of the frame is copied into it when it has that size, and
+// an image of the whole frame hands its bytes to the frame for the next draw, so that neither
+// takes a fresh frame-sized block.
+int MakeSoftImageFromScreenReusing(int x1, int y1, int x2, int y2, int spare);
 
 // Read access to the back buffer: B, G, R, A rows of width x 4 bytes.
 const uint8_t* GetBackBufferPixels(int* width, int* height);
 // A rectangle of the back buffer kept at one point of a frame's compose, so that a later frame
 // that changes nothing but what is drawn over it can start from it instead of composing all.
+// The bytes of a patch. A kept patch is mostly frame-sized and every byte of it is written by
+// the copy that keeps it, so its bytes come from the pixel pool with their values unset
+// instead of being zero-filled and faulted in first.
+class PatchPixels {
+  public:
+    PatchPixels() = default;
+    PatchPixels(PatchPixels&& other) noexcept;
+    PatchPixels& operator=(PatchPixels&& other) noexcept;
+    ~PatchPixels();
+    const uint8_t* data() const { return bytes_; }
+    uint8_t* data() { return bytes_; }
+    size_t size() const { return size_; }
+    // Bytes whose values are unset, unless the size is the same already; throws
+    // std::bad_alloc when they cannot be had.
+    void resize(size_t bytes);
+    void assign(size_t bytes, uint8_t value);
+    // The same size and the same bytes.
+    friend bool operator==(const PatchPixels& a, const PatchPixels& b);
+
+  private:
+    uint8_t* bytes_ = nullptr;
+    size_t size_ = 0;
+};
 struct BackBufferPatch {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels; // B, G, R, A rows of width x 4 bytes
+    PatchPixels pixels; // B, G, R, A rows of width x 4 bytes
 };
 // Keeps the rectangle, clipped to the back buffer; false when nothing of it is inside.
 bool KeepBackBufferPatch(int x, int y, int width, int height, BackBufferPatch* patch);

@@ -1,5 +1,6 @@
 // Whole-target operations: clearing, rectangles, and copies of the back buffer.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "kit/KitBackBuffer.h"
@@ -103,14 +104,31 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft) {
 }
 
 int MakeSoftImageFromScreen(int x1, int y1, int x2, int y2) {
+    return MakeSoftImageFromScreenReusing(x1, y1, x2, y2, -1);
+}
+
+int MakeSoftImageFromScreenReusing(int x1, int y1, int x2, int y2, int spare) {
     const BackBuffer& buffer = GetBackBuffer();
-    if (x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 || x2 > buffer.width || y2 > buffer.height) return -1;
+    if (x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 || x2 > buffer.width || y2 > buffer.height) {
+        DeleteSoftImageHandle(spare);
+        return -1;
+    }
     const int width = x2 - x1, height = y2 - y1;
-    if (width == buffer.width && height == buffer.height)
-        return AdoptSoftImagePixels(SoftImageFormat::XRGB8, width, height, PeekBackBuffer().pixels.Share());
-    const int soft = CreateSoftImageForOverwrite(SoftImageFormat::XRGB8, width, height);
-    if (soft != -1) CopyScreenToSoftImage(x1, y1, x2, y2, soft);
-    return soft;
+    if (width == buffer.width && height == buffer.height) {
+        SharedPixels spareBytes = ShareSoftImagePixels(spare);
+        DeleteSoftImageHandle(spare);
+        FramePixels& frame = PeekBackBuffer().pixels;
+        frame.HoldReady(std::move(spareBytes));
+        return AdoptSoftImagePixels(SoftImageFormat::XRGB8, width, height, frame.Share());
+    }
+    int spareWidth = 0, spareHeight = 0;
+    if (GetSoftImageDimensions(spare, &spareWidth, &spareHeight) != 0 || spareWidth != width ||
+        spareHeight != height || GetSoftImageFormat(spare) != SoftImageFormat::XRGB8) {
+        DeleteSoftImageHandle(spare);
+        spare = CreateSoftImageForOverwrite(SoftImageFormat::XRGB8, width, height);
+    }
+    if (spare != -1) CopyScreenToSoftImage(x1, y1, x2, y2, spare);
+    return spare;
 }
 
 int SaveBackBufferPng(const char* utf8Path) {

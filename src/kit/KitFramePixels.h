@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "kit/KitSharedPixels.h"
@@ -43,6 +44,13 @@ class FramePixels {
         return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
     }
 
+    // Bytes of the frame's size that nobody else holds, for the next draw after a share: a
+    // picture of the frame that gives back the bytes of an earlier one spares the frame a fresh
+    // block. Refused while bytes are held ready already.
+    void HoldReady(SharedPixels spare) {
+        if (ready_.size() != bytes_.size() && spare.size() == bytes_.size() && !spare.Shared())
+            ready_ = std::move(spare);
+    }
     // The bytes as they stand, for a picture that shares them. The bytes for the frame's next
     // draw are taken now, so that the draw cannot fail for want of them; empty when they cannot
     // be had.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/HandleTable.h"
+#include "kit/KitFiles.h"
 #include "kit/KitResampler.h"
 
 // A gain that slides to a new value over a few milliseconds, so a change makes no click.
@@ -38,7 +39,9 @@ struct MixerSound {
 struct MixerStream {
     int channels = 0;
     int rate = 0;
-    std::vector<uint8_t> ring;
+    // Silent until written; the engine writes the first seconds at once, so the pages are
+    // cleared only by the system, once, as they are written.
+    LazyZeroMemory ring;
     size_t readPosition = 0;
     bool playing = false;
     bool looping = false;

@@ -39,7 +39,8 @@ int CreateStreamBuffer(int channels, int rate, int bytes) {
     MixerStream stream;
     stream.channels = channels;
     stream.rate = rate;
-    stream.ring.assign(static_cast<size_t>(bytes), 0);
+    stream.ring = LazyZeroMemory(static_cast<size_t>(bytes));
+    if (stream.ring.size() == 0) return -1;
     if (!OpenConverter(stream.converter, channels, rate, "a streaming buffer")) return -1;
     return AddMixerSource(&SoundMixer::streams, std::move(stream));
 }

@@ -20,11 +20,14 @@ extern int gScreenCapture;
 
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).
 void UpdateScreenShake();
-// Copies the game area of the last composed frame into gScreenCapture.
+// The game area lies wholly inside the back buffer, so a capture of it can be had.
+bool GameAreaInsideFrame();
+// Copies the game area of the last composed frame into gScreenCapture, with the bytes of the
+// last capture released.
 void CaptureGameScreen();
-// Lets the capture go once the save that wanted it is written or the save screen closes:
-// every later thumbnail starts from a capture of its own, so holding a screen-sized picture
-// past that only costs memory.
+// Sets gScreenCapture to -1 once the save screen that wanted it closes: every later thumbnail
+// starts from a capture of its own or from the frame. The picture is kept for the next
+// capture's bytes.
 void ReleaseGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();

@@ -88,6 +88,14 @@ TintColour TintInForce() {
 // in force when the type was set.
 bool gNormalPicturesWaiting = false;
 TintColour gWaitingTint{};
+// The normal type's pictures as they are held, and the tint the window picture was given: a load
+// sets the type again, and pictures already held with that tint are not decoded again.
+bool gNormalPicturesHeld = false;
+TintColour gHeldTint{};
+
+bool SameTint(const TintColour& a, const TintColour& b) {
+    return a.on == b.on && (!a.on || (a.blue == b.blue && a.green == b.green && a.red == b.red));
+}
 
 // Every pixel takes the tint colour; the picture keeps its shape through its alpha.
 void TintImage(int soft, const TintColour& tint) {
@@ -105,11 +113,14 @@ void LoadWindowImage(const TintColour& tint) {
     WindowPictures& p = gWindowPictures;
     ReplaceSoft(p.window, LoadOptionalImage("sys_tw"));
     if (tint.on) TintImage(p.window, tint);
+    gHeldTint = tint;
 }
 
 void MakeWaitingNormalPictures() {
     if (!gNormalPicturesWaiting) return;
     gNormalPicturesWaiting = false;
+    if (gNormalPicturesHeld && SameTint(gHeldTint, gWaitingTint)) return;
+    gNormalPicturesHeld = true;
     WindowPictures& p = gWindowPictures;
     LoadWindowImage(gWaitingTint);
     ReplaceSoft(p.window2, LoadOptionalImage("sys_tw2"));
@@ -298,6 +309,7 @@ void SetMessageWindowType(int type) {
     } else if (type == kCustomPictureWindow) {
         // The custom type keeps the normal type's upper pictures.
         MakeWaitingNormalPictures();
+        gNormalPicturesHeld = false;
         ReplaceSoft(p.window, LoadOptionalImage(gCustomWindowImageName));
         RemakeGraph(p.windowGraph, p.window);
     }
@@ -346,6 +358,7 @@ void ResetMessageWindow() {
     }
     gBacklogBarLoaded = false;
     gNormalPicturesWaiting = false;
+    gNormalPicturesHeld = false;
     gClickWaitCellWidth = gClickWaitCellHeight = 0;
     gWindowAlpha = gWindowFadeStep = gWindowFadeTarget = gWindowFadeFrames = 0;
     ResetQuickButtons();

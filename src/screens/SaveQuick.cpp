@@ -55,18 +55,13 @@ void AutoSaveAtChoice() {
     int page = gGameConfig[kCfgAutoSavePage];
     if (gVarS[PlayState] != kPlaying || gVarS[SaveControl] != 0 || page <= 0) return;
     if (gJustLoaded != 0 || gLoadInProgress != 0) return;
-    CaptureGameScreen();
     RotateAndSave(page);
-    ReleaseGameScreenCapture();
 }
 
 int QuickSave() {
     int page = gGameConfig[kCfgQuickSavePage];
     if (gVarS[SaveControl] != 0 || gVarS[PlayState] != kPlaying || gSaveDisabled != 0 || page <= 0) return 1;
-    CaptureGameScreen();
-    const bool saved = RotateAndSave(page);
-    ReleaseGameScreenCapture();
-    return saved ? 0 : 1;
+    return RotateAndSave(page) ? 0 : 1;
 }
 
 void QuickLoad() {

@@ -17,22 +17,49 @@ int gPreviewGraph = -1;
 
 namespace {
 
+// Pixels of four bytes to scale: the rectangle of `width` x `height` at (x, y) of rows `pitch`
+// pixels long.
+struct ScaleSource {
+    const uint8_t* pixels;
+    int64_t pitch;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 // Nearest neighbour with `fraction` bits of sub-pixel step; whole pixels, alpha included.
+void ScaleRect(const ScaleSource& from, int fraction, int width, int height, std::vector<uint8_t>* out) {
+    int64_t stepX = (int64_t{from.width} << fraction) / width;
+    int64_t stepY = (int64_t{from.height} << fraction) / height;
+    for (int y = 0; y < height; ++y) {
+        int64_t sy = from.y + ((y * stepY) >> fraction);
+        for (int x = 0; x < width; ++x) {
+            int64_t sx = from.x + ((x * stepX) >> fraction);
+            std::memcpy(out->data() + (size_t(y) * width + x) * 4, from.pixels + (sy * from.pitch + sx) * 4,
+                        4);
+        }
+    }
+}
+
 bool ScaleInto(int soft, int fraction, int width, int height, std::vector<uint8_t>* out) {
     int sourceWidth = 0;
     int sourceHeight = 0;
     const uint8_t* source = ReadSoftImagePixels(soft);
     if (!source || GetSoftImageDimensions(soft, &sourceWidth, &sourceHeight) != 0) return false;
     if (GetSoftImageFormat(soft) == SoftImageFormat::Mask8) return false;
-    int64_t stepX = (int64_t{sourceWidth} << fraction) / width;
-    int64_t stepY = (int64_t{sourceHeight} << fraction) / height;
-    for (int y = 0; y < height; ++y) {
-        int64_t sy = (y * stepY) >> fraction;
-        for (int x = 0; x < width; ++x) {
-            int64_t sx = (x * stepX) >> fraction;
-            std::memcpy(out->data() + (size_t(y) * width + x) * 4, source + (sy * sourceWidth + sx) * 4, 4);
-        }
-    }
+    ScaleRect({source, sourceWidth, 0, 0, sourceWidth, sourceHeight}, fraction, width, height, out);
+    return true;
+}
+
+// The game area of the frame as it stands, as a capture of it would give it: a save made
+// outside the save screen needs no copy of the frame for its thumbnail.
+bool ScaleGameScreenInto(int width, int height, std::vector<uint8_t>* out) {
+    int frameWidth = 0, frameHeight = 0;
+    const uint8_t* frame = GetBackBufferPixels(&frameWidth, &frameHeight);
+    if (!frame || !GameAreaInsideFrame()) return false;
+    const ScreenPoint o = gScreenOrigin;
+    ScaleRect({frame, frameWidth, o.x, o.y, gScreenSize.width, gScreenSize.height}, 4, width, height, out);
     return true;
 }
 
@@ -55,9 +82,10 @@ std::vector<uint8_t> MakeSlotThumbnail(int width, int height) {
     } else if (!gThumbnailName.empty()) {
         ScalePicture(gThumbnailName, width, height, &pixels);
     } else {
-        if (gScreenCapture == -1) CaptureGameScreen();
-        // The capture's fourth bytes are the frame's, not alpha: the thumbnail is opaque.
-        if (gScreenCapture != -1 && ScaleInto(gScreenCapture, 4, width, height, &pixels))
+        // The frame's fourth bytes are not alpha: the thumbnail is opaque.
+        const bool scaled = gScreenCapture != -1 ? ScaleInto(gScreenCapture, 4, width, height, &pixels)
+                                                 : ScaleGameScreenInto(width, height, &pixels);
+        if (scaled)
             for (size_t i = 3; i < pixels.size(); i += 4)
                 pixels[i] = 255;
     }

@@ -170,6 +170,36 @@ TEST_F(SharedPicturePixels, ASoftImageOfTheFrameIsOpaqueAndInsideIt) {
     DeleteSoftImageHandle(part);
 }
 
+// An image of the frame made with an earlier one's bytes: the whole frame is shared and the
+// frame's next draw goes into the earlier image's bytes; a part is copied into the earlier image
+// when it has the part's size. Either way the image holds the frame as it stands.
+TEST_F(SharedPicturePixels, AnImageOfTheFrameReusesTheBytesOfAnEarlierOne) {
+    FillScreen([](int x, int y) { return Pattern(x, y) & 0x00FFFFFFu; });
+    const int earlier = MakeSoftImageFromScreen(0, 0, 4, 2);
+    FillScreen([](int, int) { return kBlue; });
+    const uint8_t* earlierBytes = ReadSoftImagePixels(earlier);
+    const int whole = MakeSoftImageFromScreenReusing(0, 0, 4, 2, earlier);
+    ASSERT_NE(whole, -1);
+    int width = 0, height = 0;
+    EXPECT_EQ(GetSoftImageDimensions(earlier, &width, &height), -1) << "the earlier image is deleted";
+    DrawRectangle(0, 0, 1, 1, 0xFF0000, 1);
+    EXPECT_EQ(GetBackBufferPixels(&width, &height), earlierBytes);
+    EXPECT_EQ(SoftPixel(whole, 0, 0), kBlue);
+
+    const int part = MakeSoftImageFromScreen(1, 0, 3, 2);
+    FillScreen([](int x, int y) { return Pattern(x, y) & 0x00FFFFFFu; });
+    const int again = MakeSoftImageFromScreenReusing(1, 0, 3, 2, part);
+    EXPECT_EQ(again, part);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(SoftPixel(again, x, y), Pattern(x + 1, y) & 0x00FFFFFFu);
+    const int other = MakeSoftImageFromScreenReusing(0, 0, 3, 2, again);
+    EXPECT_NE(other, -1);
+    EXPECT_EQ(MakeSoftImageFromScreenReusing(2, 0, 5, 2, other), -1);
+    EXPECT_EQ(GetSoftImageDimensions(other, &width, &height), -1) << "a spare is deleted on failure too";
+    DeleteSoftImageHandle(whole);
+}
+
 // The frame's alpha bytes are not the picture's: it draws as an opaque picture. A part of the
 // frame is copied; a rectangle not wholly inside it gives none.
 TEST_F(SharedPicturePixels, APictureOfTheFrameIsOpaqueAndInsideIt) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "app/ScreenMode.h"
 #include "core/AppServices.h"
 #include "core/PictureLoadFixtures.h"
@@ -311,8 +314,29 @@ TEST_F(Compositor, TheCaptureTakesTheGameAreaOnly) {
     EXPECT_EQ(h, kHeight);
     const uint8_t* first = GetSoftImagePixels(gScreenCapture);
     EXPECT_EQ(first[2], 240) << "no bar at the left edge";
-    DeleteSoftImageHandle(gScreenCapture);
-    gScreenCapture = -1;
+    ReleaseGameScreenCapture();
+    EXPECT_EQ(gScreenCapture, -1);
+}
+
+// A capture after a release is made with the released one's bytes: the frame's next draw goes
+// into them instead of a fresh block, and the capture holds the frame as it stands now.
+TEST_F(Compositor, ACaptureIsMadeWithTheBytesOfTheReleasedOne) {
+    LoadBackground("LAND", -1);
+    RenderFrame();
+    CaptureGameScreen();
+    ASSERT_NE(gScreenCapture, -1);
+    const uint8_t* firstBytes = ReadSoftImagePixels(gScreenCapture);
+    ReleaseGameScreenCapture();
+    DrawRectangle(0, 0, kWidth, kHeight, 0xFF123456u, 1);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> frame(GetBackBufferPixels(&w, &h),
+                                     GetBackBufferPixels(&w, &h) + size_t{kWidth} * kHeight * 4);
+    CaptureGameScreen();
+    ASSERT_NE(gScreenCapture, -1);
+    EXPECT_EQ(std::memcmp(ReadSoftImagePixels(gScreenCapture), frame.data(), frame.size()), 0);
+    DrawRectangle(0, 0, 1, 1, 0xFF000000u, 1);
+    EXPECT_EQ(GetBackBufferPixels(&w, &h), firstBytes);
+    ReleaseGameScreenCapture();
 }
 
 } // namespace

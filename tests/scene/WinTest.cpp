@@ -300,6 +300,41 @@ TEST_F(MessageWindow, TheNormalPicturesAreDecodedWhenFirstShownWithTheTintOfThei
     }
 }
 
+// A load sets the window type again: the pictures held with the same tint are kept, and only a
+// new tint or the custom type's picture in between decodes them again.
+TEST_F(MessageWindow, SettingTheTypeAgainKeepsThePicturesHeldWithTheSameTint) {
+    OpenPictures({PackedPictureEntry("SYS_TW", BlankPicture(10, 10, 0xFF0000FF)),
+                  PackedPictureEntry("SYS_TW2", BlankPicture(10, 10, 0xFF00FF00)),
+                  PackedPictureEntry("CUSTOM", BlankPicture(10, 10, 0xFFFF0000))});
+    LoadMessageWindowParts();
+    ASSERT_NE(MessageWindowGraph(), -1);
+    const int window = gWindowPictures.window, window2 = gWindowPictures.window2;
+    const auto setTypeAgain = [](int type) {
+        gVarS[SavedWindowType] = -1;
+        SetMessageWindowType(type);
+        return MessageWindowGraph();
+    };
+    EXPECT_NE(setTypeAgain(kNormalWindow), -1);
+    EXPECT_EQ(gWindowPictures.window, window);
+    EXPECT_EQ(gWindowPictures.window2, window2);
+
+    gVarG[WindowTint] = 1;
+    gVarG[WindowTintRed] = 10;
+    gVarG[WindowTintGreen] = 0;
+    gVarG[WindowTintBlue] = 0;
+    setTypeAgain(kNormalWindow);
+    ASSERT_NE(gWindowPictures.window, window);
+    EXPECT_EQ(PixelAt(gWindowPictures.window, 0, 0), (Pixel{0, 0, 10, 255}));
+
+    gCustomWindowImageName = "CUSTOM";
+    setTypeAgain(kCustomPictureWindow);
+    EXPECT_EQ(PixelAt(gWindowPictures.window, 0, 0), (Pixel{0, 0, 255, 255}));
+    setTypeAgain(kNormalWindow);
+    EXPECT_EQ(PixelAt(gWindowPictures.window, 0, 0), (Pixel{0, 0, 10, 255}));
+    gVarG[WindowTint] = 0;
+    ResetMessageWindow();
+}
+
 // A 24 × 24 parts picture of nine 8 × 8 pieces, each its own colour, framing a 100 × 60 window.
 TEST_F(MessageWindow, AFrameIsBuiltFromTheNinePiecesOfThePartsPicture) {
     gWindowPictures.parts = MakeSoftImage(24, 24, [](int x, int y) {

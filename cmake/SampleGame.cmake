@@ -200,7 +200,8 @@ add_custom_command(OUTPUT ${TOLV_SAMPLE_DATA}/qv_cv.qvx
 # the sea as a looping effect, the sound of the opening's picture sequence (which plays the
 # effect of its own name; the movie's 440 Hz tone, as long as the movie), and short clicks
 # of different pitch for the system sounds (1 confirm, 2 cancel, 3 choice, 4 hover, 5 open,
-# 6 close, 9 quick button).
+# 6 close, 9 quick button), quiet enough that two of them at once, as a click that opens a
+# panel plays them, do not clip.
 set(TOLV_SAMPLE_SE_FOLDER ${TOLV_SAMPLE_SOUND}/qv_se)
 set(TOLV_SAMPLE_SYSTEM_SOUNDS "01 1320" "02 660" "03 990" "04 1760" "05 880" "06 740" "09 1175")
 set(TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS)
@@ -210,7 +211,7 @@ foreach(entry ${TOLV_SAMPLE_SYSTEM_SOUNDS})
   list(GET entry 1 hz)
   list(APPEND TOLV_SAMPLE_SYSTEM_SOUND_COMMANDS
     COMMAND ${TOLV_SOX} -q -n -r 22050 -c 1 -b 16 ${TOLV_SAMPLE_SOUND}/SSE${number}.wav
-            synth 0.09 sine ${hz} fade 0 0.09 0.06 vol 0.5
+            synth 0.09 sine ${hz} fade 0 0.09 0.06 vol 0.3
     COMMAND qvtool ogg ${TOLV_SAMPLE_SOUND}/SSE${number}.wav ${TOLV_SAMPLE_SE_FOLDER}/SSE${number}.ogg)
 endforeach()
 # The practice battle's effects, under the names the battle plays: a blocker thrown into the

@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "support/Golden.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ std::map<std::string, int> Variables(const std::string& path) {
 }
 
 // Scene 出会い of chapter 1 stands at (440, 150), its item at (440, 330); nodes are 400 x 100.
+// The story is begun from the title first, so that the flowchart opens in play.
 TEST_F(SampleFlowchart, AChosenSceneReplaysAndComesBackToItsView) {
     const auto file = [this](const char* name) { return (root_ / "frames" / name).string(); };
     std::string replay = "5 drop s01.S\n"
@@ -53,7 +55,7 @@ TEST_F(SampleFlowchart, AChosenSceneReplaysAndComesBackToItsView) {
               "761 press right 100 100\n762 release right 100 100\n"
               "781 press right 100 100\n782 release right 100 100\n"
               "860 quit\n";
-    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
 
     std::vector<uint8_t> scenes, items, back;
     int width = 0, height = 0;

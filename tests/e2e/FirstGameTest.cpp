@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit/KitPictureLoad.h"
+#include "core/ScratchFolder.h"
 #include "kit/KitSoundDecode.h"
 
 namespace {
@@ -85,16 +86,12 @@ std::string FirstGameScript(const std::map<std::string, std::string>& replacemen
 class FirstGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tolv-first-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         // The README's folder beside build/: the build and the sample's sources where it looks.
         fs::create_directory_symlink(TOLV_BINARY_DIR, root_ / "build");
         fs::create_directory_symlink(fs::path(TOLV_SOURCE_DIR) / "sample", root_ / "sample");
         for (const char* folder : {"config", "runtime"})
             fs::create_directories(root_ / folder);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Build(const std::map<std::string, std::string>& replacements = {}) {
         std::ofstream(root_ / "build.sh") << FirstGameScript(replacements);
@@ -153,7 +150,8 @@ class FirstGame : public ::testing::Test {
         return peak;
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    fs::path root_ = scratch_.Path();
 };
 
 // A press and release of the left button at (x, y) in frame `frame`.

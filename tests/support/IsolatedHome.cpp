@@ -3,11 +3,9 @@
 // settings, saves or glyph cache.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "core/ScratchFolder.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -15,22 +13,19 @@ namespace {
 class IsolatedHome : public ::testing::Environment {
   public:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolv-home-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        folders_ = std::make_unique<TestHome>(root_);
+        scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kFolderOnly);
+        home_ = std::make_unique<TestHome>(scratch_->Path());
     }
     void TearDown() override {
-        folders_.reset();
-        std::filesystem::remove_all(root_);
+        home_.reset();
+        scratch_.reset();
     }
 
   private:
-    std::filesystem::path root_;
-    std::unique_ptr<TestHome> folders_;
+    std::unique_ptr<ScratchFolder> scratch_;
+    std::unique_ptr<TestHome> home_;
 };
 
-[[maybe_unused]] ::testing::Environment* const gIsolatedHome =
-    ::testing::AddGlobalTestEnvironment(new IsolatedHome);
+[[maybe_unused]] ::testing::Environment* const gIsolatedHome = ::testing::AddGlobalTestEnvironment(new IsolatedHome);
 
 } // namespace

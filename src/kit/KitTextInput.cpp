@@ -19,11 +19,17 @@ struct TextField {
     bool cancellable = false;
     int state = kTextInputEditing;
     std::string text;
+    std::string composition;
 };
 
 TextField& Field() {
     static TextField field;
     return field;
+}
+
+int& ChangeCount() {
+    static int count = 0;
+    return count;
 }
 
 bool PressedThisPump(const KitInputState& input, int code) {
@@ -47,11 +53,23 @@ void RemoveLastCharacter(std::string& text) {
     text.resize(last);
 }
 
+void TakeWhatArrived(KitInputState& input, TextField& field) {
+    Append(field, input.typedText);
+    input.typedText.clear();
+    field.composition = input.composition;
+    // While the input method composes, these keys are its own.
+    if (!input.composition.empty()) return;
+    if (PressedThisPump(input, kBackspaceKey)) RemoveLastCharacter(field.text);
+    if (PressedThisPump(input, KEY_RETURN)) field.state = kTextInputEntered;
+    if (field.cancellable && PressedThisPump(input, KEY_ESCAPE)) field.state = kTextInputCancelled;
+}
+
 } // namespace
 
 int CreateTextInput(int limit, int cancellable, int x, int y, int width, int height) {
     if (limit < 1) return -1;
-    Field() = TextField{true, limit, cancellable != 0, kTextInputEditing, {}};
+    Field() = TextField{true, limit, cancellable != 0, kTextInputEditing, {}, {}};
+    ++ChangeCount();
     KitInputState& input = GetKitInputState();
     input.typedText.clear();
     input.composition.clear();
@@ -90,7 +108,12 @@ std::string GetInputMethodModeName() {
 
 void DeleteAllTextInputs() {
     if (Field().exists) GetActiveKitBackend().setTextInput(false, 0, 0, 0, 0);
+    if (Field().exists) ++ChangeCount();
     Field() = TextField{};
+}
+
+int TextInputChangeCount() {
+    return ChangeCount();
 }
 
 void UpdateTextInputAfterPump() {
@@ -100,11 +123,8 @@ void UpdateTextInputAfterPump() {
         input.typedText.clear();
         return;
     }
-    Append(field, input.typedText);
-    input.typedText.clear();
-    // While the input method composes, these keys are its own.
-    if (!input.composition.empty()) return;
-    if (PressedThisPump(input, kBackspaceKey)) RemoveLastCharacter(field.text);
-    if (PressedThisPump(input, KEY_RETURN)) field.state = kTextInputEntered;
-    if (field.cancellable && PressedThisPump(input, KEY_ESCAPE)) field.state = kTextInputCancelled;
+    const TextField before = field;
+    TakeWhatArrived(input, field);
+    if (field.text != before.text || field.state != before.state || field.composition != before.composition)
+        ++ChangeCount();
 }

@@ -25,6 +25,9 @@ int DrawTextInput(int handle, int x, int y);
 // The name of the input method's mode ("かな" while a composition is typed, else "英数").
 std::string GetInputMethodModeName();
 void DeleteAllTextInputs();
+// Grows whenever the field is made or removed, or its text, its composition or its state
+// changes: while it stays, a frame that shows the field needs no composing for it.
+int TextInputChangeCount();
 
 // The kit's pump hands the field what arrived: text, composition, Enter, Escape, Backspace.
 void UpdateTextInputAfterPump();

@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/InputState.h"
 #include "core/MessageState.h"
+#include "kit/KitTextInput.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
 #include "scene/Text.h"
@@ -19,6 +20,7 @@ struct WatchedState {
     int screen[9];
     int pointer[4];
     int media[4];
+    int textInputChanges;
     decltype(gTransition) transition;
     int shake[kShakeSize];
     decltype(gVarS) s;
@@ -50,6 +52,7 @@ void ReadWatchedState(WatchedState& w) {
     const int media[] = {gFullMovieMode, gFullMovieGraph, gMovieEnded, gJpgSequenceFps};
     static_assert(sizeof media == sizeof w.media);
     std::memcpy(w.media, media, sizeof media);
+    w.textInputChanges = TextInputChangeCount();
     std::memcpy(w.transition, gTransition, sizeof w.transition);
     std::memcpy(w.shake, gShake, sizeof w.shake);
     std::memcpy(w.s, gVarS, sizeof w.s);

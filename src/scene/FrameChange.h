@@ -8,7 +8,7 @@
 // frame count) calls it in every frame it runs, from its step or its draw. When in doubt,
 // call it: a frame composed for nothing costs time, a frame not composed shows stale pixels.
 // Changes to the modes, the screen geometry, the pointer and buttons, gTransition, gShake and
-// the S and G values are seen without a call.
+// the S and G values and the name field's text are seen without a call.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,8 @@ void CaptureGameScreen();
 void ReleaseGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();
+// The click-wait icon's animation starts again from its first cell, as a freshly loaded icon's.
+void RestartClickWaitIcon();
 
 // The steps of RenderFrame, in its order.
 // Nothing changed since the last composed frame (at most the click-wait icon's cell, drawn

@@ -93,6 +93,10 @@ bool InsideGameArea(int x, int y, int width, int height) {
 
 } // namespace
 
+void RestartClickWaitIcon() {
+    gClickIcon = ClickIconAnimation{};
+}
+
 bool StepClickWaitIconOfUnchangedFrame() {
     if (!ClickWaitIconShown() || !StepClickWaitIcon()) return false;
     gClickIcon.stepped = true;

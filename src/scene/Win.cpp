@@ -14,6 +14,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
+#include "scene/Makescr.h"
 #include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/WinInternal.h"
@@ -145,6 +146,7 @@ void LoadWindowParts() {
 void LoadClickIcon() {
     WindowPictures& p = gWindowPictures;
     FreeSoft(p.clickIcon);
+    RestartClickWaitIcon();
     gClickWaitCellWidth = gClickWaitCellHeight = 0;
     const int cells = gGameConfig[kCfgClickIconCells];
     if (cells <= 0) return;

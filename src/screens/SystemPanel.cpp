@@ -379,10 +379,9 @@ void HandleConfirmPanelPress(int pressed) {
 
 void DrawConfirmPanel() {
     ConfirmPanel& p = Panel();
-    // A panel that waits for its answer looks the same in every frame; the name field
-    // shows what is being typed and composed.
-    if (p.animation != kSteady || gConfirmPanelType == kNameEntryPanel || gConfirmPanelType == kFadingNoticePanel)
-        MarkFrameChanged();
+    // A panel that waits for its answer looks the same in every frame; what is typed into the
+    // name field is seen by the frame's own watch.
+    if (p.animation != kSteady || gConfirmPanelType == kFadingNoticePanel) MarkFrameChanged();
     if (gConfirmPanelType == kFadingNoticePanel) {
         DrawFadingNotice();
         return;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/Global.h"
 #include "support/SampleInProcess.h"
+#include "support/SampleTitle.h"
 
 namespace {
 
@@ -39,6 +42,22 @@ TEST_F(SampleRunAgain, ARunAfterTheExitQuestionOrAFailedStartPlays) {
     EXPECT_EQ(PlayReplay("2 keydown space\n3 keyup space\n"), 1);
     fs::rename(aside, archive);
     ExpectARunThatPlays("after a failed start");
+}
+
+// A run that was closed while its page waited for a click: the next run plays the title and
+// the story's first page frame for frame as the first run did.
+TEST_F(SampleRunAgain, ARunAfterOneClosedOnAWaitingPageShowsTheSameFrames) {
+    const auto playCapturing = [this](const std::string& name) {
+        const fs::path capture = root_ / "frames" / name;
+        EXPECT_EQ(PlayReplay(TitleStartReplay() + std::to_string(kStoryStartFrame + 60) + " capture " +
+                             capture.string() + "\n" + std::to_string(kStoryStartFrame + 70) + " quit\n"),
+                  0);
+        std::ifstream file(capture, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string first = playCapturing("first.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(playCapturing("second.png"), first);
 }
 
 } // namespace

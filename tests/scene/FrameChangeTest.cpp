@@ -173,4 +173,27 @@ TEST_F(IdleFrames, TheClickIconDrawnAloneLeavesTheFrameAWholeComposeWould) {
         << "first at pixel " << gIconAlone.firstDifference << " (x + y x 1280)";
 }
 
+// The name field waits for the player as a page does: composed only for what is typed into it.
+TEST_F(IdleFrames, TheNameFieldIsComposedOnlyForWhatIsTyped) {
+    constexpr int kPanelOpenFrom = 40;
+    constexpr int kTypedAt = 70;
+    constexpr int kBackspaceAt = 90;
+    constexpr int kQuit = 120;
+    gRecords.clear();
+    SetFrameWorkHook(RecordFrame);
+    const std::string replay = "30 press left 640 290\n31 release left 640 290\n" + std::to_string(kTypedAt) +
+                               " text ハル\n" + std::to_string(kBackspaceAt) + " keydown backspace\n" +
+                               std::to_string(kBackspaceAt + 1) + " keyup backspace\n" + std::to_string(kQuit) +
+                               " quit\n";
+    ASSERT_EQ(PlayReplay(replay), 0);
+    ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuit));
+
+    EXPECT_EQ(Composed(kPanelOpenFrom, kTypedAt), 0);
+    // Like a press, what is typed reaches the engine in the iteration after its pump.
+    EXPECT_EQ(Composed(kTypedAt, kTypedAt + 4), 1) << "the typed name is shown";
+    EXPECT_EQ(Composed(kTypedAt + 4, kBackspaceAt), 0);
+    EXPECT_EQ(Composed(kBackspaceAt, kBackspaceAt + 4), 1) << "its last character is taken back";
+    EXPECT_EQ(Composed(kBackspaceAt + 4, kQuit - 1), 0);
+}
+
 } // namespace

@@ -125,10 +125,12 @@ void RunShutDown() {
 int RunGuardedProcess() {
     // A run after another in the same process (the soak's, the tests') starts as the first did:
     // the end the last run chose, or its failure, is not this run's, nor the modes it was in
-    // (a page that waited for its click would hold the new run's start).
+    // (a page that waited for its click would hold the new run's start), nor the frame count
+    // that sets the blinks' phases.
     gQuitRequested = 0;
     gExitStatus = 0;
     ResetModes();
+    gFrameCount = 0;
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;

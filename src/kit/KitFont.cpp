@@ -24,7 +24,7 @@ struct DefaultFont {
     bool tried = false;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    int size = 16;
+    int size = kKitDefaultFontSize;
 };
 
 DefaultFont gFont;

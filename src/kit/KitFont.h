@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// The size every start of the kit begins with.
+constexpr int kKitDefaultFontSize = 16;
+
 void SetDefaultFontSize(int size);
 int GetDefaultFontSize();
 // Width in pixels of the first `bytes` bytes of a Shift-JIS text.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kit/KitBackend.h"
+#include "kit/KitFont.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitPixelPool.h"
 #include "kit/KitSoundMixer.h"
@@ -94,6 +95,7 @@ int InitializeKit() {
         if (process.kitLock < 0) return -1;
     }
     ResetKitInputState();
+    SetDefaultFontSize(kKitDefaultFontSize);
     ForgetSaidFileProblems();
     if (GetActiveKitBackend().initialize() != 0) {
         UnlockInstanceFile(process.kitLock);

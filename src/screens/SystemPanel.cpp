@@ -179,7 +179,12 @@ void CancelNameEntry() {
 
 void PollNameInput() {
     ConfirmPanel& p = Panel();
-    switch (GetTextInputState(p.input)) {
+    const int state = GetTextInputState(p.input);
+    if (state == kTextInputEditing) return;
+    // The field's end, or the field made again, comes after this frame drew the panel: the next
+    // frame shows it.
+    MarkFrameChanged();
+    switch (state) {
     case kTextInputLost:
         MakeNameInput();
         break;

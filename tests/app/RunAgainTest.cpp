@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Global.h"
+#include "kit/KitFont.h"
 #include "support/SampleInProcess.h"
 #include "support/SampleTitle.h"
 
@@ -42,6 +43,8 @@ TEST_F(SampleRunAgain, ARunAfterTheExitQuestionOrAFailedStartPlays) {
     EXPECT_EQ(PlayReplay("2 keydown space\n3 keyup space\n"), 1);
     fs::rename(aside, archive);
     ExpectARunThatPlays("after a failed start");
+    // The failed start's message set the kit's font larger; the name field's text uses it.
+    EXPECT_EQ(GetDefaultFontSize(), kKitDefaultFontSize) << "after a failed start";
 }
 
 // A run that was closed while its page waited for a click: the next run plays the title and

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -97,11 +98,14 @@ Pool& ThePool() {
     return *pool;
 }
 
-} // namespace
+// The heap's calloc clears only what may not be zero already: a block mapped on its own, or
+// fresh pages at the heap's top, are left as the system gave them.
+uint8_t* Allocate(size_t size, bool zeroed) {
+    return static_cast<uint8_t*>(zeroed ? std::calloc(1, size) : std::malloc(size));
+}
 
-uint8_t* TakePixelBytes(size_t size) {
-    if (size < kSmallestKeptBlock) return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
-    Pool& pool = ThePool();
+// A kept block of exactly this size, the newest first; nullptr when none is kept.
+uint8_t* TakeKeptBlock(Pool& pool, size_t size) {
     std::lock_guard<std::mutex> guard(pool.lock);
     for (auto it = pool.blocks.rbegin(); it != pool.blocks.rend(); ++it) {
         if (it->size != size) continue;
@@ -111,13 +115,34 @@ uint8_t* TakePixelBytes(size_t size) {
         pool.blocks.erase(std::next(it).base());
         return bytes;
     }
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+    return nullptr;
+}
+
+uint8_t* Take(size_t size, bool zeroed) {
+    if (size < kSmallestKeptBlock) return Allocate(size == 0 ? 1 : size, zeroed);
+    Pool& pool = ThePool();
+    if (uint8_t* kept = TakeKeptBlock(pool, size)) {
+        if (zeroed) std::memset(kept, 0, size);
+        return kept;
+    }
+    uint8_t* bytes = Allocate(size, zeroed);
     if (!bytes) return nullptr;
     MapPagesAtOnce(bytes, size);
+    std::lock_guard<std::mutex> guard(pool.lock);
     pool.usedBytes += size;
     pool.mostUsedBytes = std::max(pool.mostUsedBytes, pool.usedBytes);
     pool.KeepWithinMostInUse();
     return bytes;
+}
+
+} // namespace
+
+uint8_t* TakePixelBytes(size_t size) {
+    return Take(size, false);
+}
+
+uint8_t* TakeZeroedPixelBytes(size_t size) {
+    return Take(size, true);
 }
 
 void ReturnPixelBytes(uint8_t* bytes, size_t size) {

@@ -11,6 +11,9 @@
 
 // size bytes whose values are unset; nullptr when the memory cannot be had.
 uint8_t* TakePixelBytes(size_t size);
+// size bytes set to 0: a block the system maps afresh comes zeroed, so only a kept block is
+// cleared. nullptr when the memory cannot be had.
+uint8_t* TakeZeroedPixelBytes(size_t size);
 // Gives back bytes that TakePixelBytes handed out with this size; nullptr does nothing.
 void ReturnPixelBytes(uint8_t* bytes, size_t size);
 // Counts a presented frame; blocks kept unused for a few seconds of frames go back.

@@ -17,8 +17,9 @@
 class SharedPixels {
   public:
     SharedPixels() = default;
-    // bytes bytes whose values are unset; throws std::bad_alloc when they cannot be had.
-    explicit SharedPixels(size_t bytes) : bytes_(std::make_shared<Block>(bytes)) {}
+    // bytes bytes whose values are unset, or set to 0 when zeroed; throws std::bad_alloc when
+    // they cannot be had.
+    explicit SharedPixels(size_t bytes, bool zeroed = false) : bytes_(std::make_shared<Block>(bytes, zeroed)) {}
 
     const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
     size_t size() const { return bytes_ ? bytes_->size : 0; }
@@ -60,7 +61,7 @@ class SharedPixels {
 
     enum class Alpha { Unknown, Opaque, Mixed };
     struct Block {
-        explicit Block(size_t n) : bytes(TakePixelBytes(n)), size(n) {
+        Block(size_t n, bool zeroed) : bytes(zeroed ? TakeZeroedPixelBytes(n) : TakePixelBytes(n)), size(n) {
             if (!bytes) throw std::bad_alloc();
         }
         ~Block() { ReturnPixelBytes(bytes, size); }
@@ -75,7 +76,7 @@ class SharedPixels {
         if (!bytes_) return nullptr;
         if (bytes_.use_count() > 1) {
             try {
-                auto fresh = std::make_shared<Block>(bytes_->size);
+                auto fresh = std::make_shared<Block>(bytes_->size, false);
                 if (keepValues) std::memcpy(fresh->bytes, bytes_->bytes, bytes_->size);
                 bytes_ = std::move(fresh);
             } catch (const std::bad_alloc&) {

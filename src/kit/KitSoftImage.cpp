@@ -39,8 +39,7 @@ int CreateSoftImage(SoftImageFormat format, int width, int height, bool zeroed) 
     if (width <= 0 || height <= 0 || width > kMaxSoftImageSide || height > kMaxSoftImageSide) return -1;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
     try {
-        SharedPixels pixels(bytes);
-        if (zeroed) std::memset(pixels.Writable(), 0, bytes);
+        SharedPixels pixels(bytes, zeroed);
         return SoftImages().Add(SoftImage{format, width, height, std::move(pixels)});
     } catch (const std::bad_alloc&) {
         return -1;

@@ -55,7 +55,8 @@ struct BacklogStrip {
     int y = 0;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    // ARGB, 4 bytes a pixel, width x height.
+    std::vector<uint8_t> pixels;
 };
 
 // What a strip was drawn with besides its row's text.

@@ -56,11 +56,11 @@ void DrawRowText(int image, int row, int y) {
                     gGameConfig[kCfgCharPitch]);
 }
 
-// The row's text drawn into scratch (the panel's width, a glyph cell high), cut to its box.
+// The row's text drawn into scratch (the panel's width, a glyph cell high, clear), cut to its
+// box; the box is cleared again for the next row.
 BacklogStrip MakeStrip(int row, int scratch, int width, int height) {
     BacklogStrip strip;
     strip.row = row;
-    FillSoftImageColor(scratch, 0, 0, width, height, 0);
     DrawRowText(scratch, row, 0);
     const uint8_t* pixels = ReadSoftImagePixels(scratch);
     if (!pixels) return strip;
@@ -88,10 +88,12 @@ BacklogStrip MakeStrip(int row, int scratch, int width, int height) {
     strip.y = top;
     strip.width = right - left;
     strip.height = bottom - top;
-    strip.pixels.resize(static_cast<size_t>(strip.width) * static_cast<size_t>(strip.height));
+    // Appended row by row: a strip sized first would be zero-filled only to be overwritten.
+    const size_t rowBytes = static_cast<size_t>(strip.width) * 4;
+    strip.pixels.reserve(rowBytes * static_cast<size_t>(strip.height));
     for (int y = 0; y < strip.height; ++y)
-        std::memcpy(&strip.pixels[static_cast<size_t>(y) * strip.width], at(left, top + y),
-                    static_cast<size_t>(strip.width) * 4);
+        strip.pixels.insert(strip.pixels.end(), at(left, top + y), at(left, top + y) + rowBytes);
+    FillSoftImageColor(scratch, strip.x, strip.y, strip.width, strip.height, 0);
     return strip;
 }
 
@@ -118,7 +120,7 @@ void KeepStripsOf(int first, int width) {
             strips[static_cast<size_t>(i)].row = row;
             continue;
         }
-        if (scratch == -1) scratch = CreateSoftImageForOverwrite(SoftImageFormat::ARGB8, width, height);
+        if (scratch == -1) scratch = CreateSoftImageARGB8(width, height);
         strips[static_cast<size_t>(i)] = MakeStrip(row, scratch, width, height);
     }
     DeleteSoftImageHandle(scratch);
@@ -145,9 +147,9 @@ void MarkDrawn(int x, int y, int w, int h, int width) {
         right[static_cast<size_t>(row)] = std::max(right[static_cast<size_t>(row)], end);
 }
 
-void OrRow(uint8_t* __restrict to, const uint32_t* __restrict from, int count) {
+void OrRow(uint8_t* __restrict to, const uint8_t* __restrict from, int count) {
     for (int x = 0; x < count; ++x) {
-        const uint32_t pixel = LoadPixel(to + x * 4) | from[x];
+        const uint32_t pixel = LoadPixel(to + x * 4) | LoadPixel(from + x * 4);
         std::memcpy(to + x * 4, &pixel, 4);
     }
 }
@@ -157,7 +159,7 @@ void OrStrip(const BacklogStrip& strip, int top, uint8_t* pixels, int width, int
         const int64_t row = int64_t{top} + strip.y + y;
         if (row < 0 || row >= height) continue;
         OrRow(pixels + (static_cast<size_t>(row) * width + strip.x) * 4,
-              &strip.pixels[static_cast<size_t>(y) * strip.width], strip.width);
+              &strip.pixels[static_cast<size_t>(y) * strip.width * 4], strip.width);
     }
 }
 

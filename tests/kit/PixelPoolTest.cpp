@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/KitPixelPool.h"
 
@@ -46,6 +47,30 @@ TEST(PixelPool, AGivenBackBlockServesTheNextRequestOfItsSizeOnly) {
     EXPECT_EQ(PooledPixelBytes(), 0u);
     ReturnPixelBytes(again, kMegabyte);
     ReturnPixelBytes(otherAgain, 2 * kMegabyte);
+    EmptyPool();
+}
+
+// A zeroed request is zero whether its block is fresh, kept with a picture's bytes still in
+// it, or small.
+TEST(PixelPool, ZeroedBytesAreZeroFreshKeptOrSmall) {
+    EmptyPool();
+    const auto allZero = [](const uint8_t* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            if (bytes[i] != 0) return false;
+        return true;
+    };
+    for (const size_t size : {kMegabyte, size_t{64 * 1024}}) {
+        SCOPED_TRACE(size);
+        uint8_t* fresh = TakeZeroedPixelBytes(size);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_TRUE(allZero(fresh, size));
+        std::memset(fresh, 0xA5, size);
+        ReturnPixelBytes(fresh, size);
+        uint8_t* again = TakeZeroedPixelBytes(size);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(allZero(again, size));
+        ReturnPixelBytes(again, size);
+    }
     EmptyPool();
 }
 

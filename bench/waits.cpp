@@ -36,6 +36,7 @@
 #include "core/ScriptVariables.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitHeadless.h"
+#include "kit/KitInput.h"
 #include "kit/KitWindow.h"
 #include "scene/Graph.h"
 #include "scene/GraphCache.h"
@@ -55,8 +56,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pump at which the story shows its first page with the window up.
-constexpr int kPumpOfFirstPage = 120;
+// The sample starts on its title: the pumps at which its first choice is clicked and Enter on
+// the empty name field begins the story, as a player does, and the pump at which the story
+// shows its first page whole with the window up.
+constexpr int kPumpOfTitleChoice = 30;
+constexpr int kPumpOfNameEnter = 50;
+constexpr int kPumpOfFirstPage = 170;
 // A first-time moment comes this many pumps after what it needs was made: longer than the
 // pixel pool keeps a block nobody asks for.
 constexpr int kPumpsBeforeFirstTime = 150;
@@ -407,7 +412,15 @@ void RegisterBenchmarks() {
     }
 }
 
+void BeginTheStory(int pump) {
+    if (pump == kPumpOfTitleChoice) HeadlessMoveMouse(640, 290);
+    if (pump == kPumpOfTitleChoice || pump == kPumpOfTitleChoice + 1)
+        HeadlessSetMouseButton(0, pump == kPumpOfTitleChoice);
+    if (pump == kPumpOfNameEnter || pump == kPumpOfNameEnter + 1) HeadlessSetKey(KEY_RETURN, pump == kPumpOfNameEnter);
+}
+
 void RunBenchmarksOnce(int pump) {
+    BeginTheStory(pump);
     if (pump != kPumpOfFirstPage) return;
     CompleteFontAtlas();
     setenv(kParentCacheVariable, std::getenv("XDG_CACHE_HOME"), 1);
@@ -428,6 +441,7 @@ double ThreadCpuMicroseconds() {
 const FirstTimeMoment* gMoment = nullptr;
 
 void RunMomentOnce(int pump) {
+    BeginTheStory(pump);
     const int at = gMoment->before ? kPumpOfFirstPage + kPumpsBeforeFirstTime : kPumpOfFirstPage;
     if (pump == kPumpOfFirstPage && gMoment->before) gMoment->before();
     if (pump != at) return;

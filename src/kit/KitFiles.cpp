@@ -302,9 +302,13 @@ bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t s
 }
 
 bool RenameFileDurably(const std::string& from, const std::string& to) {
-    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!RenameFile(from, to)) return false;
     SyncFolderOf(to);
     return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool RenameFileDurablyIfFree(const std::string& from, const std::string& to) {

@@ -97,6 +97,9 @@ class AtomicFileWriter {
 void RemoveLeftoverTemporaries(const std::string& utf8Folder);
 // A rename of file-system paths that is on disk when it returns (the folder is synced).
 bool RenameFileDurably(const std::string& from, const std::string& to);
+// A rename in one step that is on disk only once its folder is synced, by a durable rename or
+// write in the same folder after it: a run of renames ends with one sync for them all.
+bool RenameFile(const std::string& from, const std::string& to);
 // The same, but only when `to` does not exist yet; false with errno EEXIST when it does.
 bool RenameFileDurablyIfFree(const std::string& from, const std::string& to);
 // Swaps the contents of two files by their names, and syncs the folder. Where the file system

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <string>
 
 #include "core/AppServices.h"
 #include "core/Global.h"
@@ -24,12 +25,13 @@ bool RotateTenSlots(int first) {
         }
     }
     // Each rename replaces its target in one step, so the oldest save goes only when the
-    // next older one takes its name, and a kill between two renames loses no other save.
+    // next older one takes its name, and a kill between two renames loses no other save. The
+    // folder is synced once, with the last rename, rather than after each.
     for (int slot = free; slot > first; --slot) {
         errno = 0;
-        if (!RenameFileDurably(SlotSavePath(slot - 1), SlotSavePath(slot))) {
-            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on",
-                                   SlotSavePath(slot - 1));
+        const std::string from = SlotSavePath(slot - 1), to = SlotSavePath(slot);
+        if (!(slot - 1 == first ? RenameFileDurably(from, to) : RenameFile(from, to))) {
+            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on", from);
             return false;
         }
         gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];

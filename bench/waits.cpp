@@ -416,7 +416,8 @@ void BeginTheStory(int pump) {
     if (pump == kPumpOfTitleChoice) HeadlessMoveMouse(640, 290);
     if (pump == kPumpOfTitleChoice || pump == kPumpOfTitleChoice + 1)
         HeadlessSetMouseButton(0, pump == kPumpOfTitleChoice);
-    if (pump == kPumpOfNameEnter || pump == kPumpOfNameEnter + 1) HeadlessSetKey(KEY_RETURN, pump == kPumpOfNameEnter);
+    if (pump == kPumpOfNameEnter || pump == kPumpOfNameEnter + 1)
+        HeadlessSetKey(KEY_RETURN, pump == kPumpOfNameEnter);
 }
 
 void RunBenchmarksOnce(int pump) {

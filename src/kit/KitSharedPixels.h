@@ -19,7 +19,8 @@ class SharedPixels {
     SharedPixels() = default;
     // bytes bytes whose values are unset, or set to 0 when zeroed; throws std::bad_alloc when
     // they cannot be had.
-    explicit SharedPixels(size_t bytes, bool zeroed = false) : bytes_(std::make_shared<Block>(bytes, zeroed)) {}
+    explicit SharedPixels(size_t bytes, bool zeroed = false)
+        : bytes_(std::make_shared<Block>(bytes, zeroed)) {}
 
     const uint8_t* data() const { return bytes_ ? bytes_->bytes : nullptr; }
     size_t size() const { return bytes_ ? bytes_->size : 0; }

@@ -107,8 +107,10 @@ std::string GetInputMethodModeName() {
 }
 
 void DeleteAllTextInputs() {
-    if (Field().exists) GetActiveKitBackend().setTextInput(false, 0, 0, 0, 0);
-    if (Field().exists) ++ChangeCount();
+    if (Field().exists) {
+        GetActiveKitBackend().setTextInput(false, 0, 0, 0, 0);
+        ++ChangeCount();
+    }
     Field() = TextField{};
 }
 

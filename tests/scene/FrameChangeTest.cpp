@@ -181,10 +181,10 @@ TEST_F(IdleFrames, TheNameFieldIsComposedOnlyForWhatIsTyped) {
     constexpr int kQuit = 120;
     gRecords.clear();
     SetFrameWorkHook(RecordFrame);
-    const std::string replay = "30 press left 640 290\n31 release left 640 290\n" + std::to_string(kTypedAt) +
-                               " text ハル\n" + std::to_string(kBackspaceAt) + " keydown backspace\n" +
-                               std::to_string(kBackspaceAt + 1) + " keyup backspace\n" + std::to_string(kQuit) +
-                               " quit\n";
+    const std::string replay = TitleFirstChoiceReplay() + std::to_string(kTypedAt) + " text ハル\n" +
+                               std::to_string(kBackspaceAt) + " keydown backspace\n" +
+                               std::to_string(kBackspaceAt + 1) + " keyup backspace\n" +
+                               std::to_string(kQuit) + " quit\n";
     ASSERT_EQ(PlayReplay(replay), 0);
     ASSERT_GE(gRecords.size(), static_cast<size_t>(kQuit));
 

@@ -9,9 +9,14 @@
 
 constexpr int kStoryStartFrame = 50;
 
+// The title's first choice, which opens the name field.
+inline std::string TitleFirstChoiceReplay() {
+    return "30 press left 640 290\n31 release left 640 290\n";
+}
+
 inline std::string TitleStartReplay() {
-    return "30 press left 640 290\n31 release left 640 290\n" + std::to_string(kStoryStartFrame) +
-           " keydown enter\n" + std::to_string(kStoryStartFrame + 1) + " keyup enter\n";
+    return TitleFirstChoiceReplay() + std::to_string(kStoryStartFrame) + " keydown enter\n" +
+           std::to_string(kStoryStartFrame + 1) + " keyup enter\n";
 }
 
 // The title's inputs, then every action of `storyReplay` kStoryStartFrame frames later.

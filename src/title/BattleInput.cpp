@@ -181,8 +181,10 @@ void HitTestBattleButtons() {
     }
 }
 
+// A charge below 0, left by a special that cost more than there was, guards as any other:
+// the guard's first tick empties the gauge.
 bool GuardAllowed() {
-    return gBattle.charge > 0;
+    return gBattle.charge != 0;
 }
 
 int BattleVoiceForType(int voice) {

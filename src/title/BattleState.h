@@ -257,8 +257,7 @@ void FreeBattleSounds();
 // Voice `index` freed and loaded again from `name`, not played.
 void ReplaceBattleVoice(int index, const std::string& name);
 void FreeHurtVoices();
-// The guard needs a charge above 0: a charge below 0, left by a special that cost more than
-// there was, is drawn as an empty gauge, and guarding it away would pay the debt back.
+// The guard needs a charge that is not 0; a charge below 0 guards too.
 bool GuardAllowed();
 // Player type 2 has two voices for guarding, charging and a full gauge, taken by turns.
 int BattleVoiceForType(int voice);

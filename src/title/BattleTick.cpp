@@ -244,15 +244,15 @@ bool Hidden(const BattleBullet& bullet) {
            bullet.phase > bullet.blinkPeriod - bullet.swing;
 }
 
-// The blockers, then the player's line. Every blocker meets the bullet, even after another has
-// destroyed it: a bullet caught twice charges twice, a decoy caught twice costs twice. A
-// bullet destroyed in this tick does not strike the player as well.
+// The blockers, then the player's line. Every test meets the bullet, even after an earlier one
+// has destroyed it: a bullet caught twice charges twice, a decoy caught twice costs twice, and
+// a bullet caught on the player's line strikes the player all the same.
 void TestBullet(BattleBullet& bullet) {
     BattleState& b = gBattle;
     if (Hidden(bullet)) return;
     for (int k = 0; k < b.blockerCount; ++k)
         Catch(bullet, b.blockers[k]);
-    if (bullet.state == kBulletDestroyed || bullet.x >= b.playerLineX) return;
+    if (bullet.x >= b.playerLineX) return;
     if (b.guard == 0 && bullet.type != kBulletDecoy && b.specialType != kSpecialLineShield) {
         bullet.state = kBulletStruck;
         bullet.fade = 0;
@@ -430,9 +430,15 @@ void UpdateChargeAndSpecials() {
     BattleState& b = gBattle;
     if (b.chargeMode == kChargeFilling) {
         b.charge = std::min(b.charge + 1, std::max(b.chargeMax, 0));
-    } else if (b.chargeMode == kChargeGuarding && --b.charge < 0) {
-        b.charge = 0;
-        b.guard = 0;
+    } else if (b.chargeMode == kChargeGuarding) {
+        // The guard ends where the gauge would go below 0, and leaves it empty: a charge in
+        // debt is emptied on the guard's first tick.
+        if (b.charge > 0) {
+            b.charge -= 1;
+        } else {
+            b.charge = 0;
+            b.guard = 0;
+        }
     }
     // A gauge of no size is never charged at all. A special fired for more than the charge
     // present leaves the charge, and its share, below 0.

@@ -18,8 +18,19 @@ std::vector<std::string> Definition(const std::vector<std::string>& sections) {
 
 // What a case does, in order: ticks, ticks of charging or of guarding with the button held, or
 // presses (count of them) on the first special's button, the finisher's, the field at (400, 300)
-// on lane 3, the enemy, or where the pointer already is.
-enum Action { kTicks, kCharge, kGuard, kPressSpecial, kPressFinisher, kPressField, kAttack, kPressAgain };
+// on lane 3, the field at (100, 300) on the player's line, the enemy, or where the pointer
+// already is.
+enum Action {
+    kTicks,
+    kCharge,
+    kGuard,
+    kPressSpecial,
+    kPressFinisher,
+    kPressField,
+    kPressLine,
+    kAttack,
+    kPressAgain
+};
 struct Step {
     Action action;
     int count = 1;
@@ -52,6 +63,8 @@ class BattleRules : public BattleTest {
             return {600, 700};
         case kPressField:
             return {400, 300};
+        case kPressLine:
+            return {100, 300};
         default:
             return {800, 550};
         }
@@ -161,17 +174,20 @@ TEST_F(BattleRules, SmallBattlesEndAsTheRulesSay) {
 
         // The gauge: 70 charged of 411; a special that needs 10 % and costs 100 % takes 411,
         // leaving -341; 100 ticks of charging bring it to -241, where -241 x 100 / 411 = -58 %
-        // is short of 10 %, and the guard has nothing to drain.
+        // is short of 10 %. The guard takes the pointer, as any charge but 0 lets it.
         {"a special costing more than the charge leaves it negative",
          {":FIELD", "HP,100", "CHG_MAX,411", "SP_ATK,1,10,100,0,1"},
          {},
          {{kCharge, 70}, {kPressSpecial}, {kCharge, 100}},
-         {-241, 100, 100, 0, kNone, 0}},
-        {"a guard cannot drain a negative charge away",
+         {-241, 100, 100, 0, {1, 0, 0, 0, 0}, 0}},
+        // Guarding at -241: its first tick drains 1, the charge falls below 0, so it becomes 0
+        // and the guard ends. 50 ticks of charging then give 50 (50 of the gauge's 411 rows),
+        // 50 x 100 / 411 = 12 %: the special's 10 % is there again.
+        {"a guard in debt empties the gauge",
          {":FIELD", "HP,100", "CHG_MAX,411", "SP_ATK,1,10,100,0,1"},
          {},
-         {{kCharge, 70}, {kPressSpecial}, {kCharge, 100}, {kGuard, 1}},
-         {-241, 100, 100, 0, kNone, 0}},
+         {{kCharge, 70}, {kPressSpecial}, {kCharge, 100}, {kGuard, 1}, {kCharge, 50}},
+         {50, 100, 100, 0, {1, 1, 0, 0, 0}, 0}},
         // Costing 10 %, 41: 70 - 41 + 100 = 129, 31 % of the gauge.
         {"a special within the charge",
          {":FIELD", "HP,100", "CHG_MAX,411", "SP_ATK,1,10,10,0,1"},
@@ -218,6 +234,15 @@ TEST_F(BattleRules, SmallBattlesEndAsTheRulesSay) {
          {},
          {{kTicks, 44}, {kPressField, 1}, {kTicks, 20}},
          {0, 92, 100, 0, kNone, 0}},
+        // At 70 px a tick from x 700 the bullet stands at 140 after 8 ticks of flight (tick 24),
+        // out of reach of a blocker thrown at (100, 300) then (dx 72), and at 70 after 9 (tick
+        // 25): dx 70 + 32 - 100 = 2 and dy 280 + 32 - 300 = 12 catch it, adding 10 to the
+        // gauge, and x 70 is past the line at 100, so in the same tick it strikes for 3.
+        {"a bullet caught on the player's line strikes all the same",
+         {":FIELD", "HP,100", "POW,3", "START,0", "ATK,100000,3,70,0,1,0,0"},
+         {},
+         {{kTicks, 24}, {kPressLine, 1}, {kTicks, 20}},
+         {10, 97, 100, 0, {1, 0, 0, 0, 0}, 0}},
 
         // The attack list, slow bullets. An empty first phase loops to attack 0 at every due
         // time, after attack 1's delay of 200 ms: ticks 1, 14 and 26.

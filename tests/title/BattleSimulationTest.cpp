@@ -183,9 +183,9 @@ TEST_F(BattleSimulation, ANegativeDelaySpawnsEveryTickWithoutOverflow) {
     EXPECT_GE(gBattle.timer, 0);
 }
 
-// Both blockers catch both bullets past the player's line: the decoy costs twice, the weak
-// bullet charges twice, and neither strikes the player.
-TEST_F(BattleSimulation, ABulletDestroyedByABlockerDoesNotStrikeThePlayer) {
+// Both blockers catch both bullets past the player's line: the decoy costs twice and passes
+// the line harmlessly, the weak bullet charges twice and strikes the player all the same.
+TEST_F(BattleSimulation, ABulletDestroyedByABlockerPastTheLineStillStrikesThePlayer) {
     Define(WithSection({"PENALTY,5", "POW,3"}));
     gBattle.blockerCount = 2;
     gBattle.blockers[0] = {kBlockerThrown, 0, 80, 300, 0};
@@ -193,9 +193,10 @@ TEST_F(BattleSimulation, ABulletDestroyedByABlockerDoesNotStrikeThePlayer) {
     gBattle.bullets[0] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, kBulletDecoy, 0, 0, 0};
     gBattle.bullets[1] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, 0, 0, 0, 0};
     RunBattleTick();
-    EXPECT_EQ(gBattle.playerHp, 84) << "two penalties of 5 + 3, and no strike";
+    EXPECT_EQ(gBattle.playerHp, 81) << "two penalties of 5 + 3, and one strike of 3";
     EXPECT_EQ(gBattle.charge, 20);
-    EXPECT_EQ(gBattle.bullets[1].state, kBulletDestroyed);
+    EXPECT_EQ((std::vector<int>{gBattle.bullets[0].state, gBattle.bullets[1].state}),
+              (std::vector<int>{kBulletDestroyed, kBulletStruck}));
 }
 
 TEST_F(BattleSimulation, AnImmediateSpecialCountsDownSoThatAnotherCanBeFiredAfterIt) {

@@ -184,6 +184,11 @@ int RunConfig(const QvToolArgs& args) {
         std::string problem = image.Store(*field->second, Trim(line.substr(eq + 1)));
         if (!problem.empty()) return QvToolFail(kName, where + name + ": " + problem);
     }
+    // The engine plays such a definition at a size of its own, so it is written all the same;
+    // the author hears it now rather than at the game's first start.
+    ReadGameConfigImage(image.Bytes().data(), image.Bytes().size());
+    const std::string problem = ScreenSizeProblem(gScreenSize);
+    if (!problem.empty()) QvToolSay(kName, source + ": " + problem);
     if (!WriteFileAtomically(output, image.Bytes().data(), image.Bytes().size()))
         return QvToolFail(kName, "cannot write " + output);
     return 0;

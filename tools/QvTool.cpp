@@ -122,8 +122,12 @@ QvToolCommand::QvToolCommand(const char* name, const char* operands, const char*
     Commands()[name] = Entry{operands, summary, std::move(options), minOperands, maxOperands, run};
 }
 
-int QvToolFail(const std::string& command, const std::string& message) {
+void QvToolSay(const std::string& command, const std::string& message) {
     std::fprintf(stderr, "qvtool %s: %s\n", command.c_str(), message.c_str());
+}
+
+int QvToolFail(const std::string& command, const std::string& message) {
+    QvToolSay(command, message);
     return 1;
 }
 

@@ -35,7 +35,9 @@ struct QvToolCommand {
                   int minOperands, int maxOperands, int (*run)(const QvToolArgs& args));
 };
 
-// Prints a message to stderr as "qvtool NAME: message" and returns 1, the failure status.
+// Prints a message to stderr as "qvtool NAME: message".
+void QvToolSay(const std::string& command, const std::string& message);
+// The same, and returns 1, the failure status.
 int QvToolFail(const std::string& command, const std::string& message);
 // A command line the subcommand cannot use: the message and where to find the usage go to
 // stderr; returns 2.

@@ -85,9 +85,8 @@ void ApplyKitSettings() {
         // The kit keeps its own size; the game is laid out in that size instead.
         ScreenSize kept{};
         GetScreenResolution(&kept.width, &kept.height);
-        std::cerr << "tolv: the game definition's screen size " << gScreenSize.width << " x " << gScreenSize.height
-                  << " is unusable (each side 1 to 8192); the game runs at " << kept.width << " x " << kept.height
-                  << "\n";
+        std::cerr << "tolv: " << ScreenSizeProblem(gScreenSize) << "; the game runs at " << kept.width
+                  << " x " << kept.height << "\n";
         gScreenSize = kept;
     }
     SetDrawTarget(-2);

@@ -27,6 +27,9 @@ void ReadGameConfigImage(const uint8_t* data, size_t size);
 // field owns 0: a file of another size, or with such a byte set, is most likely another file
 // in its place. Says so ("is 32 bytes long ..."); empty when the file looks like a definition.
 std::string GameConfigDoubt(const std::vector<uint8_t>& bytes);
+// Why the screen size a definition gives cannot be used ("the game definition's screen size
+// 0 x 0 is unusable ..."); empty when it can.
+std::string ScreenSizeProblem(ScreenSize size);
 
 // One field of the definition file. The same table drives the reader and the writer of
 // "qvtool config", so the two cannot drift apart.

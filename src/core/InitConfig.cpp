@@ -5,6 +5,7 @@
 #include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSettings.h"
+#include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 #include "kit/format/ByteReader.h"
 
@@ -326,6 +327,13 @@ std::string GameConfigDoubt(const std::vector<uint8_t>& bytes) {
     for (size_t b = 0; b < bytes.size(); ++b)
         if (!owned[b] && bytes[b] != 0) return "is not a game definition (byte " + std::to_string(b) + " is set)";
     return {};
+}
+
+std::string ScreenSizeProblem(ScreenSize size) {
+    if (IsUsableScreenResolution(size.width, size.height)) return {};
+    return "the game definition's screen size " + std::to_string(size.width) + " x " +
+           std::to_string(size.height) + " is unusable (each side 1 to " +
+           std::to_string(kLargestScreenSide) + ")";
 }
 
 void ReadGameConfigImage(const uint8_t* data, size_t size) {

@@ -196,7 +196,7 @@ uint64_t BackBufferDrawCount() {
 }
 
 int SetScreenResolution(int width, int height, int /*bits*/, int /*rate*/) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
+    if (!IsUsableScreenResolution(width, height)) return -1;
     BackBuffer& buffer = PeekBackBuffer();
     // The old picture is not copied into the new size: it is cleared, to opaque black as a
     // cleared frame is.

@@ -21,7 +21,13 @@ void SetKitLogEnabled(int enabled);
 // When 0, InitializeKit fails while another copy holds the instance lock.
 void SetDoubleStartAllowed(int allowed);
 
-// The game's logical screen: the back buffer is w x h. 16 bits is treated as 32. 0 on success.
+// The sides a logical screen may have: 1 to kLargestScreenSide each.
+constexpr int kLargestScreenSide = 8192;
+inline bool IsUsableScreenResolution(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kLargestScreenSide && height <= kLargestScreenSide;
+}
+// The game's logical screen: the back buffer is w x h. 16 bits is treated as 32. 0 on success;
+// -1, the screen unchanged, when the size is not usable.
 int SetScreenResolution(int width, int height, int bits, int rate);
 void GetScreenResolution(int* width, int* height);
 // -2: draws go to the back buffer, which keeps its pixels after a present.

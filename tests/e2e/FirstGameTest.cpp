@@ -204,14 +204,20 @@ TEST_F(FirstGame, LinesThatDifferInLetterCaseShowTheirOwnText) {
     EXPECT_GT(DifferingShare("mygame/lower.png", "mygame/upper.png", 120, 540, 600, 40), 0.01);
 }
 
-// A screen size the kit cannot make is told in one line, and the game runs at the kit's own.
+// A screen size the kit cannot make is told in one line, and the game runs at the kit's own;
+// qvtool config told the author already, in the same words.
 TEST_F(FirstGame, AnUnusableScreenSizeIsToldAndFallsBack) {
     for (const char* size : {"gScreenSize.width = 0\ngScreenSize.height = 0\n",
                              "gScreenSize.width = -1280\ngScreenSize.height = 720\n"}) {
         SCOPED_TRACE(size);
         Build({{"config.txt", std::string("gWindowTitle = Sized\ngScreenSize.preset = 9\n") + size}});
         ASSERT_EQ(Play("30 capture sized.png\n31 quit\n"), 0) << Stderr();
-        EXPECT_NE(Stderr().find("tolv: the game definition's screen size"), std::string::npos) << Stderr();
+        const std::string said = Stderr();
+        const size_t told = said.find("tolv: the game definition's screen size");
+        ASSERT_NE(told, std::string::npos) << said;
+        const std::string words = said.substr(told + 6, said.find(';', told) - told - 6);
+        EXPECT_NE(ReadText(root_ / "build.txt").find("qvtool config: config.txt: " + words + "\n"), std::string::npos)
+            << words << "\n" << ReadText(root_ / "build.txt");
         const DecodedPicture shown = ReadPicture(root_ / "mygame" / "sized.png");
         EXPECT_EQ(shown.width, 640);
         EXPECT_EQ(shown.height, 480);

@@ -169,6 +169,34 @@ TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefu
     EXPECT_EQ(Read("out.OGG").rfind("OggS", 0), 0u);
 }
 
+// The engine plays a definition whose screen size it cannot make at a size of its own, so the
+// definition is still written, but the author hears of it in the engine's words.
+TEST_F(QvToolCommandLine, ConfigSaysWhenTheScreenSizeIsUnusable) {
+    const struct {
+        const char* size;
+        const char* said;
+    } cases[] = {
+        {"gScreenSize.preset = 9\n",
+         "the game definition's screen size 0 x 0 is unusable (each side 1 to 8192)\n"},
+        {"gScreenSize.preset = 4\ngScreenSize.width = 1280\ngScreenSize.height = 9000\n",
+         "the game definition's screen size 1280 x 9000 is unusable (each side 1 to 8192)\n"},
+        {"gScreenSize.preset = 4\ngScreenSize.width = -640\ngScreenSize.height = 480\n",
+         "the game definition's screen size -640 x 480 is unusable (each side 1 to 8192)\n"},
+        {"gScreenSize.preset = 4\ngScreenSize.width = 8192\ngScreenSize.height = 1\n", ""},
+        {"gScreenSize.preset = 3\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(root_ / "config.txt") << "gWindowTitle = Sized\n" << c.size;
+        EXPECT_EQ(Run("config config.txt out.qvx"), 0) << c.size;
+        EXPECT_EQ(err_,
+                  c.said[0] == '\0' ? std::string() : std::string("qvtool config: config.txt: ") + c.said)
+            << c.size;
+        EXPECT_EQ(fs::file_size(root_ / "out.qvx"), 4096u) << c.size;
+        fs::remove(root_ / "out.qvx");
+    }
+}
+
 TEST_F(QvToolCommandLine, ConfigListsEveryFieldWithOffsetAndMeaning) {
     ASSERT_EQ(Run("config --list-fields"), 0) << err_;
     for (const char* line : {"518    u8           cfg[16]                      message font size",

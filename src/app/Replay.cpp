@@ -243,7 +243,7 @@ int StartReplayFromEnvironment() {
         std::cerr << "tolv: TOLV_REPLAY plays only in the headless kit (TOLV_KIT=headless)\n";
         return 1;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromStartFolder(path), std::ios::binary);
     if (!in) {
         std::cerr << "tolv: cannot read the replay " << path << '\n';
         return 1;
@@ -251,8 +251,7 @@ int StartReplayFromEnvironment() {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<ReplayAction> actions;
     std::string problem;
-    std::error_code error;
-    if (!ParseReplay(text, fs::current_path(error).string(), &actions, &problem)) {
+    if (!ParseReplay(text, GetStartFolder(), &actions, &problem)) {
         std::cerr << "tolv: the replay " << path << ": " << problem << '\n';
         return 1;
     }

@@ -23,6 +23,18 @@ namespace {
 
 std::string gDataFolder = ".";
 
+// The working folder before SetDataFolder first changed it; empty until then.
+std::string& StartFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void RememberStartFolder() {
+    if (!StartFolder().empty()) return;
+    std::error_code ec;
+    StartFolder() = std::filesystem::current_path(ec).string();
+}
+
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -45,10 +57,21 @@ int SetDataFolder(const std::string& utf8Path) {
     if (ec || !std::filesystem::is_directory(absolute, ec)) return -1;
     gDataFolder = absolute.lexically_normal().string();
     if (gDataFolder.size() > 1 && gDataFolder.back() == '/') gDataFolder.pop_back();
+    RememberStartFolder();
     return chdir(gDataFolder.c_str()) == 0 ? 0 : -1;
 }
 
 const std::string& GetDataFolder() { return gDataFolder; }
+
+const std::string& GetStartFolder() {
+    RememberStartFolder();
+    return StartFolder();
+}
+
+std::string PathFromStartFolder(const std::string& utf8Path) {
+    const std::filesystem::path path(utf8Path);
+    return path.is_absolute() || utf8Path.empty() ? utf8Path : (GetStartFolder() / path).string();
+}
 
 bool SplitGamePath(const std::string& gamePath, std::vector<std::string>* parts) {
     parts->clear();

@@ -13,6 +13,11 @@
 // exists; the current working folder changes to it too.
 int SetDataFolder(const std::string& utf8Path);
 const std::string& GetDataFolder();
+// The working folder the program started in, before SetDataFolder first changed it.
+const std::string& GetStartFolder();
+// A path the player gave (an environment variable's): a relative one counts from the start
+// folder, never from the data folder, which is only read.
+std::string PathFromStartFolder(const std::string& utf8Path);
 
 // The file-system path of a game path, resolved case-insensitively; empty when refused.
 // An existing file keeps its spelling; a missing one is returned as asked (for writing).

@@ -49,7 +49,7 @@ int OpenHeadlessAudioDevice(int* rate) {
     audio.startMs = GetActiveKitBackend().milliseconds();
     audio.framesDone = 0;
     if (const char* file = std::getenv("TOLV_HEADLESS_AUDIO"); file && *file) {
-        audio.captureFile = file;
+        audio.captureFile = PathFromStartFolder(file);
         audio.capturing = true;
     }
     *rate = kHeadlessAudioRate;

@@ -1,6 +1,6 @@
 // The README's first game, built by the README's own steps exactly as they stand there, then
 // played headless: its window menu opens every screen, its end-game question ends the game,
-// its bell is heard.
+// its bell is heard, its choices can be read and its loop ends when the player goes on.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -100,17 +100,18 @@ class FirstGame : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(root_ / "build.txt");
     }
 
-    // Plays the built game on the replay; its exit status.
+    // Plays the built game on the replay from the game's folder, as the README starts it; its
+    // exit status. The mix is named by a relative path, which counts from there.
     int Play(const std::string& replay) {
         std::ofstream(root_ / "replay.txt") << replay;
         const std::string command =
-            "cd '" + (root_ / "mygame").string() + "' && env TOLV_KIT=headless TOLV_CHECK_REDRAW=1 TOLV_REPLAY='" +
-            (root_ / "replay.txt").string() + "' TOLV_HEADLESS_AUDIO='" + (root_ / "mix.wav").string() +
-            "' XDG_CONFIG_HOME='" + (root_ / "config").string() + "' XDG_DATA_HOME='" +
-            (root_ / "data").string() + "' XDG_CACHE_HOME='" + (root_ / "cache").string() +
-            "' XDG_STATE_HOME='" + (root_ / "state").string() + "' XDG_RUNTIME_DIR='" +
-            (root_ / "runtime").string() + "' HOME='" + root_.string() + "' timeout -s KILL 900 ../build/tolv 2>'" +
-            (root_ / "stderr.txt").string() + "'";
+            "cd '" + (root_ / "mygame").string() +
+            "' && env TOLV_KIT=headless TOLV_CHECK_REDRAW=1 TOLV_REPLAY='" + (root_ / "replay.txt").string() +
+            "' TOLV_HEADLESS_AUDIO=mix.wav XDG_CONFIG_HOME='" + (root_ / "config").string() +
+            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" +
+            (root_ / "cache").string() + "' XDG_STATE_HOME='" + (root_ / "state").string() +
+            "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" + root_.string() +
+            "' timeout -s KILL 900 ../build/tolv 2>'" + (root_ / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -138,7 +139,7 @@ class FirstGame : public ::testing::Test {
 
     // The loudest sample heard (0 to 1) in the mix's first `seconds`.
     double PeakInFirst(double seconds) const {
-        const std::string bytes = ReadText(root_ / "mix.wav");
+        const std::string bytes = ReadText(root_ / "mygame" / "mix.wav");
         DecodedSound mix;
         std::string problem;
         EXPECT_TRUE(DecodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &mix, &problem))
@@ -153,6 +154,50 @@ class FirstGame : public ::testing::Test {
     ScratchFolder scratch_{ScratchFolder::kFolderOnly};
     fs::path root_ = scratch_.Path();
 };
+
+// WCAG's relative luminance of a captured pixel (B, G, R).
+double RelativeLuminance(const uint8_t* bgr) {
+    auto linear = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(bgr[2]) + 0.7152 * linear(bgr[1]) + 0.0722 * linear(bgr[0]);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+struct TextContrast {
+    double ratio = 0.0; // WCAG's contrast ratio, 1 to 21
+    size_t textPixels = 0;
+};
+
+// The contrast of a text with the box it stands on, in the area (x, y, w, h) of a capture. The
+// box is what most of the area shows (the median luminance); the text is every pixel that
+// stands out from it by at least half as much as the one that stands out most (a glyph's
+// antialiased rim less), taken at its median.
+TextContrast MeasureTextContrast(const DecodedPicture& picture, int x, int y, int w, int h) {
+    std::vector<double> area;
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            area.push_back(RelativeLuminance(
+                &picture.bgra[(static_cast<size_t>(row) * static_cast<size_t>(picture.width) +
+                               static_cast<size_t>(column)) *
+                              4]));
+    const double box = Median(area);
+    double most = 0.0;
+    for (double l : area)
+        most = std::max(most, std::abs(l - box));
+    std::vector<double> text;
+    for (double l : area)
+        if (most > 0.0 && std::abs(l - box) >= most / 2) text.push_back(l);
+    const double glyphs = Median(text);
+    return {(std::max(box, glyphs) + 0.05) / (std::min(box, glyphs) + 0.05), text.size()};
+}
 
 // A press and release of the left button at (x, y) in frame `frame`.
 std::string Click(int frame, int x, int y, const char* button = "left") {
@@ -193,6 +238,46 @@ TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
     EXPECT_EQ(Stderr().find("GRA:"), std::string::npos) << Stderr();
     // The bell rings with the first page, before any menu sound.
     EXPECT_GT(PeakInFirst(1.0), 0.01);
+    EXPECT_FALSE(fs::exists(root_ / "mygame" / "ソルヴェナA" / "mix.wav"))
+        << "the game's folder is only read";
+}
+
+// The first game's choices, the one under the pointer and the other, stand out from their boxes
+// as WCAG asks of text (a contrast of 4.5 at least). "Look around" is picked twice, its second
+// time left by @BREAK before its text, then "Go on" ends the loop.
+TEST_F(FirstGame, ItsChoicesCanBeReadAndItsLoopEndsWhenThePlayerGoesOn) {
+    Build();
+    // Two boxes of the sample's choice frame, stacked 20 apart about y 250, half the message
+    // window's y, and centred across the screen.
+    const DecodedPicture frame = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_SEL.png");
+    const int step = frame.height + 20;
+    const int boxX = (1280 - frame.width) / 2;
+    const int boxY[2] = {250 - step, 250};
+    const int centreX = boxX + frame.width / 2;
+    auto centreY = [&](int choice) { return boxY[choice] + frame.height / 2; };
+
+    std::ostringstream replay;
+    replay << Click(60, 640, 650) << Click(120, 640, 650) << "190 move " << centreX << " " << centreY(0)
+           << "\n"
+           << "200 capture " << (root_ / "choices.png").string() << "\n"
+           << Click(210, centreX, centreY(0)) << Click(300, 640, 650) << Click(400, centreX, centreY(0))
+           << Click(500, centreX, centreY(1)) << "600 variables " << (root_ / "variables.txt").string()
+           << "\n"
+           << "601 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+
+    const DecodedPicture shown = ReadPicture(root_ / "choices.png");
+    ASSERT_EQ(shown.width, 1280);
+    for (int choice = 0; choice < 2; ++choice) {
+        // Inside the frame's rounded rim.
+        const TextContrast contrast =
+            MeasureTextContrast(shown, boxX + 8, boxY[choice] + 4, frame.width - 16, frame.height - 8);
+        EXPECT_GE(contrast.ratio, 4.5) << "choice " << choice;
+        EXPECT_GT(contrast.textPixels, 100u) << "choice " << choice;
+    }
+    const std::string variables = ReadText(root_ / "variables.txt");
+    EXPECT_NE(variables.find("V1=1\n"), std::string::npos) << variables;
+    EXPECT_NE(variables.find("V2=2\n"), std::string::npos) << variables;
 }
 
 // Two lines that differ only in letter case are two texts: each page shows its own.

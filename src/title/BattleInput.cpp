@@ -51,32 +51,34 @@ void PlayThrowVoice() {
 int SpecialThrow(int x, int y) {
     BattleState& b = gBattle;
     switch (b.specialType) {
-    case 2:
+    case kSpecialBandThrows:
         PlayBattleSe(kSeThrowSpecial2);
         DamageEnemy(b.specialDamage);
         return kBlockerSpecial2;
-    case 3:
+    case kSpecialWideThrows:
         PlayBattleSe(kSeThrowSpecial3);
         if (x > b.spawnX - kFieldRightMargin) DamageEnemy(b.specialDamage);
         return kBlockerSpecial3;
-    case 9:
+    case kSpecialTallThrows:
         PlayBattleSe(kSeThrowSpecial3);
         return kBlockerSpecial9;
-    case 12:
-    case 15:
-    case 19:
+    case kSpecialWearingBandThrows:
+    case kSpecialBandThrows15:
+    case kSpecialNarrowBandThrows:
         DamageEnemy(b.specialDamage);
         PlaySpecialSe(b.specialIndex);
-        return b.specialType;
-    case 16:
+        return b.specialType == kSpecialWearingBandThrows ? kBlockerSpecial12
+               : b.specialType == kSpecialBandThrows15    ? kBlockerSpecial15
+                                                          : kBlockerSpecial19;
+    case kSpecialBlastThrow:
         StartManpuAt("YUR2_MAIN", x - 512, y - 384);
         DamageEnemy(b.specialDamage);
         return kBlockerSpecial16;
-    case 20:
+    case kSpecialSquareBlastThrow:
         StartManpuAt("SPW3_MAIN", x - 512, y - 384);
         DamageEnemy(b.specialDamage);
         return kBlockerSpecial20;
-    case 17:
+    case kSpecialLineShield:
         return kBlockerSpecial17;
     default:
         return kBlockerThrown;
@@ -102,7 +104,8 @@ void ThrowIntoField(int x, int y) {
 }
 
 bool EmpowersAttacks(int specialType) {
-    return specialType == 2 || specialType == 3 || specialType == 9;
+    return specialType == kSpecialBandThrows || specialType == kSpecialWideThrows ||
+           specialType == kSpecialTallThrows;
 }
 
 void AttackEnemy(int x, int y) {

@@ -39,11 +39,11 @@ struct SpecialStrip {
     const char* format;
     int count;
 };
-constexpr SpecialStrip kSpecialStrips[] = {{2, "ef_206_%02d", 15},
-                                           {3, "ef_207_%02d", 16},
-                                           {12, "ef306_%02d", 15},
-                                           {15, "ef308_%02d", 18},
-                                           {19, "ef311_%02d", 18}};
+constexpr SpecialStrip kSpecialStrips[] = {{kSpecialBandThrows, "ef_206_%02d", 15},
+                                           {kSpecialWideThrows, "ef_207_%02d", 16},
+                                           {kSpecialWearingBandThrows, "ef306_%02d", 15},
+                                           {kSpecialBandThrows15, "ef308_%02d", 18},
+                                           {kSpecialNarrowBandThrows, "ef311_%02d", 18}};
 
 std::string Numbered(const char* format, int n) {
     char name[32];

@@ -50,7 +50,9 @@ struct SpecialSound {
     int type;
     const char* name;
 };
-constexpr SpecialSound kSpecialSounds[] = {{12, "bSE0067"}, {15, "bSE0068"}, {19, "SE084a"}};
+constexpr SpecialSound kSpecialSounds[] = {{kSpecialWearingBandThrows, "bSE0067"},
+                                           {kSpecialBandThrows15, "bSE0068"},
+                                           {kSpecialNarrowBandThrows, "SE084a"}};
 
 // The sounds a start puts off, each to be loaded into its slot by the frames after the start,
 // one a frame, or when first played if that is sooner: decoding them all held the start's

@@ -43,6 +43,47 @@ enum BulletState : int {
 };
 enum BulletType : int { kBulletWeaveSmall = 1, kBulletWeaveWide = 2, kBulletBlinkShort = 3, kBulletBlinkLong = 4, kBulletDecoy = 5 };
 
+// The kinds of special, an SP_ATK line's first field. The immediate ones act on the first tick
+// after they are fired; the others change what each throw into the field does while they run.
+// Kinds that act alike carry their number in their names.
+enum BattleSpecialType : int {
+    // Damage the enemy.
+    kSpecialStrike1 = 1,
+    kSpecialStrike11 = 11,
+    // Damages the enemy; blockers refill twice as fast, three more of them.
+    kSpecialStrikeAndRefill = 5,
+    // The same, then the enemy's bar is emptied.
+    kSpecialStrikeRefillAndEmpty = 4,
+    // Damage the enemy and empty its bar.
+    kSpecialStrikeAndEmpty8 = 8,
+    kSpecialStrikeAndEmpty10 = 10,
+    kSpecialStrikeAndEmpty14 = 14,
+    kSpecialStrikeAndEmpty18 = 18,
+    kSpecialStrikeAndEmpty21 = 21,
+    // Destroy every flying bullet and damage the enemy.
+    kSpecialSweep6 = 6,
+    kSpecialSweep7 = 7,
+    // Destroys every appearing or flying bullet but the decoys, and damages the enemy.
+    kSpecialSweepButDecoys = 13,
+    // Each throw damages the enemy, and its blocker destroys what crosses a band of the field.
+    kSpecialBandThrows = 2,
+    kSpecialBandThrows15 = 15,
+    // As kSpecialBandThrows15, with a band that wears bullets down.
+    kSpecialWearingBandThrows = 12,
+    // As kSpecialBandThrows15, with a narrower band that meets bullets as they appear.
+    kSpecialNarrowBandThrows = 19,
+    // Each throw's blocker catches in a box twice the reach.
+    kSpecialWideThrows = 3,
+    // Each throw's blocker catches in a box twice as tall as it is wide.
+    kSpecialTallThrows = 9,
+    // One throw: a blast that meets bullets as they appear.
+    kSpecialBlastThrow = 16,
+    // One throw: a square blast.
+    kSpecialSquareBlastThrow = 20,
+    // Bullets that reach the player's line vanish harmlessly; thrown blockers let decoys pass.
+    kSpecialLineShield = 17,
+};
+
 // A blocker's state: 0 refilling, 1 ready, and the thrown states, most named after the
 // special that throws them.
 enum BlockerState : int {

@@ -20,8 +20,6 @@ constexpr int kSpecialAnimationStep = 16;
 constexpr int kAppearStep = 16;
 constexpr int kVanishStep = 32;
 constexpr int kExtraRefillBlockers = 3;
-// The special during which bullets that reach the player's line vanish harmlessly.
-constexpr int kSpecialLineShield = 17;
 
 int Clamped(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
@@ -272,6 +270,10 @@ bool FliesAwayForEver(const BattleBullet& bullet) {
     return bullet.x > right && bullet.speedX <= 0 && bullet.accel <= 0;
 }
 
+bool MeetsAppearingBullets(int specialType) {
+    return specialType == kSpecialBlastThrow || specialType == kSpecialNarrowBandThrows;
+}
+
 void StepBullet(BattleBullet& bullet) {
     const BattleState& b = gBattle;
     switch (bullet.state) {
@@ -281,8 +283,7 @@ void StepBullet(BattleBullet& bullet) {
             bullet.fade = 255;
             bullet.state = kBulletFlying;
         }
-        // Specials 16 and 19 meet bullets while they still appear.
-        if (b.specialType != 16 && b.specialType != 19) return;
+        if (!MeetsAppearingBullets(b.specialType)) return;
         MoveVertically(bullet);
         TestBullet(bullet);
         return;
@@ -305,7 +306,7 @@ void StepBullet(BattleBullet& bullet) {
 }
 
 bool DoublesRefill(int specialType) {
-    return specialType == 4 || specialType == 5;
+    return specialType == kSpecialStrikeRefillAndEmpty || specialType == kSpecialStrikeAndRefill;
 }
 
 void RefillOneBlocker() {
@@ -369,26 +370,26 @@ void DestroyBullets(bool appearingToo, bool decoysToo) {
 bool ActImmediately(int type) {
     BattleState& b = gBattle;
     switch (type) {
-    case 1:
-    case 5:
-    case 11:
+    case kSpecialStrike1:
+    case kSpecialStrikeAndRefill:
+    case kSpecialStrike11:
         DamageEnemy(b.specialDamage);
         return true;
-    case 4:
-    case 8:
-    case 10:
-    case 14:
-    case 18:
-    case 21:
+    case kSpecialStrikeRefillAndEmpty:
+    case kSpecialStrikeAndEmpty8:
+    case kSpecialStrikeAndEmpty10:
+    case kSpecialStrikeAndEmpty14:
+    case kSpecialStrikeAndEmpty18:
+    case kSpecialStrikeAndEmpty21:
         DamageEnemy(b.specialDamage);
         b.enemyHp = 0;
         return true;
-    case 6:
-    case 7:
+    case kSpecialSweep6:
+    case kSpecialSweep7:
         DestroyBullets(false, true);
         DamageEnemy(b.specialDamage);
         return true;
-    case 13:
+    case kSpecialSweepButDecoys:
         DestroyBullets(true, false);
         DamageEnemy(b.specialDamage);
         return true;

@@ -49,8 +49,8 @@ const std::vector<GameConfigField>& GameConfigFields();
 int ReadGameSetting(const std::string& name, int fallback);
 std::string ReadGameSettingText(const std::string& name, const std::string& fallback);
 // The same kept within low..high: a value of the file that is outside, or no whole number, is
-// said in one line with its line number, and the nearest end (or the fallback) is used and
-// written back, so that it is said once.
+// said in one line with its line number, once a start, and the nearest end (or the fallback) is
+// used; the file keeps the line as the player wrote it until the run sets that setting.
 int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high);
 // Each line of the game key's file that the engine does not read (an unknown or misspelt name,
 // or text that is no setting), said once with its line number.

@@ -59,28 +59,30 @@ void Say(const std::string& text) {
     std::cerr << "tolv: " << text << "\n";
 }
 
-// A value of the file within low..high into *value; else what is wrong with it, and the value
-// used instead: the nearest end, or the fallback for text that is no whole number. A value this
-// run wrote is never wrong. The game definition's default is the game's own choice, not the
-// file's, and is taken as it is.
-std::string ReadIntegerSetting(const SettingsKey& key, const std::string& section, const std::string& name,
-                               int fallback, int low, int high, int* value) {
-    *value = fallback;
-    if (key.LineOf(section, name) == 0) {
-        *value = key.ReadInteger(section, name, fallback);
-        return {};
-    }
+// A value of the file within low..high. Else the line is said and the run uses the nearest end,
+// or the fallback for text that is no whole number; the line stays in the file as the player
+// wrote it, read as that value, so that it is said once a start until the player mends it or
+// the run changes the setting. A value this run wrote is never wrong. The game definition's
+// default is the game's own choice, not the file's, and is taken as it is.
+int ReadIntegerSetting(SettingsKey& key, const std::string& section, const std::string& name, int fallback,
+                       int low, int high) {
+    const int line = key.LineOf(section, name);
+    if (line == 0) return key.ReadInteger(section, name, fallback);
     const std::string text = key.ReadString(section, name, "");
-    if (!ParseSettingsInteger(text, value)) {
-        *value = fallback;
-        return name + "=" + SjisToUtf8(text) + " is not a whole number; " + std::to_string(fallback) + " is used";
+    int value = fallback;
+    std::string problem;
+    if (!ParseSettingsInteger(text, &value)) {
+        problem = name + "=" + SjisToUtf8(text) + " is not a whole number; " + std::to_string(fallback) +
+                  " is used";
+    } else if (const int kept = std::clamp(value, low, high); kept != value && value != fallback) {
+        problem = name + "=" + std::to_string(value) + " is outside " + std::to_string(low) + ".." +
+                  std::to_string(high) + "; " + std::to_string(kept) + " is used";
+        value = kept;
     }
-    const int kept = std::clamp(*value, low, high);
-    if (kept == *value || *value == fallback) return {};
-    const std::string problem = name + "=" + std::to_string(*value) + " is outside " + std::to_string(low) + ".." +
-                                std::to_string(high) + "; " + std::to_string(kept) + " is used";
-    *value = kept;
-    return problem;
+    if (problem.empty()) return value;
+    Say(Where(key, line) + ": " + problem);
+    key.ReadLineAs(section, name, std::to_string(value));
+    return value;
 }
 
 // The known name a misspelt one stands for: the same letters in capitals, without blanks.
@@ -104,13 +106,7 @@ std::string ReadGameSettingText(const std::string& name, const std::string& fall
 
 int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high) {
     SettingsKey key = OpenGameKey();
-    int value = fallback;
-    const std::string problem = ReadIntegerSetting(key, gRegistrySection, name, fallback, low, high, &value);
-    if (!problem.empty()) {
-        Say(Where(key, key.LineOf(gRegistrySection, name)) + ": " + problem);
-        WriteGameSetting(name, value);
-    }
-    return value;
+    return ReadIntegerSetting(key, gRegistrySection, name, fallback, low, high);
 }
 
 void ReportUnknownSettings() {
@@ -144,12 +140,8 @@ bool WriteGameSettingText(const std::string& name, const std::string& value) {
 }
 
 int ReadEngineSetting(const std::string& name, int fallback) {
-    const SettingsKey key = OpenEngineKey();
-    int value = fallback;
-    const std::string problem = ReadIntegerSetting(key, kEngineSection, name, fallback, INT32_MIN, INT32_MAX, &value);
-    // Nothing writes the engine key: the line is said at each start until the file is mended.
-    if (!problem.empty()) Say(Where(key, key.LineOf(kEngineSection, name)) + ": " + problem);
-    return value;
+    SettingsKey key = OpenEngineKey();
+    return ReadIntegerSetting(key, kEngineSection, name, fallback, INT32_MIN, INT32_MAX);
 }
 
 std::string ReadEngineSettingText(const std::string& name, const std::string& fallback) {

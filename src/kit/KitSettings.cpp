@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "kit/KitFiles.h"
 #include "kit/KitUserFolders.h"
@@ -45,6 +46,10 @@ constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 struct StoredValue {
     std::string text;
     int line = 0;
+    // What the run uses for a line it could not take as written; empty: the text itself.
+    std::string readAs;
+
+    const std::string& InUse() const { return readAs.empty() ? text : readAs; }
 };
 
 void Say(const std::string& utf8Line) {
@@ -66,14 +71,25 @@ namespace {
 
 std::map<std::string, std::unique_ptr<SettingsFile>> gSettingsFiles;
 
+StoredValue* FindValue(SettingsFile& file, const std::string& section, const std::string& name) {
+    auto s = file.sections.find(section);
+    if (s == file.sections.end()) return nullptr;
+    auto v = s->second.find(name);
+    return v == s->second.end() ? nullptr : &v->second;
+}
+
 bool IsSkippedLine(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
     return first == std::string::npos || line[first] == ';' || line[first] == '#';
 }
 
-void ParseSettingsText(const std::string& text, SettingsFile* file) {
+// Some editors begin a UTF-8 file with the byte-order mark; it is no part of the first line.
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+void ParseSettingsText(std::string_view text, SettingsFile* file) {
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
     TextLineList lines;
-    lines.SetText(text);
+    lines.SetText(std::string(text));
     std::string section;
     for (int i = 0; i < lines.Count(); ++i) {
         // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
@@ -91,7 +107,7 @@ void ParseSettingsText(const std::string& text, SettingsFile* file) {
         read.name = read.isValue ? line.substr(0, eq) : line;
         if (read.isValue) {
             read.value = line.substr(eq + 1);
-            file->sections[section][read.name] = {read.value, read.number};
+            file->sections[section][read.name] = {read.value, read.number, {}};
         }
         file->lines.push_back(std::move(read));
     }
@@ -167,20 +183,25 @@ int SettingsKey::ReadInteger(const std::string& section, const std::string& name
 
 std::string SettingsKey::ReadString(const std::string& section, const std::string& name,
                                     const std::string& fallback) const {
-    auto s = file_->sections.find(section);
-    if (s == file_->sections.end()) return fallback;
-    auto v = s->second.find(name);
-    return v == s->second.end() ? fallback : v->second.text;
+    const StoredValue* stored = FindValue(*file_, section, name);
+    return stored ? stored->InUse() : fallback;
 }
 
 int SettingsKey::LineOf(const std::string& section, const std::string& name) const {
-    auto s = file_->sections.find(section);
-    if (s == file_->sections.end()) return 0;
-    auto v = s->second.find(name);
-    return v == s->second.end() ? 0 : v->second.line;
+    const StoredValue* stored = FindValue(*file_, section, name);
+    return stored ? stored->line : 0;
+}
+
+void SettingsKey::ReadLineAs(const std::string& section, const std::string& name, const std::string& value) {
+    StoredValue* stored = FindValue(*file_, section, name);
+    if (stored) stored->readAs = value;
 }
 
 bool SettingsKey::WriteInteger(const std::string& section, const std::string& name, int value) {
+    // However the player wrote the number the run uses ("007", or a line read as its default),
+    // writing that number again leaves the line as it is.
+    int current;
+    if (ParseSettingsInteger(ReadString(section, name, ""), &current) && current == value) return true;
     return WriteString(section, name, std::to_string(value));
 }
 
@@ -191,8 +212,8 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
     StoredValue& stored = file_->sections[section][name];
     // A value the file already holds is not written again: the start-up stores its settings
     // every time, and a synced write costs tens of milliseconds on a busy disk.
-    if (stored.text == clean && !clean.empty()) return true;
-    stored = {clean, 0};
+    if (stored.InUse() == clean && !clean.empty()) return true;
+    stored = {clean, 0, {}};
     // The run goes on with the value; the file that could not be read keeps the player's.
     if (file_->held) return false;
     return Save(*file_);

@@ -7,7 +7,10 @@
 // there but cannot be read (not a regular file, over 1 MB, no permission) is said once on
 // stderr; its values read as their defaults and it is never written in that run, so that the
 // player's settings are not replaced by a file of defaults. A write that fails is said once per
-// file.
+// file. A UTF-8 byte-order mark at the start of the file is read past and not written back.
+//
+// Writing a value that the file already gives changes nothing: the file keeps each line as the
+// player wrote it until the run sets that setting to another value.
 #pragma once
 
 #include <string>
@@ -37,6 +40,9 @@ class SettingsKey {
                            const std::string& fallback) const;
     // The line of the file a value was read from; 0 when it is absent or was written since.
     int LineOf(const std::string& section, const std::string& name) const;
+    // The value the run uses for a line it cannot take as written (a number out of range, text
+    // that is no number): reads give it from now on, writing it again leaves the line as it is.
+    void ReadLineAs(const std::string& section, const std::string& name, const std::string& value);
     bool WriteInteger(const std::string& section, const std::string& name, int value);
     bool WriteString(const std::string& section, const std::string& name, const std::string& value);
 

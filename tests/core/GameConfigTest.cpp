@@ -341,8 +341,10 @@ TEST(GameSettings, StoredValuesOverrideTheDefaults) {
 }
 
 // A hand-edited settings file cannot push a setting past what its control offers: a huge
-// font adjustment once made a glyph cache of hundreds of MB or drew no text at all.
-TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
+// font adjustment once made a glyph cache of hundreds of MB or drew no text at all. The line
+// stays the player's: said at each start, once, until it is mended or the game changes the
+// setting; its writers storing the value in use change nothing.
+TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
     struct Case {
         const char* name;
         const char* stored;
@@ -359,6 +361,7 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
         {"FONT_BOLD", "2", &gFontBold, 1},
         {"FS_X", "-640", &gFullScreenSize.width, 0},
         // Values that are no whole number read as the default, said the same way.
+        {"CFG_SCR", "x", &gScreenModeSetting, 2},
         {"FONT_ADJ", "1e3", &gFontAdjust, 0},
         {"FONT_BOLD", " 1", &gFontBold, 0},
         {"MOVIE_TYPE", "", &gVarG[MovieType], 0},
@@ -367,15 +370,26 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndWrittenBack) {
         ScratchFolder folder;
         ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
         ASSERT_TRUE(WriteGameSettingText(c.name, c.stored));
+        const Bytes written = folder.Read("config/tolv/Maker.ini");
+        for (int start = 1; start <= 2; ++start) {
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(LoadGameConfig(), 0);
+            EXPECT_EQ(ReadGameSetting(c.name, 1000), c.kept) << c.name << " = " << c.stored;
+            EXPECT_TRUE(WriteGameSetting(c.name, c.kept));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(*c.variable, c.kept) << c.name << " = " << c.stored;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "start " << start << ": " << said;
+            EXPECT_TRUE(said.starts_with("tolv: \"" + folder.Path("config/tolv/Maker.ini") +
+                                         "\" line 2: " + c.name + "="))
+                << said;
+            EXPECT_EQ(folder.Read("config/tolv/Maker.ini"), written) << c.name << " = " << c.stored;
+        }
+        // A writer that sets another value replaces the line, and the next start reads it quietly.
+        ASSERT_TRUE(WriteGameSetting(c.name, c.kept == 0 ? 1 : 0));
         testing::internal::CaptureStderr();
         ASSERT_EQ(LoadGameConfig(), 0);
-        ASSERT_EQ(LoadGameConfig(), 0);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(*c.variable, c.kept) << c.name << " = " << c.stored;
-        EXPECT_EQ(ReadGameSetting(c.name, 1000), c.kept) << c.name << " = " << c.stored;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_TRUE(said.starts_with("tolv: \"" + folder.Path("config/tolv/Maker.ini") + "\" line 2: " + c.name + "="))
-            << said;
+        EXPECT_EQ(*c.variable, c.kept == 0 ? 1 : 0) << c.name << " = " << c.stored;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 

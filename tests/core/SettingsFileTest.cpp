@@ -88,6 +88,32 @@ TEST_F(SettingsFileTest, ALinkedFileIsReadAndWrittenThroughItsLink) {
     EXPECT_EQ(ReadText(target), "[Title]\r\nFONT_ADJ=2\r\nNAME1=Bob\r\n");
 }
 
+// Some editors begin a UTF-8 file with a byte-order mark: the player's values are read and
+// kept, the mark is no line of its own, and the file written back has the values without it.
+TEST_F(SettingsFileTest, AByteOrderMarkIsReadPast) {
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"before the section", "\xEF\xBB\xBF[Title]\nNAME1=Bob\nFONT_ADJ=3\n"},
+        {"before a comment", "\xEF\xBB\xBF; the player's own note\r\n[Title]\r\nNAME1=Bob\r\nFONT_ADJ=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.text;
+        ForgetSettingsFiles();
+        testing::internal::CaptureStderr();
+        ReportUnknownSettings();
+        EXPECT_EQ(ReadGameSettingText("NAME1", "Aki"), "Bob") << c.what;
+        EXPECT_EQ(ReadGameSettingInRange("FONT_ADJ", 0, -16, 16), 3) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(ReadText(File()), c.text) << c.what << ": reading writes nothing";
+
+        ASSERT_TRUE(WriteGameSetting("FONT_BOLD", 1)) << c.what;
+        EXPECT_EQ(ReadText(File()), "[Title]\r\nFONT_ADJ=3\r\nFONT_BOLD=1\r\nNAME1=Bob\r\n") << c.what;
+    }
+}
+
 // A disk that is full, or a folder that cannot be written: the first failed write is said, and
 // the run goes on with what the player chose.
 TEST_F(SettingsFileTest, AFailedWriteIsSaidOnce) {

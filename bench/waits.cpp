@@ -242,7 +242,7 @@ void FadeFirstFrame(benchmark::State& state) {
         RenderFrame();
         state.ResumeTiming();
     }
-    ClearSprite(-1);
+    ClearSprite(kEverySpriteSlot);
 }
 
 void QuickSaveGame(benchmark::State& state) {

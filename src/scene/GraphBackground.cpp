@@ -166,7 +166,7 @@ BgPartElement ParsePartElement(const std::string& element) {
 
 void LoadBackground(const std::string& name, int transition) {
     MarkFrameChanged();
-    const std::string work = MapImageName(name, 1);
+    const std::string work = MapImageName(name, kBackgroundName);
     gBgName = name;
     if (work.empty()) return;
     FreeSoft(gBgColourSoft);

@@ -3,7 +3,7 @@
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
 
-std::string MapImageName(const std::string& name, int /*kind*/) {
+std::string MapImageName(const std::string& name, ImageNameKind /*kind*/) {
     const std::string upper = SjisUpper(name);
     return upper.empty() ? upper : ApplyNameVariation(upper);
 }

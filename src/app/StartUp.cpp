@@ -11,7 +11,7 @@
 #include "core/ScriptRandom.h"
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFileLayer.h"

@@ -1,7 +1,7 @@
 // The few calls that the lower layers make upwards: a blocking effect's frame, the compositor,
 // the scene-wide resets, the screen mode, the graph rebuilds and the quick-button actions.
 // Each is defined once in app/ and bound at link time, like the per-title hooks of
-// core/Title_uniq.h, so the layer that calls it never includes the layer that defines it.
+// core/TitleServices.h, so the layer that calls it never includes the layer that defines it.
 #pragma once
 
 // One frame inside a blocking effect loop, presented; the frames behind that the caller's

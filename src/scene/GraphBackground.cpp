@@ -9,7 +9,7 @@
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
 #include "core/Sub.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"

@@ -4,9 +4,9 @@
 #include "core/ScriptImage.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
+#include "script/AppCommandOps.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 
 namespace {

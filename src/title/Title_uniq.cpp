@@ -1,4 +1,4 @@
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 
 #include "kit/Sjis.h"
 #include "scene/Graph.h"

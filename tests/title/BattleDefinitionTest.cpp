@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/Sjis.h"
 #include "scene/GraphSprite.h"
 #include "title/BattleFixture.h"

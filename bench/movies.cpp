@@ -89,7 +89,7 @@ void DecodeAll(benchmark::State& state, bool mpeg) {
         std::string error;
         auto decoder = OpenMovieDecoder(MovieInput::FromMemory(bytes.data(), bytes.size()), &error);
         if (!decoder) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(((mpeg ? "the MPEG clip: " : "the Theora clip: ") + error).c_str());
             return;
         }
         MoviePicture picture;

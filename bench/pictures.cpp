@@ -103,7 +103,7 @@ void LoadByName(benchmark::State& state, const char* name) {
     TheStores();
     for (auto _ : state) {
         int soft = LoadImageFromArchives(name);
-        if (soft < 0) state.SkipWithError("the picture did not load");
+        if (soft < 0) state.SkipWithError((std::string("the picture ") + name + " did not load").c_str());
         DeleteSoftImageHandle(soft);
     }
     ReportMegapixels(state);

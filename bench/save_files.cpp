@@ -63,7 +63,7 @@ void LoadSlotFile(benchmark::State& state) {
     Folder();
     int refused = 0;
     for (auto _ : state) refused += LoadGame(1);
-    if (refused != 0) state.SkipWithError("the slot did not load");
+    if (refused != 0) state.SkipWithError((SlotSavePath(1) + " did not load").c_str());
 }
 BENCHMARK(LoadSlotFile)->Name("LoadSlot/vs_PlainRead")->Unit(benchmark::kMicrosecond);
 

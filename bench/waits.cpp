@@ -125,9 +125,14 @@ std::vector<uint8_t> PngBytes(const std::string& name) {
 // The floor of a first opening: libpng's own decode of the same pictures to B, G, R, A.
 void DecodeWithLibpng(benchmark::State& state, const std::vector<std::string>& names) {
     std::vector<std::vector<uint8_t>> files;
-    for (const std::string& name : names)
-        if (std::vector<uint8_t> bytes = PngBytes(name); !bytes.empty()) files.push_back(std::move(bytes));
-    if (files.size() != names.size()) state.SkipWithError("a picture of the screen is missing");
+    std::string missing;
+    for (const std::string& name : names) {
+        if (std::vector<uint8_t> bytes = PngBytes(name); !bytes.empty())
+            files.push_back(std::move(bytes));
+        else
+            missing += " " + name;
+    }
+    if (!missing.empty()) state.SkipWithError(("no PNG picture of" + missing).c_str());
     std::vector<uint8_t> pixels;
     for (auto _ : state) {
         for (const std::vector<uint8_t>& file : files) {
@@ -237,7 +242,7 @@ void FadeFirstFrame(benchmark::State& state) {
         RenderFrame();
         state.ResumeTiming();
     }
-    ClearSprite(-1);
+    ClearSprite(kEverySpriteSlot);
 }
 
 void QuickSaveGame(benchmark::State& state) {
@@ -337,7 +342,7 @@ void TimeFirstTime(benchmark::State& state, const char* name) {
             if (std::string_view(line).starts_with(kMomentReport))
                 std::sscanf(line + kMomentReport.size(), "%lf %lf", &microseconds, &cpuMicroseconds);
         if (!child || pclose(child) != 0 || microseconds < 0) {
-            state.SkipWithError("the process for the moment failed");
+            state.SkipWithError((std::string("the process for the moment ") + name + " failed").c_str());
             break;
         }
         state.SetIterationTime(microseconds / 1e6);

@@ -31,9 +31,9 @@ void ReadAround(const std::string& path) {
     uint8_t buffer[512];
     while (ReadDataFileHook(buffer, 3, sizeof buffer / 3, file) > 0) {
     }
-    SeekDataFileHook(file, -7, 2);
+    SeekDataFileHook(file, -7, SEEK_END);
     ReadDataFileHook(buffer, 1, sizeof buffer, file);
-    SeekDataFileHook(file, 1, 0);
+    SeekDataFileHook(file, 1, SEEK_SET);
     ReadDataFileHook(buffer, 1, 5, file);
     CloseDataFileHook(file);
 }

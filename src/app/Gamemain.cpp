@@ -40,6 +40,9 @@ constexpr int kHeadlessStepBudget = 1000;
 // A chain of forced steps ends the frame after this many. A script holds at most 15000
 // records, so a longer chain can only be a loop that would never let the frame end.
 constexpr int kForcedStepCeiling = 100000;
+// A blocking effect's frame that ran later than this many frames drops its lateness instead
+// of catching it up.
+constexpr int kMaxFramesBehindInBlockingFrame = 8;
 
 void (*gFrameWorkHook)() = nullptr;
 bool gForcedLoopReported = false;
@@ -204,8 +207,8 @@ int RunBlockingFrame() {
     MarkFrameChanged();
     ComposeFrame();
     int elapsed = MillisecondsSince(gFrameStartTime);
-    gFramesBehind = elapsed < 16 ? 0 : elapsed / 16;
-    if (gFramesBehind > 8) gFramesBehind = 0;
+    gFramesBehind = elapsed < kLogicFrameMs ? 0 : elapsed / kLogicFrameMs;
+    if (gFramesBehind > kMaxFramesBehindInBlockingFrame) gFramesBehind = 0;
     PresentFrame();
     return gFramesBehind;
 }
@@ -221,7 +224,7 @@ void ResetScene() {
     ClearOverlayPicture();
 
     StopManpu(-1);
-    ClearSprite(-1);
+    ClearSprite(kEverySpriteSlot);
     gStepsToRunOn = 0;
     DeleteObjectSlot(-1);
     LoadFace("", 0);

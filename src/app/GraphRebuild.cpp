@@ -1,6 +1,6 @@
 #include "core/AppServices.h"
 #include "core/Global.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "scene/GraphCache.h"
 #include "screens/Config.h"
 #include "screens/Log.h"

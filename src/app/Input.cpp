@@ -27,7 +27,6 @@ int gStandardSizeItemShown = 0;
 
 namespace {
 
-constexpr int kMaximisedWindowMode = 2;
 constexpr int kKeyCtrlLeft = 29;
 constexpr int kKeyCtrlRight = 157;
 
@@ -116,7 +115,7 @@ int PollWindowMenu() {
     }
     if (TakeMenuItemSelection(MenuLabelStandardSize)) StandardSizeChosen();
     if (TakeMenuItemSelection(MenuLabelFullScreen)) {
-        SetScreenMode(2);
+        SetScreenMode(kMaximisedWindowMode);
         return 1;
     }
     return 0;
@@ -131,7 +130,7 @@ void DropScreenMenuPicks() {
 }
 
 int PollWindowMenuInWindowMode() {
-    if (gScreenModeSetting != 0) return 0;
+    if (gScreenModeSetting != kWindowMode) return 0;
     if (gManpuWaitMode != 0 || gFullMovieGraph != -1 || gJpgSequenceFps != 0) {
         DropScreenMenuPicks();
         return 0;
@@ -151,7 +150,7 @@ void FollowWindowResize() {
     const double scale = GetWindowScale();
     if (scale == gWindowScale) return;
     // A whole switch to the window, so that the frame, the menu and CFG_SCR follow.
-    if (gScreenModeSetting == kMaximisedWindowMode) SetScreenMode(0);
+    if (gScreenModeSetting == kMaximisedWindowMode) SetScreenMode(kWindowMode);
     switch (gGameConfig[kCfgResizeMode]) {
     case kResizeLocked:
         SetWindowScale(gWindowScale, -1.0);

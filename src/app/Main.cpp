@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kLogicFrameMs = 16;
-
 // Pictures and sound come and go a few megabytes at a time. glibc raises its threshold for
 // giving a block its own mapping to the largest block freed so far, after which freed pictures
 // are holes in the heap that stay resident (2 MB at the sample's busiest moment); with the
@@ -112,9 +110,9 @@ void RunShutDown() {
     CompleteFontAtlas();
     // Leaving a display-mode change behind would leave the desktop at the game's resolution;
     // the stored mode stays full screen so that the next start returns to it.
-    if (gScreenModeSetting == 1) {
-        SetScreenMode(0);
-        WriteGameSetting("CFG_SCR", 1);
+    if (gScreenModeSetting == kFullScreenMode) {
+        SetScreenMode(kWindowMode);
+        WriteGameSetting("CFG_SCR", kFullScreenMode);
     }
     SaveGame(0);
     ShutdownKit();

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "core/Global.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "scene/FrameChange.h"
 #include "scene/Manpu.h"
 #include "scene/Select.h"

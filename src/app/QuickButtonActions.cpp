@@ -7,7 +7,7 @@
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
 #include "scene/Movie.h"

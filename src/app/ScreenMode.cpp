@@ -58,7 +58,7 @@ ScreenState CurrentScreenState() {
 int RestoreScreenState(const ScreenState& state) {
     SetResolution(state.backBuffer.width, state.backBuffer.height);
     ChangeWindowMode(state.windowed);
-    SetWindowStyle(state.setting == 2 ? 2 : 0);
+    SetWindowStyle(state.setting == kMaximisedWindowMode ? kBorderlessWindow : kFramedWindow);
     SetWindowScale(state.kitWindowScale, -1.0);
     gWindowScale = state.windowScale;
     gScreenOrigin = state.origin;
@@ -75,7 +75,7 @@ void UpdateLetterboxFlags() {
 // What every switch ends with once the new mode is in force.
 int FinishSwitch(int mode) {
     gScreenModeSetting = mode;
-    BuildWindowMenu(mode == 0 ? 1 : 0);
+    BuildWindowMenu(mode == kWindowMode ? 1 : 0);
     RecreateAllGraphs(1);
     MeasureRefreshRate();
     WriteGameSetting("CFG_SCR", mode);
@@ -83,16 +83,16 @@ int FinishSwitch(int mode) {
     return 0;
 }
 
-// Undo the full screen (mode 1) or the maximised full-screen window (mode 2) without choosing
-// the next mode. The game size first, so that the window comes back at its own size in one step.
+// Undo the full screen or the maximised full-screen window without choosing the next mode.
+// The game size first, so that the window comes back at its own size in one step.
 void LeaveFullScreen() {
-    SetWindowStyle(0);
+    SetWindowStyle(kFramedWindow);
     SetResolution(gScreenSize.width, gScreenSize.height);
     if (ChangeWindowMode(1) != 0) ChangeWindowMode(1);
 }
 
 void LeaveFullScreenWindow() {
-    if (gScreenModeSetting != 2) return;
+    if (gScreenModeSetting != kMaximisedWindowMode) return;
     if (!SameSize(gDisplayMode, gScreenSize)) {
         SetResolution(gScreenSize.width, gScreenSize.height);
         gDisplayMode = gScreenSize;
@@ -109,30 +109,30 @@ void LeaveFullScreenWindow() {
 
 int EnterWindow() {
     const int previous = gScreenModeSetting;
-    SetWindowStyle(0);
-    if (previous == 1) LeaveFullScreen();
-    if (previous == 2) LeaveFullScreenWindow();
+    SetWindowStyle(kFramedWindow);
+    if (previous == kFullScreenMode) LeaveFullScreen();
+    if (previous == kMaximisedWindowMode) LeaveFullScreenWindow();
     gScreenOrigin = {0, 0};
     gDisplayMode = gScreenSize;
-    return FinishSwitch(0);
+    return FinishSwitch(kWindowMode);
 }
 
 int EnterFullScreenWindow() {
     const ScreenState before = CurrentScreenState();
-    if (gScreenModeSetting == 1) LeaveFullScreen();
+    if (gScreenModeSetting == kFullScreenMode) LeaveFullScreen();
     const ScreenSize desktop = DesktopSize();
     const DisplayArea area = FullScreenWindowArea(gScreenSize, desktop);
     gScreenOrigin = area.origin;
     gDisplayMode = area.size;
     if (SetResolution(area.size.width, area.size.height) != 0) return RestoreScreenState(before);
-    SetWindowStyle(2);
+    SetWindowStyle(kBorderlessWindow);
     SetWindowPosition(0, 0);
     SetMouseCursorVisible(1);
     // The window covers the desktop along the axis without bars.
     gWindowScale = area.origin.y != 0 ? static_cast<double>(desktop.height) / area.size.height
                                       : static_cast<double>(desktop.width) / area.size.width;
     SetWindowScale(gWindowScale, -1.0);
-    return FinishSwitch(2);
+    return FinishSwitch(kMaximisedWindowMode);
 }
 
 int EnterFullScreen() {
@@ -141,7 +141,7 @@ int EnterFullScreen() {
     const ScreenSize chosen =
         ChooseFullScreenMode(gScreenSize, gFullScreenSize, desktop, [] { return GetDisplayModes(); });
     if (chosen.width == 0) return 1;
-    if (gScreenModeSetting == 2) {
+    if (gScreenModeSetting == kMaximisedWindowMode) {
         LeaveFullScreenWindow();
         gWindowScale = 1.0;
         SetWindowScale(1.0, -1.0);
@@ -158,7 +158,7 @@ int EnterFullScreen() {
     gDisplayMode = chosen;
     gScreenOrigin = {chosen.width > gScreenSize.width ? (chosen.width - gScreenSize.width) / 2 : 0,
                      chosen.height > gScreenSize.height ? (chosen.height - gScreenSize.height) / 2 : 0};
-    return FinishSwitch(1);
+    return FinishSwitch(kFullScreenMode);
 }
 
 // The widened target of the full screen, then the first exact 32-bit mode, the first exact
@@ -195,11 +195,11 @@ ScreenSize ChooseListedMode(ScreenSize game, const std::vector<DisplayMode>& mod
 int SetScreenMode(int mode) {
     if (mode == gScreenModeSetting) return 0;
     switch (mode) {
-    case 0:
+    case kWindowMode:
         return EnterWindow();
-    case 1:
+    case kFullScreenMode:
         return EnterFullScreen();
-    case 2:
+    case kMaximisedWindowMode:
         return EnterFullScreenWindow();
     default:
         return 1;

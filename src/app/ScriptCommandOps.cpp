@@ -1,9 +1,9 @@
-#include "script/ScriptCommandOps.h"
+#include "script/AppCommandOps.h"
 
 #include "app/GameState.h"
 #include "core/AppServices.h"
 #include "core/ScreenServices.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitUrl.h"

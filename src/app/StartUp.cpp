@@ -11,7 +11,7 @@
 #include "core/ScriptRandom.h"
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitClock.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFileLayer.h"
@@ -91,9 +91,9 @@ bool ShiftHeld() {
 
 // The window starts in window mode; a stored full-screen mode is entered from there.
 void ApplyStoredScreenMode() {
-    if (gScreenModeSetting == 0) return;
+    if (gScreenModeSetting == kWindowMode) return;
     const int stored = gScreenModeSetting;
-    gScreenModeSetting = 0;
+    gScreenModeSetting = kWindowMode;
     SetScreenMode(stored);
 }
 
@@ -166,8 +166,8 @@ int RunStartUpSequence() {
     // settings; holding Shift at start puts the window back.
     ProcessWindowMessages();
     if (ShiftHeld()) {
-        gScreenModeSetting = 0;
-        WriteGameSetting("CFG_SCR", 0);
+        gScreenModeSetting = kWindowMode;
+        WriteGameSetting("CFG_SCR", kWindowMode);
         // What the player asked for: the program ends in order, not as a failure.
         ShowBlockingMessage(
             Utf8ToSjis("全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。"));

@@ -1,7 +1,7 @@
 // The few calls that the lower layers make upwards: a blocking effect's frame, the compositor,
 // the scene-wide resets, the screen mode, the graph rebuilds and the quick-button actions.
 // Each is defined once in app/ and bound at link time, like the per-title hooks of
-// core/Title_uniq.h, so the layer that calls it never includes the layer that defines it.
+// core/TitleServices.h, so the layer that calls it never includes the layer that defines it.
 #pragma once
 
 // One frame inside a blocking effect loop, presented; the frames behind that the caller's
@@ -18,10 +18,11 @@ void ResetScene();
 // stops the loop voices; 0 is the only mode in use.
 void ReleaseSceneResources(int mode);
 
-// 0 window, 1 full screen, 2 maximised full-screen window. 0 when the mode is in force (or
-// already was); 1 when the switch failed (or the mode is unknown), and then everything the
-// call changed is back as it was and CFG_SCR is not written. Every switch stores the mode as
-// CFG_SCR, rebuilds the window menu and every graph, and measures the refresh rate again.
+// A ScreenMode: the window, the full screen, the maximised full-screen window. 0 when the mode
+// is in force (or already was); 1 when the switch failed (or the mode is unknown), and then
+// everything the call changed is back as it was and CFG_SCR is not written. Every switch
+// stores the mode as CFG_SCR, rebuilds the window menu and every graph, and measures the
+// refresh rate again.
 int SetScreenMode(int mode);
 // Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
 // overlay screen and the game mode's scene, 0 leaves that to the caller.

@@ -101,6 +101,8 @@ struct ScreenPoint {
 };
 extern ScreenSize gScreenSize;
 extern ScreenPoint gScreenOrigin;
+// The screen mode in force, as CFG_SCR stores it.
+enum ScreenMode : int { kWindowMode = 0, kFullScreenMode = 1, kMaximisedWindowMode = 2 };
 extern int gScreenModeSetting;
 // The display area in the full-screen modes (the back buffer's size); the game size in a window.
 extern ScreenSize gDisplayMode;

@@ -284,7 +284,8 @@ const SettingDefault kSettingDefaults[] = {
 void ReadGameKey() {
     constexpr int kFontAdjustLimit = 16;
     constexpr int kLargestDisplaySide = 16384;
-    gScreenModeSetting = ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], 0, 2);
+    gScreenModeSetting = ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], kWindowMode,
+                                                kMaximisedWindowMode);
     gVarG[SoundWhenInactive] =
         ReadGameSettingInRange("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive], 0, 1);
     gFullScreenSize.width = ReadGameSettingInRange("FS_X", 0, 0, kLargestDisplaySide);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Global.h"
+#include "core/OpcodeNumbers.h"
 #include "kit/format/Serializer.h"
 
 namespace {
@@ -26,16 +27,15 @@ bool SyncTexts(Serializer& s, std::vector<std::string>& texts, uint16_t count, c
 
 // A record: u16 source line, the length byte, then the opcode and its operands.
 constexpr size_t kRecordHeaderSize = 4;
-enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
 
 // Offset of the case count from a record's start, 0 for records without a case table.
-size_t CaseCountOffset(int opcode) {
+size_t CaseCountOffset(Opcode opcode) {
     switch (opcode) {
-    case kSelect:
-    case kClickMap:
-    case kCaseJump:
+    case Opcode::kSelect:
+    case Opcode::kClickMap:
+    case Opcode::kCaseJump:
         return kRecordHeaderSize + 2;
-    case kSwitch:
+    case Opcode::kSwitch:
         return kRecordHeaderSize;
     default:
         return 0;
@@ -45,7 +45,7 @@ size_t CaseCountOffset(int opcode) {
 // False, with the source line of the first case table whose cases overflow a choice set.
 bool CaseTablesFit(const std::vector<uint8_t>& code, std::string* problem) {
     for (size_t p = 0; p + kRecordHeaderSize <= code.size(); p += 3 + size_t{code[p + 2]}) {
-        const size_t countAt = p + CaseCountOffset(code[p + 3]);
+        const size_t countAt = p + CaseCountOffset(static_cast<Opcode>(code[p + 3]));
         if (countAt > p && countAt < code.size() && code[countAt] > kChoiceCapacity)
             return Fail(problem, "the case table of line " +
                                      std::to_string((code[p] | code[p + 1] << 8) + 1) + " has more than " +

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ DataFileHandle OpenDataFileHook(const std::string& path);
 int CloseDataFileHook(DataFileHandle handle);
 // The position, -1 for a bad handle.
 int64_t TellDataFileHook(DataFileHandle handle);
-// origin 0 start, 1 current, 2 end; the result is clamped into the file. 0, -1 for a bad handle.
+// origin SEEK_SET, SEEK_CUR or SEEK_END; the result is clamped into the file. 0, -1 for a bad
+// handle.
 int SeekDataFileHook(DataFileHandle handle, int64_t offset, int origin);
 // The number of whole elements read (0 for an element size of 0), -1 for a bad handle.
 int64_t ReadDataFileHook(void* buffer, size_t elementSize, size_t count, DataFileHandle handle);

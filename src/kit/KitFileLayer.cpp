@@ -43,9 +43,9 @@ KitArchiveKeys ReadKitArchiveKeySettings() {
 bool ReadKitFile(const std::string& path, std::vector<uint8_t>& bytes) {
     DataFileHandle file = OpenDataFileHook(path);
     if (file == 0) return false;
-    SeekDataFileHook(file, 0, 2);
+    SeekDataFileHook(file, 0, SEEK_END);
     int64_t size = TellDataFileHook(file);
-    SeekDataFileHook(file, 0, 0);
+    SeekDataFileHook(file, 0, SEEK_SET);
     if (size < 0 || uint64_t(size) > kMaxKitFileBytes) {
         CloseDataFileHook(file);
         return false;

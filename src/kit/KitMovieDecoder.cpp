@@ -23,7 +23,7 @@ bool LooksLikeMovie(const uint8_t* head, size_t size) {
 std::unique_ptr<MovieDecoder> OpenMovieDecoder(MovieInput input, std::string* error) {
     uint8_t head[4] = {};
     const size_t size = input.Read(head, sizeof head);
-    input.Seek(0, 0);
+    input.Seek(0, SEEK_SET);
     if (IsOgg(head, size)) return OpenTheoraDecoder(std::move(input), error);
     if (IsMpeg(head, size)) return OpenMpegDecoder(std::move(input), error);
     *error = "not an Ogg Theora or MPEG movie";

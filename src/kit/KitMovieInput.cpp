@@ -7,9 +7,9 @@
 MovieInput MovieInput::FromFile(DataFileHandle file) {
     MovieInput input;
     input.file_ = file;
-    SeekDataFileHook(file, 0, 2);
+    SeekDataFileHook(file, 0, SEEK_END);
     input.size_ = std::max<int64_t>(TellDataFileHook(file), 0);
-    SeekDataFileHook(file, 0, 0);
+    SeekDataFileHook(file, 0, SEEK_SET);
     return input;
 }
 
@@ -55,10 +55,10 @@ size_t MovieInput::Read(uint8_t* buffer, size_t length) {
 }
 
 int64_t MovieInput::Seek(int64_t offset, int origin) {
-    const int64_t base = origin == 1 ? position_ : origin == 2 ? size_ : 0;
+    const int64_t base = origin == SEEK_CUR ? position_ : origin == SEEK_END ? size_ : 0;
     // Offsets come from the demuxer and may be anything; the sum is kept from overflowing.
     const int64_t target = offset > 0 && base > INT64_MAX - offset ? size_ : base + offset;
     position_ = std::clamp<int64_t>(target, 0, size_);
-    if (file_ != 0) SeekDataFileHook(file_, position_, 0);
+    if (file_ != 0) SeekDataFileHook(file_, position_, SEEK_SET);
     return position_;
 }

@@ -22,7 +22,7 @@ class MovieInput {
 
     // The bytes read, 0 at the end.
     size_t Read(uint8_t* buffer, size_t length);
-    // origin 0 start, 1 current, 2 end; the new position, clamped into the input.
+    // origin SEEK_SET, SEEK_CUR or SEEK_END; the new position, clamped into the input.
     int64_t Seek(int64_t offset, int origin);
     int64_t Size() const { return size_; }
 

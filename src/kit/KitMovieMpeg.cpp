@@ -45,7 +45,7 @@ int64_t SeekInput(void* opaque, int64_t offset, int whence) {
     auto* input = static_cast<MovieInput*>(opaque);
     if (whence & AVSEEK_SIZE) return input->Size();
     whence &= ~AVSEEK_FORCE;
-    return input->Seek(offset, whence == SEEK_CUR ? 1 : whence == SEEK_END ? 2 : 0);
+    return input->Seek(offset, whence);
 }
 
 class MpegDecoder final : public MovieDecoder {
@@ -306,7 +306,7 @@ std::unique_ptr<MovieDecoder> OpenMpegDecoder(MovieInput input, std::string* err
     if (LoadFfmpeg(error) == nullptr) return nullptr;
     uint8_t head[4] = {};
     const bool programStream = input.Read(head, sizeof head) == sizeof head && head[3] == 0xBA;
-    input.Seek(0, 0);
+    input.Seek(0, SEEK_SET);
     auto decoder = std::make_unique<MpegDecoder>(std::move(input));
     if (!decoder->Open(programStream, error)) return nullptr;
     return decoder;

@@ -42,7 +42,7 @@ double GetWindowScale();
 // 1 window, 0 full screen; 0 on success, -1 when the mode cannot be entered.
 int ChangeWindowMode(int windowed);
 int IsWindowMode();
-// 0 framed, 2 borderless.
+enum WindowStyle : int { kFramedWindow = 0, kBorderlessWindow = 2 };
 void SetWindowStyle(int style);
 void SetWindowPosition(int x, int y);
 void SetMouseCursorVisible(int visible);

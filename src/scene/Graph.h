@@ -32,7 +32,10 @@ void RepositionAllSprites();
 // After a load restored the names, the count and the layout tables: the sprites are shown as
 // they were saved, their moves kept; the comic-symbol marks are left to the load.
 void RestoreSprites();
-// 255 or -1 clears every slot.
+// Every slot at once: a script's byte operand says it as 255, the engine as -1.
+constexpr int kEverySpriteSlot = -1;
+constexpr int kEverySpriteSlotByte = 255;
+// kEverySpriteSlot or kEverySpriteSlotByte clears every slot.
 void ClearSprite(int slot);
 // mode 0 in, 1 out, 2 move; runs its own frames while the script waits.
 void MoveSprite(int mode, int slot, int time, int x, int y);

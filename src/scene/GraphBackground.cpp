@@ -9,7 +9,7 @@
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
 #include "core/Sub.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -166,7 +166,7 @@ BgPartElement ParsePartElement(const std::string& element) {
 
 void LoadBackground(const std::string& name, int transition) {
     MarkFrameChanged();
-    const std::string work = MapImageName(name, 1);
+    const std::string work = MapImageName(name, kBackgroundName);
     gBgName = name;
     if (work.empty()) return;
     FreeSoft(gBgColourSoft);

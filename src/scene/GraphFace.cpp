@@ -9,7 +9,7 @@
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
 #include "core/Sub.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/Sjis.h"
 #include "scene/FrameChange.h"
@@ -21,7 +21,6 @@ std::string gFaceName;
 
 namespace {
 
-constexpr int kFaceNameKind = 3;
 constexpr const char* kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
 enum FaceAnchor { kAnchorStart = 0, kAnchorMiddle = 1, kAnchorEnd = 2 };
 
@@ -149,7 +148,7 @@ void ShowPlainFace(const std::string& name) {
 
 void LoadFace(const std::string& name, int transition) {
     MarkFrameChanged();
-    gFaceName = MapImageName(name, kFaceNameKind);
+    gFaceName = MapImageName(name, kFaceName);
     DeleteGraphHandle(gFace[kFaceBaseGraph]);
     DeleteGraphHandle(gFace[kFacePartGraph]);
     gFace[kFaceBaseGraph] = gFace[kFacePartGraph] = -1;

@@ -10,7 +10,7 @@
 #include "core/ScriptVariables.h"
 #include "core/SetDefinitions.h"
 #include "core/Sub.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "kit/Sjis.h"
@@ -27,8 +27,6 @@ BakedSprite gBakedSprite;
 
 namespace {
 
-// The kind MapImageName is told for a sprite.
-constexpr int kSpriteNameKind = 2;
 // Lines after a composite's name: its base and up to six parts.
 constexpr int kCompositeLines = 1 + kSpritePartLimit;
 // Manual slots keep their place in the standing-position tables, which have this many entries.
@@ -38,7 +36,9 @@ constexpr int kRestoredSettingSlots = 100;
 constexpr int kMoveIn = 0;
 constexpr int kMoveOut = 1;
 constexpr int kMoveAlong = 2;
-constexpr int kFixedOne = 256;
+// Sprite moves are kept in fixed point with this many fraction bits.
+constexpr int kFixedShift = 8;
+constexpr int kFixedOne = 1 << kFixedShift;
 constexpr int kFullMoveAlpha = 255 * kFixedOne;
 // " がない" ("is missing"), after the kind and the name.
 constexpr const char* kMissingSuffix = "\x20\x82\xaa\x82\xc8\x82\xa2";
@@ -178,7 +178,7 @@ bool LayOutPlain(SpriteSlot& sprite, int slot, const std::string& name, int cent
 
 void LayOutSlot(int slot, int count) {
     SpriteSlot& sprite = gSpriteSlots[slot];
-    std::string name = MapImageName(gSpriteNames[slot], kSpriteNameKind);
+    std::string name = MapImageName(gSpriteNames[slot], kSpriteName);
     if (name.empty()) {
         sprite.partCount = 0;
         StartManpu("", slot, 0);
@@ -209,7 +209,7 @@ void LayOutSlot(int slot, int count) {
 // The slot's composite baked into one picture (base with its parts blended on); -1 for a
 // plain picture or one that cannot be made.
 int BakeComposite(int slot) {
-    const std::string name = MapImageName(gSpriteNames[slot], kSpriteNameKind);
+    const std::string name = MapImageName(gSpriteNames[slot], kSpriteName);
     std::vector<std::string> lines;
     if (name.empty() || name[0] != '#' || !FindSpriteComposite(name, &lines) || lines.empty()) return -1;
     int width = 0, height = 0;
@@ -330,7 +330,7 @@ void RestoreSprites() {
 }
 
 void ClearSprite(int slot) {
-    if (slot == 255 || slot == -1) {
+    if (slot == kEverySpriteSlotByte || slot == kEverySpriteSlot) {
         ClearAllSprites(0);
         SpriteCount() = 0;
         for (int i = 0; i < kSpriteSlotCount; ++i) {
@@ -380,7 +380,7 @@ void MoveSprite(int mode, int slot, int time, int x, int y) {
     }
     const int frames = MoveFrames(time);
     if (frames > 0) {
-        const int startX = moveX >> 8, startY = moveY >> 8;
+        const int startX = moveX >> kFixedShift, startY = moveY >> kFixedShift;
         const int stepX = (targetX - startX) / frames, stepY = (targetY - startY) / frames;
         gFramesBehind = 0;
         ReleaseBake();

@@ -40,10 +40,10 @@ void DrawToGameArea(int graph) {
 void RecoverLostGraphs() {
     MarkFrameChanged();
     ReleaseKeptScene();
-    if (gScreenModeSetting == 0) {
+    if (gScreenModeSetting == kWindowMode) {
         RecreateAllGraphs(1);
     } else {
-        SetScreenMode(0);
+        SetScreenMode(kWindowMode);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"

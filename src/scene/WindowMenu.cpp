@@ -61,7 +61,7 @@ void GreyInitialItems() {
 
 void BuildWindowMenu(int addItems) {
     // The full-screen modes have no window menu; in a window an emptied bar keeps its place.
-    if (gScreenModeSetting != 0) {
+    if (gScreenModeSetting != kWindowMode) {
         RemoveMenuBar();
         return;
     }

@@ -165,7 +165,8 @@ void ApplyPreset() {
 
 // The buttons that are no option, switch or slider.
 void PressButton(int index) {
-    if (index <= 2) {
+    // The first three are the screen modes, in their order.
+    if (index <= kMaximisedWindowMode) {
         SetScreenMode(index);
         // A window's menu is built afresh for the game; the screen greys it again as it does
         // when it opens.

@@ -85,7 +85,7 @@ bool ReadSlotFile(int slot, SlotSave* save) {
 
 void TearSceneDown() {
     DeleteObjectSlot(-1);
-    ClearSprite(-1);
+    ClearSprite(kEverySpriteSlot);
     ReleaseSceneResources(0);
     RecreateAllGraphs(1);
     ResetScene();

@@ -43,6 +43,10 @@ void EmitByte(int value) {
     gCompilerState.code.push_back(static_cast<uint8_t>(value & 0xFF));
 }
 
+void EmitOpcode(Opcode opcode) {
+    EmitByte(OpcodeByte(opcode));
+}
+
 void EmitU16(int value) {
     EmitByte(value);
     EmitByte(value >> 8);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kOpUnknownCommand = 14;
-
 void CutAtFirst(std::string& text, const std::string& marker) {
     size_t pos = FindSjis(text, marker);
     if (pos != std::string::npos) text.erase(pos);
@@ -19,7 +17,7 @@ void CutAtFirst(std::string& text, const std::string& marker) {
 
 void WriteUnknownCommand(const CommandArgs& args) {
     ReportCompileError("Syntax: " + args.key);
-    EmitByte(kOpUnknownCommand);
+    EmitOpcode(Opcode::kUnknownCommand);
     EmitU16(AddString(args.line));
 }
 

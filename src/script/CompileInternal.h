@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/OpcodeNumbers.h"
 #include "script/Compile.h"
 
 // Messages of the compiler, Shift-JIS.
@@ -25,6 +26,7 @@ void RefuseCompile(const std::string& text);
 void RefuseCompileOnce(bool& reported, const std::string& text);
 
 void EmitByte(int value);
+void EmitOpcode(Opcode opcode);
 void EmitU16(int value);
 void EmitI32(int value);
 // A transition or duration: kept up to 128, else a timed cross-fade of t / 100 + 127, at most 255.
@@ -59,7 +61,7 @@ struct CommandArgs {
 
 struct CommandKeyword {
     const char* keyword; // compared as it stands, with its trailing blank where it has one
-    int opcode;
+    Opcode opcode;
     // Operands in record order, each a kind and a field number ("a": all arguments as one):
     // b byte, i 16-bit, d 32-bit, s string, t TimeByte, T TimeByte (1 when empty); "=n" the
     // byte n. WriteOperands writes them; writers of their own may use them or not.
@@ -69,7 +71,8 @@ struct CommandKeyword {
 
 // The first keyword in table order that stands at the very start of the key; nullptr when none.
 const CommandKeyword* FindCommandKeyword(const std::string& key);
-// The record of a line without a known keyword: opcode 14 and the line as a new string.
+// The record of a line without a known keyword: Opcode::kUnknownCommand and the line as a
+// new string.
 void WriteUnknownCommand(const CommandArgs& args);
 
 // Position of `needle` in `text` at a character boundary, from `from`; npos when absent.

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kOpNothing = 0;
-constexpr int kOpAssignment = 6;
 constexpr int kSpriteNameLimit = 5;  // the sprite slots
 constexpr int kFlagValueLimit = 125; // what fits a record of 255 bytes
 constexpr int kLoopBlock = 2;
@@ -26,7 +24,7 @@ bool StartsWithDigit(const std::string& text) {
 }
 
 void WriteOperands(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     std::string_view operands = keyword.operands;
     while (!operands.empty()) {
         size_t end = std::min(operands.find(' '), operands.size());
@@ -68,7 +66,7 @@ void WriteBackground(const CommandKeyword& keyword, const CommandArgs& args) {
     if (Field(args, 0).empty()) {
         // A record must carry an opcode: this one does nothing.
         ReportCompileError(CompileMessage("パラメータ不正"));
-        EmitByte(kOpNothing);
+        EmitOpcode(Opcode::kNothing);
         return;
     }
     WriteOperands(keyword, args);
@@ -89,7 +87,7 @@ void WriteSprites(const CommandKeyword& keyword, const CommandArgs& args) {
         ReportCompileError(CompileMessage("パラメータ不正"));
         names.resize(kSpriteNameLimit);
     }
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitTimeByte(transition);
     EmitByte(static_cast<int>(names.size()));
     for (const std::string& name : names)
@@ -97,19 +95,19 @@ void WriteSprites(const CommandKeyword& keyword, const CommandArgs& args) {
 }
 
 void WriteSeOff(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(Field(args, 0).empty() ? 255 : IntField(args, 0));
 }
 
 void WriteSlotOrNone(const CommandKeyword& keyword, const CommandArgs& args) {
     int slot = IntField(args, 0);
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(slot < 0 ? 255 : slot);
 }
 
 void WriteIf(const CommandKeyword& keyword, const CommandArgs& args) {
     auto& state = gCompilerState;
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     state.blockKinds[state.blockDepth] = kConditionBlock;
     EmitExpression(args.upper);
     // What follows the condition on the same line is a record of its own.
@@ -122,13 +120,13 @@ void WriteIf(const CommandKeyword& keyword, const CommandArgs& args) {
     } else if (assignment != std::string::npos) {
         CloseRecord();
         OpenRecord(state.currentLine);
-        EmitByte(kOpAssignment);
+        EmitOpcode(Opcode::kAssignment);
         EmitExpression(args.withBlanks.substr(assignment + 1));
     }
 }
 
 void WriteElse(const CommandKeyword& keyword, const CommandArgs&) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     gCompilerState.blockKinds[gCompilerState.blockDepth] = kConditionBlock;
 }
 
@@ -136,7 +134,7 @@ void WriteLoop(const CommandKeyword& keyword, const CommandArgs& args) {
     auto& state = gCompilerState;
     state.blockKinds[state.blockDepth] = kLoopBlock;
     state.loopPositions[state.blockDepth] = state.opcodePos - 3;
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     if (args.upper.empty())
         EmitAlwaysTrueCondition();
     else
@@ -146,11 +144,11 @@ void WriteLoop(const CommandKeyword& keyword, const CommandArgs& args) {
 void WriteBreak(const CommandKeyword& keyword, const CommandArgs&) {
     // BREAK goes to the end of the case block around it; a LOOP or plain block has none.
     if (!IsInsideCaseBlock()) RefuseCompile(CompileMessage("BREAK の外側にケースブロックがない"));
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
 }
 
 void WriteUntil(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(args.upper == "CV" ? 1 : args.upper == "SE" ? 2 : args.upper == "BGZ" ? 3 : 0);
 }
 
@@ -167,7 +165,7 @@ void WriteBring(const CommandKeyword& keyword, const CommandArgs& args) {
         else
             steps.push_back(ParseIntLiteral(field));
     }
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(speed);
     EmitByte(static_cast<int>(steps.size()));
     for (int step : steps)
@@ -175,7 +173,7 @@ void WriteBring(const CommandKeyword& keyword, const CommandArgs& args) {
 }
 
 void WriteWatch(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     if (args.upper == "ON") {
         EmitByte(255);
     } else if (args.upper == "OFF") {
@@ -187,13 +185,13 @@ void WriteWatch(const CommandKeyword& keyword, const CommandArgs& args) {
 }
 
 void WriteWeb(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitU16(FindOrAddString(args.sourceCase));
 }
 
 void WriteFace(const CommandKeyword& keyword, const CommandArgs& args) {
     std::string transition = Field(args, 1);
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(StartsWithDigit(transition) ? ParseIntLiteral(transition) : 1);
     EmitStringOperand(Field(args, 0));
 }
@@ -202,7 +200,7 @@ void WriteObject(const CommandKeyword& keyword, const CommandArgs& args) {
     std::vector<std::string> fields = {Field(args, 0), Field(args, 1), Field(args, 2)};
     for (int k = 3; k < 6 && !Field(args, k).empty(); ++k)
         fields.push_back(Field(args, k));
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(static_cast<int>(fields.size()));
     for (const std::string& field : fields)
         EmitVariableOperand(field);
@@ -221,7 +219,7 @@ int ScrollSpeed(const std::string& field) {
 }
 
 void WriteScroll(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitStringOperand(Field(args, 0));
     EmitByte(IntField(args, 1));
     EmitByte(ScrollSpeed(Field(args, 2)));
@@ -229,7 +227,7 @@ void WriteScroll(const CommandKeyword& keyword, const CommandArgs& args) {
 
 void WriteRollMode(const CommandKeyword& keyword, const CommandArgs& args) {
     int lineHeight = IntField(args, 3);
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(IntField(args, 0));
     EmitU16(IntField(args, 1));
     EmitU16(IntField(args, 2));
@@ -246,7 +244,7 @@ void WriteSpriteLayout(const CommandKeyword& keyword, const CommandArgs& args) {
         kind = static_cast<int>(letter);
         values.erase(0, 2);
     }
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(kind);
     if (kind == kResetKind) return;
     std::vector<int> numbers;
@@ -268,7 +266,7 @@ void WriteBackgroundAnimation(const CommandKeyword& keyword, const CommandArgs& 
         loop = 0;
     }
     std::string transition = Field(args, 1);
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitStringOperand(name);
     EmitTimeByte(transition.empty() ? 1 : ParseIntLiteral(transition));
     EmitByte(loop);
@@ -288,7 +286,7 @@ int FlagKind(const std::string& field) {
 }
 
 void WriteFlagSet(const CommandKeyword& keyword, const CommandArgs& args) {
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(FlagKind(Field(args, 0)));
     EmitU16(IntField(args, 1));
     EmitU16(IntField(args, 2));
@@ -304,7 +302,7 @@ void WriteFlagList(const CommandKeyword& keyword, const CommandArgs& args) {
         }
         values.push_back(IntField(args, k));
     }
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitByte(FlagKind(Field(args, 0)));
     EmitByte(static_cast<int>(values.size()));
     EmitU16(IntField(args, 1));
@@ -318,7 +316,7 @@ void WriteSync(const CommandKeyword& keyword, const CommandArgs& args) {
     const std::string_view kKindLetters = "TBSMFW";
     size_t letter = kindField.empty() || time == 0 ? std::string::npos : kKindLetters.find(kindField[0]);
     int kind = letter == std::string::npos ? 0 : static_cast<int>(letter) + 1;
-    EmitByte(keyword.opcode);
+    EmitOpcode(keyword.opcode);
     EmitU16(time);
     EmitByte(kind);
     // Every kind but 0 and 6 (W) names something; T also carries two numbers, B and M one.
@@ -335,105 +333,105 @@ void WriteMisplacedCaseTable(const CommandKeyword&, const CommandArgs& args) {
 }
 
 const CommandKeyword gCommandKeywords[] = {
-    {"BG ", 16, "T1 s0", WriteBackground},
-    {"GRA ", 16, "T1 s0", WriteBackground},
-    {"BGKEEP ", 17, "T1 s0", WriteBackground},
-    {"SPR", 18, "", WriteSprites},
-    {"CLRS", 19, "T0", WriteOperands},
-    {"CLRB", 19, "T0", WriteOperands},
-    {"CV ", 20, "sa", WriteOperands},
-    {"SE ", 21, "s0", WriteOperands},
-    {"SELOOP", 22, "s0 b1", WriteOperands},
-    {"SEOFF", 23, "", WriteSeOff},
-    {"XFADE ", 24, "", WriteOperands},
-    {"MUSIC ", 25, "i0", WriteOperands},
-    {"JMP ", 26, "=0 sa", WriteOperands},
-    {"CHAIN ", 26, "=1 sa", WriteOperands},
-    {"CALL ", 27, "sa", WriteOperands},
-    {"GO ", 28, "sa", WriteOperands},
-    {"IF ", 29, "", WriteIf},
-    {"ELSE", 30, "", WriteElse},
-    {"END", 31, "", WriteOperands},
-    {"RETURN", 31, "", WriteOperands},
-    {"STOP", 32, "", WriteOperands},
-    {"SHAKE ", 35, "b0 i1 i2", WriteOperands},
-    {"WIN_OPEN", 36, "i0", WriteOperands},
-    {"WIN_CLOSE", 37, "i0", WriteOperands},
-    {"SLEEP ", 38, "i0", WriteOperands},
-    {"UNTIL", 39, "", WriteUntil},
-    {"GAMEINIT", 40, "", WriteOperands},
-    {"LOOP", 41, "", WriteLoop},
-    {"BRING ", 43, "", WriteBring},
-    {"TITLE ", 44, "sa", WriteOperands},
-    {"SAVECTRL ", 45, "b0", WriteOperands},
-    {"MASK", 46, "sa", WriteOperands},
-    {"MAP", 47, "sa", WriteOperands},
-    {"DBG_MODE", 48, "b0", WriteOperands},
-    {"GAMECLR", 49, "", WriteOperands},
-    {"EXITGAME", 50, "", WriteOperands},
-    {"LOAD", 51, "b0", WriteOperands},
-    {"CJMP", 52, "", WriteMisplacedCaseTable},
-    {"SETNAME", 53, "s0 b1", WriteOperands},
-    {"CONFIG", 54, "", WriteOperands},
-    {"VIEWER ", 55, "b0", WriteOperands},
-    {"OVR ", 56, "T1 s0", WriteOperands},
-    {"WATCH ", 57, "", WriteWatch},
-    {"OBJ_SET ", 59, "b0 s1 i2 i3 b4", WriteOperands},
-    {"OBJ_DEL ", 60, "", WriteSlotOrNone},
-    {"OBJ_IN ", 61, "=0 b0 i1 i2 i3 i4", WriteOperands},
-    {"OBJ_OUT ", 61, "=1 b0 i1 i2 i3 i4", WriteOperands},
-    {"OBJ_MOV ", 61, "=2 b0 i1 i2 i3 i4", WriteOperands},
-    {"ANIM ", 65, "s0", WriteOperands},
-    {"MAINTENANCE", 66, "ba", WriteOperands},
-    {"BREAK", 67, "", WriteBreak},
-    {"MAKE_MASK ", 68, "ba", WriteOperands},
-    {"TW_SET", 69, "ba", WriteOperands},
-    {"WEB ", 70, "", WriteWeb},
-    {"FACE", 71, "", WriteFace},
-    {"VSYNC", 72, "", WriteOperands},
-    {"OBJ ", 73, "", WriteObject},
-    {"SPECIAL", 74, "b0", WriteOperands},
-    {"SCROLL ", 75, "", WriteScroll},
-    {"ROLLMODE ", 76, "", WriteRollMode},
-    {"GRA_ENTRY ", 77, "sa", WriteOperands},
-    {"GAME", 78, "", WriteOperands},
-    {"UPDATE", 79, "t0", WriteOperands},
-    {"IN_SPR ", 80, "b0 i1 i2 i3", WriteOperands},
-    {"OUT_SPR ", 81, "b0 i1 i2 i3", WriteOperands},
-    {"MOV_SPR", 82, "b0 i1 i2 i3", WriteOperands},
-    {"CLICK", 83, "", WriteOperands},
-    {"CLS", 84, "", WriteOperands},
-    {"POS_SPR ", 85, "b0 i1 i2 i3", WriteOperands},
-    {"MFADE", 86, "i0 s1", WriteOperands},
-    {"CHAR", 87, "b0 s1 i2 i3", WriteOperands},
-    {"DEL_CHAR", 88, "", WriteSlotOrNone},
-    {"MEMCLR", 89, "", WriteOperands},
-    {"MULTI ", 90, "s0", WriteOperands},
-    {"CHG_TW ", 91, "s0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10", WriteOperands},
-    {"TW_MODE", 92, "b0", WriteOperands},
-    {"TRANS_SPR", 93, "b0 b1", WriteOperands},
-    {"ZOOM_SPR", 94, "b0 i1 i2", WriteOperands},
-    {"DICT", 95, "i0", WriteOperands},
-    {"SAVE_THMB", 96, "s0", WriteOperands},
-    {"LPSEFO", 97, "i0 b1", WriteOperands},
-    {"BGZOOM", 99, "i0 i1 i2 i3", WriteOperands},
-    {"LPSEFI", 100, "s0 i1 b2", WriteOperands},
-    {"LPSEXF", 101, "s0 i1", WriteOperands},
-    {"READFLAG", 102, "b0 d1 d2", WriteOperands},
-    {"SEENFLAG", 103, "b0 s1 s2", WriteOperands},
-    {"SET_SPR", 104, "", WriteSpriteLayout},
-    {"BG_ANIM", 105, "", WriteBackgroundAnimation},
-    {"BGCV", 106, "sa", WriteOperands},
-    {"EXIT_KAISO", 107, "", WriteOperands},
-    {"CALL2 ", 108, "sa", WriteOperands},
-    {"MANPU ", 109, "s0 b1", WriteOperands},
-    {"SELTREE", 110, "sa", WriteOperands},
-    {"FLAGSET ", 111, "", WriteFlagSet},
-    {"FLAGSET2 ", 112, "", WriteFlagList},
-    {"FULLOPEN", 113, "", WriteOperands},
-    {"OBJECT", 109, "s0 b1", WriteOperands},
-    {"TITLEMODE ", 115, "b0", WriteOperands},
-    {"SYNC", 116, "", WriteSync},
+    {"BG ", Opcode::kBackground, "T1 s0", WriteBackground},
+    {"GRA ", Opcode::kBackground, "T1 s0", WriteBackground},
+    {"BGKEEP ", Opcode::kBackgroundKeep, "T1 s0", WriteBackground},
+    {"SPR", Opcode::kSprites, "", WriteSprites},
+    {"CLRS", Opcode::kClearSprites, "T0", WriteOperands},
+    {"CLRB", Opcode::kClearSprites, "T0", WriteOperands},
+    {"CV ", Opcode::kVoice, "sa", WriteOperands},
+    {"SE ", Opcode::kSoundEffect, "s0", WriteOperands},
+    {"SELOOP", Opcode::kLoopSoundEffect, "s0 b1", WriteOperands},
+    {"SEOFF", Opcode::kSoundEffectOff, "", WriteSeOff},
+    {"XFADE ", Opcode::kCrossFade, "", WriteOperands},
+    {"MUSIC ", Opcode::kMusic, "i0", WriteOperands},
+    {"JMP ", Opcode::kJump, "=0 sa", WriteOperands},
+    {"CHAIN ", Opcode::kJump, "=1 sa", WriteOperands},
+    {"CALL ", Opcode::kCall, "sa", WriteOperands},
+    {"GO ", Opcode::kGo, "sa", WriteOperands},
+    {"IF ", Opcode::kIf, "", WriteIf},
+    {"ELSE", Opcode::kElse, "", WriteElse},
+    {"END", Opcode::kEnd, "", WriteOperands},
+    {"RETURN", Opcode::kEnd, "", WriteOperands},
+    {"STOP", Opcode::kStop, "", WriteOperands},
+    {"SHAKE ", Opcode::kShake, "b0 i1 i2", WriteOperands},
+    {"WIN_OPEN", Opcode::kWindowOpen, "i0", WriteOperands},
+    {"WIN_CLOSE", Opcode::kWindowClose, "i0", WriteOperands},
+    {"SLEEP ", Opcode::kSleep, "i0", WriteOperands},
+    {"UNTIL", Opcode::kUntil, "", WriteUntil},
+    {"GAMEINIT", Opcode::kGameInit, "", WriteOperands},
+    {"LOOP", Opcode::kLoop, "", WriteLoop},
+    {"BRING ", Opcode::kBring, "", WriteBring},
+    {"TITLE ", Opcode::kChapterTitle, "sa", WriteOperands},
+    {"SAVECTRL ", Opcode::kSaveControl, "b0", WriteOperands},
+    {"MASK", Opcode::kRuleMask, "sa", WriteOperands},
+    {"MAP", Opcode::kBattleMap, "sa", WriteOperands},
+    {"DBG_MODE", Opcode::kDebugMode, "b0", WriteOperands},
+    {"GAMECLR", Opcode::kGameClear, "", WriteOperands},
+    {"EXITGAME", Opcode::kExitGame, "", WriteOperands},
+    {"LOAD", Opcode::kLoad, "b0", WriteOperands},
+    {"CJMP", Opcode::kCaseJump, "", WriteMisplacedCaseTable},
+    {"SETNAME", Opcode::kSetName, "s0 b1", WriteOperands},
+    {"CONFIG", Opcode::kConfig, "", WriteOperands},
+    {"VIEWER ", Opcode::kViewer, "b0", WriteOperands},
+    {"OVR ", Opcode::kOverlay, "T1 s0", WriteOperands},
+    {"WATCH ", Opcode::kWatch, "", WriteWatch},
+    {"OBJ_SET ", Opcode::kObjectSet, "b0 s1 i2 i3 b4", WriteOperands},
+    {"OBJ_DEL ", Opcode::kObjectDelete, "", WriteSlotOrNone},
+    {"OBJ_IN ", Opcode::kObjectMove, "=0 b0 i1 i2 i3 i4", WriteOperands},
+    {"OBJ_OUT ", Opcode::kObjectMove, "=1 b0 i1 i2 i3 i4", WriteOperands},
+    {"OBJ_MOV ", Opcode::kObjectMove, "=2 b0 i1 i2 i3 i4", WriteOperands},
+    {"ANIM ", Opcode::kAnimation, "s0", WriteOperands},
+    {"MAINTENANCE", Opcode::kMaintenance, "ba", WriteOperands},
+    {"BREAK", Opcode::kBreak, "", WriteBreak},
+    {"MAKE_MASK ", Opcode::kMakeMask, "ba", WriteOperands},
+    {"TW_SET", Opcode::kWindowVisible, "ba", WriteOperands},
+    {"WEB ", Opcode::kWeb, "", WriteWeb},
+    {"FACE", Opcode::kFace, "", WriteFace},
+    {"VSYNC", Opcode::kVsync, "", WriteOperands},
+    {"OBJ ", Opcode::kObjectWords, "", WriteObject},
+    {"SPECIAL", Opcode::kSpecial, "b0", WriteOperands},
+    {"SCROLL ", Opcode::kScroll, "", WriteScroll},
+    {"ROLLMODE ", Opcode::kRollMode, "", WriteRollMode},
+    {"GRA_ENTRY ", Opcode::kCgEntry, "sa", WriteOperands},
+    {"GAME", Opcode::kGame, "", WriteOperands},
+    {"UPDATE", Opcode::kUpdate, "t0", WriteOperands},
+    {"IN_SPR ", Opcode::kSpriteIn, "b0 i1 i2 i3", WriteOperands},
+    {"OUT_SPR ", Opcode::kSpriteOut, "b0 i1 i2 i3", WriteOperands},
+    {"MOV_SPR", Opcode::kSpriteMove, "b0 i1 i2 i3", WriteOperands},
+    {"CLICK", Opcode::kClick, "", WriteOperands},
+    {"CLS", Opcode::kClearPage, "", WriteOperands},
+    {"POS_SPR ", Opcode::kSpritePosition, "b0 i1 i2 i3", WriteOperands},
+    {"MFADE", Opcode::kRuleFade, "i0 s1", WriteOperands},
+    {"CHAR", Opcode::kPlaceSprite, "b0 s1 i2 i3", WriteOperands},
+    {"DEL_CHAR", Opcode::kDeleteSprite, "", WriteSlotOrNone},
+    {"MEMCLR", Opcode::kMemoryClear, "", WriteOperands},
+    {"MULTI ", Opcode::kMultiSound, "s0", WriteOperands},
+    {"CHG_TW ", Opcode::kCustomWindow, "s0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10", WriteOperands},
+    {"TW_MODE", Opcode::kTextWindowMode, "b0", WriteOperands},
+    {"TRANS_SPR", Opcode::kSpriteOpacity, "b0 b1", WriteOperands},
+    {"ZOOM_SPR", Opcode::kSpriteZoom, "b0 i1 i2", WriteOperands},
+    {"DICT", Opcode::kDict, "i0", WriteOperands},
+    {"SAVE_THMB", Opcode::kSaveThumbnail, "s0", WriteOperands},
+    {"LPSEFO", Opcode::kLoopSoundFadeOut, "i0 b1", WriteOperands},
+    {"BGZOOM", Opcode::kBackgroundZoom, "i0 i1 i2 i3", WriteOperands},
+    {"LPSEFI", Opcode::kLoopSoundFadeIn, "s0 i1 b2", WriteOperands},
+    {"LPSEXF", Opcode::kLoopSoundCrossFade, "s0 i1", WriteOperands},
+    {"READFLAG", Opcode::kReadFlags, "b0 d1 d2", WriteOperands},
+    {"SEENFLAG", Opcode::kSeenFlags, "b0 s1 s2", WriteOperands},
+    {"SET_SPR", Opcode::kSpriteLayout, "", WriteSpriteLayout},
+    {"BG_ANIM", Opcode::kBackgroundAnimation, "", WriteBackgroundAnimation},
+    {"BGCV", Opcode::kLoopVoices, "sa", WriteOperands},
+    {"EXIT_KAISO", Opcode::kExitRecollection, "", WriteOperands},
+    {"CALL2 ", Opcode::kSubScript, "sa", WriteOperands},
+    {"MANPU ", Opcode::kManpu, "s0 b1", WriteOperands},
+    {"SELTREE", Opcode::kFlowchart, "sa", WriteOperands},
+    {"FLAGSET ", Opcode::kFlagSet, "", WriteFlagSet},
+    {"FLAGSET2 ", Opcode::kFlagList, "", WriteFlagList},
+    {"FULLOPEN", Opcode::kFullOpen, "", WriteOperands},
+    {"OBJECT", Opcode::kManpu, "s0 b1", WriteOperands},
+    {"TITLEMODE ", Opcode::kTitleMode, "b0", WriteOperands},
+    {"SYNC", Opcode::kSync, "", WriteSync},
 };
 
 } // namespace

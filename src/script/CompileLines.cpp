@@ -17,27 +17,6 @@ const std::string kBlackCircle = "\x81\x9C";        // ●
 const std::string kFullWidthDollar = "\x81\x90";    // ＄
 const std::string kFullWidthDigitZero = "\x82\x4F"; // ０; １ to ３ follow it
 
-// Opcodes of the line kinds.
-enum LineOpcode {
-    kOpNothing = 0,
-    kOpText = 1,
-    kOpRemark = 2,
-    kOpBlankLine = 3,
-    kOpClickWaitAfterText = 4,
-    kOpClickWait = 5,
-    kOpAssignment = 6,
-    kOpLabel = 7,
-    kOpBlockOpen = 8,
-    kOpBlockClose = 9,
-    kOpChoice = 10,
-    kOpPlayerName = 12,
-    kOpSpeaker = 13,
-    kOpSelect = 33,
-    kOpClickMap = 34,
-    kOpSwitch = 42,
-    kOpCaseJump = 52,
-};
-
 struct DefinitionMarker {
     const char* line;
     int mode;
@@ -165,7 +144,7 @@ size_t LastCharStart(const std::string& text) {
 }
 
 void CompileTextLine(std::string text) {
-    EmitByte(kOpText);
+    EmitOpcode(Opcode::kText);
     gCompilerState.previousLineWasText = 1;
     size_t last = LastCharStart(text);
     bool waits = true;
@@ -179,7 +158,7 @@ void CompileTextLine(std::string text) {
 }
 
 void CompileDefineLine(const std::string& line) {
-    EmitByte(kOpRemark);
+    EmitOpcode(Opcode::kRemark);
     EmitStringOperand(line);
     std::string name, value;
     if (SplitDefine(line, name, value)) gCompilerState.localDefines.emplace_back(SjisUpper(name), value);
@@ -201,7 +180,7 @@ void CompileLabel(const std::string& text) {
         state.labels.Add(name);
         isNew = true;
     }
-    EmitByte(kOpLabel);
+    EmitOpcode(Opcode::kLabel);
     EmitByte(number);
     if (isNew) state.labelOffsets[number] = CodeSize();
 }
@@ -214,7 +193,7 @@ void CompileChoice(const std::string& text) {
     // Reached in sequence, a choice line ends the case body around it: outside every case
     // block there is no end to go to.
     if (!IsInsideCaseBlock()) RefuseCompile(CompileMessage("選択肢の外側にケースブロックがない"));
-    EmitByte(kOpChoice);
+    EmitOpcode(Opcode::kChoice);
     if (text.compare(0, 1, "(") != 0) {
         EmitU16(FindOrAddString(text));
         EmitAlwaysTrueCondition();
@@ -240,10 +219,10 @@ int PlayerNameNumber(const std::string& text) {
 void CompileSpeaker(const std::string& text) {
     int number = PlayerNameNumber(text);
     if (number >= 0) {
-        EmitByte(kOpPlayerName);
+        EmitOpcode(Opcode::kSpeakerByNumber);
         EmitByte(number);
     } else {
-        EmitByte(kOpSpeaker);
+        EmitOpcode(Opcode::kSpeakerByText);
         EmitU16(FindOrAddString(text));
     }
 }
@@ -252,7 +231,7 @@ void OpenBlock(const std::string& line) {
     auto& state = gCompilerState;
     if (state.blockDepth >= kCompileMaxBlockDepth) {
         ReportCompileError(CompileMessage("ブロックネストが10段を超えた。") + line);
-        EmitByte(kOpNothing);
+        EmitOpcode(Opcode::kNothing);
         return;
     }
     int depth = state.blockDepth;
@@ -260,7 +239,7 @@ void OpenBlock(const std::string& line) {
     // very next one, or the LOOP's condition would not skip it and the jump would leave it.
     if (state.blockKinds[depth] == kLoopBlockKind && state.previousOpcodePos != state.loopPositions[depth] + 3)
         RefuseCompile(CompileMessage("LOOP の直後に { がない"));
-    EmitByte(kOpBlockOpen);
+    EmitOpcode(Opcode::kBlockOpen);
     EmitByte(state.blockKinds[depth]);
     EmitU16(0);
     state.blockStarts[depth] = CodeSize();
@@ -273,12 +252,12 @@ void CloseBlock(const std::string& line) {
     auto& state = gCompilerState;
     if (state.blockDepth == 0) {
         ReportCompileError(CompileMessage("ブロック { } がおかしい。") + line);
-        EmitByte(kOpNothing);
+        EmitOpcode(Opcode::kNothing);
         return;
     }
     int depth = --state.blockDepth;
     int kind = state.blockKinds[depth];
-    EmitByte(kOpBlockClose);
+    EmitOpcode(Opcode::kBlockClose);
     EmitByte(kind);
     EmitU16(kind == kLoopBlockKind ? state.loopPositions[depth] : state.blockStarts[depth]);
     PatchU16(state.blockStarts[depth] - 2, CodeSize());
@@ -343,23 +322,23 @@ bool CompileCaseTable(const std::string& line) {
     auto& state = gCompilerState;
     std::string upper = SjisUpper(line);
     auto startsWith = [&upper](const char* word) { return upper.compare(1, std::strlen(word), word) == 0; };
-    int opcode = startsWith("SELECT")     ? kOpSelect
-                 : startsWith("CLICKMAP") ? kOpClickMap
-                 : startsWith("SWITCH")   ? kOpSwitch
-                 : startsWith("CJMP")     ? kOpCaseJump
-                                          : 0;
-    if (opcode == 0) return false;
+    Opcode opcode = startsWith("SELECT")     ? Opcode::kSelect
+                    : startsWith("CLICKMAP") ? Opcode::kClickMap
+                    : startsWith("SWITCH")   ? Opcode::kSwitch
+                    : startsWith("CJMP")     ? Opcode::kCaseJump
+                                             : Opcode::kNothing;
+    if (opcode == Opcode::kNothing) return false;
     state.blockKinds[state.blockDepth] = 0;
     state.caseBlockDue = true;
     // Choices right after a text line show with it: its added click wait goes.
-    if (opcode == kOpSelect && state.pendingWait == 2)
-        state.code[static_cast<size_t>(state.previousOpcodePos)] = kOpNothing;
-    EmitByte(opcode);
-    if (opcode == kOpSelect) {
+    if (opcode == Opcode::kSelect && state.pendingWait == 2)
+        state.code[static_cast<size_t>(state.previousOpcodePos)] = OpcodeByte(Opcode::kNothing);
+    EmitOpcode(opcode);
+    if (opcode == Opcode::kSelect) {
         EmitVariableOperand(OperandAfter(upper, 8));
-    } else if (opcode == kOpClickMap) {
+    } else if (opcode == Opcode::kClickMap) {
         EmitStringOperand(OperandAfter(upper, 10));
-    } else if (opcode == kOpCaseJump) {
+    } else if (opcode == Opcode::kCaseJump) {
         std::string operand = OperandAfter(upper, 6);
         EmitVariableOperand(operand.empty() ? "S6" : operand);
     }
@@ -370,7 +349,7 @@ bool CompileCaseTable(const std::string& line) {
 void CompileLineKind(const std::string& line) {
     switch (line[0]) {
     case '!':
-        EmitByte(kOpAssignment);
+        EmitOpcode(Opcode::kAssignment);
         EmitExpression(line.substr(1));
         break;
     case '#':
@@ -378,7 +357,7 @@ void CompileLineKind(const std::string& line) {
         break;
     case ';':
     case '/':
-        EmitByte(kOpRemark);
+        EmitOpcode(Opcode::kRemark);
         EmitU16(0xFFFF);
         break;
     case ':':
@@ -391,10 +370,10 @@ void CompileLineKind(const std::string& line) {
         CompileSpeaker(line.substr(1));
         break;
     case '=':
-        EmitByte(kOpClickWait);
+        EmitOpcode(Opcode::kClickWait);
         break;
     case '\\':
-        EmitByte(kOpClickWaitAfterText);
+        EmitOpcode(Opcode::kClickWaitAfterText);
         break;
     case '{':
         OpenBlock(line);
@@ -428,7 +407,7 @@ void CompileLine(int i) {
     RefuseNul(substituted);
     if (state.pendingWait == 1) {
         OpenRecord(i);
-        EmitByte(PagingMode() == 0 ? kOpClickWaitAfterText : kOpNothing);
+        EmitOpcode(PagingMode() == 0 ? Opcode::kClickWaitAfterText : Opcode::kNothing);
         CloseRecord();
         state.pendingWait = 2;
     }
@@ -437,7 +416,7 @@ void CompileLine(int i) {
     OpenRecord(i);
     if (line.empty()) {
         bool pageBreak = PagingMode() == 2 && state.previousLineWasText;
-        EmitByte(pageBreak ? kOpClickWaitAfterText : kOpBlankLine);
+        EmitOpcode(pageBreak ? Opcode::kClickWaitAfterText : Opcode::kBlankLine);
         state.previousLineWasText = 0;
         CloseRecord();
         return;

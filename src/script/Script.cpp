@@ -11,66 +11,65 @@
 namespace {
 
 constexpr int kSubScriptSlot = 1;
-constexpr int kBlockOpenOpcode = 8;
 
 // The records whose whole effect lies in the interpreter itself.
-OpcodeHandler InterpreterHandler(int opcode) {
+OpcodeHandler InterpreterHandler(Opcode opcode) {
     switch (opcode) {
-    case 1:
+    case Opcode::kText:
         return RunTextLine;
-    case 2:
+    case Opcode::kRemark:
         return RunRemarkLine;
-    case 3:
+    case Opcode::kBlankLine:
         return RunBlankLine;
-    case 4:
+    case Opcode::kClickWaitAfterText:
         return RunTextClickWait;
-    case 5:
+    case Opcode::kClickWait:
         return RunClickWait;
-    case 6:
+    case Opcode::kAssignment:
         return RunAssignment;
-    case 7:
+    case Opcode::kLabel:
         return RunLabel;
-    case 8:
+    case Opcode::kBlockOpen:
         return RunBlockOpen;
-    case 9:
+    case Opcode::kBlockClose:
         return RunBlockClose;
-    case 10:
+    case Opcode::kChoice:
         return RunCaseBodyEnd; // a choice record reached in sequence
-    case 12:
+    case Opcode::kSpeakerByNumber:
         return RunSpeakerByNumber;
-    case 13:
+    case Opcode::kSpeakerByText:
         return RunSpeakerByText;
-    case 14:
+    case Opcode::kUnknownCommand:
         return RunUnknownLine;
-    case 26:
-        return RunJump; // JMP, CHAIN
-    case 27:
+    case Opcode::kJump:
+        return RunJump;
+    case Opcode::kCall:
         return RunCall;
-    case 28:
+    case Opcode::kGo:
         return RunGo;
-    case 29:
-        return RunCondition; // IF
-    case 30:
+    case Opcode::kIf:
+        return RunCondition;
+    case Opcode::kElse:
         return RunElse;
-    case 31:
-        return RunEnd; // END, RETURN
-    case 33:
-        return RunCaseTable; // SELECT
-    case 34:
-        return RunCaseTable; // CLICKMAP
-    case 41:
-        return RunCondition; // LOOP
-    case 42:
-        return RunCaseTable; // SWITCH
-    case 52:
-        return RunCaseTable; // CJMP
-    case 67:
-        return RunCaseBodyEnd; // BREAK
-    case 107:
+    case Opcode::kEnd:
+        return RunEnd;
+    case Opcode::kSelect:
+        return RunCaseTable;
+    case Opcode::kClickMap:
+        return RunCaseTable;
+    case Opcode::kLoop:
+        return RunCondition;
+    case Opcode::kSwitch:
+        return RunCaseTable;
+    case Opcode::kCaseJump:
+        return RunCaseTable;
+    case Opcode::kBreak:
+        return RunCaseBodyEnd;
+    case Opcode::kExitRecollection:
         return RunExitRecollection;
-    case 108:
-        return RunSubScript; // CALL2
-    case 116:
+    case Opcode::kSubScript:
+        return RunSubScript;
+    case Opcode::kSync:
         return RunSync;
     default:
         return nullptr;
@@ -131,12 +130,13 @@ int StepScript(int slot) {
     gVarS[ResumePosition] = step.position;
     int line = CodeU16At(slot, step.position);
     step.length = CodeByteAt(slot, step.position + 2);
-    step.opcode = CodeByteAt(slot, step.position + 3);
+    int opcode = CodeByteAt(slot, step.position + 3);
     if (ScriptCodeFaulted()) return StopFaultedStep();
+    step.opcode = static_cast<Opcode>(opcode);
     gScriptSlots[slot].line = line;
     gScriptWorkPos = step.position + 4;
 
-    if (gSkipNextRecord == 1 && step.opcode != kBlockOpenOpcode) {
+    if (gSkipNextRecord == 1 && step.opcode != Opcode::kBlockOpen) {
         gSkipNextRecord = 0;
         gScriptSlots[slot].pos = step.position + 3 + step.length;
         return 0;

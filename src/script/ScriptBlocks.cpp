@@ -4,9 +4,9 @@
 #include "core/ScriptImage.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
+#include "script/AppCommandOps.h"
 #include "script/Expression.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 
 namespace {
@@ -14,11 +14,8 @@ namespace {
 constexpr int kLoopBlock = 2;
 constexpr int kChoiceRecordOperands = 4;
 
-enum CaseTableOpcode { kSelect = 33, kClickMap = 34, kSwitch = 42, kCaseJump = 52 };
-
 const char kBlockNestingError[] = "ブロックネストエラー。停止します。";
 const char kNoCaseBlockError[] = "開いているケースブロックがない。停止します。";
-constexpr int kOpBlockClose = 9;
 
 // Which open depths were opened by a case table, so that BREAK finds the case block around
 // it however deeply it is nested.
@@ -44,7 +41,7 @@ struct CaseTable {
 
 // Reads the cases' texts and conditions into the ChoiceSet of depth `depth`; the index of
 // the first case whose condition holds, or table.count when none does.
-int CollectChoices(int slot, int opcode, int depth, const CaseTable& table) {
+int CollectChoices(int slot, Opcode opcode, int depth, const CaseTable& table) {
     int first = table.count;
     int shown = 0;
     for (int i = 0; i < table.count; ++i) {
@@ -56,7 +53,7 @@ int CollectChoices(int slot, int opcode, int depth, const CaseTable& table) {
             ++gScriptWorkPos;
         } else {
             holds = EvaluateExpression(kCondition, slot) != 0;
-            if (holds && opcode == kSwitch && first == table.count) first = i;
+            if (holds && opcode == Opcode::kSwitch && first == table.count) first = i;
         }
         if (ScriptCodeFaulted()) return table.count;
         if (!holds) {
@@ -127,7 +124,7 @@ StepEnding RunBlockClose(const ScriptRecordStep& step) {
 
 // Whether `position` holds a "}" record of the slot's code: a case end worth going to.
 bool IsBlockCloseRecord(int slot, int position) {
-    return position > 0 && CodeByteAt(slot, position + 3) == kOpBlockClose;
+    return position > 0 && CodeByteAt(slot, position + 3) == OpcodeByte(Opcode::kBlockClose);
 }
 
 StepEnding RunCaseBodyEnd(const ScriptRecordStep& step) {
@@ -168,18 +165,18 @@ StepEnding RunCaseTable(const ScriptRecordStep& step) {
 
     // SELECT with a variable holding k other than 0 takes case k (from 1) without showing
     // anything; CJMP always takes case v (from 0) of its value v.
-    bool preset = step.opcode == kCaseJump;
+    bool preset = step.opcode == Opcode::kCaseJump;
     long long presetCase = -1;
     std::string clickMapName;
-    if (step.opcode == kSelect || step.opcode == kCaseJump) {
+    if (step.opcode == Opcode::kSelect || step.opcode == Opcode::kCaseJump) {
         int address = ReadCodeU16(slot);
         int value = address != kNoVariable ? GetVariableValue(address) : 0;
-        if (step.opcode == kSelect && value != 0) {
+        if (step.opcode == Opcode::kSelect && value != 0) {
             preset = true;
             presetCase = static_cast<long long>(value) - 1;
         }
-        if (step.opcode == kCaseJump && address != kNoVariable) presetCase = value;
-    } else if (step.opcode == kClickMap) {
+        if (step.opcode == Opcode::kCaseJump && address != kNoVariable) presetCase = value;
+    } else if (step.opcode == Opcode::kClickMap) {
         clickMapName = ScriptStringOperand(slot, ReadCodeU16(slot));
     }
     CaseTable table;
@@ -197,11 +194,11 @@ StepEnding RunCaseTable(const ScriptRecordStep& step) {
     gChoiceSets[depth].endPos = table.end;
     if (ScriptCodeFaulted()) return kYield;
 
-    if (step.opcode == kSwitch) return TakeCase(slot, table, first);
+    if (step.opcode == Opcode::kSwitch) return TakeCase(slot, table, first);
     if (preset) return TakeCase(slot, table, presetCase);
 
     gScriptSlots[slot].pos = table.after;
-    if (step.opcode == kSelect)
+    if (step.opcode == Opcode::kSelect)
         gCommandOps.BeginChoices();
     else
         gCommandOps.BeginClickMap(clickMapName);

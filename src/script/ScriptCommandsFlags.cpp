@@ -5,9 +5,9 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void SetFlagOfKind(int kind, int index, bool on) {
 
 } // namespace
 
-// READFLAG (102): set or clear, first, last; the system save is written in any case.
+// READFLAG: set or clear, first, last; the system save is written in any case.
 StepEnding RunReadFlags(const ScriptRecordStep& step) {
     int set = ReadCodeByte(step.slot);
     int first = ReadCodeI32(step.slot);
@@ -71,7 +71,7 @@ StepEnding RunReadFlags(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SEENFLAG (103): set or clear, the first and last CG names of a range of the CG list.
+// SEENFLAG: set or clear, the first and last CG names of a range of the CG list.
 StepEnding RunSeenFlags(const ScriptRecordStep& step) {
     int set = ReadCodeByte(step.slot);
     std::string firstName = ReadStringOperand(step.slot);
@@ -90,7 +90,7 @@ StepEnding RunSeenFlags(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// FLAGSET (111): kind, first, last, value. E and F flags are set or cleared; V and S are
+// FLAGSET: kind, first, last, value. E and F flags are set or cleared; V and S are
 // written only with a value other than 0. E flags live in the system save.
 StepEnding RunFlagSet(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
@@ -109,7 +109,7 @@ StepEnding RunFlagSet(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// FLAGSET2 (112): kind, n, first, n values; entry first + i takes value i.
+// FLAGSET2: kind, n, first, n values; entry first + i takes value i.
 StepEnding RunFlagList(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
     int count = ReadCodeByte(step.slot);

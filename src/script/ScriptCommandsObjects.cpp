@@ -3,9 +3,9 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ StepEnding RunObjectMode(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// OBJ_SET (59): slot, name, x, y, one byte without effect.
+// OBJ_SET: slot, name, x, y, one byte without effect.
 StepEnding RunObjectSet(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -47,7 +47,7 @@ StepEnding RunObjectSet(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// OBJ_DEL (60): slot, 255 for all.
+// OBJ_DEL: slot, 255 for all.
 StepEnding RunObjectDelete(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -55,7 +55,7 @@ StepEnding RunObjectDelete(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// OBJ_IN, OBJ_OUT, OBJ_MOV (61): mode, slot, time, x, y, one value without effect.
+// OBJ_IN, OBJ_OUT, OBJ_MOV: mode, slot, time, x, y, one value without effect.
 StepEnding RunObjectMove(const ScriptRecordStep& step) {
     int mode = ReadCodeByte(step.slot);
     int slot = ReadCodeByte(step.slot);
@@ -68,7 +68,7 @@ StepEnding RunObjectMove(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// OBJ (73): n variables; the first names the slot, the others go to its words from x on.
+// OBJ: n variables; the first names the slot, the others go to its words from x on.
 StepEnding RunObjectWords(const ScriptRecordStep& step) {
     int count = ReadCodeByte(step.slot);
     std::vector<int> addresses;

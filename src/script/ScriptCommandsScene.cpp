@@ -3,13 +3,12 @@
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
-constexpr int kBackgroundOpcode = 16;
 constexpr int kInstantTransition = 4;
 constexpr int kDefaultShakeAmplitude = 10;
 constexpr int kDefaultShakeTime = 80;
@@ -18,7 +17,7 @@ constexpr int kShortestShake = 2;
 
 } // namespace
 
-// BG, GRA (16) and BGKEEP (17): transition, name.
+// BG, GRA and BGKEEP: transition, name.
 StepEnding RunBackground(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -31,7 +30,7 @@ StepEnding RunBackground(const ScriptRecordStep& step) {
     if (gVarG[FastEffects] != 0 && transition != 0 && gVarS[NoSkipEffects] == 0)
         transition = kInstantTransition;
     // BGKEEP leaves the characters standing.
-    if (step.opcode == kBackgroundOpcode && gSpriteState[kSpriteCountIndex] > 0)
+    if (step.opcode == Opcode::kBackground && gSpriteState[kSpriteCountIndex] > 0)
         gCommandOps.ClearAllSprites(0);
     gCommandOps.LoadBackground(name, transition);
     if (transition == 0) return kCommonExit;
@@ -39,7 +38,7 @@ StepEnding RunBackground(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// SHAKE (35): mode, amplitude, time.
+// SHAKE: mode, amplitude, time.
 StepEnding RunShake(const ScriptRecordStep& step) {
     int mode = ReadCodeByte(step.slot);
     int amplitude = ReadCodeI16(step.slot) & 0xFF;
@@ -59,7 +58,7 @@ StepEnding RunShake(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// MASK (46): the rule picture of the rule transitions; an empty name frees it.
+// MASK: the rule picture of the rule transitions; an empty name frees it.
 StepEnding RunRuleMask(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -67,7 +66,7 @@ StepEnding RunRuleMask(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// OVR (56): transition, name.
+// OVR: transition, name.
 StepEnding RunOverlay(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -76,7 +75,7 @@ StepEnding RunOverlay(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// MAKE_MASK (68): kind.
+// MAKE_MASK: kind.
 StepEnding RunMakeMask(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -84,7 +83,7 @@ StepEnding RunMakeMask(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// FACE (71): transition, name.
+// FACE: transition, name.
 StepEnding RunFace(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -93,7 +92,7 @@ StepEnding RunFace(const ScriptRecordStep& step) {
     return transition == 0 ? CommonExitAndStepOn() : kCommonExit;
 }
 
-// SCROLL (75): name, direction, speed.
+// SCROLL: name, direction, speed.
 StepEnding RunScroll(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int direction = ReadCodeByte(step.slot);
@@ -103,7 +102,7 @@ StepEnding RunScroll(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// GRA_ENTRY (77): a CG name.
+// GRA_ENTRY: a CG name.
 StepEnding RunCgEntry(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -111,7 +110,7 @@ StepEnding RunCgEntry(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// UPDATE (79): transition.
+// UPDATE: transition.
 StepEnding RunUpdate(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -119,7 +118,7 @@ StepEnding RunUpdate(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// MFADE (86): speed, rule picture; skipped while skipping.
+// MFADE: speed, rule picture; skipped while skipping.
 StepEnding RunRuleFade(const ScriptRecordStep& step) {
     int speed = ReadCodeI16(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -129,14 +128,14 @@ StepEnding RunRuleFade(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// MEMCLR (89).
+// MEMCLR.
 StepEnding RunMemoryClear(const ScriptRecordStep&) {
     gCommandOps.ReleaseSceneResources(0);
     gCommandOps.RecreateAllGraphs(1);
     return kCommonExit;
 }
 
-// BGZOOM (99): zoom, time, x, y.
+// BGZOOM: zoom, time, x, y.
 StepEnding RunBackgroundZoom(const ScriptRecordStep& step) {
     int zoom = ReadCodeI16(step.slot);
     int time = ReadCodeI16(step.slot);
@@ -147,7 +146,7 @@ StepEnding RunBackgroundZoom(const ScriptRecordStep& step) {
     return time == 0 ? CommonExitAndStepOn() : kCommonExit;
 }
 
-// BG_ANIM (105): name, transition, loop.
+// BG_ANIM: name, transition, loop.
 StepEnding RunBackgroundAnimation(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int transition = ReadCodeByte(step.slot);
@@ -159,7 +158,7 @@ StepEnding RunBackgroundAnimation(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// MANPU, OBJECT (109): name, slot.
+// MANPU, OBJECT: name, slot.
 StepEnding RunManpu(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int slot = ReadCodeByte(step.slot);

@@ -3,9 +3,9 @@
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kAllSoundEffectSlots = 255;
 
 } // namespace
 
-// CV (20): a voice; while skipping it is only remembered.
+// CV: a voice; while skipping it is only remembered.
 StepEnding RunVoice(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -30,7 +30,7 @@ StepEnding RunVoice(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SE (21): a one-shot sound effect.
+// SE: a one-shot sound effect.
 StepEnding RunSoundEffect(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -38,7 +38,7 @@ StepEnding RunSoundEffect(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SELOOP (22): name ("0" stops the slot), slot.
+// SELOOP: name ("0" stops the slot), slot.
 StepEnding RunLoopSoundEffect(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int slot = ReadCodeByte(step.slot);
@@ -48,7 +48,7 @@ StepEnding RunLoopSoundEffect(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SEOFF (23): slot, 255 for every slot and the one-shot effect too.
+// SEOFF: slot, 255 for every slot and the one-shot effect too.
 StepEnding RunSoundEffectOff(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -57,12 +57,12 @@ StepEnding RunSoundEffectOff(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// XFADE (24): kept for old scripts; does nothing.
+// XFADE: kept for old scripts; does nothing.
 StepEnding RunCrossFadeKeyword(const ScriptRecordStep&) {
     return kCommonExit;
 }
 
-// MUSIC (25): track n (0 stops), or a fade-out over -n for negative n.
+// MUSIC: track n (0 stops), or a fade-out over -n for negative n.
 StepEnding RunMusic(const ScriptRecordStep& step) {
     int n = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -73,7 +73,7 @@ StepEnding RunMusic(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// MULTI (90): a sound in a free multi-sound slot.
+// MULTI: a sound in a free multi-sound slot.
 StepEnding RunMultiSound(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -81,7 +81,7 @@ StepEnding RunMultiSound(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// LPSEFO (97): time, slot.
+// LPSEFO: time, slot.
 StepEnding RunLoopSoundFadeOut(const ScriptRecordStep& step) {
     int time = ReadCodeI16(step.slot);
     int slot = ReadCodeByte(step.slot);
@@ -90,7 +90,7 @@ StepEnding RunLoopSoundFadeOut(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// LPSEFI (100): name, time, slot.
+// LPSEFI: name, time, slot.
 StepEnding RunLoopSoundFadeIn(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int time = ReadCodeI16(step.slot);
@@ -100,7 +100,7 @@ StepEnding RunLoopSoundFadeIn(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// LPSEXF (101): name, time.
+// LPSEXF: name, time.
 StepEnding RunLoopSoundCrossFade(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int time = ReadCodeI16(step.slot);
@@ -109,7 +109,7 @@ StepEnding RunLoopSoundCrossFade(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// BGCV (106): the looping background voices; "OFF" stops them.
+// BGCV: the looping background voices; "OFF" stops them.
 StepEnding RunLoopVoices(const ScriptRecordStep& step) {
     std::string names = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;

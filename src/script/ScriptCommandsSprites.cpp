@@ -3,15 +3,14 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
 // The automatic layout places up to five sprites, in slots 0 to 4.
 constexpr int kLaidOutSpriteLimit = 5;
-constexpr int kMoveSpriteOpcode = 80;
 constexpr int kUnzoomedBring = 256;
 constexpr int kBringZoomStep = 64;
 // The name that leaves a slot's name as it is.
@@ -29,7 +28,7 @@ bool IsSpriteSlot(int slot) {
 
 } // namespace
 
-// SPR (18): transition, count n, n names; "-" keeps a slot's name.
+// SPR: transition, count n, n names; "-" keeps a slot's name.
 StepEnding RunSprites(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     int count = ReadCodeByte(step.slot);
@@ -47,7 +46,7 @@ StepEnding RunSprites(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// CLRS, CLRB (19): transition.
+// CLRS, CLRB: transition.
 StepEnding RunClearSprites(const ScriptRecordStep& step) {
     int transition = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -55,7 +54,7 @@ StepEnding RunClearSprites(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// BRING (43): speed (no effect), n, n zoom steps of the laid-out sprites.
+// BRING: speed (no effect), n, n zoom steps of the laid-out sprites.
 StepEnding RunBring(const ScriptRecordStep& step) {
     ReadCodeByte(step.slot);
     int count = ReadCodeByte(step.slot);
@@ -75,18 +74,18 @@ StepEnding RunBring(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// IN_SPR (80), OUT_SPR (81), MOV_SPR (82): slot, time, x, y.
+// IN_SPR, OUT_SPR, MOV_SPR: slot, time, x, y.
 StepEnding RunMoveSprite(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     int time = ReadCodeI16(step.slot);
     int x = ReadCodeI16(step.slot);
     int y = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
-    gCommandOps.MoveSprite(step.opcode - kMoveSpriteOpcode, slot, time, x, y);
+    gCommandOps.MoveSprite(OpcodeByte(step.opcode) - OpcodeByte(Opcode::kSpriteIn), slot, time, x, y);
     return kYield;
 }
 
-// POS_SPR (85): slot, centre x, base y, one value without effect.
+// POS_SPR: slot, centre x, base y, one value without effect.
 StepEnding RunSpritePosition(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     int centreX = ReadCodeI16(step.slot);
@@ -97,7 +96,7 @@ StepEnding RunSpritePosition(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// CHAR (87): slot, name, x, y.
+// CHAR: slot, name, x, y.
 StepEnding RunPlaceSprite(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     std::string name = ReadStringOperand(step.slot);
@@ -108,7 +107,7 @@ StepEnding RunPlaceSprite(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// DEL_CHAR (88): slot, 255 for all.
+// DEL_CHAR: slot, 255 for all.
 StepEnding RunDeleteSprite(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -116,7 +115,7 @@ StepEnding RunDeleteSprite(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// TRANS_SPR (93): slot, opacity.
+// TRANS_SPR: slot, opacity.
 StepEnding RunSpriteOpacity(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     int opacity = ReadCodeByte(step.slot);
@@ -126,7 +125,7 @@ StepEnding RunSpriteOpacity(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// ZOOM_SPR (94): slot, zoom, one value without effect.
+// ZOOM_SPR: slot, zoom, one value without effect.
 StepEnding RunSpriteZoom(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     int zoom = ReadCodeI16(step.slot);
@@ -137,7 +136,7 @@ StepEnding RunSpriteZoom(const ScriptRecordStep& step) {
     return CommonExitAndStepOn();
 }
 
-// SET_SPR (104): kind; X, Y and A carry n values for the layout of n sprites, R resets.
+// SET_SPR: kind; X, Y and A carry n values for the layout of n sprites, R resets.
 StepEnding RunSpriteLayoutSetting(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;

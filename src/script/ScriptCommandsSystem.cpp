@@ -6,14 +6,13 @@
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
 constexpr int kGameClearedFlag = 999;
-constexpr int kWindowMode = 0;
 constexpr int kWatchOn = 255;
 constexpr int kWatchOff = 254;
 
@@ -35,14 +34,14 @@ void SilenceEffectsAndOverlay() {
 
 } // namespace
 
-// GAMEINIT (40).
+// GAMEINIT.
 StepEnding RunGameInit(const ScriptRecordStep&) {
     gCommandOps.ResetGameState();
     gCommandOps.CheckAnySaveExists();
     return kCommonExit;
 }
 
-// TITLE (44): the chapter title, saved with games.
+// TITLE: the chapter title, saved with games.
 StepEnding RunChapterTitle(const ScriptRecordStep& step) {
     std::string text = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -51,7 +50,7 @@ StepEnding RunChapterTitle(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SAVECTRL (45): what the player may save, load and leave.
+// SAVECTRL: what the player may save, load and leave.
 StepEnding RunSaveControl(const ScriptRecordStep& step) {
     int level = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -61,7 +60,7 @@ StepEnding RunSaveControl(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// MAP (47): starts the battle of the definition `name`.
+// MAP: starts the battle of the definition `name`.
 StepEnding RunBattleMap(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -70,13 +69,13 @@ StepEnding RunBattleMap(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// DBG_MODE (48): a byte without effect.
+// DBG_MODE: a byte without effect.
 StepEnding RunDebugMode(const ScriptRecordStep& step) {
     ReadCodeByte(step.slot);
     return kCommonExit;
 }
 
-// GAMECLR (49): the game is cleared; the scene starts afresh.
+// GAMECLR: the game is cleared; the scene starts afresh.
 StepEnding RunGameClear(const ScriptRecordStep&) {
     SetEFlag(kGameClearedFlag);
     gCommandOps.SaveGame(0);
@@ -86,14 +85,14 @@ StepEnding RunGameClear(const ScriptRecordStep&) {
     return kYield;
 }
 
-// EXITGAME (50): asks whether to end the game.
+// EXITGAME: asks whether to end the game.
 StepEnding RunExitGame(const ScriptRecordStep&) {
     gCommandOps.SaveGame(0);
     gCommandOps.OpenConfirmPanel(gConfirmTexts[kConfirmExitText], kExitPanel);
     return kYield;
 }
 
-// LOAD (51): slot; 0 opens the load screen.
+// LOAD: slot; 0 opens the load screen.
 StepEnding RunLoad(const ScriptRecordStep& step) {
     int slot = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -105,7 +104,7 @@ StepEnding RunLoad(const ScriptRecordStep& step) {
     return gCommandOps.LoadGame(slot) == 0 ? kYieldKeepPosition : kYield;
 }
 
-// SETNAME (53): prompt (empty: the name-change question), player name 0 to 3.
+// SETNAME: prompt (empty: the name-change question), player name 0 to 3.
 StepEnding RunSetName(const ScriptRecordStep& step) {
     std::string prompt = ReadStringOperand(step.slot);
     int nameSlot = ReadCodeByte(step.slot);
@@ -117,13 +116,13 @@ StepEnding RunSetName(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// CONFIG (54).
+// CONFIG.
 StepEnding RunConfig(const ScriptRecordStep&) {
     gCommandOps.OpenConfigScreen(0);
     return kYield;
 }
 
-// VIEWER (55): viewer screen.
+// VIEWER: viewer screen.
 StepEnding RunViewer(const ScriptRecordStep& step) {
     int screen = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -133,14 +132,14 @@ StepEnding RunViewer(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// WATCH (57): ON, OFF, or a watch number and a variable; no effect.
+// WATCH: ON, OFF, or a watch number and a variable; no effect.
 StepEnding RunWatch(const ScriptRecordStep& step) {
     int watch = ReadCodeByte(step.slot);
     if (watch != kWatchOn && watch != kWatchOff) ReadCodeU16(step.slot);
     return kCommonExit;
 }
 
-// ANIM (65): a full-screen movie or picture sequence.
+// ANIM: a full-screen movie or picture sequence.
 StepEnding RunAnimation(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -149,13 +148,13 @@ StepEnding RunAnimation(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// MAINTENANCE (66): a byte; the development tools it stands for are not part of this engine.
+// MAINTENANCE: a byte; the development tools it stands for are not part of this engine.
 StepEnding RunMaintenance(const ScriptRecordStep& step) {
     ReadCodeByte(step.slot);
     return kYield;
 }
 
-// WEB (70): opens a web address in the browser, out of full screen first.
+// WEB: opens a web address in the browser, out of full screen first.
 StepEnding RunWeb(const ScriptRecordStep& step) {
     std::string url = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -165,7 +164,7 @@ StepEnding RunWeb(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// SPECIAL (74): the title's hook.
+// SPECIAL: the title's hook.
 StepEnding RunSpecial(const ScriptRecordStep& step) {
     int n = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -173,7 +172,7 @@ StepEnding RunSpecial(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// ROLLMODE (76): on, x, speed, line height.
+// ROLLMODE: on, x, speed, line height.
 StepEnding RunRollMode(const ScriptRecordStep& step) {
     int on = ReadCodeByte(step.slot);
     int x = ReadCodeI16(step.slot);
@@ -188,7 +187,7 @@ StepEnding RunRollMode(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// DICT (95): the title's hook.
+// DICT: the title's hook.
 StepEnding RunDict(const ScriptRecordStep& step) {
     int n = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -196,7 +195,7 @@ StepEnding RunDict(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SAVE_THMB (96): the picture shown for the next save; empty for none.
+// SAVE_THMB: the picture shown for the next save; empty for none.
 StepEnding RunSaveThumbnail(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -204,7 +203,7 @@ StepEnding RunSaveThumbnail(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// SELTREE (110): the flowchart.
+// SELTREE: the flowchart.
 StepEnding RunFlowchart(const ScriptRecordStep& step) {
     std::string argument = ReadStringOperand(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -212,14 +211,14 @@ StepEnding RunFlowchart(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// FULLOPEN (113): every extra unlocked.
+// FULLOPEN: every extra unlocked.
 StepEnding RunFullOpen(const ScriptRecordStep&) {
     gCommandOps.UnlockAllExtras();
     gCommandOps.SaveSystemData();
     return kCommonExit;
 }
 
-// TITLEMODE (115): into the game, the title, the title without reset, the locked title.
+// TITLEMODE: into the game, the title, the title without reset, the locked title.
 StepEnding RunTitleMode(const ScriptRecordStep& step) {
     int mode = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;

@@ -4,9 +4,9 @@
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/ScriptCodeReader.h"
 #include "script/ScriptCommandHandlers.h"
-#include "script/ScriptCommandOps.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ constexpr int kCustomWindowSlots[] = {WindowX,        WindowY,    TextOffsetX, T
 
 } // namespace
 
-// STOP (32).
+// STOP.
 StepEnding RunStop(const ScriptRecordStep&) {
     gCommandOps.SetSkipping(0);
     return kYield;
 }
 
-// WIN_OPEN (36): milliseconds.
+// WIN_OPEN: milliseconds.
 StepEnding RunWindowOpen(const ScriptRecordStep& step) {
     int time = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -35,7 +35,7 @@ StepEnding RunWindowOpen(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// WIN_CLOSE (37): milliseconds.
+// WIN_CLOSE: milliseconds.
 StepEnding RunWindowClose(const ScriptRecordStep& step) {
     int time = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -43,7 +43,7 @@ StepEnding RunWindowClose(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// SLEEP (38): milliseconds; no wait while skipping or with fast effects.
+// SLEEP: milliseconds; no wait while skipping or with fast effects.
 StepEnding RunSleep(const ScriptRecordStep& step) {
     int milliseconds = ReadCodeI16(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -53,7 +53,7 @@ StepEnding RunSleep(const ScriptRecordStep& step) {
     return kYield;
 }
 
-// UNTIL (39): waits for what its kind names, when that still runs.
+// UNTIL: waits for what its kind names, when that still runs.
 StepEnding RunUntil(const ScriptRecordStep& step) {
     int kind = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -76,7 +76,7 @@ StepEnding RunUntil(const ScriptRecordStep& step) {
     return gSkipping != 0 ? kCommonExit : kYield;
 }
 
-// TW_SET (69): the message window shown or not.
+// TW_SET: the message window shown or not.
 StepEnding RunWindowVisible(const ScriptRecordStep& step) {
     int value = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;
@@ -84,32 +84,32 @@ StepEnding RunWindowVisible(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// VSYNC (72): nothing more runs in this frame.
+// VSYNC: nothing more runs in this frame.
 StepEnding RunVsync(const ScriptRecordStep&) {
     gStepsToRunOn = 0;
     gStopStepping = 1;
     return kYield;
 }
 
-// GAME (78).
+// GAME.
 StepEnding RunGame(const ScriptRecordStep&) {
     return kYield;
 }
 
-// CLICK (83).
+// CLICK.
 StepEnding RunClick(const ScriptRecordStep&) {
     gScriptWaitState = kWaitClick;
     gCommandOps.ComputeAutoWait(kFixedAutoWaitCharacters);
     return kYield;
 }
 
-// CLS (84).
+// CLS.
 StepEnding RunClearPage(const ScriptRecordStep&) {
     gCommandOps.EndMessagePage();
     return kYield;
 }
 
-// CHG_TW (91): window picture and ten geometry values.
+// CHG_TW: window picture and ten geometry values.
 StepEnding RunCustomWindow(const ScriptRecordStep& step) {
     std::string name = ReadStringOperand(step.slot);
     int values[std::size(kCustomWindowSlots)];
@@ -123,7 +123,7 @@ StepEnding RunCustomWindow(const ScriptRecordStep& step) {
     return kCommonExit;
 }
 
-// TW_MODE (92): window type.
+// TW_MODE: window type.
 StepEnding RunWindowMode(const ScriptRecordStep& step) {
     int type = ReadCodeByte(step.slot);
     if (ScriptCodeFaulted()) return kYield;

@@ -9,9 +9,9 @@
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
+#include "script/AppCommandOps.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 
 namespace {

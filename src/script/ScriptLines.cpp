@@ -5,10 +5,10 @@
 #include "core/InputState.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
+#include "script/AppCommandOps.h"
 #include "script/Expression.h"
 #include "script/Script.h"
 #include "script/ScriptCodeReader.h"
-#include "script/ScriptCommandOps.h"
 #include "script/ScriptOpcodes.h"
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/OpcodeNumbers.h"
+
 // How a record ends (the step's result in brackets):
 //   kCommonExit: clears gJustLoaded, stores gScriptWorkPos as the slot's position (StepMode);
 //   kYield: stores gScriptWorkPos as the slot's position (1);
@@ -17,13 +19,13 @@ struct ScriptRecordStep {
     int slot;
     int position; // of the record's first byte
     int length;   // from the opcode to the end of the record
-    int opcode;
+    Opcode opcode;
 };
 
 using OpcodeHandler = StepEnding (*)(const ScriptRecordStep& step);
 
 // The command set's handler of `opcode`, nullptr when it has none.
-OpcodeHandler FindCommandHandler(int opcode);
+OpcodeHandler FindCommandHandler(Opcode opcode);
 
 // Text of string operand `index` of `slot`: 0xFFFF (or -1) is the empty text, and so is an
 // index past the table, which is reported.

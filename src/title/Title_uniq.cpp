@@ -1,9 +1,9 @@
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 
 #include "kit/Sjis.h"
 #include "scene/Graph.h"
 
-std::string MapImageName(const std::string& name, int /*kind*/) {
+std::string MapImageName(const std::string& name, ImageNameKind /*kind*/) {
     const std::string upper = SjisUpper(name);
     return upper.empty() ? upper : ApplyNameVariation(upper);
 }

@@ -49,21 +49,28 @@ bool WriteUntilTheCut(const std::string& path, const void* data, size_t size) {
 }
 
 // Saves `slot` over and over, each save one generation: D0 the generation, every V its low
-// 16 bits, so that a file mixing two saves shows. After the first save a byte on `ready` says
-// the child is in its loop, so that a kill on a loaded machine never lands before it started.
-// With a cut, the save after the first dies in the middle of writing that file.
-[[noreturn]] void SaveForever(int slot, int32_t firstGeneration, int ready, const Cut& cut) {
+// 16 bits, so that a file mixing two saves shows. Each save that succeeds is acknowledged with
+// its generation on `acks`, as a player is told the game was saved; a save that fails ends the
+// child with status 4. With a cut, the save after the first dies in the middle of writing that
+// file.
+[[noreturn]] void SaveForever(int slot, int32_t firstGeneration, int acks, const Cut& cut) {
     for (int32_t generation = firstGeneration;; ++generation) {
         gVarD[0] = generation;
         for (int16_t& value : gVarV) value = int16_t(generation);
-        SaveGame(slot);
-        if (generation != firstGeneration) continue;
-        (void)!write(ready, "r", 1);
-        if (cut.path.empty()) continue;
+        if (SaveGame(slot) != 0) _exit(4);
+        (void)!write(acks, &generation, sizeof generation);
+        if (generation != firstGeneration || cut.path.empty()) continue;
         gCut = cut;
         signal(SIGXFSZ, DieAtTheCut);
         gSaveFileWriter = WriteUntilTheCut;
     }
+}
+
+// The next generation a child acknowledged; nullopt once the child is gone and all are read.
+std::optional<int32_t> NextAcknowledged(int acks) {
+    int32_t generation = 0;
+    if (read(acks, &generation, sizeof generation) != sizeof generation) return std::nullopt;
+    return generation;
 }
 
 std::vector<uint8_t> ReadCrashSave(const std::string& name) {
@@ -91,8 +98,11 @@ bool HasNewCutTemporary(const std::map<std::string, uintmax_t>& before,
 } // namespace
 
 // Four children at a time save slots 1 to 4 (and the system save they share). In each round
-// two are killed at random moments, and two die in the middle of writing their slot or the
-// system save, at a random byte: 100 kills of each kind in all.
+// two are killed at random moments after one to three acknowledged saves, and two die in the
+// middle of writing their slot or the system save, at a random byte, in the save after their
+// first: 100 of each kind in all. Every save a child acknowledged is on disk whole until a
+// newer one replaces it, and the last of them (or the one it was finishing when it died) is
+// the one that loads.
 TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     // In memory where the machine has such a folder: a process killed inside fsync dies only
     // once the disk has answered, which would make the kills slow, not more telling.
@@ -101,20 +111,36 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         memoryFolder.emplace(ScratchFolder::kFolderOnly, "/dev/shm");
         gSaveDir = memoryFolder->Path();
     }
+    // The generation slot `slot` holds on disk, -1 (with a failure) when it is cut or mixes
+    // two saves.
+    const auto wholeGeneration = [](int slot) -> int32_t {
+        SlotSave save;
+        if (!ParseSlot(ReadCrashSave("save0" + std::to_string(slot) + ".sav"), &save)) {
+            ADD_FAILURE() << "slot " << slot << " is not a whole save";
+            return -1;
+        }
+        const int16_t mark = int16_t(save.d[0]);
+        if (!std::all_of(std::begin(save.v), std::end(save.v), [&](int16_t v) { return v == mark; })) {
+            ADD_FAILURE() << "slot " << slot << " mixes two saves";
+            return -1;
+        }
+        return save.d[0];
+    };
     auto start = std::chrono::steady_clock::now();
     for (int slot = 1; slot <= kChildren; ++slot) ASSERT_EQ(SaveGame(slot), 0);
     auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    // Kills land anywhere in the two saves after a child's first, on a machine of any speed.
+    // Kills land anywhere in the two saves after an acknowledged one, on a machine of any speed.
     std::uniform_int_distribution<long> delay(0, 2 * saveTime.count() / kChildren);
+    std::uniform_int_distribution<size_t> acknowledgedBeforeTheKill(1, 3);
     std::mt19937 random(24);
     std::bernoulli_distribution cutsTheSystemSave;
-    int32_t lastGeneration[kChildren + 1] = {0, -1, -1, -1, -1};
-    int newerSaves = 0;
+    int32_t onDisk[kChildren + 1] = {};
     for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
         const std::map<std::string, uintmax_t> temporariesBefore = Temporaries();
         pid_t children[kChildren];
         Cut cuts[kChildren];
-        int ready[kChildren][2];
+        int acks[kChildren][2];
         for (int i = 0; i < kChildren; ++i) {
             if ((round + i) % 2) {
                 const bool system = cutsTheSystemSave(random);
@@ -122,16 +148,22 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
                 cuts[i].wholeSize = system ? kSystemSaveSize : kSlotFileSize;
                 cuts[i].at = std::uniform_int_distribution<size_t>(0, cuts[i].wholeSize - 1)(random);
             }
-            ASSERT_EQ(pipe(ready[i]), 0);
+            ASSERT_EQ(pipe(acks[i]), 0);
             children[i] = fork();
             ASSERT_GE(children[i], 0);
-            if (children[i] == 0) SaveForever(i + 1, (round + 1) * 100000, ready[i][1], cuts[i]);
-            close(ready[i][1]);
+            if (children[i] == 0) SaveForever(i + 1, (round + 1) * 100000, acks[i][1], cuts[i]);
+            close(acks[i][1]);
         }
+        // Each save a child acknowledges is read back while the others go on saving.
+        std::vector<int32_t> acknowledged[kChildren];
         for (int i = 0; i < kChildren; ++i) {
-            char byte = 0;
-            ASSERT_EQ(read(ready[i][0], &byte, 1), 1);
-            close(ready[i][0]);
+            const size_t wanted = cuts[i].path.empty() ? acknowledgedBeforeTheKill(random) : 1;
+            while (acknowledged[i].size() < wanted) {
+                std::optional<int32_t> generation = NextAcknowledged(acks[i][0]);
+                ASSERT_TRUE(generation) << "child " << i + 1 << " ended before its save was acknowledged";
+                acknowledged[i].push_back(*generation);
+                EXPECT_GE(wholeGeneration(i + 1), *generation) << "slot " << i + 1;
+            }
             if (!cuts[i].path.empty()) continue;
             usleep(useconds_t(delay(random)));
             kill(children[i], SIGKILL);
@@ -139,34 +171,35 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         for (pid_t child : children) {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << round << ": status " << status;
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
         }
         const std::map<std::string, uintmax_t> temporariesAfter = Temporaries();
         for (const Cut& cut : cuts) {
             if (cut.path.empty()) continue;
             EXPECT_TRUE(HasNewCutTemporary(temporariesBefore, temporariesAfter, cut))
-                << round << ": no cut file of " << cut.path << " at byte " << cut.at;
+                << "no cut file of " << cut.path << " at byte " << cut.at;
         }
 
         std::vector<uint8_t> system = ReadCrashSave("save00.sav");
-        ASSERT_EQ(system.size(), size_t(kSystemSaveSize)) << round;
+        ASSERT_EQ(system.size(), size_t(kSystemSaveSize));
         uint32_t crc = system[68625] | system[68626] << 8 | system[68627] << 16 | uint32_t(system[68628]) << 24;
-        ASSERT_EQ(crc, UpdateCrc32(system.data(), 68625, 0)) << round;
-        for (int slot = 1; slot <= kChildren; ++slot) {
-            SlotSave save;
-            ASSERT_TRUE(ParseSlot(ReadCrashSave("save0" + std::to_string(slot) + ".sav"), &save)) << round;
-            ASSERT_GE(save.d[0], lastGeneration[slot]) << round;
-            int16_t mark = int16_t(save.d[0]);
-            ASSERT_TRUE(std::all_of(std::begin(save.v), std::end(save.v), [&](int16_t v) { return v == mark; }))
-                << round;
-            if (save.d[0] > lastGeneration[slot]) ++newerSaves;
-            lastGeneration[slot] = save.d[0];
+        ASSERT_EQ(crc, UpdateCrc32(system.data(), 68625, 0));
+        for (int i = 0; i < kChildren; ++i) {
+            const int slot = i + 1;
+            while (std::optional<int32_t> generation = NextAcknowledged(acks[i][0]))
+                acknowledged[i].push_back(*generation);
+            close(acks[i][0]);
+            // A save is acknowledged after its rename, so the child may have died between the
+            // two; a save cut in its own slot file never got that far.
+            const int32_t last = acknowledged[i].back();
+            const int32_t finished = cuts[i].path == SlotSavePath(slot) ? last : last + 1;
+            onDisk[slot] = wholeGeneration(slot);
+            EXPECT_GE(onDisk[slot], last) << "slot " << slot << " lost an acknowledged save";
+            EXPECT_LE(onDisk[slot], finished) << "slot " << slot;
         }
     }
     for (int slot = 1; slot <= kChildren; ++slot) {
         ASSERT_EQ(LoadGame(slot), 0);
-        EXPECT_EQ(gVarD[0], lastGeneration[slot]);
+        EXPECT_EQ(gVarD[0], onDisk[slot]) << "slot " << slot;
     }
-    // Every child saved whole before it died, and the last of those saves is what loads.
-    EXPECT_GT(newerSaves, 10);
 }

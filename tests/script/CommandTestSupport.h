@@ -20,7 +20,7 @@
 #include "scene/TextAtlas.h"
 #include "screens/Save.h"
 #include "screens/System.h"
-#include "script/ScriptCommandOps.h"
+#include "script/AppCommandOps.h"
 
 // Every call through gCommandOps in order, as Name(arguments) with texts quoted in UTF-8.
 inline std::vector<std::string> gRecordedCalls;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "core/Title_uniq.h"
+#include "core/TitleServices.h"
 #include "kit/Sjis.h"
 #include "scene/GraphSprite.h"
 #include "title/BattleFixture.h"
@@ -110,7 +110,7 @@ TEST(TitleHooks, PictureNamesAreUpperCasedAndVariedWhateverTheLayer) {
         const char* name;
         const char* mapped;
     };
-    for (int kind = 1; kind <= 3; ++kind)
+    for (ImageNameKind kind : {kBackgroundName, kSpriteName, kFaceName})
         for (const Case& c : {Case{"", ""}, {"bg_sea", "BG_SEA"}, {"chr_mio_a_smile", "CHR_MIO_B_SMILE"}})
             EXPECT_EQ(MapImageName(c.name, kind), c.mapped) << c.name << " kind " << kind;
     gVarS[VariantChoice] = 0;

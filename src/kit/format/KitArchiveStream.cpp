@@ -112,13 +112,13 @@ bool TakeArchiveEntryBytes(KitArchiveStream* stream, std::vector<uint8_t>* bytes
 bool SeekArchiveEntry(KitArchiveStream* stream, int64_t offset, int origin) {
     int64_t base;
     switch (origin) {
-    case 0:
+    case SEEK_SET:
         base = 0;
         break;
-    case 1:
+    case SEEK_CUR:
         base = static_cast<int64_t>(stream->position);
         break;
-    case 2:
+    case SEEK_END:
         base = static_cast<int64_t>(stream->size);
         break;
     default:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,5 @@ void CloseArchiveEntry(KitArchiveStream* stream);
 uint64_t ReadArchiveEntry(KitArchiveStream* stream, void* buffer, uint64_t length);
 // Moves an unpacked entry's bytes out when nothing was read yet; the stream is then empty.
 bool TakeArchiveEntryBytes(KitArchiveStream* stream, std::vector<uint8_t>* bytes);
-// origin 0 start, 1 current, 2 end; false for another origin.
+// origin SEEK_SET, SEEK_CUR or SEEK_END; false for another origin.
 bool SeekArchiveEntry(KitArchiveStream* stream, int64_t offset, int origin);

@@ -7,8 +7,9 @@
 #include <string>
 
 // The picture-name hook of every picture layer: the name upper-cased, with the player's name
-// variation applied. kind says the caller (1 background, 2 sprite, 3 face) and changes nothing.
-std::string MapImageName(const std::string& name, int kind);
+// variation applied. kind says the caller and changes nothing.
+enum ImageNameKind : int { kBackgroundName = 1, kSpriteName = 2, kFaceName = 3 };
+std::string MapImageName(const std::string& name, ImageNameKind kind);
 
 // Hooks that this title leaves empty.
 // Start-up, once, after the title's line of the start-up log.

@@ -415,10 +415,9 @@ bool CopyFileIfFree(const std::string& from, const std::string& to) {
         fsync(out) == 0;
     const int error = errno;
     close(in);
-    if (out < 0) return false;
-    copied = close(out) == 0 && copied;
+    copied = out >= 0 && close(out) == 0 && copied;
     if (!copied) {
-        unlink(to.c_str());
+        if (out >= 0) unlink(to.c_str());
         errno = error;
         return false;
     }
@@ -433,7 +432,12 @@ bool MoveFileKeepingLinks(const std::string& from, const std::string& to, bool s
     problem->clear();
     const std::string target = FindWriteTarget(to, problem);
     if (target.empty()) return false;
-    if (target != to || IsLink(from)) return CopyFileAtomically(from, to, problem);
+    if (target != to || IsLink(from)) {
+        if (!CopyFileAtomically(from, to, problem)) return false;
+        // The renames before it were in this folder, which the copy need not have synced.
+        if (syncFolder) SyncFolderOf(to);
+        return true;
+    }
     if (syncFolder ? RenameFileDurably(from, to) : RenameFile(from, to)) return true;
     *problem = std::strerror(errno);
     return false;

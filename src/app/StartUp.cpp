@@ -34,7 +34,8 @@
 namespace {
 
 // Each step adds its line and saves the whole list, so that the file always ends with the
-// last step reached, even when the process ends there.
+// last step reached, even when the process ends there. A log that cannot be written is said
+// once and not tried again.
 class StartUpLog {
   public:
     explicit StartUpLog(bool enabled) : enabled_(enabled) {}
@@ -42,9 +43,7 @@ class StartUpLog {
     void Write(const char* utf8Line) {
         if (!enabled_) return;
         lines_.Add(Utf8ToSjis(utf8Line));
-        const std::string folder = GetUserFolders().logs;
-        MakeUserFolder(folder);
-        lines_.SaveToFile(folder + "/" + kStartUpLogName);
+        enabled_ = SaveLogFile(lines_, kStartUpLogName);
     }
 
   private:

@@ -21,14 +21,16 @@ struct DebugLogs {
 };
 DebugLogs gDebugLogs;
 
-bool SaveLog(const TextLineList& lines, const char* name) {
+} // namespace
+
+bool SaveLogFile(const TextLineList& lines, const char* name) {
     const std::string folder = GetUserFolders().logs;
-    if (MakeUserFolder(folder) && lines.SaveToFile(folder + "/" + name)) return true;
-    std::fprintf(stderr, "tolv: the log %s could not be written in %s\n", name, folder.c_str());
+    std::string problem = "the folder cannot be made";
+    if (MakeUserFolder(folder) && lines.SaveToFile(folder + "/" + name, &problem)) return true;
+    std::fprintf(stderr, "tolv: the log %s/%s could not be written (%s)\n", folder.c_str(), name,
+                 problem.c_str());
     return false;
 }
-
-} // namespace
 
 void StartDebugLogs(int errorLog, int sequenceLog) {
     gDebugLogs.logErrors = errorLog != 0;
@@ -49,8 +51,8 @@ void PrintDebugLine(int pane, const std::string& text) {
 
 int SaveDebugLogs() {
     bool written = true;
-    if (gDebugLogs.logErrors) written = SaveLog(gDebugLogs.errors, "_LOG_ERR.TXT") && written;
-    if (gDebugLogs.logSequence) written = SaveLog(gDebugLogs.sequence, "_LOG_SEQ.TXT") && written;
+    if (gDebugLogs.logErrors) written = SaveLogFile(gDebugLogs.errors, "_LOG_ERR.TXT") && written;
+    if (gDebugLogs.logSequence) written = SaveLogFile(gDebugLogs.sequence, "_LOG_SEQ.TXT") && written;
     return written ? 0 : 1;
 }
 

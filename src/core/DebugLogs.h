@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "kit/TextLineList.h"
+
 // The pane whose lines make the sequence log; pane 1 makes the error log.
 constexpr int kErrorPane = 1;
 constexpr int kSequencePane = 4;
@@ -16,6 +18,9 @@ void PrintDebugLine(int pane, const std::string& text);
 // a file that cannot be written is reported on stderr and shut-down goes on. 0 when every
 // wanted log was written.
 int SaveDebugLogs();
+// Writes a log into the logs folder, which it makes; false, said on stderr with the file, its
+// folder and why, when it cannot be written.
+bool SaveLogFile(const TextLineList& lines, const char* name);
 // The pane lines as they stand (tests).
 int DebugPaneLineCount(int pane);
 // Forgets the panes, the logs and their switches.

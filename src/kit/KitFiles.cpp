@@ -178,6 +178,10 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
 
 namespace {
 
+const char* NotRegularProblem(mode_t mode) {
+    return S_ISDIR(mode) ? "a folder, not a file" : "not a regular file";
+}
+
 std::string SizeProblem(int64_t size, FileSizes sizes) {
     const std::string bytes = std::to_string(size) + " bytes";
     if (sizes.least == sizes.most) return bytes + " where " + std::to_string(sizes.least) + " were expected";
@@ -202,7 +206,7 @@ FileRead OpenRegularFile(const std::string& utf8Path, FileSizes sizes, int* fd, 
     if (fstat(opened, &st) != 0) {
         *problem = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        *problem = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        *problem = NotRegularProblem(st.st_mode);
     } else if (st.st_size < sizes.least || st.st_size > sizes.most) {
         *problem = SizeProblem(st.st_size, sizes);
     } else {
@@ -237,11 +241,14 @@ FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, FileSizes si
     return ok ? FileRead::kRead : FileRead::kRefused;
 }
 
+static std::string FolderOf(const std::string& utf8Path) {
+    const size_t slash = utf8Path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : utf8Path.substr(0, slash);
+}
+
 // A rename lasts a power cut only once the folder that holds the name is synced.
 static void SyncFolderOf(const std::string& utf8Path) {
-    size_t slash = utf8Path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : utf8Path.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -273,25 +280,62 @@ void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
     closedir(dir);
 }
 
-// The path a write replaces: a symbolic link's final target, so that the link is not replaced
-// by a plain file; empty, with errno set, when the link cannot be followed.
-static std::string WriteTarget(const std::string& utf8Path) {
-    struct stat st {};
-    if (lstat(utf8Path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return utf8Path;
-    char* resolved = realpath(utf8Path.c_str(), nullptr);
-    if (!resolved) return {};
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+namespace {
+
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int kMostLinksFollowed = 40;
+
+// The file a symbolic link names, a relative name taken from the link's folder; empty, with
+// `problem`, when it cannot be read.
+std::string LinkedPath(const std::string& link, std::string* problem) {
+    std::vector<char> named(4096);
+    for (;;) {
+        const ssize_t n = readlink(link.c_str(), named.data(), named.size());
+        if (n < 0) {
+            *problem = std::strerror(errno);
+            return {};
+        }
+        if (static_cast<size_t>(n) < named.size()) {
+            const std::string name(named.data(), static_cast<size_t>(n));
+            return name.front() == '/' ? name : FolderOf(link) + "/" + name;
+        }
+        named.resize(named.size() * 2);
+    }
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path) : path_(WriteTarget(utf8Path)) {
+} // namespace
+
+std::string FindWriteTarget(const std::string& utf8Path, std::string* problem) {
+    std::string path = utf8Path;
+    // The reason names the file a link led to, which the player's line does not show.
+    auto refuse = [&](const std::string& why) {
+        *problem = path == utf8Path ? why : "it links to \"" + path + "\", " + why;
+        return std::string();
+    };
+    for (int links = 0; links <= kMostLinksFollowed; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : refuse(std::strerror(errno));
+        if (S_ISREG(st.st_mode)) return path;
+        if (!S_ISLNK(st.st_mode)) return refuse(NotRegularProblem(st.st_mode));
+        std::string why;
+        std::string named = LinkedPath(path, &why);
+        if (named.empty()) return refuse(why);
+        path = std::move(named);
+    }
+    return refuse(std::strerror(ELOOP));
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path)
+    : path_(FindWriteTarget(utf8Path, &problem_)) {
     if (path_.empty()) return;
     std::string pattern = path_ + kTemporarySuffix;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = mkstemp(name.data());
-    if (fd_ >= 0) temporary_ = name.data();
+    if (fd_ >= 0)
+        temporary_ = name.data();
+    else
+        problem_ = std::strerror(errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -301,7 +345,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 bool AtomicFileWriter::Write(const void* data, size_t size) {
-    ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, data, size);
+    if (!ok_ || fd_ < 0) return false;
+    ok_ = WriteAll(fd_, data, size);
+    if (!ok_) problem_ = std::strerror(errno);
     return ok_;
 }
 
@@ -312,6 +358,7 @@ bool AtomicFileWriter::Commit() {
     fd_ = -1;
     if (ok) ok = fchmodat(AT_FDCWD, temporary_.c_str(), 0644, 0) == 0 && rename(temporary_.c_str(), path_.c_str()) == 0;
     if (!ok) {
+        if (ok_) problem_ = std::strerror(errno);
         unlink(temporary_.c_str());
         return false;
     }
@@ -319,9 +366,11 @@ bool AtomicFileWriter::Commit() {
     return true;
 }
 
-bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
+bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size, std::string* problem) {
     AtomicFileWriter file(utf8Path);
-    return file.Write(data, size) && file.Commit();
+    if (file.Write(data, size) && file.Commit()) return true;
+    if (problem) *problem = file.Problem();
+    return false;
 }
 
 bool RenameFileDurably(const std::string& from, const std::string& to) {
@@ -334,7 +383,91 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool RenameFileDurablyIfFree(const std::string& from, const std::string& to) {
+namespace {
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Reads `fd` to its end, handing each piece to `write`; false, with errno when a read failed,
+// when one of them fails.
+template <typename Write> bool CopyPieces(int fd, Write write) {
+    std::vector<uint8_t> piece(65536);
+    for (;;) {
+        const ssize_t n = read(fd, piece.data(), piece.size());
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || !write(piece.data(), static_cast<size_t>(n))) return false;
+    }
+}
+
+// The regular file at `from`, opened for a copy; -1, with `problem`, when there is none.
+int OpenCopySource(const std::string& from, std::string* problem) {
+    int fd = -1;
+    int64_t size = 0;
+    const FileRead opened = OpenRegularFile(from, {}, &fd, &size, problem);
+    if (opened == FileRead::kMissing) *problem = std::strerror(ENOENT);
+    return fd;
+}
+
+// The bytes of the regular file at `from` written atomically to `to`.
+bool CopyFileAtomically(const std::string& from, const std::string& to, std::string* problem) {
+    const int fd = OpenCopySource(from, problem);
+    if (fd < 0) return false;
+    AtomicFileWriter file(to);
+    const bool copied =
+        CopyPieces(fd, [&file](const void* data, size_t size) { return file.Write(data, size); });
+    if (!copied && file.Problem().empty()) *problem = std::strerror(errno);
+    close(fd);
+    if (copied && file.Commit()) return true;
+    if (problem->empty()) *problem = file.Problem();
+    return false;
+}
+
+// The same, but made only under a free name, and not atomic: `from` itself is left as it is.
+// False, with errno EEXIST when `to` exists.
+bool CopyFileIfFree(const std::string& from, const std::string& to) {
+    std::string problem;
+    const int in = OpenCopySource(from, &problem);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool copied =
+        out >= 0 &&
+        CopyPieces(in, [out](const void* data, size_t size) { return WriteAll(out, data, size); }) &&
+        fsync(out) == 0;
+    const int error = errno;
+    close(in);
+    copied = out >= 0 && close(out) == 0 && copied;
+    if (!copied) {
+        if (out >= 0) unlink(to.c_str());
+        errno = error;
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
+}
+
+} // namespace
+
+bool MoveFileKeepingLinks(const std::string& from, const std::string& to, bool syncFolder,
+                          std::string* problem) {
+    problem->clear();
+    const std::string target = FindWriteTarget(to, problem);
+    if (target.empty()) return false;
+    if (target != to || IsLink(from)) {
+        if (!CopyFileAtomically(from, to, problem)) return false;
+        // The renames before it were in this folder, which the copy need not have synced.
+        if (syncFolder) SyncFolderOf(to);
+        return true;
+    }
+    if (syncFolder ? RenameFileDurably(from, to) : RenameFile(from, to)) return true;
+    *problem = std::strerror(errno);
+    return false;
+}
+
+bool KeepFileAsideDurably(const std::string& from, const std::string& to) {
+    if (IsLink(from)) return CopyFileIfFree(from, to);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         SyncFolderOf(to);
         return true;

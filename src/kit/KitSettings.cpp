@@ -1,10 +1,8 @@
 #include "kit/KitSettings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -140,10 +138,11 @@ bool Save(SettingsFile& file) {
         for (const auto& [name, value] : values)
             lines.Add(SjisToUtf8(name + "=" + value.text));
     }
-    if (lines.SaveToFile(file.path)) return true;
+    std::string problem;
+    if (lines.SaveToFile(file.path, &problem)) return true;
     if (!file.writeFailureSaid) {
         file.writeFailureSaid = true;
-        Say("the settings could not be written to \"" + file.path + "\" (" + std::strerror(errno) +
+        Say("the settings could not be written to \"" + file.path + "\" (" + problem +
             "): changed settings last only until the game ends");
     }
     return false;

@@ -16,8 +16,9 @@ class TextLineList {
     // Ignores the case of ASCII letters only; -1 when absent.
     int IndexOf(const std::string& line) const;
     // Saving writes CR LF after every line, atomically; the path is a file-system path (UTF-8).
-    // Files are read through the kit's regular-file reader and split here.
-    bool SaveToFile(const std::string& utf8Path) const;
+    // False, with the reason in `problem`, when the file cannot be written. Files are read
+    // through the kit's regular-file reader and split here.
+    bool SaveToFile(const std::string& utf8Path, std::string* problem) const;
     // CR LF, LF or CR end a line.
     void SetText(const std::string& text);
     const std::vector<std::string>& Lines() const { return lines_; }

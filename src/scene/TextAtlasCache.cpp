@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,6 +53,11 @@ std::string SourcePath() {
 
 void ReportCache(const std::string& text) {
     ReportScriptMessage(kRunTimeMessage, std::string(kCacheName) + ": " + text);
+}
+
+// A line about one of the cache files names it with its folder, so that the player finds it.
+void ReportCacheFile(const std::string& path, const std::string& text) {
+    ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(path + " " + text));
 }
 
 // The header: the cell sizes by their low bytes (the file size tells the rest), the face as a
@@ -123,8 +129,8 @@ bool gCacheHeld = false;
 
 void HoldCache(const std::string& path, const std::string& problem) {
     gCacheHeld = true;
-    ReportScriptMessage(kRunTimeMessage, Utf8ToSjis(path + " cannot be read (" + problem +
-                                                    "); the glyphs are made from the font and the file is left as it is"));
+    ReportCacheFile(path, "cannot be read (" + problem +
+                              "); the glyphs are made from the font and the file is left as it is");
 }
 
 // The cache was made from the font file the face finds now; without any font now, a cache is
@@ -182,8 +188,11 @@ void MarkEveryCellPending() {
 bool ReadCachedCell(int index, uint8_t* cell) {
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     const off_t offset = static_cast<off_t>(kFontAtlasHeaderSize + static_cast<uint64_t>(index) * bytes);
-    if (pread(gCacheFile, cell, bytes, offset) == static_cast<ssize_t>(bytes)) return true;
-    ReportCache("a glyph cannot be read; the missing glyphs are made from the font");
+    const ssize_t read = pread(gCacheFile, cell, bytes, offset);
+    if (read == static_cast<ssize_t>(bytes)) return true;
+    ReportCacheFile(CachePath(), std::string("a glyph cannot be read (") +
+                                     (read < 0 ? std::strerror(errno) : "shorter than its size says") +
+                                     "); the missing glyphs are made from the font");
     return false;
 }
 
@@ -211,7 +220,7 @@ CellState StateOf(int index) {
 // The header and every cell into the file, kCellsPerPiece at a time: a cell the atlas holds as
 // it is, a pending one made into the piece in the current glyph font. The atlas memory of cells
 // it does not hold is never read: reading a page of it would make the page resident.
-bool WriteCellsInPieces(const std::string& path) {
+bool WriteCellsInPieces(const std::string& path, std::string* problem) {
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     AtomicFileWriter file(path);
     file.Write(gFontAtlas.data(), kFontAtlasHeaderSize);
@@ -227,35 +236,42 @@ bool WriteCellsInPieces(const std::string& path) {
                 std::fill_n(to, bytes, uint8_t{0});
             if (state == kPending) RenderGlyphIntoCell(CodeOfCell(first + i), to);
         }
-        if (!file.Write(piece.data(), static_cast<size_t>(count) * bytes)) return false;
+        if (!file.Write(piece.data(), static_cast<size_t>(count) * bytes)) break;
     }
-    return file.Commit();
+    if (file.Commit()) return true;
+    *problem = file.Problem();
+    return false;
 }
 
 // The complete atlas into the cache, beside it the font file it came from; the cells still
 // pending are then read from it. Blank cells must not outlive a missing font: then nothing is
-// kept and the next start tries again.
+// written and the next start tries again.
+// While the cache is replaced its record names no font, so that at no step can an older cache
+// of the same face and size pass for one made from this font: a failed step leaves both files
+// in a state the next start rebuilds from, and no file of the player's is removed.
 void SaveFontAtlasCache(bool fontLoaded) {
     if (gCacheHeld) return;
     const std::string fontFile = FindGlyphFontFile(gFontName);
     const std::string path = CachePath();
     if (!fontLoaded || fontFile.empty()) {
-        unlink(path.c_str());
-        ReportCache("no font could be loaded; the glyph atlas is not kept");
-        return;
-    }
-    MakeUserFolder(GetUserFolders().glyphCache);
-    if (!WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size()) || !WriteCellsInPieces(path)) {
-        // An older cache of the same face and size must not come back at the next start.
-        unlink(path.c_str());
-        ReportCache("cannot be written; the glyph atlas is built again at the next start");
+        ReportCacheFile(path, "is not written: no font could be loaded");
         return;
     }
     std::string problem;
+    auto said = [&problem](const std::string& file, bool written) {
+        if (!written)
+            ReportCacheFile(file, "cannot be written (" + problem +
+                                      "); the glyph atlas is built again at the next start");
+        return written;
+    };
+    MakeUserFolder(GetUserFolders().glyphCache);
+    if (!said(SourcePath(), WriteFileAtomically(SourcePath(), "", 0, &problem)) ||
+        !said(path, WriteCellsInPieces(path, &problem)) ||
+        !said(SourcePath(), WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size(), &problem)))
+        return;
     int64_t size = 0;
     if (OpenRegularFile(path, ExactSize(int64_t(FontAtlasBytes())), &gCacheFile, &size, &problem) != FileRead::kRead)
-        ReportScriptMessage(kRunTimeMessage,
-                            Utf8ToSjis(path + " cannot be read back (" + problem + "); the glyphs are made from the font"));
+        ReportCacheFile(path, "cannot be read back (" + problem + "); the glyphs are made from the font");
 }
 
 // The atlas from the cache when the file is for this face and cell size and holds every cell;
@@ -278,8 +294,8 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
     bool ok = pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && HeaderMatches(header);
     if (ok && static_cast<uint64_t>(size) != FontAtlasBytes()) {
         ok = false;
-        ReportCache(std::to_string(size) + " bytes instead of " + std::to_string(FontAtlasBytes()) +
-                    "; the glyph atlas is built again");
+        ReportCacheFile(path, "is " + std::to_string(size) + " bytes instead of " +
+                                  std::to_string(FontAtlasBytes()) + "; the glyph atlas is built again");
     }
     if (!ok || !AllocateFontAtlas()) {
         close(file);

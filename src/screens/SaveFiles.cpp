@@ -52,7 +52,7 @@ bool SaveFileExists(const std::string& path) {
 
 bool DeleteSaveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    ReportSaveWriteProblem("a save could not be deleted", path);
+    ReportSaveWriteProblem("a save could not be deleted", path, std::strerror(errno));
     return false;
 }
 
@@ -60,8 +60,7 @@ void ReportSaveProblem(const std::string& problem, const std::string& path) {
     std::fprintf(stderr, "tolv: %s: %s\n", problem.c_str(), path.c_str());
 }
 
-void ReportSaveWriteProblem(const std::string& problem, const std::string& path) {
-    const std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason) {
     if (gSaveFolderWritable && gWriteProblemsSaid.insert(problem + "\n" + path).second)
-        ReportSaveProblem(problem + reason, path);
+        ReportSaveProblem(reason.empty() ? problem : problem + " (" + reason + ")", path);
 }

@@ -9,9 +9,11 @@
 
 #include "screens/SaveFormat.h"
 
-// Every save file is written through this: the whole file, to a temporary file in the save
-// folder, synced and renamed over the old one. Tests put a failing writer in.
-using SaveFileWriter = bool (*)(const std::string& utf8Path, const void* data, size_t size);
+// Every save file is written through this: the whole file, to a temporary file beside where
+// it lands, synced and renamed over the old one; false with the reason in `problem`. Tests put
+// a failing writer in.
+using SaveFileWriter = bool (*)(const std::string& utf8Path, const void* data, size_t size,
+                                std::string* problem);
 extern SaveFileWriter gSaveFileWriter;
 
 std::string SystemSavePath();
@@ -20,10 +22,10 @@ std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
 
 void ReportSaveProblem(const std::string& problem, const std::string& path);
-// A save that could not be written, moved or deleted, with errno's reason; said once a run for
-// each problem and path, and only while the save folder is not known to be unwritable, which
-// the start has said once already.
-void ReportSaveWriteProblem(const std::string& problem, const std::string& path);
+// A save that could not be written, moved or deleted, with the reason when there is one; said
+// once a run for each problem and path, and only while the save folder is not known to be
+// unwritable, which the start has said once already.
+void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason);
 
 // The settings of the latest save (its slot, kept within 0 to 200, and its page), read from
 // the settings file the first time only; the slot's is written through here so that the two

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <string>
 
 #include "core/AppServices.h"
@@ -24,14 +23,16 @@ bool RotateTenSlots(int first) {
             break;
         }
     }
-    // Each rename replaces its target in one step, so the oldest save goes only when the
-    // next older one takes its name, and a kill between two renames loses no other save. The
-    // folder is synced once, with the last rename, rather than after each.
+    // Each step replaces its target in one step, so the oldest save goes only when the next
+    // older one takes its name, and a kill between two steps loses no other save. The folder is
+    // synced once, with the last step, rather than after each. A player's link stays where it
+    // is: the saves move through it.
     for (int slot = free; slot > first; --slot) {
-        errno = 0;
         const std::string from = SlotSavePath(slot - 1), to = SlotSavePath(slot);
-        if (!(slot - 1 == first ? RenameFileDurably(from, to) : RenameFile(from, to))) {
-            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on", from);
+        std::string problem;
+        if (!MoveFileKeepingLinks(from, to, slot - 1 == first, &problem)) {
+            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on", from,
+                                   problem);
             return false;
         }
         gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];

@@ -1,5 +1,7 @@
 // The save and load screen's pointer: hover, presses, the slot operations (save, load,
 // delete, copy, move) and the confirmation panel's yes.
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/ConfirmTexts.h"
@@ -117,20 +119,25 @@ void CopySlot(int from, int to) {
     if (read == FileRead::kMissing) problem = "no such file";
     if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);
-    } else if (!gSaveFileWriter(target, bytes.data(), bytes.size())) {
-        ReportSaveWriteProblem("the save could not be copied", target);
+    } else if (!gSaveFileWriter(target, bytes.data(), bytes.size(), &problem)) {
+        ReportSaveWriteProblem("the save could not be copied", target, problem);
     }
 }
 
 void MoveSlot(int from, int to) {
     const std::string source = SlotSavePath(from);
     const std::string target = SlotSavePath(to);
-    const bool done = Exists(to) ? ExchangeFilesDurably(source, target, gSaveDir + "/save%tmp.sav")
-                                 : RenameFileDurably(source, target);
+    const bool swap = Exists(to);
+    std::string problem;
+    const bool done = swap ? ExchangeFilesDurably(source, target, gSaveDir + "/save%tmp.sav")
+                           : MoveFileKeepingLinks(source, target, true, &problem);
     if (!done) {
-        ReportSaveWriteProblem("the save could not be moved", source);
+        ReportSaveWriteProblem("the save could not be moved", source,
+                               problem.empty() ? std::strerror(errno) : problem);
         return;
     }
+    // A save written through a player's link in the empty slot is still in its old slot too.
+    if (!swap && SaveFileExists(source) && !DeleteSaveFile(source)) return;
     // The mark follows the latest save's file, also when a swap moved it the other way.
     if (gLatestSave == from) {
         gLatestSave = to;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -127,9 +126,10 @@ bool SaveSlot(int slot) {
     ByteWriter writer(&bytes);
     Serializer out(writer);
     std::string path = SlotSavePath(slot);
-    errno = 0;
-    if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) || !gSaveFileWriter(path, bytes.data(), bytes.size())) {
-        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path);
+    std::string problem;
+    if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) ||
+        !gSaveFileWriter(path, bytes.data(), bytes.size(), &problem)) {
+        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path, problem);
         return false;
     }
     // Marked only now, so that a failed write never shows as a save.

@@ -47,8 +47,21 @@ FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) 
     return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, {}, bytes, problem);
 }
 
-// The old file's fields, or a new file's zeros when there is none that reads whole. False
-// when a file is there that cannot be read.
+// Whether the bytes are a system save as a game writes it, read into `save`. The checksum
+// starts at 0 and is not complemented, so a file of zeros passes it: such a file was never
+// written by a game, and taken as read it would set every setting to 0.
+bool ParseSystemSave(const std::vector<uint8_t>& bytes, SystemSave* save) {
+    if (bytes.size() != kSystemSaveSize) return false;
+    ByteReader reader(bytes);
+    Serializer in(reader);
+    SerializeSystemSave(in, *save);
+    const bool zeroed = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+    return !zeroed && save->crc == SystemSaveCrc(bytes);
+}
+
+// The old file's fields, or a new file's zeros when there is none that reads whole: a damaged
+// one that a player's link kept in place is not merged. False when a file is there that cannot
+// be read.
 bool ReadOldSystemSave(SystemSave* save) {
     std::vector<uint8_t> bytes;
     std::string problem;
@@ -57,20 +70,18 @@ bool ReadOldSystemSave(SystemSave* save) {
         HoldSystemSave(problem);
         return false;
     }
-    if (bytes.size() != kSystemSaveSize) return true;
-    ByteReader reader(bytes);
-    Serializer in(reader);
-    SerializeSystemSave(in, *save);
+    if (!ParseSystemSave(bytes, save)) *save = SystemSave{};
     return true;
 }
 
 // A damaged file goes to the first free name of save00.bad, save00-2.bad, ..., so that an
-// earlier kept one is never replaced. When none can be had it stays where it is, unwritten.
+// earlier kept one is never replaced; a player's link stays, and the next save is written
+// through it. When no name can be had the file stays where it is, unwritten.
 void KeepDamagedSystemSave() {
     const std::string path = SystemSavePath();
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
-        if (RenameFileDurablyIfFree(path, gSaveDir + "/" + name)) {
+        if (KeepFileAsideDurably(path, gSaveDir + "/" + name)) {
             ReportSaveProblem("the system save is damaged and was kept as " + name, path);
             return;
         }
@@ -97,9 +108,9 @@ bool WriteSystemSave(bool merge) {
     Serializer out(writer);
     SerializeSystemSave(out, save);
     if (!out.Ok() || !writer.PutU32(kSystemSaveCrcOffset, SystemSaveCrc(bytes))) return false;
-    errno = 0;
-    if (gSaveFileWriter(SystemSavePath(), bytes.data(), bytes.size())) return true;
-    ReportSaveWriteProblem("the system save could not be written", SystemSavePath());
+    std::string problem;
+    if (gSaveFileWriter(SystemSavePath(), bytes.data(), bytes.size(), &problem)) return true;
+    ReportSaveWriteProblem("the system save could not be written", SystemSavePath(), problem);
     return false;
 }
 
@@ -115,15 +126,7 @@ void LoadSystemSave() {
         return;
     }
     SystemSave save;
-    if (bytes.size() == kSystemSaveSize) {
-        ByteReader reader(bytes);
-        Serializer in(reader);
-        SerializeSystemSave(in, save);
-    }
-    // The checksum starts at 0 and is not complemented, so a file of zeros passes it: such a file
-    // was never written by a game, and taken as read it would set every setting to 0.
-    const bool zeroed = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
-    if (bytes.size() != kSystemSaveSize || zeroed || save.crc != SystemSaveCrc(bytes)) {
+    if (!ParseSystemSave(bytes, &save)) {
         KeepDamagedSystemSave();
         ClearPlayerAreas();
         std::memset(SystemBytes(), 0, kSystemByteCount);

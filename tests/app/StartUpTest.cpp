@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "app/StartUp.h"
 #include "app/StartUpFixture.h"
@@ -18,6 +19,7 @@
 #include "scene/TextFonts.h"
 #include "screens/Save.h"
 #include "script/DefinitionList.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -81,6 +83,27 @@ TEST_F(StartUp, ACompleteFolderLoadsTheFirstScriptAndLogsEveryStep) {
     EXPECT_EQ(LogBytes(), Lines(expected));
     gGameConfig[kCfgDefaultAutoSpeed] = 0;
     gGameConfig[kCfgDefaultTextSpeed] = 0;
+}
+
+// The start-up log is written at every step: through a player's link it is made, and where the
+// link leads to what is not a plain file the first step says so once and the rest stay quiet.
+TEST_F(StartUp, OddLinksForTheLogAreWrittenThroughOrRefusedInOneLine) {
+    Deadline deadline;
+    WriteScriptArchive({"_start", "_sprset", "_bgset"});
+    ASSERT_TRUE(WriteGameSetting("INIT_LOG", 1));
+    std::filesystem::create_directories(std::filesystem::path(LogPath()).parent_path());
+    for (const OddLink& odd : kOddLinks) {
+        OddLinkCase link(odd, LogPath());
+        if (link.Skipped()) continue;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunStartUpSequence(), 0) << odd.what;
+        std::istringstream said(testing::internal::GetCapturedStderr());
+        ShutdownKit();
+        std::string aboutTheLog;
+        for (std::string line; std::getline(said, line);)
+            if (line.find(kStartUpLogName) != std::string::npos) aboutTheLog += line + "\n";
+        link.Check(aboutTheLog);
+    }
 }
 
 TEST_F(StartUp, TheFontListAndTheDefaultFace) {

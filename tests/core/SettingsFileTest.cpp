@@ -135,3 +135,17 @@ TEST_F(SettingsFileTest, AFailedWriteIsSaidOnce) {
     EXPECT_EQ(CountOf(said, "tolv: the settings could not be written to \"" + File() + "\""), 1u) << said;
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
+
+TEST_F(SettingsFileTest, OddLinksAreWrittenThroughOrRefusedInOneLine) {
+    Deadline deadline;
+    for (const OddLink& odd : kOddLinks) {
+        ForgetSettingsFiles();
+        OddLinkCase link(odd, File());
+        if (link.Skipped()) continue;
+        testing::internal::CaptureStderr();
+        UseTheSettings();
+        link.Check(testing::internal::GetCapturedStderr());
+        ForgetSettingsFiles();
+        EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), odd.made ? 3 : 0) << odd.what;
+    }
+}

@@ -15,6 +15,7 @@
 #include "kit/Sjis.h"
 #include "scene/Debug.h"
 #include "scene/GraphSoftImageFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -131,3 +132,18 @@ TEST_F(DebugLogs, PanesKeepTheirNewestLinesButTheErrorPaneKeepsAll) {
 }
 
 } // namespace
+
+TEST_F(DebugLogs, OddLinksAreWrittenThroughOrRefusedInOneLine) {
+    Deadline deadline;
+    fs::create_directories(GetUserFolders().logs);
+    for (const OddLink& odd : kOddLinks) {
+        ResetDebugLogs();
+        StartDebugLogs(1, 0);
+        PrintDebugLine(kErrorPane, "E");
+        OddLinkCase link(odd, GetUserFolders().logs + "/_LOG_ERR.TXT");
+        if (link.Skipped()) continue;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveDebugLogs(), odd.made ? 0 : 1) << odd.what;
+        link.Check(testing::internal::GetCapturedStderr());
+    }
+}

@@ -1,4 +1,5 @@
 // Building the atlas and its cache file "_FONTSET.QVX".
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -314,6 +315,60 @@ TEST_F(TextAtlasTest, OddCacheFilesAreSaidOnceAndLeftAsTheyAre) {
             std::filesystem::remove_all(path);
         }
     }
+}
+
+// Both cache files may be a player's links: the cache is written through them, or, where one
+// leads to what is not a plain file, it is said once and left alone.
+TEST_F(TextAtlasTest, OddCacheLinksAreWrittenThroughOrRefusedInOneLine) {
+    Deadline deadline;
+    UseFontSize(1);
+    for (const char* name : {"_FONTSET.QVX", "_FONTSET.SRC"}) {
+        for (const OddLink& odd : kOddLinks) {
+            CloseFontAtlas();
+            BuildFontAtlas();
+            CompleteFontAtlas();
+            const std::string path = (CacheFolder() / name).string();
+            std::filesystem::remove(path);
+            OddLinkCase link(odd, path);
+            if (link.Skipped()) continue;
+            folder.messages.clear();
+            CloseFontAtlas();
+            LoadOrBuildFontAtlas();
+            CompleteFontAtlas();
+            std::string said;
+            for (const std::string& message : folder.messages)
+                said += "tolv: " + SjisToUtf8(message) + "\n";
+            link.Check(said);
+            if (!odd.made) continue;
+            // The next start uses the cache that was written, and so does not write it again.
+            const std::string cache = name == kCache ? link.Target() : CachePath();
+            const std::string written = Fingerprint(cache);
+            CloseFontAtlas();
+            LoadOrBuildFontAtlas();
+            CompleteFontAtlas();
+            EXPECT_EQ(Fingerprint(cache), written) << name << ", " << odd.what;
+        }
+    }
+}
+
+// A record of the font that cannot be written leaves the cache as it was: the next start
+// builds it again rather than take it for one of this font.
+TEST_F(TextAtlasTest, ADanglingFontRecordKeepsTheCache) {
+    UseFontSize(1);
+    BuildFontAtlas();
+    CompleteFontAtlas();
+    const std::string source = (CacheFolder() / "_FONTSET.SRC").string();
+    std::filesystem::remove(source);
+    std::filesystem::create_symlink(folder.Path("gone/_FONTSET.SRC"), source);
+    const std::string before = Fingerprint(CachePath());
+    folder.messages.clear();
+    CloseFontAtlas();
+    LoadOrBuildFontAtlas();
+    CompleteFontAtlas();
+    EXPECT_EQ(Fingerprint(CachePath()), before);
+    ASSERT_EQ(folder.messages.size(), 1u);
+    EXPECT_EQ(SjisToUtf8(folder.messages[0]), source + " cannot be written (" + std::strerror(ENOENT) +
+                                                  "); the glyph atlas is built again at the next start");
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {

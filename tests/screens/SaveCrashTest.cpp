@@ -35,14 +35,14 @@ void DieAtTheCut(int) {
 
 // The file size limit stops the write of the cut file at `gCut.at` bytes; the signal the
 // kernel sends for the next byte kills the process there, before the engine can clean up.
-bool WriteUntilTheCut(const std::string& path, const void* data, size_t size) {
+bool WriteUntilTheCut(const std::string& path, const void* data, size_t size, std::string* problem) {
     if (path == gCut.path) {
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = gCut.at;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const bool written = WriteFileAtomically(path, data, size);
+    const bool written = WriteFileAtomically(path, data, size, problem);
     // Still alive: the limit did not stop the write, which the parent sees as a wrong end.
     if (path == gCut.path) _exit(3);
     return written;

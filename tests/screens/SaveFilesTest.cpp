@@ -218,7 +218,7 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFilesAsTheyWere) {
     gLatestSave = 0;
     WriteGameSetting("LATEST_SAVE", 0);
     gSlotExists[4] = 0;
-    gSaveFileWriter = [](const std::string&, const void*, size_t) { return false; };
+    gSaveFileWriter = [](const std::string&, const void*, size_t, std::string*) { return false; };
 
     FillPlayThrough(2);
     gVarG[3] = 99;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "SaveFixture.h"
+#include "core/ScreenServices.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/GraphBackground.h"
@@ -182,6 +183,34 @@ TEST_F(SaveTest, DamagedSystemSavesAreKeptAsideWithoutReplacingAnEarlierOne) {
     EXPECT_EQ(ReadSave("save00.sav").size(), size_t(kSystemSaveSize));
 }
 
+// A damaged system save behind a player's link is copied aside: the link stays, and the next
+// system save is written through it, the damaged bytes merged into nothing.
+TEST_F(SaveTest, ADamagedLinkedSystemSaveIsCopiedAsideAndTheLinkKept) {
+    gReadFlags[5] = 0x20;
+    ASSERT_EQ(SaveGame(0), 0);
+    std::vector<uint8_t> flipped = ReadSave("save00.sav");
+    flipped[100] ^= 0x40;
+    folder_.Write("elsewhere/save00.sav", flipped);
+    std::filesystem::remove(SystemSavePath());
+    std::filesystem::create_symlink(folder_.Path("elsewhere/save00.sav"), SystemSavePath());
+    testing::internal::CaptureStderr();
+    LoadGame(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tolv: the system save is damaged and was kept as save00.bad: " + SystemSavePath() + "\n");
+    EXPECT_EQ(ReadSave("save00.bad"), flipped);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder_.Path("save/save00.bad")));
+    EXPECT_EQ(gReadFlags[5], 0);
+    gReadFlags[7] = 0x01;
+    ASSERT_EQ(SaveGame(0), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(SystemSavePath()));
+    gReadFlags[7] = 0;
+    testing::internal::CaptureStderr();
+    LoadGame(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(gReadFlags[7], 0x01);
+    EXPECT_EQ(gReadFlags[5], 0) << "the damaged file's flags are not merged";
+}
+
 // A quick save moves the older ones on before it writes the newest: when that write fails,
 // quick load still finds the newest quick save there is.
 TEST_F(SaveTest, QuickLoadAfterAFailedQuickSaveLoadsTheNewestThereIs) {
@@ -190,8 +219,8 @@ TEST_F(SaveTest, QuickLoadAfterAFailedQuickSaveLoadsTheNewestThereIs) {
         gVarS[PlayState] = kPlaying;
         ASSERT_EQ(QuickSave(), 0) << i;
     }
-    gSaveFileWriter = [](const std::string& path, const void* data, size_t size) {
-        return path.ends_with("save00.sav") && WriteFileAtomically(path, data, size);
+    gSaveFileWriter = [](const std::string& path, const void* data, size_t size, std::string* problem) {
+        return path.ends_with("save00.sav") && WriteFileAtomically(path, data, size, problem);
     };
     gVarV[0] = 4;
     testing::internal::CaptureStderr();
@@ -269,8 +298,8 @@ TEST_F(SaveTest, LinkedSavesAreWrittenThroughTheirLinks) {
 // On a full disk every save fails the same way: each failure is one line, naming what was not
 // saved, however often the player tries.
 TEST_F(SaveTest, AFullDiskIsOneLineForEachKindOfSave) {
-    gSaveFileWriter = [](const std::string&, const void*, size_t) {
-        errno = ENOSPC;
+    gSaveFileWriter = [](const std::string&, const void*, size_t, std::string* problem) {
+        *problem = std::strerror(ENOSPC);
         return false;
     };
     testing::internal::CaptureStderr();
@@ -286,4 +315,59 @@ TEST_F(SaveTest, AFullDiskIsOneLineForEachKindOfSave) {
     EXPECT_EQ(CountOf(said, "tolv: the system save could not be written" + full + SystemSavePath()), 1u) << said;
     EXPECT_EQ(CountOf(said, "tolv: the quick save was not made" + full + SlotSavePath(11)), 1u) << said;
     EXPECT_EQ(CountOf(said, "tolv: the save in slot 4 was not made" + full + SlotSavePath(4)), 1u) << said;
+}
+
+// Every save file the game writes may be a player's link: the save goes through it or, where
+// it leads to what is not a plain file, is refused in one line that names it.
+TEST_F(SaveTest, OddLinksAreWrittenThroughOrRefusedInOneLine) {
+    Deadline deadline;
+    struct Writer {
+        const char* what;
+        int slot; // 0 the system save
+        void (*write)();
+    };
+    // A rotation meets the link at its second slot, after one save of the rotation is there.
+    const Writer writers[] = {
+        {"the system save", 0, [] { SaveSystemData(); }},
+        {"a slot", 3, [] { SaveGame(3); }},
+        {"the quick-save rotation", 12, [] { QuickSave(); }},
+        {"the auto-save rotation", 22, [] { AutoSaveAtChoice(); }},
+    };
+    for (const Writer& writer : writers) {
+        for (const OddLink& odd : kOddLinks) {
+            const std::string path = writer.slot == 0 ? SystemSavePath() : SlotSavePath(writer.slot);
+            UseTestSaves(gSaveDir);
+            LoadSystemSave();
+            writer.write();
+            std::filesystem::remove(path);
+            ResetSaveState();
+            OddLinkCase link(odd, path);
+            if (link.Skipped()) continue;
+            testing::internal::CaptureStderr();
+            writer.write();
+            link.Check(testing::internal::GetCapturedStderr());
+        }
+    }
+}
+
+// A player who keeps the quick saves elsewhere through links keeps every link: the saves move
+// through them, newest first.
+TEST_F(SaveTest, TheQuickSaveRotationKeepsThePlayersLinks) {
+    const std::string elsewhere = folder_.Path("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    for (int slot : {11, 12})
+        std::filesystem::create_symlink(elsewhere + "/quick" + std::to_string(slot), SlotSavePath(slot));
+    for (int i = 1; i <= 3; ++i) {
+        gVarV[0] = int16_t(i);
+        ASSERT_EQ(QuickSave(), 0) << i;
+    }
+    for (int slot : {11, 12})
+        EXPECT_TRUE(std::filesystem::is_symlink(SlotSavePath(slot))) << slot;
+    const int newestFirst[] = {3, 2, 1};
+    for (int slot = 11; slot <= 13; ++slot) {
+        SlotSave save;
+        ASSERT_TRUE(ParseSlot(ReadSave("save" + std::to_string(slot) + ".sav"), &save)) << slot;
+        EXPECT_EQ(save.v[0], newestFirst[slot - 11]) << slot;
+    }
+    EXPECT_FALSE(Exists("save14.sav"));
 }

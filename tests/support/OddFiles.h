@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // What changes when a file is written over, replaced, removed or turned into another kind.
 inline std::string Fingerprint(const std::string& path) {
@@ -55,6 +58,119 @@ inline const OddFile kOddFiles[] = {
 inline bool IsUnreadableCase(const OddFile& odd) {
     return std::string(odd.what) == "unreadable";
 }
+
+// Links a player may leave where the engine writes a file, for the tests of every writer. Each
+// leads into the folder "linked" beside the link, which it makes, and never out of it: the
+// write must leave the link and all of that folder as they were and say why in one line, or,
+// where `made`, make the file the link names there and say nothing.
+struct OddLink {
+    const char* what;
+    bool made;
+    // The link at `path`; the file it leads to, or "" when this run cannot make the case.
+    std::string (*make)(const std::string& path);
+};
+
+inline std::string LinkedFolder(const std::string& link) {
+    const std::filesystem::path folder = std::filesystem::path(link).parent_path() / "linked";
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+inline std::string LinkTo(const std::string& link, const std::string& named, const std::string& target) {
+    std::filesystem::create_symlink(named, link);
+    return target;
+}
+
+inline const OddLink kOddLinks[] = {
+    {"a link to a FIFO", false,
+     [](const std::string& path) {
+         const std::string fifo = LinkedFolder(path) + "/fifo";
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         return LinkTo(path, fifo, fifo);
+     }},
+    // Only root may make a device node; its numbers are those of the null device, so that even a
+    // faulty write through it reaches nothing.
+    {"a link to a character device", false,
+     [](const std::string& path) {
+         if (geteuid() != 0) return std::string();
+         const std::string node = LinkedFolder(path) + "/device";
+         EXPECT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+         return LinkTo(path, node, node);
+     }},
+    {"a link to a folder", false,
+     [](const std::string& path) {
+         const std::string folder = LinkedFolder(path) + "/folder";
+         std::filesystem::create_directories(folder + "/inside");
+         return LinkTo(path, folder, folder);
+     }},
+    {"a dangling link", true,
+     [](const std::string& path) {
+         const std::string made = LinkedFolder(path) + "/made";
+         return LinkTo(path, made, made);
+     }},
+    {"a relative dangling link", true,
+     [](const std::string& path) { return LinkTo(path, "linked/made", LinkedFolder(path) + "/made"); }},
+    {"a chain of relative links to a FIFO", false,
+     [](const std::string& path) {
+         const std::string fifo = LinkedFolder(path) + "/fifo";
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         std::filesystem::create_symlink("fifo", LinkedFolder(path) + "/hop");
+         return LinkTo(path, "linked/hop", fifo);
+     }},
+};
+
+// One row of kOddLinks made at `path`, checked after the writer ran, and taken away again.
+class OddLinkCase {
+  public:
+    OddLinkCase(const OddLink& odd, const std::string& path)
+        : odd_(odd), path_(path), target_(odd.make(path)), link_(Fingerprint(path)),
+          linked_(LinkedListing()) {}
+    ~OddLinkCase() {
+        std::filesystem::remove(path_);
+        std::filesystem::remove_all(std::filesystem::path(path_).parent_path() / "linked");
+    }
+    OddLinkCase(const OddLinkCase&) = delete;
+    OddLinkCase& operator=(const OddLinkCase&) = delete;
+
+    bool Skipped() const { return target_.empty(); }
+    const std::string& Target() const { return target_; }
+
+    // `said` is what the writer put on stderr.
+    void Check(const std::string& said) const {
+        EXPECT_EQ(Fingerprint(path_), link_) << odd_.what << ": the link stays as it was";
+        if (odd_.made) {
+            std::error_code error;
+            EXPECT_TRUE(std::filesystem::is_regular_file(target_, error)) << odd_.what;
+            EXPECT_GT(std::filesystem::file_size(target_, error), 0u) << odd_.what;
+            EXPECT_EQ(CountOf(said, "tolv:"), 0u) << odd_.what << ": " << said;
+            return;
+        }
+        EXPECT_EQ(LinkedListing(), linked_) << odd_.what << ": what the link leads to is left as it was";
+        EXPECT_EQ(CountOf(said, "tolv:"), 1u) << odd_.what << ": " << said;
+        EXPECT_NE(said.find(path_), std::string::npos) << odd_.what << ": " << said;
+    }
+
+  private:
+    // Every entry of the folder the links lead into, as Fingerprint sees it.
+    std::string LinkedListing() const {
+        std::vector<std::string> entries;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(path_).parent_path() / "linked", error))
+            entries.push_back(entry.path().string() + " " + Fingerprint(entry.path().string()));
+        std::sort(entries.begin(), entries.end());
+        std::string listing;
+        for (const std::string& entry : entries)
+            listing += entry + "\n";
+        return listing;
+    }
+
+    const OddLink& odd_;
+    std::string path_;
+    std::string target_;
+    std::string link_;
+    std::string linked_;
+};
 
 // A hang fails the run instead of stopping it.
 struct Deadline {

@@ -66,7 +66,10 @@ struct ArchiveSourceEntry {
     std::string name; // Shift-JIS, stored as given; lookups ignore case
     std::vector<uint8_t> bytes;
 };
-// Writes an archive atomically, entries in the order given. Script entries must be compiled
+// The bytes of an archive, entries in the order given. Script entries must be compiled
 // images: their line bases are the running sum of the images' source-line counts.
+bool BuildArchiveBytes(ArchiveFamily family, const std::vector<ArchiveSourceEntry>& entries,
+                       std::vector<uint8_t>* archive, std::string* problem);
+// The same, written atomically.
 bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
                       const std::vector<ArchiveSourceEntry>& entries, std::string* problem);

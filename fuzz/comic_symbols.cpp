@@ -4,6 +4,7 @@
 // drawing must stay inside their slots whatever the lines say.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
     std::string problem;
     if (!WriteScriptImage(MakeDefinitionListImage(builder.Strings()), &image, &problem)) return 0;
-    if (!WriteArchiveFile(game.scratch.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {{"_object", image}},
-                          &problem))
-        abort();
+    std::vector<uint8_t> archive;
+    if (!BuildArchiveBytes(ArchiveFamily::kScripts, {{"_object", image}}, &archive, &problem)) abort();
+    // Written over in place: a file renamed into the data folder changes the folder, whose
+    // names the engine then reads again at every look-up, as it would for a player whose game
+    // folder changed. An input needs no durable write either.
+    std::ofstream(game.scratch.Path() + "/qv_scr.qvx", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
     OpenArchives();
 
     gManpuWaitMode = kNoManpuWait;

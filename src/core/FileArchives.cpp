@@ -77,6 +77,15 @@ ArchiveOpening OpenIndex(const std::string& fileName, ArchiveHeaderTest test, Ar
     return opening;
 }
 
+// The music archive's header is never tested, so another archive in its place reads well:
+// only its names, "M" and the track number, tell.
+bool HoldsMusicTrack(const ArchiveIndexTable& table) {
+    return std::any_of(table.names.begin(), table.names.end(), [](const std::string& name) {
+        return name.size() >= 3 && name[0] == 'M' &&
+               std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
 // The key index counts from the entry's first byte, so byte 16 takes key character 16 and
 // byte 19 takes character 0; the 16-byte header stays plain.
 void UnscrambleScriptEntry(std::vector<uint8_t>& entry) {
@@ -270,10 +279,16 @@ int OpenArchives() {
                 ArchiveOpening::kMissing &&
             i == 0)
             Report("qv_gra.qvx is missing; pictures come only from the PNG archives and folders");
-    if (OpenIndex("qv_bgm.qvx", ArchiveHeaderTest::kNone, &gBgmArchive) != ArchiveOpening::kMissing)
-        gBgmFromBgmArchive = 1;
+    const ArchiveOpening music = OpenIndex("qv_bgm.qvx", ArchiveHeaderTest::kNone, &gBgmArchive);
+    if (music != ArchiveOpening::kMissing) gBgmFromBgmArchive = 1;
     // Ogg music wins over the music archive when both ship.
-    if (GameFileExists("qv_ogm.qvx")) gBgmFromBgmArchive = 0;
+    if (GameFileExists("qv_ogm.qvx")) {
+        gBgmFromBgmArchive = 0;
+    } else if (music == ArchiveOpening::kMissing) {
+        Report("qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files");
+    } else if (music == ArchiveOpening::kRead && !HoldsMusicTrack(gBgmArchive)) {
+        Report("qv_bgm.qvx holds no music track (M01, M02 ...): it is another kind of archive");
+    }
 
     // A folder entry plus a file name is a path that the kit serves from that archive.
     auto folderOf = [](const std::string& fileName) {

@@ -16,7 +16,8 @@ constexpr int kScriptArchiveKeyLength = 19;
 
 // Reads the index of every archive of the data folder. 1 when "qv_scr.qvx" is missing
 // (nothing else is examined then), else 0; a damaged archive is reported and left empty, and
-// a missing "qv_gra.qvx" is reported.
+// a missing "qv_gra.qvx" is reported, as is a music archive that is missing (without Ogg
+// music) or holds no track.
 int OpenArchives();
 // Loads the compiled script `name` (any case) into script slot `slot` (0, 1 or 3). 1, with the
 // slot unchanged, when no script archive has it or its entry is damaged (reported).
@@ -66,7 +67,10 @@ struct ArchiveSourceEntry {
     std::string name; // Shift-JIS, stored as given; lookups ignore case
     std::vector<uint8_t> bytes;
 };
-// Writes an archive atomically, entries in the order given. Script entries must be compiled
+// The bytes of an archive, entries in the order given. Script entries must be compiled
 // images: their line bases are the running sum of the images' source-line counts.
+bool BuildArchiveBytes(ArchiveFamily family, const std::vector<ArchiveSourceEntry>& entries,
+                       std::vector<uint8_t>* archive, std::string* problem);
+// The same, written atomically.
 bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
                       const std::vector<ArchiveSourceEntry>& entries, std::string* problem);

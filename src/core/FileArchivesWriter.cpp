@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "core/FileArchives.h"
 #include "core/ScriptImage.h"
@@ -17,8 +18,8 @@ bool Fail(std::string* problem, const std::string& text) {
 
 } // namespace
 
-bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
-                      const std::vector<ArchiveSourceEntry>& entries, std::string* problem) {
+bool BuildArchiveBytes(ArchiveFamily family, const std::vector<ArchiveSourceEntry>& entries,
+                       std::vector<uint8_t>* archive, std::string* problem) {
     const bool scripts = family == ArchiveFamily::kScripts || family == ArchiveFamily::kScrambledScripts;
     if (entries.size() > 0xFFFF) return Fail(problem, "more than 65535 entries");
     size_t nameWidth = kMinNameWidth;
@@ -65,7 +66,15 @@ bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
         writer.PutU32(at + nameWidth + 8, static_cast<uint32_t>(offset));
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
-    if (!WriteFileAtomically(utf8Path, out.data(), out.size()))
+    *archive = std::move(out);
+    return true;
+}
+
+bool WriteArchiveFile(const std::string& utf8Path, ArchiveFamily family,
+                      const std::vector<ArchiveSourceEntry>& entries, std::string* problem) {
+    std::vector<uint8_t> archive;
+    if (!BuildArchiveBytes(family, entries, &archive, problem)) return false;
+    if (!WriteFileAtomically(utf8Path, archive.data(), archive.size()))
         return Fail(problem, "cannot write " + utf8Path);
     return true;
 }

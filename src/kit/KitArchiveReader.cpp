@@ -94,6 +94,12 @@ std::string JoinGamePath(const std::vector<std::string>& parts, size_t count) {
     return joined;
 }
 
+// A file of the data folder by its name there, as the player sees it in the folder.
+std::string DataFileName(const std::string& filePath) {
+    const std::string folder = GetDataFolder() + "/";
+    return filePath.compare(0, folder.size(), folder) == 0 ? filePath.substr(folder.size()) : filePath;
+}
+
 // Closes every archive that no open file uses; the number closed.
 int CloseUnusedArchives(ArchiveLayer& layer) {
     int closed = 0;
@@ -128,8 +134,15 @@ int AcquireArchive(ArchiveLayer& layer, const std::string& normalisedPath, const
     }
     std::string filePath = ResolveGamePath(gamePath);
     auto archive = std::make_unique<KitArchiveRecord>();
-    if (filePath.empty() || !OpenArchiveFile(filePath, layer.key, layer.fallbackKey, archive.get()))
+    std::string problem;
+    if (filePath.empty()) return -1;
+    if (!OpenArchiveFile(filePath, layer.key, layer.fallbackKey, archive.get(), &problem)) {
+        // Every path under the archive's folder comes here again: the file is named once, and
+        // its entries are then looked for in the folder.
+        if (!problem.empty())
+            SayFileProblemOnce(DataFileName(filePath) + ": " + problem + "; the archive is ignored");
         return -1;
+    }
     archive->normalisedPath = normalisedPath;
     archive->useCount = 1;
     int index = freeIndex >= 0 ? freeIndex : layer.archiveCount++;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "kit/KitUserFolders.h"
@@ -36,18 +38,38 @@ std::vector<std::string> LockFileCandidates(const std::string& name) {
     return paths;
 }
 
-// A descriptor of a regular file of this user's, or -1 with errno set. A link planted in a
-// shared folder is not followed.
-int OpenOwnLockFile(const std::string& path) {
+// A descriptor of a regular file of this user's, or -1 with errno set and *why saying what
+// the file is. A link planted in a shared folder is not followed.
+int OpenOwnLockFile(const std::string& path, std::string* why) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    if (fd < 0) {
+        const int error = errno;
+        *why = error == ELOOP    ? "a link, which is not followed"
+               : error == EISDIR ? "a folder"
+                                 : std::strerror(error);
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        *why = !known                   ? std::strerror(errno)
+               : !S_ISREG(info.st_mode) ? "not a regular file"
+                                        : "another user's";
         close(fd);
         errno = EPERM;
         return -1;
     }
     return fd;
+}
+
+// A lock file that is there and cannot be used is the player's to mend, yet no reason to
+// keep the game from starting: said once, and the next place is tried.
+void ReportPassedOver(const std::string& path, const std::string& why) {
+    static std::set<std::string> said;
+    const std::string message = "tolv: the lock file " + path + " cannot be used (" + why +
+                                "); the lock is taken in the temporary folder instead\n";
+    if (said.insert(message).second) std::fputs(message.c_str(), stderr);
 }
 
 void ReportUnavailable(const std::string& path, int error) {
@@ -61,11 +83,15 @@ void ReportUnavailable(const std::string& path, int error) {
 int LockInstanceFile(const std::string& name, InstanceLockResult* result) {
     int error = 0;
     std::string lastPath;
-    for (const std::string& path : LockFileCandidates(name)) {
-        const int fd = OpenOwnLockFile(path);
+    const std::vector<std::string> candidates = LockFileCandidates(name);
+    for (const std::string& path : candidates) {
+        std::string why;
+        const int fd = OpenOwnLockFile(path, &why);
         lastPath = path;
         if (fd < 0) {
             error = errno;
+            // A runtime folder that is not there is the usual reason to move on, and no fault.
+            if (path != candidates.back() && error != ENOENT && error != ENOTDIR) ReportPassedOver(path, why);
             continue;
         }
         int locked;

@@ -1,7 +1,8 @@
 // Single-instance guard: an exclusive flock on a lock file named after the guard, in
 // $XDG_RUNTIME_DIR. Where that folder is missing, or its lock file cannot be used (owned by
 // another user, say after a start with sudo), the lock is a per-user file in the temporary
-// folder instead. The lock ends with the process at the latest.
+// folder instead; a lock file that is there and cannot be used is said once on stderr. The
+// lock ends with the process at the latest.
 #pragma once
 
 #include <string>

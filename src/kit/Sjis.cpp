@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -12,8 +14,12 @@ bool IsSjisTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Converts with iconv, replacing what cannot be converted by '?' one input byte at a time so
-// that a bad byte never loses the rest of the text.
+// that a bad byte never loses the rest of the text. ASCII is the same in both encodings, and
+// most texts converted (file names above all, each looked up part by part) are ASCII: they
+// are kept as they are, without the cost of opening a converter.
 std::string Convert(const char* to, const char* from, const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+        return text;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return text;
     std::string out;

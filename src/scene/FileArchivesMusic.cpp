@@ -7,10 +7,14 @@
 #include "scene/FileArchivesMusic.h"
 #include "scene/SoundStream.h"
 
-int PlayArchiveBgm(int track) {
+std::string ArchiveBgmName(int track) {
     char name[16];
     std::snprintf(name, sizeof name, "M%02d", track);
-    int entry = FindArchiveRecord(gBgmArchive, name);
+    return name;
+}
+
+int PlayArchiveBgm(int track) {
+    int entry = FindArchiveRecord(gBgmArchive, ArchiveBgmName(track));
     if (entry < 0) return 1;
     OpenWadyStream(gBgmArchive.fileName, gBgmArchive.offsets[entry], gBgmArchive.sizes[entry]);
     return 0;

@@ -62,7 +62,7 @@ void StopOneShotSe();
 // Two names joined by "." start both loop voices; an empty name or "OFF" stops them.
 void PlayLoopVoices(const std::string& name);
 void StopLoopVoices();
-// Track n from 1; 0 stops the music.
+// Track n from 1; 0 stops the music. A track that is not there is reported at any volume.
 void PlayBgm(int track);
 void StartBgmFadeOut(int step);
 void PlayOneShotSe(const std::string& name);

@@ -53,17 +53,19 @@ std::string SeFileName(const std::string& name) {
     return SjisUpper(name).find(".MP3") != std::string::npos ? name : name + ".ogg";
 }
 
+bool DataFileExists(const std::string& path) {
+    DataFileHandle file = OpenDataFileHook(path);
+    if (file == 0) return false;
+    CloseDataFileHook(file);
+    return true;
+}
+
 // A refused effect is not loaded, yet a name that finds no file is still the author's
 // mistake, whatever the player's volume.
 void ReportIfSeMissing(const std::string& name) {
     if (name.empty()) return;
-    for (int n = kSeArchiveCount - 1; n >= 0; --n) {
-        DataFileHandle file = OpenDataFileHook(gSeFolders[n] + SeFileName(name));
-        if (file != 0) {
-            CloseDataFileHook(file);
-            return;
-        }
-    }
+    for (int n = kSeArchiveCount - 1; n >= 0; --n)
+        if (DataFileExists(gSeFolders[n] + SeFileName(name))) return;
     ReportMissingSound("SE: ", name);
 }
 
@@ -73,19 +75,25 @@ int LoadSeReporting(const std::string& name) {
     return sound;
 }
 
-void PlayBgmFile(int track) {
-    SoundChannels& c = Channels();
-    SetNewSoundRateFactor(1.0);
+std::string BgmFileName(int track) {
     char file[32];
     std::snprintf(file, sizeof(file), "qv_ogmBGM%02d.OGG", track);
-    int sound = LoadSoundFile(file, 3, -1);
-    if (sound < 0) return;
+    return file;
+}
+
+// False when the track's file does not load.
+bool PlayBgmFile(int track) {
+    SoundChannels& c = Channels();
+    SetNewSoundRateFactor(1.0);
+    int sound = LoadSoundFile(BgmFileName(track), 3, -1);
+    if (sound < 0) return false;
     c.bgm = sound;
     // Only the game definition's 32 tracks have loop points.
     if (track >= 1 && track <= kBgmLoopPointCount) SetSoundLoopStart(gBgmLoopPoints[track - 1], sound);
     SetSoundVolume(ApplyMasterVolume(GetCategoryVolume(kSoundBgm)), sound);
     PlaySoundHandle(sound, gVarS[BgmPlayOnce] != 0 ? kPlayOnce : kPlayLoop, 1);
     c.bgmFadeLeft = 0;
+    return true;
 }
 
 } // namespace
@@ -107,15 +115,24 @@ void PlayBgm(int track) {
         return;
     }
     if (track == gVarS[SavedBgmNumber]) return;
+    // As with effects, a track that is not there is told whether or not it would be heard.
     if (gBgmFromBgmArchive != 0) {
         StopWadyStream();
         gVarS[SavedBgmNumber] = track;
-        if (!IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kNever)) PlayArchiveBgm(track);
+        const std::string entry = ArchiveBgmName(track);
+        const bool missing = IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kNever)
+                                 ? FindArchiveRecord(gBgmArchive, entry) < 0
+                                 : PlayArchiveBgm(track) != 0;
+        if (missing) ReportMissingSound("BGM: ", entry);
         return;
     }
     FreeSound(&c.bgm);
     gVarS[SavedBgmNumber] = track;
-    if (!IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kMixerStyleOnly)) PlayBgmFile(track);
+    const std::string file = BgmFileName(track);
+    const bool missing = IsSoundRefused(kSoundBgm, kBgmSwitch, VolumeZeroRefuses::kMixerStyleOnly)
+                             ? !DataFileExists(file)
+                             : !PlayBgmFile(track);
+    if (missing) ReportMissingSound("BGM: ", file);
 }
 
 void StartBgmFadeOut(int step) {

@@ -51,6 +51,6 @@ bool IsChannelMuted(int category);
 int EffectiveMasterVolume();
 // Stops and frees a sound and sets the handle to -1.
 void FreeSound(int* sound);
-// "CV: name がない" or "SE: name がない" to the message reporter.
+// "CV: name がない", "SE: name がない" or "BGM: name がない" to the message reporter.
 void ReportMissingSound(const char* prefix, const std::string& name);
 void ClearSeSlot(SeSlot& slot);

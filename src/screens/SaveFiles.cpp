@@ -17,16 +17,17 @@ namespace {
 
 // False once the start has said that the save folder cannot be written.
 bool gSaveFolderWritable = true;
-// The write problems said in this run: on a full disk every save fails the same way, and one
-// line for each is enough.
-std::set<std::string> gWriteProblemsSaid;
+// The lines said in this run: the save screen lists its slots at every opening and page
+// change, the player may try a refused save again and again, and on a full disk every save
+// fails the same way. One line for each file and reason is enough.
+std::set<std::string> gProblemsSaid;
 
 } // namespace
 
 void OpenSaveFolder(const std::string& utf8Path) {
     gSaveDir = utf8Path;
     ForgetLatestSaveSettings();
-    gWriteProblemsSaid.clear();
+    gProblemsSaid.clear();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
     if (!gSaveFolderWritable)
         std::fprintf(stderr,
@@ -57,10 +58,10 @@ bool DeleteSaveFile(const std::string& path) {
 }
 
 void ReportSaveProblem(const std::string& problem, const std::string& path) {
-    std::fprintf(stderr, "tolv: %s: %s\n", problem.c_str(), path.c_str());
+    const std::string line = "tolv: " + problem + ": " + path + "\n";
+    if (gProblemsSaid.insert(line).second) std::fputs(line.c_str(), stderr);
 }
 
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason) {
-    if (gSaveFolderWritable && gWriteProblemsSaid.insert(problem + "\n" + path).second)
-        ReportSaveProblem(reason.empty() ? problem : problem + " (" + reason + ")", path);
+    if (gSaveFolderWritable) ReportSaveProblem(reason.empty() ? problem : problem + " (" + reason + ")", path);
 }

@@ -1,7 +1,10 @@
 #include "screens/SaveFormat.h"
 
+#include <algorithm>
+
 #include "core/Sub.h"
 #include "kit/format/Serializer.h"
+#include "scene/Text.h"
 
 namespace {
 
@@ -26,7 +29,9 @@ void SerializeBacklogEntry(Serializer& s, SavedBacklogEntry& entry) {
 }
 
 // Saving stores only the entries that end inside the header; loading reads the count's
-// entries and stops at the header's end.
+// entries and stops at the header's end. A game's backlog never holds more than its capacity,
+// the newest first in the file: a larger count (a damaged file) is read no further, as the
+// thousands of empty entries a zeroed header holds would cost every load and never be shown.
 void SerializeBacklog(Serializer& s, SaveHeader& h, int16_t count) {
     if (!s.IsLoading()) {
         int16_t stored = 0;
@@ -39,7 +44,7 @@ void SerializeBacklog(Serializer& s, SaveHeader& h, int16_t count) {
         return;
     }
     h.backlog.clear();
-    for (int i = 0; i < count && s.Position() < kSlotHeaderSize; ++i) {
+    for (int i = 0; i < std::min<int>(count, kBacklogCapacity) && s.Position() < kSlotHeaderSize; ++i) {
         SavedBacklogEntry entry;
         SerializeBacklogEntry(s, entry);
         if (!s.Ok()) break;

@@ -21,10 +21,11 @@ std::string SystemSavePath();
 std::string SlotSavePath(int slot);
 bool SaveFileExists(const std::string& path);
 
+// "tolv: problem: path" on stderr, once a run (from the opening of the save folder) for each.
 void ReportSaveProblem(const std::string& problem, const std::string& path);
 // A save that could not be written, moved or deleted, with the reason when there is one; said
-// once a run for each problem and path, and only while the save folder is not known to be
-// unwritable, which the start has said once already.
+// as above, and only while the save folder is not known to be unwritable, which the start has
+// said once already.
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason);
 
 // The settings of the latest save (its slot, kept within 0 to 200, and its page), read from

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -60,11 +61,13 @@ bool IsLineBreakAt(const std::string& text, size_t i) {
 }
 
 // The date line of a slot file: the text at offset 2, ending within its first 256 bytes.
-std::string ReadDateLine(const std::string& path) {
+// *refused tells a file that could not be read at all (reported).
+std::string ReadDateLine(const std::string& path, bool* refused) {
     std::vector<uint8_t> bytes;
     std::string problem;
     const FileRead read = ReadRegularFile(path, kListingBytes, {}, &bytes, &problem);
-    if (read == FileRead::kRefused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
+    *refused = read == FileRead::kRefused;
+    if (*refused) ReportSaveProblem("the save cannot be listed (" + problem + ")", path);
     if (read != FileRead::kRead || bytes.size() <= 2) return {};
     const auto end = std::find(bytes.begin() + 2, bytes.end(), 0);
     return std::string(bytes.begin() + 2, end);
@@ -81,20 +84,34 @@ bool ReadSaveFolderNames(std::unordered_set<std::string>* names) {
     return true;
 }
 
+// Why the load would refuse a slot file of this size and date line; empty when it would not.
+std::string SlotDamage(int64_t fileSize, const std::string& dateLine) {
+    const int64_t thumbnailBytes = ThumbnailByteCount();
+    if (thumbnailBytes < 0) return "the game definition gives no thumbnail size";
+    const int64_t saveSize = kSlotFixedSize + thumbnailBytes;
+    const std::string sizes = std::to_string(fileSize) + " bytes of " + std::to_string(saveSize);
+    if (fileSize < saveSize) return "cut short: " + sizes;
+    if (fileSize > saveSize) return "oversized: " + sizes;
+    if (dateLine.empty()) return "zero-filled: its header is empty";
+    return {};
+}
+
 // names: the save folder's, or nullptr to look the slot's file up by itself.
 void ListSlot(int slot, const std::unordered_set<std::string>* names) {
     const std::string path = SlotSavePath(slot);
     struct stat status {};
     const bool named = names == nullptr || names->count(path.substr(gSaveDir.size() + 1)) != 0;
     const bool exists = named && stat(path.c_str(), &status) == 0;
+    bool refused = false;
     gSlotExists[slot - 1] = exists ? 1 : 0;
-    gSlotHeaderTexts[slot - 1] = exists ? ReadDateLine(path) : std::string();
-    const int64_t thumbnailBytes = ThumbnailByteCount();
-    // A file of another size, or one without a date (zeroed), would be refused by the load: the
-    // slot shows it cannot be used.
-    gSaveScreen.damaged[slot - 1] =
-        exists && (thumbnailBytes < 0 || int64_t{status.st_size} != kSlotFixedSize + thumbnailBytes ||
-                   gSlotHeaderTexts[slot - 1].empty());
+    gSlotHeaderTexts[slot - 1] = exists ? ReadDateLine(path, &refused) : std::string();
+    // The slot shows that a file the load would refuse cannot be used; a file that could not
+    // be read at all was reported already.
+    const std::string damage =
+        exists ? SlotDamage(status.st_size, gSlotHeaderTexts[slot - 1]) : std::string();
+    gSaveScreen.damaged[slot - 1] = !damage.empty();
+    if (!damage.empty() && !refused)
+        ReportSaveProblem("the save is damaged and cannot be loaded (" + damage + ")", path);
     if (!exists && gLatestSave == slot) gLatestSave = 0;
 }
 

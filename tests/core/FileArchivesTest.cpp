@@ -74,8 +74,48 @@ TEST_F(Archives, LastNumberedArchiveWinsAndFirstRecordWithin) {
     EXPECT_EQ(Loaded(1), "mixed") << "a failed load leaves the slot as it was";
     // A name that is not there is the caller's to report; the archives only say what they lack.
     EXPECT_EQ(folder.messages,
-              std::vector<std::string>{
-                  "qv_gra.qvx is missing; pictures come only from the PNG archives and folders"});
+              (std::vector<std::string>{
+                  "qv_gra.qvx is missing; pictures come only from the PNG archives and folders",
+                  "qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files"}));
+}
+
+// Music that cannot come from where the game looks for it is said once, at the start, as a
+// missing picture archive is; a music archive or Ogg music that is there says nothing.
+TEST_F(Archives, MusicThatCannotPlayIsSaidOnceAtTheStart) {
+    struct Case {
+        const char* what;
+        void (*make)(const ScratchFolder& folder);
+        const char* said; // nullptr: no line about music
+    };
+    const Case cases[] = {
+        {"no music archive", [](const ScratchFolder&) {},
+         "qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files"},
+        {"a picture archive in its place",
+         [](const ScratchFolder& f) {
+             Pack(f, "qv_bgm.qvx", ArchiveFamily::kPictures, {{"bg01", {1}}});
+         },
+         "qv_bgm.qvx holds no music track (M01, M02 ...): it is another kind of archive"},
+        {"a script archive in its place",
+         [](const ScratchFolder& f) {
+             Pack(f, "qv_bgm.qvx", ArchiveFamily::kScripts, {{"_start", Script("s")}});
+         },
+         "qv_bgm.qvx holds no music track (M01, M02 ...): it is another kind of archive"},
+        {"a music archive",
+         [](const ScratchFolder& f) {
+             Pack(f, "qv_bgm.qvx", ArchiveFamily::kMusic, {{"M07", {1}}});
+         },
+         nullptr},
+        {"Ogg music instead", [](const ScratchFolder& f) { f.Write("qv_ogm.qvx", {0}); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder scratch;
+        Pack(scratch, "qv_scr.qvx", ArchiveFamily::kScripts, {{"_start", Script("s")}});
+        Pack(scratch, "qv_gra.qvx", ArchiveFamily::kPictures, {{"bg", {1}}});
+        c.make(scratch);
+        ASSERT_EQ(OpenArchives(), 0) << c.what;
+        EXPECT_EQ(scratch.messages, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+            << c.what;
+    }
 }
 
 TEST_F(Archives, PictureFamilySearchesFromArchiveTenDown) {

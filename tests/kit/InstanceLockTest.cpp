@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/ScratchFolder.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -71,19 +73,33 @@ TEST(InstanceLock, OnlyOneProcessHoldsItAtATime) {
     EXPECT_TRUE(AnotherProcessCanAcquire(name));
 }
 
-// A runtime folder that is unset or gone, or a lock file there that is not this user's own
-// (a start with sudo leaves one behind), does not keep the player out: the lock moves to a
-// per-user file in the temporary folder, where it still keeps a second copy out.
+// A runtime folder that is unset or gone, or a lock file there that cannot be used (one that is
+// not this user's own, as a start with sudo leaves behind, a FIFO, a folder, a link, an
+// unreadable file), does not keep the player out: the lock moves to a per-user file in the
+// temporary folder, where it still keeps a second copy out. A lock file that is there and
+// cannot be used is said once, with the file and why; a runtime folder that is not there is no
+// fault.
 TEST(InstanceLock, FallsBackToAPerUserFileInTheTemporaryFolder) {
     const ScopedLockFolder folder;
     const std::string name = "TOLV_EXEC";
-    enum class Runtime { kUnset, kMissing, kForeignFile, kLinkElsewhere };
-    for (Runtime runtime : {Runtime::kUnset, Runtime::kMissing, Runtime::kForeignFile, Runtime::kLinkElsewhere}) {
-        SCOPED_TRACE(static_cast<int>(runtime));
+    enum class Runtime { kUnset, kMissing, kForeignFile, kLinkElsewhere, kFifo, kFolder, kUnreadable };
+    struct Case {
+        Runtime runtime;
+        const char* why; // nullptr: nothing is said
+    };
+    const Case cases[] = {{Runtime::kUnset, nullptr},
+                          {Runtime::kMissing, nullptr},
+                          {Runtime::kForeignFile, "another user's"},
+                          {Runtime::kLinkElsewhere, "a link, which is not followed"},
+                          {Runtime::kFifo, "not a regular file"},
+                          {Runtime::kFolder, "a folder"},
+                          {Runtime::kUnreadable, "Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.runtime));
         setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
         const std::filesystem::path runtimeLock = folder.path / "TOLV_EXEC.lock";
-        std::filesystem::remove(runtimeLock);
-        switch (runtime) {
+        std::filesystem::remove_all(runtimeLock);
+        switch (c.runtime) {
         case Runtime::kUnset:
             unsetenv("XDG_RUNTIME_DIR");
             break;
@@ -98,12 +114,35 @@ TEST(InstanceLock, FallsBackToAPerUserFileInTheTemporaryFolder) {
         case Runtime::kLinkElsewhere:
             std::filesystem::create_symlink(folder.root / "planted", runtimeLock);
             break;
+        case Runtime::kFifo:
+            ASSERT_EQ(mkfifo(runtimeLock.c_str(), 0600), 0);
+            break;
+        case Runtime::kFolder:
+            std::filesystem::create_directories(runtimeLock / "inside");
+            break;
+        case Runtime::kUnreadable:
+            if (geteuid() == 0) continue; // permissions do not stop root
+            std::ofstream(runtimeLock).put('x');
+            ASSERT_EQ(chmod(runtimeLock.c_str(), 0), 0);
+            break;
         }
-        ASSERT_EQ(AcquireInstanceLock(name), InstanceLockResult::kTaken);
-        EXPECT_TRUE(std::filesystem::exists(folder.TempLockFile(name)));
-        EXPECT_FALSE(std::filesystem::exists(folder.root / "planted")) << "a link is never followed";
-        EXPECT_FALSE(AnotherProcessCanAcquire(name));
-        ReleaseInstanceLock();
+        testing::internal::CaptureStderr();
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(AcquireInstanceLock(name), InstanceLockResult::kTaken);
+            EXPECT_TRUE(std::filesystem::exists(folder.TempLockFile(name)));
+            EXPECT_FALSE(std::filesystem::exists(folder.root / "planted")) << "a link is never followed";
+            EXPECT_FALSE(AnotherProcessCanAcquire(name));
+            ReleaseInstanceLock();
+        }
+        // The second copies that the children play say that they are one.
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountOf(said, "tolv: the lock file "), c.why ? 1u : 0u) << said;
+        if (c.why) {
+            EXPECT_EQ(CountOf(said, "tolv: the lock file " + runtimeLock.string() + " cannot be used (" +
+                                        c.why + "); the lock is taken in the temporary folder instead\n"),
+                      1u)
+                << said;
+        }
         std::filesystem::remove(folder.TempLockFile(name));
     }
 }

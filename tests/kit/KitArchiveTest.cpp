@@ -2,17 +2,20 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <thread>
 
 #include "core/ScratchFolder.h"
 #include "kit/KitArchiveFixture.h"
-#include "kit/format/KitArchiveFormat.h"
 #include "kit/KitArchiveReader.h"
-#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
+#include "kit/KitProblemLines.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
+#include "kit/format/KitArchiveFormat.h"
+#include "kit/format/KitArchiveWriter.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -321,6 +324,58 @@ TEST(KitArchive, DamagedArchivesFailCleanly) {
             }
             ReadKitFile("d\\S\\b.bin", bytes);
         }
+    }
+}
+
+// An archive that cannot be read is named once with why, however many of its entries are
+// asked for, and its entries are then looked for in the folder of its name.
+TEST(KitArchive, AnArchiveThatCannotBeReadIsNamedOnce) {
+    Bytes good;
+    std::string problem;
+    ASSERT_TRUE(BuildKitArchive({{"a.bin", PatternBytes(400, 3)}, {"S\\b.bin", PatternBytes(100, 4)}},
+                                TestArchiveKeys(), {}, &good, &problem));
+    struct Case {
+        const char* what;
+        std::function<void(const TempDataFolder&, Bytes)> make;
+        const char* why;
+    };
+    auto damaged = [](std::function<void(Bytes&)> damage) {
+        return [damage](const TempDataFolder& data, Bytes bytes) {
+            damage(bytes);
+            data.WriteFile("d.qvx", bytes);
+        };
+    };
+    const Case cases[] = {
+        {"zeroed header", damaged([](Bytes& b) { std::fill(b.begin(), b.begin() + 16, 0); }),
+         "its header is not that of a kit archive"},
+        {"empty", damaged([](Bytes& b) { b.clear(); }), "the file is shorter than an archive header"},
+        {"cut inside the header", damaged([](Bytes& b) { b.resize(10); }),
+         "the file is shorter than an archive header"},
+        {"cut inside its tables", damaged([](Bytes& b) { b.pop_back(); }),
+         "its tables pass the end of the file"},
+        {"a folder in its place",
+         [](const TempDataFolder& data, Bytes) { data.WriteFile("d.qvx/inside", {}); }, "not a regular file"},
+        {"a FIFO in its place",
+         [](const TempDataFolder& data, Bytes) {
+             ASSERT_EQ(mkfifo((data.Path() + "/d.qvx").c_str(), 0600), 0);
+         },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataFolder data;
+        c.make(data, good);
+        data.WriteFile("d/a.bin", BytesOf("plain"));
+        ForgetSaidFileProblems();
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ReadThroughLayer("d\\a.bin"), "plain");
+            EXPECT_EQ(ReadThroughLayer("d\\S\\b.bin"), "<missing>");
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountOf(said, "tolv: "), 1u) << said;
+        EXPECT_EQ(CountOf(said, std::string("tolv: d.qvx: ") + c.why), 1u) << said;
+        EXPECT_EQ(CountOf(said, "; the archive is ignored\n"), 1u) << said;
     }
 }
 

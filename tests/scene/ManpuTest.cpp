@@ -61,6 +61,8 @@ class Manpu : public SceneTest {
         ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
             << problem;
         ASSERT_EQ(OpenArchives(), 0);
+        // The start's line about the game's missing music is none of the symbols'.
+        messages_.clear();
     }
 
     // Starts `commands` as the only definition in slot 0 (two frames, screen coordinates, the

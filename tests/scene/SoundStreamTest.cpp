@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/FileArchives.h"
+#include "kit/Sjis.h"
 #include "kit/format/ByteWriter.h"
 #include "scene/SoundFixture.h"
 #include "scene/SoundStreamFormat.h"
@@ -192,6 +193,34 @@ TEST_F(StreamedMusic, TheRingIsRefilledBehindThePlayPosition) {
         EXPECT_LT(MixRms(heard, at, second / 2), 0.01)
             << "stale ring audio at " << at / double(second) << " s";
     EXPECT_EQ(gWadyState, kWadyPlaying);
+}
+
+// A track that is not there is the author's mistake whatever the player hears: told by its
+// name, from the music archive as from the Ogg files, also when the volume is 0 or the music
+// is switched off; a track that is there is never told.
+TEST_F(StreamedMusic, AMissingTrackIsToldWhateverTheVolume) {
+    WriteMusic({{"M01", EncodeWadyTrack(ToneSamples(440, 200, 22050, 2), 2, 22050, 2, 0, 0)}});
+    data.WriteFile("qv_ogmBGM01.OGG", ToneOgg(220, 200));
+    struct Case {
+        const char* what;
+        int volume, switchedOff;
+    };
+    const Case cases[] = {{"full volume", 255, 0}, {"volume 0", 0, 0}, {"switched off", 255, 1}};
+    for (int fromArchive : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fromArchive ? " from the archive" : " from Ogg files"));
+            gBgmFromBgmArchive = fromArchive;
+            for (int i = 0; i < 5; ++i)
+                gVarG[ClassicVolume + i] = c.volume;
+            gVarG[ClassicSoundOff] = c.switchedOff;
+            messages.clear();
+            PlayBgm(1);
+            PlayBgm(9);
+            PlayBgm(0);
+            EXPECT_EQ(messages, std::vector<std::string>{Utf8ToSjis(
+                                    fromArchive ? "BGM: M09 がない" : "BGM: qv_ogmBGM09.OGG がない")});
+        }
+    }
 }
 
 TEST_F(StreamedMusic, AShortTrackPlaysOnceAndAFadeEndsOnItsFiftiethPump) {

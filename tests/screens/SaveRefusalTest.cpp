@@ -53,6 +53,8 @@ TEST_F(SaveTest, OddSlotFilesAreRefusedLeftAsTheyAreAndNeverWaitedOn) {
     cases.push_back({"4 GiB long", [](const std::string& path) { MakeSparse(path, off_t{4} << 30); }});
     for (const OddFile& odd : cases) {
         if (Skipped(odd)) continue;
+        // Each kind of file is met in a run of its own: a run says each line once.
+        OpenSaveFolder(gSaveDir);
         // Slot 11 is the newest quick save.
         for (int slot : {7, 11}) {
             const std::string path = SlotSavePath(slot);
@@ -90,6 +92,7 @@ TEST_F(SaveTest, SystemSaveThatCannotBeReadSurvivesTheRun) {
     Deadline deadline;
     for (const OddFile& odd : kOddFiles) {
         if (Skipped(odd)) continue;
+        OpenSaveFolder(gSaveDir);
         const std::string path = SystemSavePath();
         odd.make(path);
         const std::string before = Fingerprint(path);

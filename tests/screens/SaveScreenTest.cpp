@@ -1,5 +1,7 @@
 // The save and load screen driven by pointer positions and presses, on the save unit's small
 // game: its pages, its slots and what each press does to the files.
+#include <functional>
+
 #include "SaveFixture.h"
 #include "app/Input.h"
 #include "core/AppServices.h"
@@ -8,6 +10,7 @@
 #include "kit/Sjis.h"
 #include "scene/GraphCache.h"
 #include "screens/SaveScreenState.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -150,6 +153,55 @@ TEST_F(SaveScreenTest, DamagedSlotFilesShowAsUnusableAndAreNeverLoaded) {
     Answer(kOverwriteSavePanel);
     EXPECT_EQ(MarkOf("save02.sav"), 9);
     EXPECT_FALSE(gSaveScreen.damaged[1]);
+}
+
+// The screen lists every slot at each opening and page change: a slot file it cannot read,
+// or shows as damaged, is one line in a run with the file and why, as is a refused load
+// however often the player tries it.
+TEST_F(SaveScreenTest, EachSlotItCannotUseIsOneLineInARun) {
+    Deadline deadline;
+    const std::string saveSize = std::to_string(kSlotFileSize);
+    struct Case {
+        int slot;
+        std::function<void(const std::string& path)> make;
+        std::string said;
+    };
+    const Case cases[] = {
+        {2, [this](const std::string&) { WriteSave("save02.sav", std::vector<uint8_t>(100, 0x41)); },
+         "the save is damaged and cannot be loaded (cut short: 100 bytes of " + saveSize + ")"},
+        {3, [this](const std::string&) { WriteSave("save03.sav", std::vector<uint8_t>(kSlotFileSize, 0)); },
+         "the save is damaged and cannot be loaded (zero-filled: its header is empty)"},
+        {4, [](const std::string& path) { MakeSparse(path, off_t{4} << 30); },
+         "the save is damaged and cannot be loaded (oversized: 4294967296 bytes of " + saveSize + ")"},
+        {5, [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "the save cannot be listed (not a regular file)"},
+        {6, [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); },
+         "the save cannot be listed (a folder, not a file)"},
+    };
+    SaveMarked(1, 5);
+    for (const Case& c : cases)
+        c.make(SlotSavePath(c.slot));
+    testing::internal::CaptureStderr();
+    for (int opening = 0; opening < 3; ++opening) {
+        OpenSaveLoadScreen(0, 1);
+        ClickButton(kButtonNextPage);
+        ClickButton(kButtonPreviousPage);
+        ClickButton(kButtonClose);
+    }
+    OpenSaveLoadScreen(0, 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Point(SaveSlotRect(2));
+        Answer(kLoadPanel);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const Case& c : cases)
+        EXPECT_EQ(CountOf(said, "tolv: " + c.said + ": " + SlotSavePath(c.slot) + "\n"), 1u) << c.said << "\n"
+                                                                                             << said;
+    EXPECT_EQ(
+        CountOf(said, "tolv: the save's header is empty (zeroed) and it was not loaded: " + SlotSavePath(3)),
+        1u)
+        << said;
+    EXPECT_EQ(CountOf(said, "tolv:"), std::size(cases) + 1) << said;
 }
 
 TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "kit/format/ByteReader.h"
 
@@ -55,7 +56,6 @@ bool ReadHeaderWithKey(KitArchiveRecord* archive, const KitArchiveKeyBytes& key)
 
 bool ReadHeader(KitArchiveRecord* archive, uint64_t* blockSize, uint64_t* blockOffset) {
     uint16_t version = archive->version;
-    if (version == 0 || version > 6) return false;
     size_t rest = version == 6 ? 44 : version <= 3 ? 20 : 24;
     uint8_t header[kLargestHeader] = {};
     if (!ReadArchiveBytes(*archive, kMagicSize, rest, kMagicSize, header + kMagicSize)) return false;
@@ -115,6 +115,31 @@ bool FindInDirectory(const KitArchiveRecord& archive, uint64_t directoryOffset, 
     return false;
 }
 
+// Reads the header and the table block of the open file; what makes it no usable archive,
+// empty when it is one.
+std::string DescribeArchiveFault(KitArchiveRecord* archive, const KitArchiveKeyBytes& key,
+                                 const KitArchiveKeyBytes& fallbackKey) {
+    struct stat st;
+    if (fstat(archive->fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    archive->fileSize = static_cast<uint64_t>(st.st_size);
+    if (archive->fileSize < kMagicSize) return "the file is shorter than an archive header";
+    if (!ReadHeaderWithKey(archive, key) && !ReadHeaderWithKey(archive, fallbackKey))
+        return "its header is not that of a kit archive (or its key is another)";
+    if (archive->version == 0 || archive->version > 6)
+        return "its version is not one of 1 to 6";
+    uint64_t blockSize = 0;
+    uint64_t blockOffset = 0;
+    if (!ReadHeader(archive, &blockSize, &blockOffset)) return "the file is shorter than an archive header";
+    if (blockOffset > archive->fileSize || blockSize > archive->fileSize - blockOffset)
+        return "its tables pass the end of the file";
+    archive->tableBlock.resize(blockSize);
+    uint64_t phase = archive->version <= 4 ? blockOffset : 0;
+    if (!ReadArchiveBytes(*archive, blockOffset, blockSize, phase, archive->tableBlock.data()))
+        return "its tables cannot be read";
+    return {};
+}
+
 } // namespace
 
 bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t count, uint64_t phase,
@@ -126,24 +151,15 @@ bool ReadArchiveBytes(const KitArchiveRecord& archive, uint64_t offset, uint64_t
 }
 
 bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key,
-                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive) {
-    archive->fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (archive->fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(archive->fd, &st) == 0 && S_ISREG(st.st_mode);
-    archive->fileSize = ok ? static_cast<uint64_t>(st.st_size) : 0;
-    ok = ok && (ReadHeaderWithKey(archive, key) || ReadHeaderWithKey(archive, fallbackKey));
-    uint64_t blockSize = 0;
-    uint64_t blockOffset = 0;
-    ok = ok && ReadHeader(archive, &blockSize, &blockOffset);
-    ok = ok && blockOffset <= archive->fileSize && blockSize <= archive->fileSize - blockOffset;
-    if (ok) {
-        archive->tableBlock.resize(blockSize);
-        uint64_t phase = archive->version <= 4 ? blockOffset : 0;
-        ok = ReadArchiveBytes(*archive, blockOffset, blockSize, phase, archive->tableBlock.data());
+                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive, std::string* problem) {
+    archive->fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (archive->fd < 0) {
+        *problem = errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
+        return false;
     }
-    if (!ok) CloseArchive(archive);
-    return ok;
+    *problem = DescribeArchiveFault(archive, key, fallbackKey);
+    if (!problem->empty()) CloseArchive(archive);
+    return problem->empty();
 }
 
 void CloseArchive(KitArchiveRecord* archive) {

@@ -33,8 +33,9 @@ struct KitArchiveEntry {
 
 // Opens and reads the header and table block; false (nothing left open) when the file is
 // missing, reads as no archive with either key, has a version above 6 or is cut short.
+// *problem says why, and is empty only for a missing file.
 bool OpenArchiveFile(const std::string& filePath, const KitArchiveKeyBytes& key,
-                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive);
+                     const KitArchiveKeyBytes& fallbackKey, KitArchiveRecord* archive, std::string* problem);
 void CloseArchive(KitArchiveRecord* archive);
 
 // Looks up an entry path given as components in the archive's code page: each component but

@@ -110,6 +110,8 @@ class SceneTest : public ::testing::Test {
             WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
             << problem;
         ASSERT_EQ(OpenArchives(), 0);
+        // The start's own lines (these folders hold no music archive) are not the scene's.
+        messages_.clear();
     }
 
     // The back buffer as B, G, R, A bytes.

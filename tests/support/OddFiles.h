@@ -38,6 +38,21 @@ inline void MakeSparse(const std::string& path, off_t size) {
     close(fd);
 }
 
+// A link at `path` to a node made two folders up, still inside the test's own folders and out of
+// the folder whose files the tests count. Only root may make a device node (the null device's
+// numbers, so that even a faulty write through it reaches nothing); others get a FIFO there.
+inline void LinkToDeviceNode(const std::string& path) {
+    const std::filesystem::path at = std::filesystem::path(path);
+    const std::string node = (at.parent_path().parent_path() / ("node-" + at.filename().string())).string();
+    std::filesystem::remove(node);
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    } else {
+        ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+    }
+    std::filesystem::create_symlink(node, path);
+}
+
 struct OddFile {
     const char* what;
     void (*make)(const std::string& path);
@@ -46,7 +61,7 @@ struct OddFile {
 inline const OddFile kOddFiles[] = {
     {"a folder", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
     {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-    {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    {"a link to a device node", [](const std::string& path) { LinkToDeviceNode(path); }},
     {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
     {"unreadable",
      [](const std::string& path) {

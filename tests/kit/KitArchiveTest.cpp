@@ -13,6 +13,7 @@
 #include "kit/KitFileLayer.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -393,10 +394,8 @@ TEST(KitArchiveFormat, PackerRoundTripsAndPacks) {
 }
 
 TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
-    ScratchFolder home(ScratchFolder::kFolderOnly);
-    const char* old = getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    const ScratchFolder folder(ScratchFolder::kFolderOnly);
+    const TestHome home(folder.Path());
     KitArchiveKeys builtIn = ReadKitArchiveKeySettings();
     EXPECT_FALSE(builtIn.keyText.empty());
     SettingsKey engine("Software\\Vantorel");
@@ -407,10 +406,6 @@ TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
     EXPECT_EQ(keys.fallback, (KitArchiveKeyBytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     engine.WriteString("TOLV", "QV_KIT_KEY2", "not hex");
     EXPECT_EQ(ReadKitArchiveKeySettings().fallback, builtIn.fallback);
-    if (old)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -22,9 +22,12 @@
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
+#include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 #include "scene/WindowMenu.h"
 #include "screens/Save.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -111,6 +114,7 @@ void ApplyKitSettings() {
 void RunShutDown() {
     SaveDebugLogs();
     CompleteFontAtlas();
+    CloseFonts();
     // Leaving a display-mode change behind would leave the desktop at the game's resolution;
     // the stored mode stays full screen so that the next start returns to it.
     if (gScreenModeSetting == 1) {
@@ -126,10 +130,15 @@ int RunGuardedProcess() {
     // A run after another in the same process (the soak's, the tests') starts as the first did:
     // the end the last run chose, or its failure, is not this run's, nor the modes it was in
     // (a page that waited for its click would hold the new run's start), nor the frame count
-    // that sets the blinks' phases.
+    // that sets the blinks' phases, nor the interpreter's calls and blocks (a return would find
+    // the last run's depth), nor the text's auto and skip modes, nor any variable (the first
+    // frames, before the game state is set, would show the last run's).
     gQuitRequested = 0;
     gExitStatus = 0;
+    ResetScriptVariables();
     ResetModes();
+    ResetInterpreter();
+    ResetTextState();
     gFrameCount = 0;
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.

@@ -18,6 +18,8 @@ constexpr int kScriptArchiveKeyLength = 19;
 // (nothing else is examined then), else 0; a damaged archive is reported and left empty, and
 // a missing "qv_gra.qvx" is reported.
 int OpenArchives();
+// Forgets every archive read, as before the first OpenArchives.
+void ResetArchives();
 // Loads the compiled script `name` (any case) into script slot `slot` (0, 1 or 3). 1, with the
 // slot unchanged, when no script archive has it or its entry is damaged (reported).
 int LoadCompiledScript(const std::string& name, int slot);

@@ -36,3 +36,9 @@ const TextLineList& JapaneseFontFamilies() {
     }
     return gJapaneseFonts;
 }
+
+void CloseFonts() {
+    CloseFontAtlas();
+    gFontsDeferred = false;
+    gFamiliesDeferred = false;
+}

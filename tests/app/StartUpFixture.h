@@ -38,8 +38,7 @@ class StartUpFolder : public ::testing::Test {
     void TearDown() override {
         ShutdownKit();
         SetDoubleStartAllowed(1);
-        for (ArchiveIndexTable& archive : gScriptArchives)
-            archive = ArchiveIndexTable{};
+        ResetArchives();
         gScreenSize = saved_.screen;
         gRegistryVendor = saved_.vendor;
         gRegistrySection = saved_.section;

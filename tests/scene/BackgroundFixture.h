@@ -32,6 +32,7 @@
 #include "support/TestHome.h"
 
 inline void ResetSceneGlobals() {
+    ResetScriptVariables();
     ResetModes();
     ResetTransitionState();
     gGameMode = kAdventureMode;
@@ -42,11 +43,6 @@ inline void ResetSceneGlobals() {
     ResetMovieState();
     for (int& value : gShake)
         value = 0;
-    for (int slot = BgZoomMode; slot <= BgZoomStepScale; ++slot)
-        gVarS[slot] = 0;
-    gVarS[OverlayLayer] = 0;
-    gVarS[ColourTone] = 0;
-    gVarS[Negative] = 0;
 }
 
 inline void ResetBackgroundLayer() {

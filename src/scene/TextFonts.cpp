@@ -39,6 +39,7 @@ const TextLineList& JapaneseFontFamilies() {
 
 void CloseFonts() {
     CloseFontAtlas();
+    ForgetDebugFont();
     gFontsDeferred = false;
     gFamiliesDeferred = false;
 }

@@ -4,7 +4,6 @@
 #   callback, the streamed-music ring, the movies' sound feed, the folder listings and archive
 #   slots read from both) and of the screens and the battle that decode their pictures on
 #   workers. The rest of the suite is single-threaded.
-# - allocator: the tests that measure glibc's heap, which every sanitizer replaces.
 set(TOLV_TEST_SET_SUPPORT
   ${CMAKE_SOURCE_DIR}/tests/support/Golden.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/IsolatedHome.cpp)
@@ -24,10 +23,8 @@ if(TOLV_TEST_SET STREQUAL "threads")
     ${CMAKE_SOURCE_DIR}/tests/scene/MovieTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/screens/SaveScreenSampleTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/screens/SystemSampleTest.cpp)
-elseif(TOLV_TEST_SET STREQUAL "allocator")
-  set(TOLV_TEST_SOURCES ${TOLV_TEST_SET_SUPPORT} ${CMAKE_SOURCE_DIR}/tests/kit/PixelPoolTest.cpp)
 elseif(TOLV_TEST_SET STREQUAL "all")
   file(GLOB_RECURSE TOLV_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 else()
-  message(FATAL_ERROR "TOLV_TEST_SET is all, threads or allocator, not \"${TOLV_TEST_SET}\"")
+  message(FATAL_ERROR "TOLV_TEST_SET is all or threads, not \"${TOLV_TEST_SET}\"")
 endif()

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Gamemain.h"
+#include "app/Input.h"
 #include "app/StartUp.h"
 #include "core/AppServices.h"
 #include "core/DebugLogs.h"
@@ -22,9 +23,13 @@
 #include "kit/KitInstanceLock.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
+#include "scene/Text.h"
 #include "scene/TextAtlas.h"
+#include "scene/TextFonts.h"
 #include "scene/WindowMenu.h"
+#include "screens/Log.h"
 #include "screens/Save.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -92,14 +97,16 @@ void ApplyKitSettings() {
     SetFullScreenDialogMode(1);
     SetFullScreenMenuAutoShow(0);
     SetWindowIconResource(164);
-    // A window that would not fit the desktop's work area starts scaled down to fit.
+    // A window that would not fit the desktop's work area starts scaled down to fit; any other
+    // starts at its own size, whatever size the player dragged the last run's window to (and
+    // the menu offers its standard size again when the player drags this one).
     gWindowScale = 1.0;
+    gStandardSizeItemShown = 0;
     const int neededHeight = gScreenSize.height + 64;
     const int workAreaHeight = GetWorkAreaHeight();
-    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight) {
+    if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
         gWindowScale = static_cast<double>(workAreaHeight) / neededHeight;
-        SetWindowScale(gWindowScale, -1.0);
-    }
+    SetWindowScale(gWindowScale, -1.0);
     ChangeWindowMode(1);
     SetRunWhileInactive(1);
     SetMainWindowTitle(gWindowTitle);
@@ -108,6 +115,7 @@ void ApplyKitSettings() {
 void RunShutDown() {
     SaveDebugLogs();
     CompleteFontAtlas();
+    CloseFonts();
     // Leaving a display-mode change behind would leave the desktop at the game's resolution;
     // the stored mode stays full screen so that the next start returns to it.
     if (gScreenModeSetting == kFullScreenMode) {
@@ -123,10 +131,17 @@ int RunGuardedProcess() {
     // A run after another in the same process (the soak's, the tests') starts as the first did:
     // the end the last run chose, or its failure, is not this run's, nor the modes it was in
     // (a page that waited for its click would hold the new run's start), nor the frame count
-    // that sets the blinks' phases.
+    // that sets the blinks' phases, nor the interpreter's calls and blocks (a return would find
+    // the last run's depth), nor the text's auto and skip modes, nor any variable (the first
+    // frames, before the game state is set, would show the last run's), nor its backlog (the
+    // new run's log would open on the last run's pages).
     gQuitRequested = 0;
     gExitStatus = 0;
+    ResetScriptVariables();
     ResetModes();
+    ResetInterpreter();
+    ResetTextState();
+    ClearBacklog();
     gFrameCount = 0;
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.

@@ -261,14 +261,25 @@ bool ReadArchiveRecordBytes(const ArchiveIndexTable& archive, int record, std::v
     return ok;
 }
 
-int OpenArchives() {
+void ResetArchives() {
     for (ArchiveIndexTable& t : gScriptArchives)
         t = ArchiveIndexTable{};
     for (ArchiveIndexTable& t : gGraphicArchives)
         t = ArchiveIndexTable{};
     gBgmArchive = ArchiveIndexTable{};
     gBgmFromBgmArchive = 0;
+    for (int i = 0; i < kKitArchiveCount; ++i) {
+        gVoiceArchivePresent[i] = 0;
+        gPngArchivePresent[i] = 0;
+        gVoiceFolders[i].clear();
+        gSeFolders[i].clear();
+        gPngFolders[i].clear();
+    }
+}
 
+int OpenArchives() {
+    // A data folder without its first script archive keeps nothing of the folder read before.
+    ResetArchives();
     for (int i = 0; i < kScriptArchiveCount; ++i)
         if (OpenIndex(FamilyFileName("qv_scr", i), ArchiveHeaderTest::kScripts, &gScriptArchives[i]) ==
                 ArchiveOpening::kMissing &&

@@ -19,6 +19,8 @@ constexpr int kScriptArchiveKeyLength = 19;
 // a missing "qv_gra.qvx" is reported, as is a music archive that is missing (without Ogg
 // music) or holds no track.
 int OpenArchives();
+// Forgets every archive read, as before the first OpenArchives.
+void ResetArchives();
 // Loads the compiled script `name` (any case) into script slot `slot` (0, 1 or 3). 1, with the
 // slot unchanged, when no script archive has it or its entry is damaged (reported).
 int LoadCompiledScript(const std::string& name, int slot);

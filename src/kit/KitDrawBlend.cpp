@@ -59,6 +59,10 @@ bool IsPlain(const PixelRule& rule) {
 
 } // namespace
 
+void ResetDrawState() {
+    gDrawState = DrawState{};
+}
+
 int SetBlendMode(int mode, int n) {
     if (mode != 0 && mode != 1) return -1;
     gDrawState.blendMode = mode;

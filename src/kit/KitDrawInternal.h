@@ -35,6 +35,9 @@ struct Graph {
 // nullptr for -1 or a dead handle. A movie graph is brought up to the clock first.
 Graph* FindGraph(int graph);
 
+// Blend mode, brightness and sampling as a started kit has them: each start begins with them.
+void ResetDrawState();
+
 // The rule for drawing texels under the current blend mode and brightness. useAlpha: the
 // texels' alpha counts (a picture with alpha, drawn transparent); texelsOpaque: every texel's
 // alpha is 255 anyway, which allows a plain copy.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kit/KitBackend.h"
+#include "kit/KitDrawInternal.h"
 #include "kit/KitFont.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitPixelPool.h"
@@ -95,6 +96,7 @@ int InitializeKit() {
         if (process.kitLock < 0) return -1;
     }
     ResetKitInputState();
+    ResetDrawState();
     SetDefaultFontSize(kKitDefaultFontSize);
     ForgetSaidFileProblems();
     if (GetActiveKitBackend().initialize() != 0) {

@@ -12,6 +12,8 @@ constexpr int kDebugFontPointSize = 12;
 // Renders the debug font (when text first needs the fonts, after the message atlas); it leaves
 // its face and size on the glyph canvas.
 void BuildDebugFont();
+// No debug font, as before the first BuildDebugFont.
+void ForgetDebugFont();
 // A font size for the display's pixel density: size x 96 / dots per inch.
 int ScaleFontSizeForDpi(int size);
 // colour is ANDed with the glyph's coverage replicated into all four bytes of a pixel

@@ -128,6 +128,10 @@ void BuildDebugFont() {
     gDebugFont.font = GetGlyphFontChoice();
 }
 
+void ForgetDebugFont() {
+    gDebugFont = DebugFont{};
+}
+
 void DrawDebugChar(int code, uint32_t colour, int x, int y, int image) {
     if (code < 0x20) return;
     const uint8_t* cell = DebugCell(code);

@@ -351,6 +351,8 @@ void CloseFontAtlas() {
     CloseCacheFile();
     gCacheHeld = false;
     gFontAtlas.clear();
+    // Cells made after this are made in the font current then, not in the closed atlas's.
+    gMessageFont = GlyphFontChoice{};
 }
 
 void CompleteFontAtlas() {

@@ -36,3 +36,10 @@ const TextLineList& JapaneseFontFamilies() {
     }
     return gJapaneseFonts;
 }
+
+void CloseFonts() {
+    CloseFontAtlas();
+    ForgetDebugFont();
+    gFontsDeferred = false;
+    gFamiliesDeferred = false;
+}

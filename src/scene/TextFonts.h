@@ -16,3 +16,6 @@ void DeferFontPreparation();
 void PrepareFonts();
 // gJapaneseFonts, listed first when the start left it for later.
 const TextLineList& JapaneseFontFamilies();
+// The end of a run: the atlas and the debug font closed and nothing left for later, so that
+// what runs next in the process (another run, a test) finds no font of this run's to open.
+void CloseFonts();

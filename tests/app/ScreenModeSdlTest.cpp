@@ -68,6 +68,8 @@ class ScreenModesInTheWindow : public SceneTest {
         SelectKitBackend(KitBackendKind::Sdl);
         ASSERT_EQ(SetScreenResolution(kGameWidth, kGameHeight, 32, 60), 0);
         SetWindowResizable(1, 1);
+        // A window at its own size, as a run starts it: the menu has no standard-size item.
+        gWindowScale = 1.0;
         SetWindowScale(1.0, -1.0);
         ASSERT_EQ(InitializeKit(), 0);
         KeepLoadedLibrariesMapped();

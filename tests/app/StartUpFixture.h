@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@ class StartUpFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         SelectKitBackend(KitBackendKind::Headless);
-        // The start-up takes the kit's own instance lock; tests running side by side each
-        // keep theirs in their own folder.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        saved_.runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", folder_.Path("").c_str(), 1);
         saved_.screen = gScreenSize;
         saved_.vendor = gRegistryVendor;
         saved_.section = gRegistrySection;
@@ -45,13 +38,7 @@ class StartUpFolder : public ::testing::Test {
     void TearDown() override {
         ShutdownKit();
         SetDoubleStartAllowed(1);
-        if (saved_.runtime) {
-            setenv("XDG_RUNTIME_DIR", saved_.runtime->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        for (ArchiveIndexTable& archive : gScriptArchives)
-            archive = ArchiveIndexTable{};
+        ResetArchives();
         gScreenSize = saved_.screen;
         gRegistryVendor = saved_.vendor;
         gRegistrySection = saved_.section;
@@ -92,11 +79,12 @@ class StartUpFolder : public ::testing::Test {
         StartReplay(std::move(actions));
     }
 
+    // The data folder and the home: the start-up takes the kit's own instance lock, and tests
+    // running side by side each keep theirs in their own runtime folder.
     ScratchFolder folder_;
 
   private:
     struct Saved {
-        std::optional<std::string> runtime;
         ScreenSize screen{};
         std::string vendor;
         std::string section;

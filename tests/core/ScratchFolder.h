@@ -1,5 +1,5 @@
 // A temporary folder for one test, removed with everything in it when it goes. By default it
-// also serves the test as its data folder and its home (settings, data, cache and state folders
+// also serves the test as its data folder and its home (a TestHome: HOME and the XDG folders
 // below it), and collects the reporter's messages; everything is put back when it goes. A test
 // that needs only the folder, or one on another file system, says so.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/ScriptReporter.h"
 #include "kit/KitFiles.h"
 #include "kit/KitSettings.h"
+#include "support/TestHome.h"
 
 class ScratchFolder {
   public:
@@ -31,11 +33,7 @@ class ScratchFolder {
         path_ = pattern;
         if (role_ == kFolderOnly) return;
         previousFolder_ = std::filesystem::current_path().string();
-        setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (path_ + "/cache").c_str(), 1);
-        setenv("XDG_STATE_HOME", (path_ + "/state").c_str(), 1);
-        setenv("HOME", path_.c_str(), 1);
+        home_.emplace(path_);
         SetDataFolder(path_);
         ForgetSettingsFiles();
         SetScriptMessageSink([this](int, const std::string& text) { messages.push_back(text); });
@@ -77,4 +75,5 @@ class ScratchFolder {
     Role role_;
     std::string path_;
     std::string previousFolder_;
+    std::optional<TestHome> home_;
 };

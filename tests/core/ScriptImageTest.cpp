@@ -110,6 +110,7 @@ CompiledScript WithCaseTable(int opcode, int leadBytes, int cases) {
                   0,
                   static_cast<uint8_t>(2 + leadBytes + 2 * (cases + 1)),
                   static_cast<uint8_t>(opcode)};
+    image.code.reserve(image.code.size() + static_cast<size_t>(leadBytes + 2 * (cases + 1) + 2));
     image.code.insert(image.code.end(), static_cast<size_t>(leadBytes), 0xFF);
     image.code.push_back(static_cast<uint8_t>(cases));
     image.code.insert(image.code.end(), static_cast<size_t>(2 * (cases + 1)), 0);

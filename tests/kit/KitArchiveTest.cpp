@@ -16,6 +16,7 @@
 #include "kit/format/KitArchiveFormat.h"
 #include "kit/format/KitArchiveWriter.h"
 #include "support/OddFiles.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -448,10 +449,8 @@ TEST(KitArchiveFormat, PackerRoundTripsAndPacks) {
 }
 
 TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
-    ScratchFolder home(ScratchFolder::kFolderOnly);
-    const char* old = getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    const ScratchFolder folder(ScratchFolder::kFolderOnly);
+    const TestHome home(folder.Path());
     KitArchiveKeys builtIn = ReadKitArchiveKeySettings();
     EXPECT_FALSE(builtIn.keyText.empty());
     SettingsKey engine("Software\\Vantorel");
@@ -462,10 +461,6 @@ TEST(KitArchiveKeys, SettingsOverrideTheBuiltInKeys) {
     EXPECT_EQ(keys.fallback, (KitArchiveKeyBytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     engine.WriteString("TOLV", "QV_KIT_KEY2", "not hex");
     EXPECT_EQ(ReadKitArchiveKeySettings().fallback, builtIn.fallback);
-    if (old)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -13,20 +13,26 @@
 namespace {
 
 TEST(UserFolders, FollowTheXdgVariablesOrTheirDefaultsBelowHome) {
-    UserFolderEnvironment set;
-    set.home = "/home/ann";
-    set.configHome = "/c";
-    set.dataHome = "/d";
-    set.cacheHome = "/k";
-    set.stateHome = "/s";
+    const UserFolderEnvironment set{.home = "/home/ann",
+                                    .configHome = "/c",
+                                    .dataHome = "/d",
+                                    .cacheHome = "/k",
+                                    .stateHome = "/s",
+                                    .runtimeDir = "",
+                                    .tempDir = ""};
     UserFolders folders = ComputeUserFolders(set, "Maker/Title");
     EXPECT_EQ(folders.settings, "/c/tolv");
     EXPECT_EQ(folders.saves, "/d/tolv/Maker/Title/save");
     EXPECT_EQ(folders.glyphCache, "/k/tolv/Maker/Title");
     EXPECT_EQ(folders.logs, "/s/tolv/Maker/Title");
 
-    UserFolderEnvironment unset;
-    unset.home = "/home/ann";
+    const UserFolderEnvironment unset{.home = "/home/ann",
+                                      .configHome = "",
+                                      .dataHome = "",
+                                      .cacheHome = "",
+                                      .stateHome = "",
+                                      .runtimeDir = "",
+                                      .tempDir = ""};
     folders = ComputeUserFolders(unset, "Maker/Title");
     EXPECT_EQ(folders.settings, "/home/ann/.config/tolv");
     EXPECT_EQ(folders.saves, "/home/ann/.local/share/tolv/Maker/Title/save");

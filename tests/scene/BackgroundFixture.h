@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,10 @@
 #include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
 #include "scene/Movie.h"
+#include "support/TestHome.h"
 
 inline void ResetSceneGlobals() {
+    ResetScriptVariables();
     ResetModes();
     ResetTransitionState();
     gGameMode = kAdventureMode;
@@ -42,11 +43,6 @@ inline void ResetSceneGlobals() {
     ResetMovieState();
     for (int& value : gShake)
         value = 0;
-    for (int slot = BgZoomMode; slot <= BgZoomStepScale; ++slot)
-        gVarS[slot] = 0;
-    gVarS[OverlayLayer] = 0;
-    gVarS[ColourTone] = 0;
-    gVarS[Negative] = 0;
 }
 
 inline void ResetBackgroundLayer() {
@@ -71,10 +67,6 @@ class SceneTest : public ::testing::Test {
     static constexpr int kHeight = 64;
 
     void SetUp() override {
-        // Screen-mode switches store their setting; it goes into this test's folder.
-        const char* home = std::getenv("XDG_CONFIG_HOME");
-        savedConfigHome_ = home ? home : "";
-        setenv("XDG_CONFIG_HOME", (data_.Path() + "/config").c_str(), 1);
         gRegistryVendor = "TolvTest";
         gRegistrySection = "Scene";
         SelectKitBackend(KitBackendKind::Headless);
@@ -95,11 +87,6 @@ class SceneTest : public ::testing::Test {
         ShutdownKit();
         gScreenSize = {640, 480};
         gDisplayMode = gScreenSize;
-        if (savedConfigHome_.empty()) {
-            unsetenv("XDG_CONFIG_HOME");
-        } else {
-            setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
-        }
     }
 
     // The pictures of this test in the engine's picture archive.
@@ -128,8 +115,7 @@ class SceneTest : public ::testing::Test {
     }
 
     TempDataFolder data_;
+    // Screen-mode switches store their setting; it goes into this test's folder.
+    TestHome home_{data_.Path()};
     std::vector<std::string> messages_;
-
-  private:
-    std::string savedConfigHome_;
 };

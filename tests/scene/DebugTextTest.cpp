@@ -1,7 +1,6 @@
 // Small UI text in the 16 × 16 debug font, and the logs written at exit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include "scene/Debug.h"
 #include "scene/GraphSoftImageFixture.h"
 #include "support/OddFiles.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -83,20 +83,13 @@ TEST_F(DebugText, CharactersAreClippedOnEverySide) {
 class DebugLogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* state = std::getenv("XDG_STATE_HOME");
-        savedState_ = state ? state : "";
-        setenv("XDG_STATE_HOME", root_.c_str(), 1);
         SetUserFoldersForGame("Vendor", "Game");
         ResetDebugLogs();
     }
-    void TearDown() override {
-        ResetDebugLogs();
-        setenv("XDG_STATE_HOME", savedState_.c_str(), 1);
-    }
+    void TearDown() override { ResetDebugLogs(); }
 
     ScratchFolder scratch_{ScratchFolder::kFolderOnly};
-    fs::path root_ = scratch_.Path();
-    std::string savedState_;
+    TestHome home_{scratch_.Path()};
 };
 
 TEST_F(DebugLogs, TheSequenceLogIsWrittenAsCrLfLinesWhenItsSwitchIsOn) {

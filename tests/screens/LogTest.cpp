@@ -110,6 +110,10 @@ class BacklogScreenTest : public SceneTest {
   protected:
     void SetUp() override {
         SceneTest::SetUp();
+        // A game played in this process before leaves its pages and its definition's layout.
+        ClearBacklog();
+        std::fill(std::begin(gSystemLayout), std::end(gSystemLayout), 0);
+        std::fill(std::begin(gGameConfig), std::end(gGameConfig), 0);
         OpenPictures({PackedPictureEntry("SYS_BL_BAR", BlankPicture(8, 60, 0xFF404040)),
                       PackedPictureEntry("SYS_BL_CUR", BlankPicture(8, 6, 0xFFFFFFFF)),
                       PackedPictureEntry("SYS_BL_UP1", BlankPicture(8, 8, 0xFF0000FF)),

@@ -87,23 +87,11 @@ void FixSaveDate(int slot) {
 
 class SampleSaveScreen : public SampleInProcess {
   protected:
-    void SetUp() override {
-        SampleInProcess::SetUp();
-        const char* data = std::getenv("XDG_DATA_HOME");
-        if (data) previousData_ = data;
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    }
     void TearDown() override {
         HeadlessSetPumpHook(nullptr);
         gSteps.clear();
-        if (previousData_.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
-        }
         SampleInProcess::TearDown();
     }
-    std::string previousData_;
 };
 
 TEST_F(SampleSaveScreen, APageSavedFromTheScreenComesBackWhenItIsLoaded) {

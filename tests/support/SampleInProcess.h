@@ -1,4 +1,4 @@
-// A copy of the built sample game in a temporary folder as the working folder of an in-process
+// A copy of the built sample game in a scratch folder as the working folder of an in-process
 // run of the headless kit, with its own settings home and lock folder. Every frame the run skips
 // is checked against a fresh compose of it.
 #pragma once
@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Main.h"
 #include "app/Replay.h"
+#include "core/ScratchFolder.h"
 #include "kit/KitWindow.h"
 #include "scene/FrameCheck.h"
 #include "support/TestHome.h"
@@ -22,17 +22,13 @@ class SampleInProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "tolv-story-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* folder : {"work", "config/tolv", "runtime", "frames"})
+        for (const char* folder : {"work", "config/tolv", "frames"})
             fs::create_directories(root_ / folder);
         const fs::path data = fs::path(TOLV_BINARY_DIR) / "sample" / "ソルヴェナA";
         ASSERT_TRUE(fs::exists(data / "qv_scr.qvx")) << "the build makes the sample game";
         fs::copy(data, root_ / "work" / "ソルヴェナA", fs::copy_options::recursive);
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        home_.emplace(root_);
         // The opening is not what these runs look at: the player chose to see no movies.
         std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
         SelectKitBackend(KitBackendKind::Headless);
@@ -41,11 +37,9 @@ class SampleInProcess : public ::testing::Test {
     void TearDown() override {
         CheckSkippedFrames(checked_);
         std::filesystem::current_path(previousFolder_);
-        home_.reset();
-        std::filesystem::remove_all(root_);
     }
 
-    // Plays the sample with the replay's input (paths in it relative to the temporary folder);
+    // Plays the sample with the replay's input (paths in it relative to the scratch folder);
     // the run's exit code, -1 when the replay does not parse.
     int PlayReplay(const std::string& replay) {
         std::vector<ReplayAction> actions;
@@ -58,10 +52,11 @@ class SampleInProcess : public ::testing::Test {
         return RunProcess();
     }
 
-    std::filesystem::path root_;
+    ScratchFolder scratch_{ScratchFolder::kFolderOnly};
+    const std::filesystem::path root_ = scratch_.Path();
 
   private:
+    TestHome home_{root_};
     std::filesystem::path previousFolder_;
     bool checked_ = SkippedFramesChecked();
-    std::optional<TestHome> home_;
 };

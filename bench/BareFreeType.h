@@ -12,7 +12,8 @@
 
 #include "kit/Sjis.h"
 
-inline void RenderCodesWithFreeTypeBare(benchmark::State& state, const std::vector<int>& codes, int fontSize) {
+inline void RenderCodesWithFreeTypeBare(benchmark::State& state, const std::vector<int>& codes,
+                                        int fontSize) {
     FcInit();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

@@ -91,7 +91,9 @@ void MakeCells(benchmark::State& state) {
 }
 
 // FreeType alone: the same face, size and glyphs, rendered to grey and thrown away.
-void RenderWithFreeTypeBare(benchmark::State& state) { RenderCodesWithFreeTypeBare(state, AtlasCodes(), kFontSize); }
+void RenderWithFreeTypeBare(benchmark::State& state) {
+    RenderCodesWithFreeTypeBare(state, AtlasCodes(), kFontSize);
+}
 
 void LoadAtlasCache(benchmark::State& state) {
     AtlasSetting setting;
@@ -109,7 +111,10 @@ void LoadAtlasCache(benchmark::State& state) {
 
 BENCHMARK(RenderWithFreeTypeBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeCells)->Name("MakeCells/vs_RenderWithFreeTypeBare")->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildWholeAtlas)->Name("BuildWholeAtlas/vs_RenderWithFreeTypeBare")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BuildWholeAtlas)
+    ->Name("BuildWholeAtlas/vs_RenderWithFreeTypeBare")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 BENCHMARK(LoadAtlasCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv) {

@@ -65,7 +65,8 @@ void BM_FrameCopy(benchmark::State& state) {
 }
 
 void BM_YuvToBgra(benchmark::State& state) {
-    std::vector<uint8_t> luma(size_t(kPixels), 120), blue(size_t(kPixels) / 4, 100), red(size_t(kPixels) / 4, 160);
+    std::vector<uint8_t> luma(size_t(kPixels), 120), blue(size_t(kPixels) / 4, 100),
+        red(size_t(kPixels) / 4, 160);
     MoviePicture picture;
     picture.width = kWidth;
     picture.height = kHeight;
@@ -93,7 +94,8 @@ void DecodeAll(benchmark::State& state, bool mpeg) {
             return;
         }
         MoviePicture picture;
-        while (decoder->NextPicture(picture)) ConvertYuvToBgra(picture, bgra.data());
+        while (decoder->NextPicture(picture))
+            ConvertYuvToBgra(picture, bgra.data());
     }
     ReportMegapixels(state, kPixels * kFrames);
 }

@@ -11,13 +11,13 @@
 
 #include "core/FileArchives.h"
 #include "core/FilePictures.h"
-#include "kit/format/KitArchiveWriter.h"
 #include "core/PackedImage.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitPngWrite.h"
 #include "kit/KitSoftImage.h"
+#include "kit/format/KitArchiveWriter.h"
 
 namespace {
 

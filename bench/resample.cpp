@@ -70,7 +70,8 @@ void RunOwn(benchmark::State& state, const Source& source) {
         Resampler converter;
         converter.Open(source.channels, source.rate, kOutRate, &problem);
         for (size_t at = 0; at < frames; at += piece) {
-            converter.Put(samples.data() + at * size_t(source.channels), std::min(piece, frames - at), &problem);
+            converter.Put(samples.data() + at * size_t(source.channels), std::min(piece, frames - at),
+                          &problem);
             converter.Get(out.data(), out.size() / 2);
         }
         converter.Flush(&problem);

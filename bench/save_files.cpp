@@ -55,14 +55,16 @@ SaveFolder& Folder() {
 
 void SaveSlotFile(benchmark::State& state) {
     Folder();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveGame(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveGame(1));
 }
 BENCHMARK(SaveSlotFile)->Name("SaveSlot/vs_PlainWrite")->Unit(benchmark::kMicrosecond);
 
 void LoadSlotFile(benchmark::State& state) {
     Folder();
     int refused = 0;
-    for (auto _ : state) refused += LoadGame(1);
+    for (auto _ : state)
+        refused += LoadGame(1);
     if (refused != 0) state.SkipWithError((SlotSavePath(1) + " did not load").c_str());
 }
 BENCHMARK(LoadSlotFile)->Name("LoadSlot/vs_PlainRead")->Unit(benchmark::kMicrosecond);

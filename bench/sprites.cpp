@@ -105,13 +105,15 @@ SDL_Surface* MakeSurface(const std::vector<uint8_t>& pixels, int w, int h, SDL_B
 
 void SdlBlitFrame(benchmark::State& state) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* background = MakeSurface(MakePixels(kWidth, kHeight, false), kWidth, kHeight, SDL_BLENDMODE_NONE);
-    SDL_Surface* sprite =
-        MakeSurface(MakePixels(kSpriteWidth, kSpriteHeight, true), kSpriteWidth, kSpriteHeight, SDL_BLENDMODE_BLEND);
+    SDL_Surface* background =
+        MakeSurface(MakePixels(kWidth, kHeight, false), kWidth, kHeight, SDL_BLENDMODE_NONE);
+    SDL_Surface* sprite = MakeSurface(MakePixels(kSpriteWidth, kSpriteHeight, true), kSpriteWidth,
+                                      kSpriteHeight, SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
         SDL_BlitSurface(background, nullptr, target, nullptr);
         for (int order : {0, 4, 1, 3, 2}) {
-            SDL_Rect at{kCentres[order] - kSpriteWidth / 2, kHeight - kSpriteHeight, kSpriteWidth, kSpriteHeight};
+            SDL_Rect at{kCentres[order] - kSpriteWidth / 2, kHeight - kSpriteHeight, kSpriteWidth,
+                        kSpriteHeight};
             SDL_BlitSurface(sprite, nullptr, target, &at);
         }
         benchmark::ClobberMemory();

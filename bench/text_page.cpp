@@ -125,7 +125,9 @@ void DrawShownPageFrame(benchmark::State& state) {
 }
 
 // FreeType alone: the same face, size and characters, rendered to grey and thrown away.
-void RenderPageGlyphsWithFreeTypeBare(benchmark::State& state) { RenderCodesWithFreeTypeBare(state, PageCodes(), kFontSize); }
+void RenderPageGlyphsWithFreeTypeBare(benchmark::State& state) {
+    RenderCodesWithFreeTypeBare(state, PageCodes(), kFontSize);
+}
 
 } // namespace
 

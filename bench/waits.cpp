@@ -12,9 +12,9 @@
 // Run: build with -DTOLV_BENCH=ON in Release, then build/bench_waits [DATA_FOLDER] (the
 // sample's data folder by default; it is copied to a temporary folder first).
 #include <malloc.h>
-#include <time.h>
 #include <png.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>

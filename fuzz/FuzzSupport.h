@@ -45,7 +45,8 @@ class FuzzScratchFolder {
     // write to a disk takes longer than all the rest of an input's work.
     static std::filesystem::path TemporaryFolder() {
         std::error_code error;
-        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0)
+            return "/dev/shm";
         return std::filesystem::temp_directory_path();
     }
     static void RemoveFoldersOfEndedRuns(const std::filesystem::path& temporary, const std::string& prefix) {

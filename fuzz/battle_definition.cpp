@@ -33,10 +33,19 @@ struct FuzzBattle {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzBattle battle;
-    std::vector<std::string> lines = {":COMMON", "HP,50", "CHG_MAX,100", "POW,5", "BULLET,100,900,100,60",
-                                      "BTN_GD,20,650,100,100", "BTN_ATK,100,100,650,200,320,440",
-                                      "BTN_SP,560,650,100,100", "BLOCKER,0,0,20,0", "BLOCKER_CHARGE,128,64,40,0,0",
-                                      "ENEMY_RECT,700,100,1000,600", "CHG_RECT,0,100,90,600", ":F"};
+    std::vector<std::string> lines = {":COMMON",
+                                      "HP,50",
+                                      "CHG_MAX,100",
+                                      "POW,5",
+                                      "BULLET,100,900,100,60",
+                                      "BTN_GD,20,650,100,100",
+                                      "BTN_ATK,100,100,650,200,320,440",
+                                      "BTN_SP,560,650,100,100",
+                                      "BLOCKER,0,0,20,0",
+                                      "BLOCKER_CHARGE,128,64,40,0,0",
+                                      "ENEMY_RECT,700,100,1000,600",
+                                      "CHG_RECT,0,100,90,600",
+                                      ":F"};
     std::string line;
     for (size_t i = 0; i <= size; ++i) {
         if (i < size && data[i] != '\n') {

@@ -23,7 +23,8 @@ bool SameHeader(const SaveHeader& a, const SaveHeader& b) {
         b.backlog.size() + 1 < a.backlog.size())
         return false;
     for (size_t i = 0; i < b.backlog.size(); ++i)
-        if (a.backlog[i].text != b.backlog[i].text || a.backlog[i].voices != b.backlog[i].voices) return false;
+        if (a.backlog[i].text != b.backlog[i].text || a.backlog[i].voices != b.backlog[i].voices)
+            return false;
     return true;
 }
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SoundConversion conversion;
     if (!conversion.Open(std::move(sound), rate, 48000, &problem)) return 0;
     std::vector<int16_t> stereo;
-    if (conversion.ConvertUpTo(conversion.Frames(), &stereo, &problem) && stereo.size() != 2 * conversion.Frames())
+    if (conversion.ConvertUpTo(conversion.Frames(), &stereo, &problem) &&
+        stereo.size() != 2 * conversion.Frames())
         __builtin_trap();
     return 0;
 }

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int screen = 0; screen < 4; ++screen) {
         if (!ReadViewerDefinition(lines, screen)) continue;
         const ViewerDefinition& d = ViewerRecord();
-        if (d.slotCount > kViewerSlotCount || d.setCount > kViewerSetCount || d.trackCount > kViewerTrackCount ||
-            d.chars.characterCount > kViewerCharacterCount + 1)
+        if (d.slotCount > kViewerSlotCount || d.setCount > kViewerSetCount ||
+            d.trackCount > kViewerTrackCount || d.chars.characterCount > kViewerCharacterCount + 1)
             __builtin_trap();
     }
     UnlockViewerExtras(lines);

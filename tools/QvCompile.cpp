@@ -145,10 +145,11 @@ int RunCompile(const QvToolArgs& args) {
     return status;
 }
 
-const QvToolCommand kCommand(kName, "SOURCE.S...", "compile script sources into compiled scripts (.CMP)",
-                             {{"--utf8", nullptr, "the sources are UTF-8 (else Shift-JIS)"},
-                              {"--config", "_CONFIG.QVX", "take the paging and name-line modes from this definition"},
-                              {"--out", "DIR", "write the .CMP files here (else beside each source)"}},
-                             1, -1, RunCompile);
+const QvToolCommand
+    kCommand(kName, "SOURCE.S...", "compile script sources into compiled scripts (.CMP)",
+             {{"--utf8", nullptr, "the sources are UTF-8 (else Shift-JIS)"},
+              {"--config", "_CONFIG.QVX", "take the paging and name-line modes from this definition"},
+              {"--out", "DIR", "write the .CMP files here (else beside each source)"}},
+             1, -1, RunCompile);
 
 } // namespace

@@ -145,8 +145,9 @@ int ListFields() {
     std::vector<const GameConfigField*> fields;
     for (const GameConfigField& field : GameConfigFields())
         fields.push_back(&field);
-    std::stable_sort(fields.begin(), fields.end(),
-                     [](const GameConfigField* a, const GameConfigField* b) { return a->offset < b->offset; });
+    std::stable_sort(fields.begin(), fields.end(), [](const GameConfigField* a, const GameConfigField* b) {
+        return a->offset < b->offset;
+    });
     std::printf("%-6s %-12s %-28s %s\n", "offset", "type", "name", "meaning");
     for (const GameConfigField* field : fields) {
         std::printf("%-6d %-12s %-28s %s\n", field->offset, TypeName(*field).c_str(), field->name.c_str(),
@@ -194,9 +195,9 @@ int RunConfig(const QvToolArgs& args) {
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "TEXT_FILE OUTPUT",
-                             "write the game definition _CONFIG.QVX from \"name = value\" lines",
-                             {{"--list-fields", nullptr, "print every field with its offset, type and meaning"}}, 0, 2,
-                             RunConfig);
+const QvToolCommand
+    kCommand(kName, "TEXT_FILE OUTPUT", "write the game definition _CONFIG.QVX from \"name = value\" lines",
+             {{"--list-fields", nullptr, "print every field with its offset, type and meaning"}}, 0, 2,
+             RunConfig);
 
 } // namespace

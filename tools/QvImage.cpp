@@ -37,8 +37,9 @@ int RunImage(const QvToolArgs& args) {
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "IN OUT", "pack a PNG, JPEG or BMP picture for a picture archive",
-                             {{"--stages", "lz|rle|delta|all", "the packing stages to use (all unless given)"}}, 2, 2,
-                             RunImage);
+const QvToolCommand
+    kCommand(kName, "IN OUT", "pack a PNG, JPEG or BMP picture for a picture archive",
+             {{"--stages", "lz|rle|delta|all", "the packing stages to use (all unless given)"}}, 2, 2,
+             RunImage);
 
 } // namespace

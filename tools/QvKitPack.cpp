@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "QvTool.h"
-#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
+#include "kit/format/KitArchiveWriter.h"
 
 namespace {
 

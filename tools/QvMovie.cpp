@@ -71,7 +71,8 @@ int RunMovie(const QvToolArgs& args) {
     MovieClip clip;
     int seconds = 0;
     if (!ParsePositive(args.operands[0], kMaxSeconds, &seconds) ||
-        !ParsePositive(args.operands[1], 4096, &clip.width) || !ParsePositive(args.operands[2], 4096, &clip.height))
+        !ParsePositive(args.operands[1], 4096, &clip.width) ||
+        !ParsePositive(args.operands[2], 4096, &clip.height))
         return QvToolUsageError(kName, "SECONDS is 1 to 60, WIDTH and HEIGHT 1 to 4096");
     const std::string& output = args.operands[3];
     clip.framesPerSecond = kFramesPerSecond;
@@ -88,7 +89,8 @@ int RunMovie(const QvToolArgs& args) {
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "SECONDS WIDTH HEIGHT OUT", "write a generated test movie (Ogg Theora unless told)",
+const QvToolCommand kCommand(kName, "SECONDS WIDTH HEIGHT OUT",
+                             "write a generated test movie (Ogg Theora unless told)",
                              {{"--mpeg", nullptr, "an MPEG-1 program stream"},
                               {"--jpeg", nullptr, "a picture sequence OUT01.JPG, OUT02.JPG ..."}},
                              4, 4, RunMovie);

@@ -41,7 +41,8 @@ bool IsEntryOfFamily(ArchiveFamily family, const std::vector<uint8_t>& bytes, st
     case ArchiveFamily::kPictures: {
         PackedImagePixels picture;
         if (DecodePackedImageBytes(bytes.data(), bytes.size(), &picture, problem)) return true;
-        *problem = "not a packed picture that decodes (\"qvtool image\" makes one of a PNG, JPEG or BMP): " + *problem;
+        *problem = "not a packed picture that decodes (\"qvtool image\" makes one of a PNG, JPEG or BMP): " +
+                   *problem;
         return false;
     }
     case ArchiveFamily::kMusic: {
@@ -70,7 +71,8 @@ int RunPack(const QvToolArgs& args) {
         if (!ReadToolInput(kName, operands[i], &entry.bytes)) return 1;
         entry.name = Utf8ToSjis(std::filesystem::path(operands[i]).stem().string());
         std::string problem;
-        if (!IsEntryOfFamily(family, entry.bytes, &problem)) return QvToolFail(kName, operands[i] + ": " + problem);
+        if (!IsEntryOfFamily(family, entry.bytes, &problem))
+            return QvToolFail(kName, operands[i] + ": " + problem);
         entries.push_back(std::move(entry));
     }
     std::string problem;
@@ -79,7 +81,7 @@ int RunPack(const QvToolArgs& args) {
 }
 
 const QvToolCommand kCommand(kName, "scripts|scripts-plain|pictures|music OUTPUT FILE...",
-                             "write an engine archive of one family; each entry is named by its file", {}, 2, -1,
-                             RunPack);
+                             "write an engine archive of one family; each entry is named by its file", {}, 2,
+                             -1, RunPack);
 
 } // namespace

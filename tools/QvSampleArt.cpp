@@ -42,7 +42,9 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // Paints every pixel for which `shade` gives a colour, blending by its alpha.
-    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) { PaintBox(0, 0, width_, height_, shade); }
+    void Paint(const std::function<bool(int x, int y, Colour* c)>& shade) {
+        PaintBox(0, 0, width_, height_, shade);
+    }
     // The same within the box (x1, y1)-(x2, y2), cut to the canvas, for shapes that are small.
     void PaintBox(int x1, int y1, int x2, int y2, const std::function<bool(int x, int y, Colour* c)>& shade) {
         for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
@@ -88,7 +90,8 @@ class Canvas {
         });
     }
     // A trapezoid narrowing upwards: the lighthouse tower and the stairwell.
-    void Tower(double cx, double bottom, double top, double halfBottom, double halfTop, const Colour& colour) {
+    void Tower(double cx, double bottom, double top, double halfBottom, double halfTop,
+               const Colour& colour) {
         Paint([&](int x, int y, Colour* c) {
             if (y < top || y > bottom) return false;
             double half = halfTop + (halfBottom - halfTop) * (y - top) / (bottom - top);
@@ -123,7 +126,8 @@ class Canvas {
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const int x1 = x * big.width_ / width_, x2 = std::max(x1 + 1, (x + 1) * big.width_ / width_);
-                const int y1 = y * big.height_ / height_, y2 = std::max(y1 + 1, (y + 1) * big.height_ / height_);
+                const int y1 = y * big.height_ / height_,
+                          y2 = std::max(y1 + 1, (y + 1) * big.height_ / height_);
                 int sum[4] = {};
                 for (int sy = y1; sy < y2; ++sy)
                     for (int sx = x1; sx < x2; ++sx)
@@ -131,7 +135,8 @@ class Canvas {
                             sum[i] += big.pixels_[(static_cast<size_t>(sy) * big.width_ + sx) * 4 + i];
                 const int count = (x2 - x1) * (y2 - y1);
                 uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
-                for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(sum[i] / count);
+                for (int i = 0; i < 4; ++i)
+                    p[i] = static_cast<uint8_t>(sum[i] / count);
             }
         }
     }
@@ -189,9 +194,11 @@ void PaintShore(Canvas& c) {
     c.VerticalGradient(0, 430, {40, 52, 110}, {238, 150, 110});
     c.Glow(930, 400, 46, 60, {255, 214, 150});
     c.VerticalGradient(430, 720, {60, 84, 120}, {18, 30, 52});
-    for (int i = 0; i < 12; ++i) c.Rect(760 + i * 23, 440 + i * 11, 880 + i * 31, 443 + i * 11, {250, 190, 140, 120});
+    for (int i = 0; i < 12; ++i)
+        c.Rect(760 + i * 23, 440 + i * 11, 880 + i * 31, 443 + i * 11, {250, 190, 140, 120});
     c.Tower(300, 520, 160, 62, 38, {236, 232, 222});
-    for (int band = 0; band < 3; ++band) c.Tower(300, 250 + band * 90, 215 + band * 90, 50 + band * 5, 45 + band * 5, {170, 44, 44});
+    for (int band = 0; band < 3; ++band)
+        c.Tower(300, 250 + band * 90, 215 + band * 90, 50 + band * 5, 45 + band * 5, {170, 44, 44});
     c.Rect(252, 130, 348, 162, {40, 40, 52});
     c.Tower(300, 130, 96, 52, 8, {40, 40, 52});
     c.VerticalGradient(500, 720, {34, 30, 36}, {20, 18, 22});
@@ -226,7 +233,8 @@ void PaintLampRoomLit(Canvas& c) {
     PaintLampRoom(c);
     c.Glow(640, 260, 90, 160, {255, 250, 210, 240});
     c.Rect(804, 184, 976, 376, {30, 44, 90});
-    for (int i = 0; i < 9; ++i) c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
+    for (int i = 0; i < 9; ++i)
+        c.Glow(820 + i * 19, 330 - (i % 3) * 14, 3, 5, {255, 220, 120});
 }
 
 // The title: the shore at dusk under the game's name.
@@ -295,10 +303,18 @@ void PaintFace(Canvas& c, bool smiling) {
     }
 }
 
-void PaintHaru(Canvas& c) { PaintBody(c, kHaru, false); }
-void PaintMio(Canvas& c) { PaintBody(c, kMio, true); }
-void PaintSmile(Canvas& c) { PaintFace(c, true); }
-void PaintFrown(Canvas& c) { PaintFace(c, false); }
+void PaintHaru(Canvas& c) {
+    PaintBody(c, kHaru, false);
+}
+void PaintMio(Canvas& c) {
+    PaintBody(c, kMio, true);
+}
+void PaintSmile(Canvas& c) {
+    PaintFace(c, true);
+}
+void PaintFrown(Canvas& c) {
+    PaintFace(c, false);
+}
 
 // The lantern object: a frame with warm glass and a glow.
 void PaintLantern(Canvas& c) {
@@ -326,11 +342,14 @@ struct SizedPicture {
     int height;
     void (*paint)(Canvas&);
 };
-const SizedPicture kCharacterPictures[] = {
-    {"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},  {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
-    {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},   {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
-    {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},    {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
-    {"OBJ_LANTERN", 120, 160, PaintLantern},                {"FACE_MIO", 160, 180, PaintPortrait}};
+const SizedPicture kCharacterPictures[] = {{"CHR_HARU_BODY", kBodyWidth, kBodyHeight, PaintHaru},
+                                           {"CHR_HARU_SMILE", kFaceSize, kFaceSize, PaintSmile},
+                                           {"CHR_HARU_FROWN", kFaceSize, kFaceSize, PaintFrown},
+                                           {"CHR_MIO_BODY", kBodyWidth, kBodyHeight, PaintMio},
+                                           {"CHR_MIO_SMILE", kFaceSize, kFaceSize, PaintSmile},
+                                           {"CHR_MIO_FROWN", kFaceSize, kFaceSize, PaintFrown},
+                                           {"OBJ_LANTERN", 120, 160, PaintLantern},
+                                           {"FACE_MIO", 160, 180, PaintPortrait}};
 
 // The message window: dark glass with a light rim, seen through at the window opacity.
 void PaintWindow(Canvas& c) {
@@ -373,7 +392,8 @@ void PaintHideIcon(Canvas& c) {
     c.Rect(12, 20, 36, 24, kButtonInk);
 }
 void PaintBacklogIcon(Canvas& c) {
-    for (int line = 0; line < 3; ++line) c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
+    for (int line = 0; line < 3; ++line)
+        c.Rect(13, 9 + line * 6, 35, 11 + line * 6, kButtonInk);
 }
 void PaintAutoIcon(Canvas& c) {
     c.RightTriangle(17, 8, 31, 24, kButtonInk);
@@ -408,16 +428,19 @@ void PaintLoadScreenIcon(Canvas& c) {
 }
 
 bool SaveWindowPictures(const std::string& folder) {
-    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow}, {"SYS_NP", 240, 44, PaintNamePlate},
-                    {"SYS_CLICKW", 96, 24, PaintClickIcon}, {"SYS_SEL", 500, 40, PaintChoiceFrame},
-                    {"SYS_SEL2", 500, 40, PaintChoiceFrameHover}};
+    const SizedPicture pictures[] = {{"SYS_TW", 1200, 200, PaintWindow},
+                                     {"SYS_NP", 240, 44, PaintNamePlate},
+                                     {"SYS_CLICKW", 96, 24, PaintClickIcon},
+                                     {"SYS_SEL", 500, 40, PaintChoiceFrame},
+                                     {"SYS_SEL2", 500, 40, PaintChoiceFrameHover}};
     for (const auto& picture : pictures) {
         Canvas canvas(picture.width, picture.height);
         picture.paint(canvas);
         if (!canvas.Save(folder + "/" + picture.name + ".png")) return false;
     }
     const std::pair<int, void (*)(Canvas&)> buttons[] = {
-        {1, PaintSkipIcon}, {2, PaintHideIcon}, {3, PaintBacklogIcon}, {4, PaintAutoIcon}, {7, PaintSaveScreenIcon}, {8, PaintLoadScreenIcon}, {10, PaintVoiceIcon}};
+        {1, PaintSkipIcon},       {2, PaintHideIcon},       {3, PaintBacklogIcon}, {4, PaintAutoIcon},
+        {7, PaintSaveScreenIcon}, {8, PaintLoadScreenIcon}, {10, PaintVoiceIcon}};
     for (const auto& [number, icon] : buttons)
         for (int face = 0; face < 3; ++face) {
             Canvas canvas(48, 32);
@@ -484,14 +507,38 @@ std::vector<BattlePicture> BattlePictures() {
              c.Rect(0, 600, kWidth, kHeight, {30, 28, 40});
          }},
         {"BTL_FRAME", kWidth, kHeight, PaintBattleFrame},
-        {"BT_MASK_L", 1024, 768, [](Canvas& c) { c.Rect(0, 0, 512, 768, {255, 255, 255}); }},
-        {"BT_MASK_R", 1024, 768, [](Canvas& c) { c.Rect(512, 0, 1024, 768, {255, 255, 255}); }},
-        {"BT_HP_L", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {120, 230, 140}, {30, 140, 60}); }},
-        {"BT_HP_R", 357, 26, [](Canvas& c) { c.VerticalGradient(0, 26, {250, 130, 120}, {170, 40, 40}); }},
-        {"BT_CHARGEGAUGE", 32, 411, [](Canvas& c) { c.VerticalGradient(0, 411, {255, 240, 140}, {230, 120, 40}); }},
-        {"BTL_FRAME_CHG", kBattleField, kHeight, [](Canvas& c) { c.Rect(11, 207, 59, 634, {255, 230, 120, 120}); }},
-        {"BTL_FRAME_DMG_L", 240, kHeight, [](Canvas& c) { c.Glow(0, 360, 60, 180, {230, 40, 40, 200}); }},
-        {"BTL_FRAME_DMG_R", 240, kHeight, [](Canvas& c) { c.Glow(240, 360, 60, 180, {230, 40, 40, 200}); }},
+        {"BT_MASK_L", 1024, 768,
+         [](Canvas& c) {
+             c.Rect(0, 0, 512, 768, {255, 255, 255});
+         }},
+        {"BT_MASK_R", 1024, 768,
+         [](Canvas& c) {
+             c.Rect(512, 0, 1024, 768, {255, 255, 255});
+         }},
+        {"BT_HP_L", 357, 26,
+         [](Canvas& c) {
+             c.VerticalGradient(0, 26, {120, 230, 140}, {30, 140, 60});
+         }},
+        {"BT_HP_R", 357, 26,
+         [](Canvas& c) {
+             c.VerticalGradient(0, 26, {250, 130, 120}, {170, 40, 40});
+         }},
+        {"BT_CHARGEGAUGE", 32, 411,
+         [](Canvas& c) {
+             c.VerticalGradient(0, 411, {255, 240, 140}, {230, 120, 40});
+         }},
+        {"BTL_FRAME_CHG", kBattleField, kHeight,
+         [](Canvas& c) {
+             c.Rect(11, 207, 59, 634, {255, 230, 120, 120});
+         }},
+        {"BTL_FRAME_DMG_L", 240, kHeight,
+         [](Canvas& c) {
+             c.Glow(0, 360, 60, 180, {230, 40, 40, 200});
+         }},
+        {"BTL_FRAME_DMG_R", 240, kHeight,
+         [](Canvas& c) {
+             c.Glow(240, 360, 60, 180, {230, 40, 40, 200});
+         }},
     };
     const Colour balls[3] = {{170, 220, 255}, {255, 150, 60}, {140, 230, 120}};
     for (int i = 0; i < 3; ++i)
@@ -505,23 +552,33 @@ std::vector<BattlePicture> BattlePictures() {
             pictures.push_back({buttons[b] + static_cast<char>('A' + state), 100, 100, [b, state](Canvas& c) {
                                     c.RoundedRect(2, 16, kBattleButtonFaces[state]);
                                     if (b == 0) c.Ellipse(50, 50, 24, 30, {230, 236, 250});
-                                    if (b > 0 && b < 4) c.RightTriangle(30, 26, 30 + 14.0 * (b + 2), 74, {250, 250, 250});
+                                    if (b > 0 && b < 4)
+                                        c.RightTriangle(30, 26, 30 + 14.0 * (b + 2), 74, {250, 250, 250});
                                     if (b == 4) c.Glow(50, 50, 18, 10, {255, 250, 200});
                                 }});
     for (int i = 1; i <= 10; ++i)
-        pictures.push_back({"ef_301_" + std::string(i < 10 ? "0" : "") + std::to_string(i), 120, 120, [i](Canvas& c) {
-                                c.Glow(60, 60, 20 + 3 * i, 10, {140, 220, 255, 230.0 - 18 * i});
-                                c.Glow(60, 60, 10 + 2 * i, 6, {255, 255, 255, 200.0 - 18 * i});
-                            }});
+        pictures.push_back(
+            {"ef_301_" + std::string(i < 10 ? "0" : "") + std::to_string(i), 120, 120, [i](Canvas& c) {
+                 c.Glow(60, 60, 20 + 3 * i, 10, {140, 220, 255, 230.0 - 18 * i});
+                 c.Glow(60, 60, 10 + 2 * i, 6, {255, 255, 255, 200.0 - 18 * i});
+             }});
     for (int i = 1; i <= 6; ++i)
         for (const char* strip : {"ef_250_0", "ef_251_0"})
-            pictures.push_back({strip + std::to_string(i), 64, 64, [i](Canvas& c) { c.Glow(32, 32, 3 * i, 6, {255, 255, 255, 40.0 * i}); }});
+            pictures.push_back({strip + std::to_string(i), 64, 64, [i](Canvas& c) {
+                                    c.Glow(32, 32, 3 * i, 6, {255, 255, 255, 40.0 * i});
+                                }});
     for (int i = 1; i <= 8; ++i) {
-        pictures.push_back({"ef_260_0" + std::to_string(i), 64, 64, [i](Canvas& c) { c.Glow(32, 32, 12 + 2 * i, 4, {255, 250, 200, 250.0 - 28 * i}); }});
-        pictures.push_back({"ef_211_0" + std::to_string(i), 256, 256, [i](Canvas& c) { c.Glow(128, 128, 20 + 10 * i, 16, {255, 90, 60, 250.0 - 28 * i}); }});
+        pictures.push_back({"ef_260_0" + std::to_string(i), 64, 64, [i](Canvas& c) {
+                                c.Glow(32, 32, 12 + 2 * i, 4, {255, 250, 200, 250.0 - 28 * i});
+                            }});
+        pictures.push_back({"ef_211_0" + std::to_string(i), 256, 256, [i](Canvas& c) {
+                                c.Glow(128, 128, 20 + 10 * i, 16, {255, 90, 60, 250.0 - 28 * i});
+                            }});
     }
     for (int i = 1; i <= 4; ++i)
-        pictures.push_back({"defence" + std::to_string(i), 240, 420, [i](Canvas& c) { c.Ellipse(120, 210, 100, 190, {150, 200, 255, 60.0 + 20 * i}); }});
+        pictures.push_back({"defence" + std::to_string(i), 240, 420, [i](Canvas& c) {
+                                c.Ellipse(120, 210, 100, 190, {150, 200, 255, 60.0 + 20 * i});
+                            }});
     return pictures;
 }
 
@@ -700,9 +757,18 @@ bool SaveCharacterViewerPictures(const std::string& folder) {
         };
     };
     const Control controls[] = {
-        {"CHARVIEW_PANEL", 360, 440, [](Canvas& c) { c.RoundedRect(0, 16, {14, 20, 44, 190}); }},
-        {"CHARVIEW_ITEM", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {24, 30, 60, 220}); }},
-        {"CHARVIEW_ITEM_ON", 200, 48, [](Canvas& c) { c.RoundedRect(0, 8, {60, 80, 140, 230}); }},
+        {"CHARVIEW_PANEL", 360, 440,
+         [](Canvas& c) {
+             c.RoundedRect(0, 16, {14, 20, 44, 190});
+         }},
+        {"CHARVIEW_ITEM", 200, 48,
+         [](Canvas& c) {
+             c.RoundedRect(0, 8, {24, 30, 60, 220});
+         }},
+        {"CHARVIEW_ITEM_ON", 200, 48,
+         [](Canvas& c) {
+             c.RoundedRect(0, 8, {60, 80, 140, 230});
+         }},
         {"CHARVIEW_LEFT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, false); }},
         {"CHARVIEW_LEFT_ON", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, false, true); }},
         {"CHARVIEW_RIGHT", 40, 48, [](Canvas& c) { PaintSelectorArrow(c, true, false); }},
@@ -732,7 +798,8 @@ bool SaveGalleryPictures(const std::string& folder) {
     Canvas plate(kThumbWidth, kThumbHeight);
     PaintLockPlate(plate);
     if (!plate.Save(folder + "/GAL_LOCK.png")) return false;
-    const std::pair<const char*, void (*)(Canvas&)> thumbnails[] = {{"TH_SHORE", PaintShore}, {"TH_LAMP", PaintLampRoom}};
+    const std::pair<const char*, void (*)(Canvas&)> thumbnails[] = {{"TH_SHORE", PaintShore},
+                                                                    {"TH_LAMP", PaintLampRoom}};
     for (const auto& [name, paint] : thumbnails) {
         Canvas scene;
         paint(scene);
@@ -751,7 +818,7 @@ namespace save_screen {
 constexpr int kTabX = 360, kTabY = 30, kTabWidth = 64, kTabHeight = 44, kTabPitch = 72, kPages = 10;
 constexpr int kButtonY1 = 656, kButtonY2 = 700;
 // Close, delete, copy, move, previous, next, save mode, load mode: x1 and x2 of each.
-constexpr int kButtonX[8][2] = {{1120, 1220}, {60, 160}, {172, 272}, {284, 384},
+constexpr int kButtonX[8][2] = {{1120, 1220}, {60, 160},  {172, 272}, {284, 384},
                                 {500, 560},   {720, 780}, {860, 960}, {972, 1072}};
 constexpr int kSlotWidth = 560, kSlotHeight = 100;
 
@@ -783,13 +850,15 @@ constexpr Glyph kGlyphs[] = {
 // Text in the pixel font, `scale` pixels a cell, its top left at (x, y).
 void Letter(Canvas& c, const std::string& text, int x, int y, int scale, const Colour& ink) {
     for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph* glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [&](const Glyph& g) { return g.c == text[i]; });
+        const Glyph* glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs),
+                                          [&](const Glyph& g) { return g.c == text[i]; });
         if (glyph == std::end(kGlyphs)) continue;
         const int left = x + static_cast<int>(i) * 6 * scale;
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 5; ++column)
                 if (glyph->rows[row][column] == '#')
-                    c.Rect(left + column * scale, y + row * scale, left + (column + 1) * scale, y + (row + 1) * scale, ink);
+                    c.Rect(left + column * scale, y + row * scale, left + (column + 1) * scale,
+                           y + (row + 1) * scale, ink);
     }
 }
 
@@ -803,23 +872,24 @@ void Stroke(Canvas& c, double x1, double y1, double x2, double y2, double half, 
     c.PaintBox(static_cast<int>(std::min(x1, x2)) - reach, static_cast<int>(std::min(y1, y2)) - reach,
                static_cast<int>(std::max(x1, x2)) + reach, static_cast<int>(std::max(y1, y2)) + reach,
                [&](int x, int y, Colour* out) {
-        const double px = x + 0.5 - x1, py = y + 0.5 - y1, dx = x2 - x1, dy = y2 - y1;
-        const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        *out = ink;
-        return std::hypot(px - t * dx, py - t * dy) <= half;
-    });
+                   const double px = x + 0.5 - x1, py = y + 0.5 - y1, dx = x2 - x1, dy = y2 - y1;
+                   const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                   *out = ink;
+                   return std::hypot(px - t * dx, py - t * dy) <= half;
+               });
 }
 
 // A triangle pointing left (-1) or right (1) in the box.
-void Arrowhead(Canvas& c, double left, double top, double right, double bottom, int direction, const Colour& ink) {
-    c.PaintBox(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right) + 1, static_cast<int>(bottom) + 1,
-               [&](int x, int y, Colour* out) {
-        const double mid = (top + bottom) / 2;
-        double t = (x + 0.5 - left) / (right - left);
-        if (direction < 0) t = 1 - t;
-        *out = ink;
-        return t >= 0 && t <= 1 && std::abs(y + 0.5 - mid) <= (1 - t) * (bottom - top) / 2;
-    });
+void Arrowhead(Canvas& c, double left, double top, double right, double bottom, int direction,
+               const Colour& ink) {
+    c.PaintBox(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right) + 1,
+               static_cast<int>(bottom) + 1, [&](int x, int y, Colour* out) {
+                   const double mid = (top + bottom) / 2;
+                   double t = (x + 0.5 - left) / (right - left);
+                   if (direction < 0) t = 1 - t;
+                   *out = ink;
+                   return t >= 0 && t <= 1 && std::abs(y + 0.5 - mid) <= (1 - t) * (bottom - top) / 2;
+               });
 }
 
 void Icon(Canvas& c, int button, int x1, int x2, const Colour& ink) {
@@ -830,12 +900,16 @@ void Icon(Canvas& c, int button, int x1, int x2, const Colour& ink) {
         Stroke(c, cx + 11, cy - 11, cx - 11, cy + 11, 2.5, ink);
         break;
     case 1: // delete: a bin with its lid
-        c.Rect(static_cast<int>(cx) - 13, static_cast<int>(cy) - 12, static_cast<int>(cx) + 13, static_cast<int>(cy) - 9, ink);
-        c.Rect(static_cast<int>(cx) - 9, static_cast<int>(cy) - 7, static_cast<int>(cx) + 9, static_cast<int>(cy) + 13, ink);
+        c.Rect(static_cast<int>(cx) - 13, static_cast<int>(cy) - 12, static_cast<int>(cx) + 13,
+               static_cast<int>(cy) - 9, ink);
+        c.Rect(static_cast<int>(cx) - 9, static_cast<int>(cy) - 7, static_cast<int>(cx) + 9,
+               static_cast<int>(cy) + 13, ink);
         break;
     case 2: // copy: two sheets
-        c.Rect(static_cast<int>(cx) - 12, static_cast<int>(cy) - 12, static_cast<int>(cx) + 4, static_cast<int>(cy) + 6, ink);
-        c.Rect(static_cast<int>(cx) - 4, static_cast<int>(cy) - 5, static_cast<int>(cx) + 12, static_cast<int>(cy) + 13, ink);
+        c.Rect(static_cast<int>(cx) - 12, static_cast<int>(cy) - 12, static_cast<int>(cx) + 4,
+               static_cast<int>(cy) + 6, ink);
+        c.Rect(static_cast<int>(cx) - 4, static_cast<int>(cy) - 5, static_cast<int>(cx) + 12,
+               static_cast<int>(cy) + 13, ink);
         break;
     case 3: // move: an arrow
         Stroke(c, cx - 14, cy, cx + 4, cy, 2.5, ink);
@@ -885,7 +959,8 @@ void PaintFrame(Canvas& c, const Colour& rim) {
 
 bool SaveSaveScreenPictures(const std::string& folder) {
     using namespace save_screen;
-    const char* const looks[2][3] = {{"SYS_SV1", "SYS_SV2", "SYS_SV_ON"}, {"SYS_LD1", "SYS_LD2", "SYS_LD_ON"}};
+    const char* const looks[2][3] = {{"SYS_SV1", "SYS_SV2", "SYS_SV_ON"},
+                                     {"SYS_LD1", "SYS_LD2", "SYS_LD_ON"}};
     for (int load = 0; load < 2; ++load)
         for (int look = 0; look < 3; ++look) {
             Canvas canvas;
@@ -926,7 +1001,9 @@ void PaintFirstChapterPage(Canvas& c) {
     PaintFlowPage(c, {{440, 150}, {440, 330}});
     c.Rect(638, 250, 642, 330, {150, 170, 220, 150});
 }
-void PaintSecondChapterPage(Canvas& c) { PaintFlowPage(c, {{440, 150}}); }
+void PaintSecondChapterPage(Canvas& c) {
+    PaintFlowPage(c, {{440, 150}});
+}
 void PaintScenePage(Canvas& c) {
     PaintFlowPage(c, {{440, 330}});
     c.Rect(476, 106, 804, 294, {150, 170, 220, 150});
@@ -973,7 +1050,8 @@ void PaintFlowchartArrow(Canvas& c, const Colour& face, bool left) {
 }
 void PaintTab(Canvas& c, const Colour& face, int dots) {
     c.RoundedRect(0, 10, face);
-    for (int i = 0; i < dots; ++i) c.Glow(32 - 8 * (dots - 1) + 16 * i, 24, 4, 1, kFlowInk);
+    for (int i = 0; i < dots; ++i)
+        c.Glow(32 - 8 * (dots - 1) + 16 * i, 24, 4, 1, kFlowInk);
 }
 // A scene's picture for its item, a quarter of the scene's background.
 void PaintSceneThumbnail(Canvas& c, void (*paint)(Canvas&)) {
@@ -985,14 +1063,16 @@ void PaintSceneThumbnail(Canvas& c, void (*paint)(Canvas&)) {
 }
 
 bool SaveFlowchartPictures(const std::string& folder) {
-    auto save = [&](const std::string& name, int width, int height, const std::function<void(Canvas&)>& paint) {
+    auto save = [&](const std::string& name, int width, int height,
+                    const std::function<void(Canvas&)>& paint) {
         Canvas canvas(width, height);
         paint(canvas);
         return canvas.Save(folder + "/" + name + ".png");
     };
-    const std::pair<const char*, void (*)(Canvas&)> views[] = {
-        {"CP01", PaintChapterPage}, {"FC_CH1", PaintFirstChapterPage}, {"FC_CH2", PaintSecondChapterPage},
-        {"FC_SC", PaintScenePage}};
+    const std::pair<const char*, void (*)(Canvas&)> views[] = {{"CP01", PaintChapterPage},
+                                                               {"FC_CH1", PaintFirstChapterPage},
+                                                               {"FC_CH2", PaintSecondChapterPage},
+                                                               {"FC_SC", PaintScenePage}};
     for (const auto& [name, paint] : views)
         if (!save(name, kWidth, kHeight, paint) ||
             !save(std::string(name) + "_ONM", kNodeWidth, kNodeHeight, PaintNodeHover) ||
@@ -1001,7 +1081,8 @@ bool SaveFlowchartPictures(const std::string& folder) {
     const std::pair<const char*, void (*)(Canvas&)> scenes[] = {
         {"FC_IT01", PaintShore}, {"FC_IT02", PaintStairs}, {"FC_IT03", PaintLampRoom}};
     for (const auto& scene : scenes)
-        if (!save(scene.first, 320, 180, [&](Canvas& c) { PaintSceneThumbnail(c, scene.second); })) return false;
+        if (!save(scene.first, 320, 180, [&](Canvas& c) { PaintSceneThumbnail(c, scene.second); }))
+            return false;
     const Colour plain = {40, 56, 96, 220}, lit = {90, 120, 180, 240};
     return save("ST_EXIT", 160, 56, [&](Canvas& c) { PaintBackButton(c, plain); }) &&
            save("ST_EXIT_ONM", 160, 56, [&](Canvas& c) { PaintBackButton(c, lit); }) &&
@@ -1042,8 +1123,14 @@ bool SaveBacklogPictures(const std::string& folder) {
         std::function<void(Canvas&)> paint;
     };
     const Picture pictures[] = {
-        {"SYS_BL_BAR", 24, 600, [](Canvas& c) { c.RoundedRect(0, 10, {20, 30, 60, 200}); }},
-        {"SYS_BL_CUR", 24, 24, [](Canvas& c) { c.RoundedRect(2, 8, {200, 214, 236, 240}); }},
+        {"SYS_BL_BAR", 24, 600,
+         [](Canvas& c) {
+             c.RoundedRect(0, 10, {20, 30, 60, 200});
+         }},
+        {"SYS_BL_CUR", 24, 24,
+         [](Canvas& c) {
+             c.RoundedRect(2, 8, {200, 214, 236, 240});
+         }},
         {"SYS_BL_UP1", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, true, kButtonFaces[0]); }},
         {"SYS_BL_UP2", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, true, kButtonFaces[1]); }},
         {"SYS_BL_DOWN1", 24, 24, [](Canvas& c) { PaintBacklogArrow(c, false, kButtonFaces[0]); }},
@@ -1052,7 +1139,10 @@ bool SaveBacklogPictures(const std::string& folder) {
         {"SYS_BL_VR2", 40, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[1]), PaintVoiceIcon(c); }},
         {"SYS_BL_END1", 64, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[0]), PaintCloseCross(c); }},
         {"SYS_BL_END2", 64, 32, [](Canvas& c) { c.RoundedRect(0, 7, kButtonFaces[1]), PaintCloseCross(c); }},
-        {"SYS_BL_LINE", 1000, 2, [](Canvas& c) { c.Rect(0, 0, 1000, 2, {200, 214, 236, 120}); }},
+        {"SYS_BL_LINE", 1000, 2,
+         [](Canvas& c) {
+             c.Rect(0, 0, 1000, 2, {200, 214, 236, 120});
+         }},
     };
     for (const Picture& picture : pictures) {
         Canvas canvas(picture.width, picture.height);
@@ -1169,11 +1259,14 @@ constexpr ConfigControl kConfigOptions[] = {
     {780, 630, 920, 670, "決定"},       {940, 630, 1080, 670, "取り消し"},  {1100, 630, 1240, 670, "初期値"},
 };
 // Row captions of the options: screen mode, text display, skipping, the right button.
-constexpr ConfigControl kConfigRows[] = {
-    {60, 100, 0, 140, "画面"}, {60, 160, 0, 200, "文字の出方"}, {60, 220, 0, 260, "スキップ"}, {60, 280, 0, 320, "右クリック"}};
+constexpr ConfigControl kConfigRows[] = {{60, 100, 0, 140, "画面"},
+                                         {60, 160, 0, 200, "文字の出方"},
+                                         {60, 220, 0, 260, "スキップ"},
+                                         {60, 280, 0, 320, "右クリック"}};
 constexpr ConfigControl kConfigSliders[] = {
-    {880, 100, 1220, 124, "全体の音量"}, {880, 140, 1220, 164, "音楽"},       {880, 180, 1220, 204, "声"},
-    {880, 220, 1220, 244, "効果音"},     {880, 260, 1220, 284, "環境音"},     {880, 320, 1220, 344, "窓の濃さ"},
+    {880, 100, 1220, 124, "全体の音量"}, {880, 140, 1220, 164, "音楽"},
+    {880, 180, 1220, 204, "声"},         {880, 220, 1220, 244, "効果音"},
+    {880, 260, 1220, 284, "環境音"},     {880, 320, 1220, 344, "窓の濃さ"},
     {880, 360, 1220, 384, "文字の速さ"}, {880, 400, 1220, 424, "オートの速さ"}};
 // The message-window sample: a piece of a scene with a line of text, under the window at the
 // player's opacity.
@@ -1226,8 +1319,12 @@ void PaintConfigOn(Canvas& c) {
     c.Lay(window, b.x1, b.y1);
     PaintSampleText(c);
 }
-void PaintConfigHover(Canvas& c) { PaintConfigPage(c, {90, 130, 200}, {140, 170, 220}); }
-void PaintConfigKnob(Canvas& c) { c.Glow(12, 12, 9, 2, {240, 230, 200}); }
+void PaintConfigHover(Canvas& c) {
+    PaintConfigPage(c, {90, 130, 200}, {140, 170, 220});
+}
+void PaintConfigKnob(Canvas& c) {
+    c.Glow(12, 12, 9, 2, {240, 230, 200});
+}
 
 bool SaveSystemScreenPictures(const std::string& folder) {
     struct Picture {
@@ -1286,8 +1383,8 @@ int Run(const QvToolArgs& args) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, void (*)(Canvas&)> pictures[] = {
-        {"BG_SHORE", PaintShore}, {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
-        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist}, {"RULE_SPIRAL", PaintSpiralRule},
+        {"BG_SHORE", PaintShore},          {"BG_STAIRS", PaintStairs}, {"BG_LAMP", PaintLampRoom},
+        {"BG_LAMP_LIT", PaintLampRoomLit}, {"OVR_MIST", PaintMist},    {"RULE_SPIRAL", PaintSpiralRule},
         {"BG_TITLE", PaintTitle}};
     for (const auto& [name, paint] : pictures) {
         Canvas canvas;
@@ -1301,18 +1398,25 @@ int Run(const QvToolArgs& args) {
         const std::string path = folder + "/" + picture.name + ".png";
         if (!canvas.Save(path)) return QvToolFail(kName, "cannot write " + path);
     }
-    if (!SaveWindowPictures(folder)) return QvToolFail(kName, "cannot write the window pictures in " + folder);
-    if (!SaveBacklogPictures(folder)) return QvToolFail(kName, "cannot write the backlog pictures in " + folder);
-    if (!SaveBattlePictures(folder)) return QvToolFail(kName, "cannot write the battle pictures in " + folder);
-    if (!SaveGalleryPictures(folder)) return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
-    if (!SaveSaveScreenPictures(folder)) return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
-    if (!SaveFlowchartPictures(folder)) return QvToolFail(kName, "cannot write the flowchart pictures in " + folder);
+    if (!SaveWindowPictures(folder))
+        return QvToolFail(kName, "cannot write the window pictures in " + folder);
+    if (!SaveBacklogPictures(folder))
+        return QvToolFail(kName, "cannot write the backlog pictures in " + folder);
+    if (!SaveBattlePictures(folder))
+        return QvToolFail(kName, "cannot write the battle pictures in " + folder);
+    if (!SaveGalleryPictures(folder))
+        return QvToolFail(kName, "cannot write the gallery pictures in " + folder);
+    if (!SaveSaveScreenPictures(folder))
+        return QvToolFail(kName, "cannot write the save screen's pictures in " + folder);
+    if (!SaveFlowchartPictures(folder))
+        return QvToolFail(kName, "cannot write the flowchart pictures in " + folder);
     if (!SaveSymbolPictures(folder)) return QvToolFail(kName, "cannot write the comic symbols in " + folder);
     if (!SaveSystemScreenPictures(folder))
         return QvToolFail(kName, "cannot write the system screen pictures in " + folder);
     return 0;
 }
 
-const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1, 1, Run);
+const QvToolCommand kCommand(kName, "OUTPUT_FOLDER", "paint the sample game's pictures as PNG files", {}, 1,
+                             1, Run);
 
 } // namespace

@@ -41,15 +41,18 @@ bool ReadWav(const std::string& command, const std::string& path, DecodedSound* 
 std::string LowerExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     if (!extension.empty()) extension.erase(0, 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
 
 // An output named for another sound format would hold something else than its name says.
 bool NamesOtherSoundFormat(const std::string& path, std::initializer_list<std::string_view> own) {
-    static constexpr std::string_view kSoundFormats[] = {"wav", "ogg", "mp3", "flac", "opus", "aac", "m4a", "wma", "aiff"};
+    static constexpr std::string_view kSoundFormats[] = {"wav", "ogg", "mp3", "flac", "opus",
+                                                         "aac", "m4a", "wma", "aiff"};
     const std::string extension = LowerExtension(path);
-    return std::find(std::begin(kSoundFormats), std::end(kSoundFormats), extension) != std::end(kSoundFormats) &&
+    return std::find(std::begin(kSoundFormats), std::end(kSoundFormats), extension) !=
+               std::end(kSoundFormats) &&
            std::find(own.begin(), own.end(), extension) == own.end();
 }
 
@@ -106,7 +109,8 @@ int EncodeOggOut(const std::string& command, const DecodedSound& sound, const st
 
 int RunOgg(const QvToolArgs& args) {
     const char name[] = "ogg";
-    if (NamesOtherSoundFormat(args.operands[1], {"ogg"})) return RefuseOutputName(name, args.operands[1], "Ogg Vorbis");
+    if (NamesOtherSoundFormat(args.operands[1], {"ogg"}))
+        return RefuseOutputName(name, args.operands[1], "Ogg Vorbis");
     DecodedSound sound;
     int status = 0;
     if (!ReadWav(name, args.operands[0], &sound, &status)) return status;

@@ -49,7 +49,8 @@ void PrintCommandUsage(const std::string& name, const Entry& entry) {
                 entry.operands, entry.summary);
     std::puts("\noptions:");
     for (const QvToolOption& option : entry.options) {
-        const std::string spelled = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        const std::string spelled =
+            std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
         std::printf("  %-22s %s\n", spelled.c_str(), option.help);
     }
     std::printf("  %-22s %s\n\n%s", "-h, --help", "print this and do nothing else", kStatusHelp);
@@ -91,7 +92,8 @@ int ParseCommandLine(const std::string& name, const Entry& entry, int argc, char
         } else if (i + 1 < argc) {
             args->options[optionName] = argv[++i];
         } else {
-            return QvToolUsageError(name, "the option " + optionName + " needs a value (" + option->value + ")");
+            return QvToolUsageError(name,
+                                    "the option " + optionName + " needs a value (" + option->value + ")");
         }
     }
     const int count = static_cast<int>(args->operands.size());

@@ -31,8 +31,9 @@ struct QvToolArgs {
 struct QvToolCommand {
     // operands: how they are written in the usage ("SOURCE.S..."); minOperands and maxOperands
     // (-1: any number) are checked before run is called.
-    QvToolCommand(const char* name, const char* operands, const char* summary, std::vector<QvToolOption> options,
-                  int minOperands, int maxOperands, int (*run)(const QvToolArgs& args));
+    QvToolCommand(const char* name, const char* operands, const char* summary,
+                  std::vector<QvToolOption> options, int minOperands, int maxOperands,
+                  int (*run)(const QvToolArgs& args));
 };
 
 // Prints a message to stderr as "qvtool NAME: message".

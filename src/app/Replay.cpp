@@ -256,8 +256,9 @@ int StartReplayFromEnvironment() {
         return 1;
     }
     // Only a capture looks at a shown frame.
-    HeadlessKeepShownFrames(std::any_of(actions.begin(), actions.end(),
-                                        [](const ReplayAction& a) { return a.verb == ReplayVerb::kCapture; }));
+    HeadlessKeepShownFrames(std::any_of(actions.begin(), actions.end(), [](const ReplayAction& a) {
+        return a.verb == ReplayVerb::kCapture;
+    }));
     StartReplay(std::move(actions));
     return 0;
 }

@@ -41,7 +41,7 @@ struct ReplayAction {
     ReplayVerb verb = ReplayVerb::kQuit;
     int x = 0;
     int y = 0;
-    int value = 0;    // button bit, wheel steps or key code
+    int value = 0; // button bit, wheel steps or key code
     // a dropped path, typed text or a window-menu label (Shift-JIS), or a file to write (UTF-8)
     std::string text;
 };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/format/ByteReader.h"
 #include "core/Global.h"
+#include "kit/format/ByteReader.h"
 
 constexpr int kArchiveHeaderSize = 16;
 constexpr int kScriptArchiveKeyLength = 19;

@@ -464,7 +464,13 @@ extern std::string gObjectNames[kObjectSlotCount];
 extern int gObjectGraphs[kObjectSlotCount];
 // Screen shake: mode (0 none, 1 horizontal, 2 vertical, 3 both, 4 background only),
 // amplitude, steps left, frame counter, divisor.
-enum ShakeIndex : int { kShakeMode = 0, kShakeAmplitude = 1, kShakeCount = 2, kShakeFrame = 3, kShakeDivisor = 4 };
+enum ShakeIndex : int {
+    kShakeMode = 0,
+    kShakeAmplitude = 1,
+    kShakeCount = 2,
+    kShakeFrame = 3,
+    kShakeDivisor = 4
+};
 constexpr int kShakeSize = 5;
 extern int gShake[kShakeSize];
 

@@ -326,7 +326,8 @@ std::string GameConfigDoubt(const std::vector<uint8_t>& bytes) {
     for (const GameConfigField& field : GameConfigFields())
         std::fill_n(owned.begin() + field.offset, field.width, true);
     for (size_t b = 0; b < bytes.size(); ++b)
-        if (!owned[b] && bytes[b] != 0) return "is not a game definition (byte " + std::to_string(b) + " is set)";
+        if (!owned[b] && bytes[b] != 0)
+            return "is not a game definition (byte " + std::to_string(b) + " is set)";
     return {};
 }
 
@@ -383,7 +384,8 @@ int LoadGameConfig() {
     // It is read all the same, as it always was, and the player hears why the game then
     // looks wrong.
     const std::string doubt = GameConfigDoubt(bytes);
-    if (!doubt.empty()) ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX " + doubt + "; it is read as far as it goes");
+    if (!doubt.empty())
+        ReportScriptMessage(kRunTimeMessage, "_CONFIG.QVX " + doubt + "; it is read as far as it goes");
     ReadGameConfigImage(bytes.data(), bytes.size());
 
     // The player may have edited the settings since the last start.

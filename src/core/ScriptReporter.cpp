@@ -34,6 +34,10 @@ void ReportScriptMessage(int kind, const std::string& text) {
     WriteToStderrAndErrorLog(text);
 }
 
-void ReportCompileError(const std::string& text) { ReportScriptMessage(kCompileMessage, text); }
+void ReportCompileError(const std::string& text) {
+    ReportScriptMessage(kCompileMessage, text);
+}
 
-void SetScriptMessageSink(ScriptMessageSink sink) { Sink() = std::move(sink); }
+void SetScriptMessageSink(ScriptMessageSink sink) {
+    Sink() = std::move(sink);
+}

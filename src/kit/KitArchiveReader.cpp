@@ -1,5 +1,5 @@
-#include "kit/KitProblemLines.h"
 #include "kit/KitArchiveReader.h"
+#include "kit/KitProblemLines.h"
 
 #include <cstdio>
 #include <memory>
@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "kit/format/KitArchiveStream.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
 #include "kit/Sjis.h"
+#include "kit/format/KitArchiveStream.h"
 
 namespace {
 
@@ -202,7 +202,8 @@ bool OpenThroughArchive(ArchiveLayer& layer, const std::string& path, std::vecto
         slot->archiveIndex = index;
         return true;
     }
-    if (!problem.empty()) SayFileProblemOnce(SjisToUtf8("kit archive entry " + path + " is not read: " + problem));
+    if (!problem.empty())
+        SayFileProblemOnce(SjisToUtf8("kit archive entry " + path + " is not read: " + problem));
     slot->stream = KitArchiveStream{};
     ReleaseArchive(index);
     return false;

@@ -212,7 +212,9 @@ void GetScreenResolution(int* width, int* height) {
     *height = PeekBackBuffer().height;
 }
 
-int SetDrawTarget(int /*target*/) { return 0; }
+int SetDrawTarget(int /*target*/) {
+    return 0;
+}
 
 const uint8_t* GetBackBufferPixels(int* width, int* height) {
     const BackBuffer& buffer = GetBackBuffer();

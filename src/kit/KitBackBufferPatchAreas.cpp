@@ -7,7 +7,8 @@
 
 void PutBackBufferPatchAreas(const BackBufferPatch& patch, const std::vector<PixelArea>& areas) {
     BackBuffer& buffer = GetBackBufferToDraw();
-    if (patch.pixels.size() != static_cast<size_t>(patch.width) * static_cast<size_t>(patch.height) * 4) return;
+    if (patch.pixels.size() != static_cast<size_t>(patch.width) * static_cast<size_t>(patch.height) * 4)
+        return;
     const int patchRight = std::min(patch.x + patch.width, buffer.width);
     const int patchBottom = std::min(patch.y + patch.height, buffer.height);
     for (const PixelArea& area : areas) {

@@ -87,8 +87,8 @@ struct Sse2 {
 // byte x that quotient is the high half of x times factor = ceil(a x 65536 / 255) (the error
 // of the rounded-up factor stays below 1/255 over x up to 255, so it never reaches the next
 // whole number). s carries alpha 255, as the frame's alpha moves toward it.
-template <typename Ops> inline typename Ops::V StepTowardTexels(typename Ops::V s, typename Ops::V old,
-                                                                typename Ops::V factor) {
+template <typename Ops>
+inline typename Ops::V StepTowardTexels(typename Ops::V s, typename Ops::V old, typename Ops::V factor) {
     using V = typename Ops::V;
     const V lowBytes = Ops::Splat16(0x00FF);
     const V up = Ops::SubSaturated8(s, old);
@@ -149,7 +149,8 @@ inline int BlendVectorsFor(uint8_t* dst, const uint8_t* texels, int count, const
             if constexpr (!kBright) {
                 if (Ops::Same(alpha, sharedAlphaBytes)) {
                     if (sharedAlpha != 0)
-                        Ops::Store(d, StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
+                        Ops::Store(d,
+                                   StepTowardTexels<Ops>(Ops::Or(s, alphaBytes), Ops::Load(d), sharedFactor));
                     continue;
                 }
             }

@@ -18,8 +18,7 @@ int DrawGraphPart(int x, int y, int sx, int sy, int w, int h, int graph, int tra
     // Opacity 0 changes no pixel.
     if (rule.opacity == 0) return 0;
     if (BackBufferDrawsHeld()) return 0;
-    BackBuffer& target =
-        GetBackBufferToDraw(ReplacesPixels(rule) && cw == size.width && ch == size.height);
+    BackBuffer& target = GetBackBufferToDraw(ReplacesPixels(rule) && cw == size.width && ch == size.height);
     const size_t graphPitch = static_cast<size_t>(g->width) * 4;
     const size_t targetPitch = static_cast<size_t>(target.width) * 4;
     const uint8_t* from =

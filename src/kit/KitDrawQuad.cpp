@@ -42,14 +42,16 @@ constexpr double kSlack = 1e-7;
 const uint8_t* Texel(const Graph& g, int x, int y) {
     x = std::clamp(x, 0, g.width - 1);
     y = std::clamp(y, 0, g.height - 1);
-    return g.pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)) * 4;
+    return g.pixels.data() +
+           (static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)) * 4;
 }
 
 // The texel at picture position (u, v): the one it falls in, or with bilinear sampling the
 // four around it mixed horizontally, then vertically, each step rounded to 8 bits.
 void Sample(const Graph& g, const Point& uv, bool bilinear, uint8_t* out) {
     if (!bilinear) {
-        std::copy_n(Texel(g, static_cast<int>(std::floor(uv.x + kSlack)), static_cast<int>(std::floor(uv.y + kSlack))),
+        std::copy_n(Texel(g, static_cast<int>(std::floor(uv.x + kSlack)),
+                          static_cast<int>(std::floor(uv.y + kSlack))),
                     4, out);
         return;
     }
@@ -59,7 +61,8 @@ void Sample(const Graph& g, const Point& uv, bool bilinear, uint8_t* out) {
     const unsigned wx = static_cast<unsigned>(fx & 255), wy = static_cast<unsigned>(fy & 255);
     for (int c = 0; c < 4; ++c) {
         const unsigned top = (Texel(g, x0, y0)[c] * (256 - wx) + Texel(g, x0 + 1, y0)[c] * wx + 128) >> 8;
-        const unsigned bottom = (Texel(g, x0, y0 + 1)[c] * (256 - wx) + Texel(g, x0 + 1, y0 + 1)[c] * wx + 128) >> 8;
+        const unsigned bottom =
+            (Texel(g, x0, y0 + 1)[c] * (256 - wx) + Texel(g, x0 + 1, y0 + 1)[c] * wx + 128) >> 8;
         out[c] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 128) >> 8);
     }
 }
@@ -100,13 +103,14 @@ int DrawQuad(const Point (&corners)[4], int graph, int transparent) {
         for (int x = firstX; x < lastX; ++x) {
             const Point centre{x + 0.5, y + 0.5};
             Point uv{};
-            if (!MapInTriangle(first, firstPicture, centre, &uv) && !MapInTriangle(second, secondPicture, centre, &uv)) {
+            if (!MapInTriangle(first, firstPicture, centre, &uv) &&
+                !MapInTriangle(second, secondPicture, centre, &uv)) {
                 continue;
             }
             uint8_t texel[4];
             Sample(*g, uv, bilinear, texel);
-            BlendSpan(target.pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4, texel, 1,
-                      rule);
+            BlendSpan(target.pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4,
+                      texel, 1, rule);
         }
     }
     return 0;
@@ -114,8 +118,11 @@ int DrawQuad(const Point (&corners)[4], int graph, int transparent) {
 
 } // namespace
 
-int DrawGraphQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int graph, int transparent) {
-    const Point corners[4] = {{double(x1), double(y1)}, {double(x2), double(y2)}, {double(x3), double(y3)},
+int DrawGraphQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int graph,
+                  int transparent) {
+    const Point corners[4] = {{double(x1), double(y1)},
+                              {double(x2), double(y2)},
+                              {double(x3), double(y3)},
                               {double(x4), double(y4)}};
     return DrawQuad(corners, graph, transparent);
 }
@@ -126,9 +133,7 @@ int DrawGraphRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, do
     if (!g || g->isMask) return -1;
     const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
     // Picture corners relative to the pivot, turned and scaled, then placed at (x, y).
-    auto place = [&](double u, double v) {
-        return Point{x + u * c - v * s, y + u * s + v * c};
-    };
+    auto place = [&](double u, double v) { return Point{x + u * c - v * s, y + u * s + v * c}; };
     const double left = -pivotX, right = g->width - pivotX, top = -pivotY, bottom = g->height - pivotY;
     Point corners[4] = {place(left, top), place(right, top), place(right, bottom), place(left, bottom)};
     if (mirrored) {

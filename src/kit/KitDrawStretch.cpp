@@ -150,10 +150,8 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
     const BackBuffer& size = PeekBackBuffer();
     const int64_t left = std::min<int64_t>(x1, x2), top = std::min<int64_t>(y1, y2);
     const int64_t absWidth = width < 0 ? -width : width, absHeight = height < 0 ? -height : height;
-    const int64_t firstX = std::max<int64_t>(left, 0),
-                  lastX = std::min<int64_t>(left + absWidth, size.width);
-    const int64_t firstY = std::max<int64_t>(top, 0),
-                  lastY = std::min<int64_t>(top + absHeight, size.height);
+    const int64_t firstX = std::max<int64_t>(left, 0), lastX = std::min<int64_t>(left + absWidth, size.width);
+    const int64_t firstY = std::max<int64_t>(top, 0), lastY = std::min<int64_t>(top + absHeight, size.height);
     if (firstX >= lastX || firstY >= lastY) return 0;
 
     const bool bilinear = GetGraphSamplingMode() == 1;

@@ -81,11 +81,11 @@ int CopyScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
     uint8_t* pixels = g->pixels.Writable();
     if (!pixels) return -1;
     const size_t pitch = static_cast<size_t>(g->width) * 4;
-    CopyScreenRect(
-        x1, y1, x2, y2, g->width, g->height, [pixels, pitch](const uint8_t* from, int x, int y, int count) {
-            uint8_t* to = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4;
-            ConvertPixelRow(SoftImageFormat::XRGB8, from, SoftImageFormat::ARGB8, to, count);
-        });
+    CopyScreenRect(x1, y1, x2, y2, g->width, g->height,
+                   [pixels, pitch](const uint8_t* from, int x, int y, int count) {
+                       uint8_t* to = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4;
+                       ConvertPixelRow(SoftImageFormat::XRGB8, from, SoftImageFormat::ARGB8, to, count);
+                   });
     return 0;
 }
 

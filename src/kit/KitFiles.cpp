@@ -61,7 +61,9 @@ int SetDataFolder(const std::string& utf8Path) {
     return chdir(gDataFolder.c_str()) == 0 ? 0 : -1;
 }
 
-const std::string& GetDataFolder() { return gDataFolder; }
+const std::string& GetDataFolder() {
+    return gDataFolder;
+}
 
 const std::string& GetStartFolder() {
     RememberStartFolder();
@@ -170,7 +172,8 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     bytes.clear();
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -273,8 +276,8 @@ void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
     const int folderFd = dirfd(dir);
     while (dirent* entry = readdir(dir)) {
         struct stat st;
-        if (IsTemporaryName(entry->d_name) && fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
+        if (IsTemporaryName(entry->d_name) &&
+            fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             unlinkat(folderFd, entry->d_name, 0);
     }
     closedir(dir);
@@ -356,7 +359,9 @@ bool AtomicFileWriter::Commit() {
     bool ok = ok_ && fsync(fd_) == 0;
     ok = close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok) ok = fchmodat(AT_FDCWD, temporary_.c_str(), 0644, 0) == 0 && rename(temporary_.c_str(), path_.c_str()) == 0;
+    if (ok)
+        ok = fchmodat(AT_FDCWD, temporary_.c_str(), 0644, 0) == 0 &&
+             rename(temporary_.c_str(), path_.c_str()) == 0;
     if (!ok) {
         if (ok_) problem_ = std::strerror(errno);
         unlink(temporary_.c_str());

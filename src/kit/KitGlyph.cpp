@@ -211,7 +211,8 @@ std::string FindGlyphFontFile(const std::string& face) {
 }
 
 GlyphFontChoice GetGlyphFontChoice() {
-    return {gGlyphFont.face ? gGlyphFont.path : "", gGlyphFont.index, gGlyphFont.embolden, gGlyphFont.pointSize};
+    return {gGlyphFont.face ? gGlyphFont.path : "", gGlyphFont.index, gGlyphFont.embolden,
+            gGlyphFont.pointSize};
 }
 
 void RestoreGlyphFontChoice(const GlyphFontChoice& choice) {

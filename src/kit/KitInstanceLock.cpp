@@ -105,7 +105,9 @@ int LockInstanceFile(const std::string& name, InstanceLockResult* result) {
         error = errno;
         close(fd);
         if (error == EWOULDBLOCK) {
-            std::fputs("tolv: already running: a game of this user is open (this one or another: tolv runs one game at a time)\n", stderr);
+            std::fputs("tolv: already running: a game of this user is open (this one or another: tolv runs "
+                       "one game at a time)\n",
+                       stderr);
             *result = InstanceLockResult::kHeldElsewhere;
             return -1;
         }

@@ -1,5 +1,5 @@
-#include "kit/KitProblemLines.h"
 #include "kit/KitMovie.h"
+#include "kit/KitProblemLines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +95,8 @@ void PassMovieSoundOn(MoviePlayback& movie, int64_t timeMs) {
     const int64_t until = SoundFrameAt(sound, timeMs + kSoundLeadMs);
     while (HeldSoundEnd(movie) < until && movie.decoder->ReadAheadForSound()) {
     }
-    const int64_t passed = std::clamp<int64_t>(due - movie.soundStart, 0, HeldSoundEnd(movie) - movie.soundStart);
+    const int64_t passed =
+        std::clamp<int64_t>(due - movie.soundStart, 0, HeldSoundEnd(movie) - movie.soundStart);
     sound.samples.erase(sound.samples.begin(), sound.samples.begin() + passed * sound.channels);
     movie.soundStart += passed;
     movie.soundPushed = std::max(movie.soundPushed, due);

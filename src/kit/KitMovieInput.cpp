@@ -40,7 +40,8 @@ MovieInput::~MovieInput() {
 }
 
 size_t MovieInput::Read(uint8_t* buffer, size_t length) {
-    const size_t count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), size_ - position_));
+    const size_t count =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), size_ - position_));
     if (count == 0) return 0;
     if (memory_ != nullptr) {
         std::memcpy(buffer, memory_ + position_, count);

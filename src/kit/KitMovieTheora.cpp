@@ -167,9 +167,10 @@ bool TheoraDecoder::ReadHeaderPackets(std::string* error) {
 bool TheoraDecoder::StartStreams(std::string* error) {
     const int64_t pixels = int64_t{info_.frame_width} * info_.frame_height;
     if (info_.pic_width == 0 || info_.pic_height == 0 || pixels > kMaxMoviePixels ||
-        info_.pic_x + info_.pic_width > info_.frame_width || info_.pic_y + info_.pic_height > info_.frame_height ||
-        info_.fps_numerator == 0 || info_.fps_denominator == 0 ||
-        info_.fps_denominator / info_.fps_numerator > kMaxFrameSeconds || info_.pixel_fmt == TH_PF_RSVD) {
+        info_.pic_x + info_.pic_width > info_.frame_width ||
+        info_.pic_y + info_.pic_height > info_.frame_height || info_.fps_numerator == 0 ||
+        info_.fps_denominator == 0 || info_.fps_denominator / info_.fps_numerator > kMaxFrameSeconds ||
+        info_.pixel_fmt == TH_PF_RSVD) {
         *error = "Theora picture size, rate or format out of range";
         return false;
     }
@@ -207,7 +208,8 @@ void TheoraDecoder::DecodeSound() {
     while ((result = ogg_stream_packetout(&audio_, &packet)) != 0) {
         // -1 marks a gap in the stream; the packets after it still decode.
         if (result < 0) continue;
-        if (vorbis_synthesis(&soundBlock_, &packet) == 0) vorbis_synthesis_blockin(&soundState_, &soundBlock_);
+        if (vorbis_synthesis(&soundBlock_, &packet) == 0)
+            vorbis_synthesis_blockin(&soundState_, &soundBlock_);
         float** channels = nullptr;
         int count;
         while ((count = vorbis_synthesis_pcmout(&soundState_, &channels)) > 0) {
@@ -240,12 +242,14 @@ void TheoraDecoder::FillPicture(int64_t frame, MoviePicture& picture) {
         const int shiftX = p == 0 ? 0 : picture.chromaShiftX;
         const int shiftY = p == 0 ? 0 : picture.chromaShiftY;
         picture.strides[p] = planes[p].stride;
-        picture.planes[p] = planes[p].data + static_cast<ptrdiff_t>(info_.pic_y >> shiftY) * planes[p].stride +
+        picture.planes[p] = planes[p].data +
+                            static_cast<ptrdiff_t>(info_.pic_y >> shiftY) * planes[p].stride +
                             (info_.pic_x >> shiftX);
     }
     // The rate was checked to give frames of at most an hour, so the times fit 64 bits.
     auto timeOf = [this](int64_t n) {
-        return static_cast<int64_t>(static_cast<__int128>(n) * 1000 * info_.fps_denominator / info_.fps_numerator);
+        return static_cast<int64_t>(static_cast<__int128>(n) * 1000 * info_.fps_denominator /
+                                    info_.fps_numerator);
     };
     picture.timeMs = timeOf(frame);
     picture.durationMs = timeOf(frame + 1) - picture.timeMs;

@@ -43,12 +43,14 @@ void PaintMovieYuvFrame(const MovieClip& clip, int frame, MovieYuvFrame* yuv) {
     yuv->planes[1].assign(size_t(stride / 2) * size_t(rows / 2), 0);
     yuv->planes[2].assign(size_t(stride / 2) * size_t(rows / 2), 0);
     auto pixel = [&](int x, int y) {
-        return bgra.data() + (size_t(std::min(y, height - 1)) * size_t(width) + size_t(std::min(x, width - 1))) * 4;
+        return bgra.data() +
+               (size_t(std::min(y, height - 1)) * size_t(width) + size_t(std::min(x, width - 1))) * 4;
     };
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < stride; ++x) {
             const uint8_t* p = pixel(x, y);
-            yuv->planes[0][size_t(y) * size_t(stride) + size_t(x)] = static_cast<uint8_t>(LumaOf(p[2], p[1], p[0]));
+            yuv->planes[0][size_t(y) * size_t(stride) + size_t(x)] =
+                static_cast<uint8_t>(LumaOf(p[2], p[1], p[0]));
         }
     }
     for (int y = 0; y < rows / 2; ++y) {

@@ -19,7 +19,8 @@ struct OggWriter {
     // Pages that are full; with flush, whatever the stream holds.
     void Drain(ogg_stream_state* stream, bool flush) {
         ogg_page page;
-        while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) Append(page);
+        while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page))
+            Append(page);
     }
 };
 
@@ -70,7 +71,8 @@ struct ToneEncoder {
         while (vorbis_analysis_blockout(&state, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&state, &packet) == 1) ogg_stream_packetin(&stream, &packet);
+            while (vorbis_bitrate_flushpacket(&state, &packet) == 1)
+                ogg_stream_packetin(&stream, &packet);
         }
     }
 };
@@ -116,7 +118,8 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
         *error = "the Vorbis encoder did not start";
         ok = false;
     }
-    while (ok && Enc().th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&video, &packet);
+    while (ok && Enc().th_encode_flushheader(encoder, &comment, &packet) > 0)
+        ogg_stream_packetin(&video, &packet);
     Th().th_comment_clear(&comment);
     out.Drain(&video, true);
     if (tone.started) out.Drain(&tone.stream, true);
@@ -146,7 +149,8 @@ bool EncodeTheoraMovie(const MovieClip& clip, std::vector<uint8_t>* bytes, std::
             break;
         }
         const int last = frame + 1 == clip.frameCount ? 1 : 0;
-        while (Enc().th_encode_packetout(encoder, last, &packet) > 0) ogg_stream_packetin(&video, &packet);
+        while (Enc().th_encode_packetout(encoder, last, &packet) > 0)
+            ogg_stream_packetin(&video, &packet);
         out.Drain(&video, true);
     }
     if (ok && tone.started) {

@@ -1,5 +1,5 @@
-#include "kit/KitProblemLines.h"
 #include "kit/KitPictureLoad.h"
+#include "kit/KitProblemLines.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The kit's own BMP reader: 1, 4 and 8 bits with a palette, 16 (5-5-5 or bit fields), 24 and
 // 32 bits, bottom-up or top-down. Compressed BMPs are not read.
-#include "kit/format/ByteReader.h"
 #include "kit/KitPictureLoad.h"
+#include "kit/format/ByteReader.h"
 
 namespace {
 

@@ -160,7 +160,8 @@ void ReturnPixelBytes(uint8_t* bytes, size_t size) {
     }
     pool.blocks.push_back({bytes, size, pool.presents});
     pool.keptBytes += size;
-    while (pool.keptBytes > kKeptBytes) pool.FreeOldest();
+    while (pool.keptBytes > kKeptBytes)
+        pool.FreeOldest();
     pool.KeepWithinMostInUse();
 }
 

@@ -7,7 +7,8 @@ namespace {
 SharedFunctions<Sdl> Load() {
     SharedFunctions<Sdl> loaded = OpenSdl(kSdlLibrary);
     if (!loaded.error.empty()) {
-        const std::string line = "tolv: SDL2 cannot be loaded, so the game has no window: " + loaded.error + "\n";
+        const std::string line =
+            "tolv: SDL2 cannot be loaded, so the game has no window: " + loaded.error + "\n";
         std::fputs(line.c_str(), stderr);
     }
     return loaded;

@@ -29,8 +29,7 @@ size_t BytesPerPixel(SoftImageFormat format) {
 }
 
 // The pixel (x, y) of an image whose first row is at base.
-template <typename Byte>
-Byte* PixelAt(const SoftImage& image, Byte* base, int x, int y) {
+template <typename Byte> Byte* PixelAt(const SoftImage& image, Byte* base, int x, int y) {
     size_t bpp = BytesPerPixel(image.format);
     return base + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * bpp;
 }

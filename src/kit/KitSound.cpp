@@ -1,6 +1,6 @@
 // Sound handles: loading, playing, volume and loop start, and the device itself.
-#include "kit/KitProblemLines.h"
 #include "kit/KitSound.h"
+#include "kit/KitProblemLines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -74,7 +74,8 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* sound, std::strin
     mpg->mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
         mpg->mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg->mpg123_open_feed(handle.get()) != MPG123_OK || mpg->mpg123_feed(handle.get(), data, size) != MPG123_OK)
+    if (mpg->mpg123_open_feed(handle.get()) != MPG123_OK ||
+        mpg->mpg123_feed(handle.get(), data, size) != MPG123_OK)
         return Fail(problem, "the MP3 decoder refused the data");
     sound->samples.clear();
     sound->channels = 0;
@@ -151,8 +152,9 @@ bool SoundSamples::Next(size_t frames, const int16_t** piece, size_t* got, std::
     while (filled < frames) {
         int section = 0;
         const int room = static_cast<int>(std::min<size_t>((frames - filled) * frameBytes, kOggReadBytes));
-        const long bytes = ov_read(&ogg_->file, reinterpret_cast<char*>(samples_.data() + filled * size_t(channels_)),
-                                   room, 0, 2, 1, &section);
+        const long bytes =
+            ov_read(&ogg_->file, reinterpret_cast<char*>(samples_.data() + filled * size_t(channels_)), room,
+                    0, 2, 1, &section);
         if (bytes == 0) break;
         if (bytes == OV_HOLE) continue;
         if (bytes < 0) return Fail(problem, "damaged Ogg Vorbis data");
@@ -177,7 +179,8 @@ bool OpenOggVorbis(std::vector<uint8_t> bytes, SoundSamples* sound, std::string*
         return Fail(problem, "unusable channel count or rate");
     const ogg_int64_t frames = ov_pcm_total(&ogg->file, -1);
     if (frames < 0) return Fail(problem, "damaged Ogg Vorbis data");
-    if (uint64_t(frames) * uint64_t(info->channels) > kMaxDecodedSamples) return Fail(problem, "sound too long");
+    if (uint64_t(frames) * uint64_t(info->channels) > kMaxDecodedSamples)
+        return Fail(problem, "sound too long");
     *sound = SoundSamples();
     sound->channels_ = info->channels;
     sound->rate_ = static_cast<int>(info->rate);

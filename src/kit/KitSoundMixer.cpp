@@ -35,7 +35,8 @@ void MixStream(MixerStream& stream, float* out, int frames, std::vector<float>& 
     int16_t chunk[kStreamChunkFrames * 2];
     std::string problem;
     while (stream.playing && stream.converter.Available() < size_t(frames)) {
-        const size_t count = std::min(kStreamChunkFrames, (stream.ring.size() - stream.readPosition) / frameBytes);
+        const size_t count =
+            std::min(kStreamChunkFrames, (stream.ring.size() - stream.readPosition) / frameBytes);
         std::memcpy(chunk, stream.ring.data() + stream.readPosition, count * frameBytes);
         if (count > 0 && !stream.converter.Put(chunk, count, &problem)) break;
         stream.readPosition += count * frameBytes;

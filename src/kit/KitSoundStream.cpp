@@ -124,9 +124,7 @@ int PushSoundFeed(int handle, const int16_t* samples, int frames) {
 }
 
 int GetSoundFeedQueuedFrames(int handle) {
-    return WithFeed(handle, [](MixerFeed& feed) {
-        return static_cast<int>(feed.converter.Available());
-    });
+    return WithFeed(handle, [](MixerFeed& feed) { return static_cast<int>(feed.converter.Available()); });
 }
 
 int SetSoundFeedVolume(int volume, int handle) {

@@ -1,5 +1,5 @@
-#include "kit/KitProblemLines.h"
 #include "kit/KitWindow.h"
+#include "kit/KitProblemLines.h"
 
 #include <signal.h>
 

@@ -8,10 +8,16 @@
 
 namespace {
 
-bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsSjisTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool IsSjisLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool IsSjisTrailByte(uint8_t b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Converts with iconv, replacing what cannot be converted by '?' one input byte at a time so
 // that a bad byte never loses the rest of the text. ASCII is the same in both encodings, and
@@ -93,6 +99,10 @@ bool SjisEqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string SjisToUtf8(const std::string& sjis) { return Convert("UTF-8", "CP932", sjis); }
+std::string SjisToUtf8(const std::string& sjis) {
+    return Convert("UTF-8", "CP932", sjis);
+}
 
-std::string Utf8ToSjis(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8); }
+std::string Utf8ToSjis(const std::string& utf8) {
+    return Convert("CP932", "UTF-8", utf8);
+}

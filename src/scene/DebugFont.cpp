@@ -139,7 +139,8 @@ void DrawDebugChar(int code, uint32_t colour, int x, int y, int image) {
 }
 
 void DrawDebugText(const std::string& text, int x, int y, uint32_t colour, int image, int width) {
-    const int bytes = std::clamp(width / kHalfWidthAdvance - kDebugTextMarginUnits, 0, static_cast<int>(text.size()));
+    const int bytes =
+        std::clamp(width / kHalfWidthAdvance - kDebugTextMarginUnits, 0, static_cast<int>(text.size()));
     ForEachCharacter(text.substr(0, static_cast<size_t>(bytes)), [&](int code, int units) {
         DrawDebugChar(code, colour, x + kHalfWidthAdvance * units, y, image);
     });

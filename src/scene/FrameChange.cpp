@@ -36,14 +36,14 @@ struct FrameChange {
 FrameChange gFrameChange;
 
 void ReadWatchedState(WatchedState& w) {
-    const int modes[] = {gGameMode,       gOverlayMode,    gScriptWaitState, gTransitionCounter,
+    const int modes[] = {gGameMode,         gOverlayMode,    gScriptWaitState, gTransitionCounter,
                          gConfirmPanelType, gSystemMenuType, gManpuWaitMode,   gClickWaitState,
-                         gSkipping,       gTextBusy};
+                         gSkipping,         gTextBusy};
     static_assert(sizeof modes == sizeof w.modes);
     std::memcpy(w.modes, modes, sizeof modes);
-    const int screen[] = {gScreenSize.width,  gScreenSize.height,  gScreenOrigin.x,
-                          gScreenOrigin.y,    gDisplayMode.width,  gDisplayMode.height,
-                          gLetterboxFlags,    gScreenModeSetting, static_cast<int>(gWindowScale * 4096)};
+    const int screen[] = {gScreenSize.width, gScreenSize.height, gScreenOrigin.x,
+                          gScreenOrigin.y,   gDisplayMode.width, gDisplayMode.height,
+                          gLetterboxFlags,   gScreenModeSetting, static_cast<int>(gWindowScale * 4096)};
     static_assert(sizeof screen == sizeof w.screen);
     std::memcpy(w.screen, screen, sizeof screen);
     const int pointer[] = {gMouseRawPos[0], gMouseRawPos[1], gMouseButtons, gWheelDelta};

@@ -121,7 +121,8 @@ bool ShowCompositeFace(const std::string& name) {
             gFaceName.clear();
             NarrowTextLines(0);
         } else {
-            ShowFaceBase(soft, width, FaceX(width, GetArgInt(base, 1)), CompositeFaceY(height, GetArgInt(base, 2)));
+            ShowFaceBase(soft, width, FaceX(width, GetArgInt(base, 1)),
+                         CompositeFaceY(height, GetArgInt(base, 2)));
         }
     }
     if (lines.size() > 1) {
@@ -188,5 +189,6 @@ void DrawFace(int alpha) {
     SetBlendMode(1, alpha);
     const int x = gScreenOrigin.x + gFace[kFaceX], y = gScreenOrigin.y + gFace[kFaceY];
     DrawGraphAt(x, y, gFace[kFaceBaseGraph], 1);
-    if (gFace[kFacePartGraph] != -1) DrawGraphAt(x + gFace[kFacePartDx], y + gFace[kFacePartDy], gFace[kFacePartGraph], 1);
+    if (gFace[kFacePartGraph] != -1)
+        DrawGraphAt(x + gFace[kFacePartDx], y + gFace[kFacePartDy], gFace[kFacePartGraph], 1);
 }

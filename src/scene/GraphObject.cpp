@@ -24,7 +24,8 @@ constexpr int kLastUnusedWord = 6;
 
 bool IsObjectSlot(int slot, const char* what) {
     if (slot >= 0 && slot < kObjectSlotCount) return true;
-    ReportScriptMessage(kRunTimeMessage, std::string(what) + ": " + std::to_string(slot) + " is out of range");
+    ReportScriptMessage(kRunTimeMessage,
+                        std::string(what) + ": " + std::to_string(slot) + " is out of range");
     return false;
 }
 
@@ -126,7 +127,8 @@ void DrawObjectsOfLayer(int layer) {
         if (ObjectWord(slot, kObjectLayer) != layer) continue;
         SetBlendMode(1, ObjectWord(slot, kObjectOpacity));
         DrawGraphAt(gScreenOrigin.x + gShakeOffset[kShakeSceneX] + ObjectWord(slot, kObjectX),
-                    gScreenOrigin.y + gShakeOffset[kShakeSceneY] + ObjectWord(slot, kObjectY), gObjectGraphs[slot], 1);
+                    gScreenOrigin.y + gShakeOffset[kShakeSceneY] + ObjectWord(slot, kObjectY),
+                    gObjectGraphs[slot], 1);
     }
     SetBlendMode(1, 255);
 }

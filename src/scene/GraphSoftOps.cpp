@@ -10,7 +10,8 @@
 namespace {
 
 bool Is32(int soft, int* width, int* height) {
-    return GetSoftImageDimensions(soft, width, height) == 0 && GetSoftImageFormat(soft) != SoftImageFormat::Mask8;
+    return GetSoftImageDimensions(soft, width, height) == 0 &&
+           GetSoftImageFormat(soft) != SoftImageFormat::Mask8;
 }
 
 // The pixels of a 32-bit image, or nullptr.

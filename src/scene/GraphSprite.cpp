@@ -51,7 +51,8 @@ int& SpriteCount() {
 }
 
 void Refuse(const char* what, int value) {
-    ReportScriptMessage(kRunTimeMessage, std::string(what) + ": " + std::to_string(value) + " is out of range");
+    ReportScriptMessage(kRunTimeMessage,
+                        std::string(what) + ": " + std::to_string(value) + " is out of range");
 }
 
 // Splits "NAME@MARK" at the first "@" from the second character on that is a character of its
@@ -213,7 +214,8 @@ int BakeComposite(int slot) {
     std::vector<std::string> lines;
     if (name.empty() || name[0] != '#' || !FindSpriteComposite(name, &lines) || lines.empty()) return -1;
     int width = 0, height = 0;
-    const int bake = DuplicateSoftImageArgb(LoadCachedPicture(SjisUpper(GetArgField(lines[0], 0)), &width, &height));
+    const int bake =
+        DuplicateSoftImageArgb(LoadCachedPicture(SjisUpper(GetArgField(lines[0], 0)), &width, &height));
     if (bake == -1) return -1;
     const SpriteSlot& sprite = gSpriteSlots[slot];
     for (int k = 1; k < sprite.partCount; ++k) {

@@ -19,7 +19,8 @@ constexpr int kPartAge = 39;
 // Above every age a slot can have.
 constexpr int kAgeBound = 100;
 // "エンジンの設計ミス": no free part slot, which the ages rule out.
-constexpr const char* kNoFreePartSlot = "\x83\x47\x83\x93\x83\x57\x83\x93\x82\xcc\x90\xdd\x8c\x76\x83\x7e\x83\x58";
+constexpr const char* kNoFreePartSlot =
+    "\x83\x47\x83\x93\x83\x57\x83\x93\x82\xcc\x90\xdd\x8c\x76\x83\x7e\x83\x58";
 
 void FreeEntry(SpriteCacheEntry& entry) {
     FreeGraph(entry.graph);

@@ -66,7 +66,8 @@ void DrawPlacedSprite(int slot) {
     const int zoom = gSpriteZoom[slot];
     int result = 0;
     if (zoom == 0) {
-        result = DrawGraphAt(SceneX() + sprite.x + sprite.extraX, SceneY() + sprite.y + sprite.extraY, base.graph, 1);
+        result = DrawGraphAt(SceneX() + sprite.x + sprite.extraX, SceneY() + sprite.y + sprite.extraY,
+                             base.graph, 1);
     } else {
         const int halfW = sprite.width * zoom / 100 / 2, halfH = sprite.height * zoom / 100 / 2;
         const int cx = SceneX() + sprite.centreX, cy = SceneY() + sprite.centreY;

@@ -80,7 +80,9 @@ class SetExpander {
     const std::vector<std::string>& Output() const { return output_; }
 
   private:
-    void Report(const std::string& what) { ReportScriptMessage(kRunTimeMessage, std::string(file_) + ":" + what); }
+    void Report(const std::string& what) {
+        ReportScriptMessage(kRunTimeMessage, std::string(file_) + ":" + what);
+    }
 
     void AddPrefix(const std::string& line) {
         if (static_cast<int>(gVariationKeys.size()) >= kVariationKeyLimit) {
@@ -96,10 +98,12 @@ class SetExpander {
     void AddElement(ElementKind kind, const std::string& line) {
         std::vector<SetElement>& list = elements_[kind];
         if (static_cast<int>(list.size()) >= kElementLimits[kind]) {
-            Report(std::string(kElementKeywords[kind]) + " over " + std::to_string(kElementLimits[kind]) + ": " + line);
+            Report(std::string(kElementKeywords[kind]) + " over " + std::to_string(kElementLimits[kind]) +
+                   ": " + line);
             return;
         }
-        list.push_back(SetElement{GetArgField(line, 1), GetArgField(line, 2), GetArgInt(line, 3), GetArgInt(line, 4)});
+        list.push_back(
+            SetElement{GetArgField(line, 1), GetArgField(line, 2), GetArgInt(line, 3), GetArgInt(line, 4)});
     }
 
     void Emit(const std::string& line) {
@@ -107,7 +111,8 @@ class SetExpander {
             output_.push_back(line);
             return;
         }
-        if (!overflowReported_) Report("over " + std::to_string(kOutputLineLimit) + " lines; the rest is left out");
+        if (!overflowReported_)
+            Report("over " + std::to_string(kOutputLineLimit) + " lines; the rest is left out");
         overflowReported_ = true;
     }
 
@@ -118,8 +123,8 @@ class SetExpander {
         return line;
     }
 
-    void Composite(const std::string& name, const std::string& base, std::initializer_list<const SetElement*> rest,
-                   bool skipEmptyPictures) {
+    void Composite(const std::string& name, const std::string& base,
+                   std::initializer_list<const SetElement*> rest, bool skipEmptyPictures) {
         Emit(name);
         Emit(base);
         for (const SetElement* element : rest)
@@ -154,8 +159,8 @@ class SetExpander {
                 } else {
                     for (const SetElement& part : parts)
                         for (const SetElement& second : seconds)
-                            Composite(stem + face.name + part.name + second.name, base, {&face, &part, &second},
-                                      true);
+                            Composite(stem + face.name + part.name + second.name, base,
+                                      {&face, &part, &second}, true);
                 }
             }
         }

@@ -19,7 +19,8 @@ void ReportBadCommand(const ManpuCode& code) {
 // The last byte is kept for the closing end operation.
 void Put(ManpuCode& code, uint8_t byte) {
     if (code.length >= ManpuCode::kCapacity - 1) {
-        if (!code.full) ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("漫符エラー:") + "code too long: " + code.line);
+        if (!code.full)
+            ReportScriptMessage(kRunTimeMessage, Utf8ToSjis("漫符エラー:") + "code too long: " + code.line);
         code.full = true;
         return;
     }
@@ -31,7 +32,9 @@ void PutValue(ManpuCode& code, int value, int size) {
     if (size == 2) Put(code, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The operand ranges: a byte is read unsigned where it is set and signed where it is added;
 // two bytes are read signed.
@@ -113,8 +116,8 @@ struct OperandCommand {
 };
 // Operation byte base + mode.
 constexpr OperandCommand kModedCommands[] = {
-    {'P', kManpuPattern, 1, 0},  {'X', kManpuX, 2, 0},        {'Y', kManpuY, 2, 0},
-    {'F', kManpuAlpha, 1, 0},    {'R', kManpuRotation, 1, 0}, {'M', kManpuZoom, 2, 1000},
+    {'P', kManpuPattern, 1, 0}, {'X', kManpuX, 2, 0},        {'Y', kManpuY, 2, 0},
+    {'F', kManpuAlpha, 1, 0},   {'R', kManpuRotation, 1, 0}, {'M', kManpuZoom, 2, 1000},
 };
 
 // A fixed operation byte; the operand's mode is not kept.
@@ -134,7 +137,8 @@ int CompileManpuOperand(const std::string& text, int size, int defaultValue, Man
     } else if (IsDigit(operand[0])) {
         ParseNumber(operand, RangeOf(size, mode), false, code, &value);
     } else if ((operand[0] == '+' || operand[0] == '-' || operand[0] == '=') &&
-               ParseNumber(operand.substr(1), RangeOf(size, operand[0] == '=' ? kManpuAbsolute : kManpuRelative),
+               ParseNumber(operand.substr(1),
+                           RangeOf(size, operand[0] == '=' ? kManpuAbsolute : kManpuRelative),
                            operand[0] == '-', code, &value)) {
         if (operand[0] != '=') mode = kManpuRelative;
     } else if (operand[0] == '>' || operand[0] == '?') {
@@ -198,7 +202,8 @@ void CompileManpuCommand(const std::string& command, ManpuCode& code) {
         Put(code, kManpuRegister);
         Put(code, static_cast<uint8_t>(IndexDigit(text, code)));
         const int mode = CompileManpuOperand(text.substr(1), 2, 0, code);
-        if (start < code.length) code.bytes[static_cast<size_t>(start)] = static_cast<uint8_t>(kManpuRegister + mode);
+        if (start < code.length)
+            code.bytes[static_cast<size_t>(start)] = static_cast<uint8_t>(kManpuRegister + mode);
         return;
     }
     case '#':

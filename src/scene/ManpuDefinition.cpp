@@ -162,7 +162,8 @@ bool CutSheet(const std::string& line, std::vector<ManpuFrame>* frames) {
         ManpuFrame& frame = (*frames)[i];
         const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
         frame.soft = CreateSoftImageARGB8(cellWidth, cellHeight);
-        TransferSoftImageRect(frame.soft, 0, 0, sheet, column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+        TransferSoftImageRect(frame.soft, 0, 0, sheet, column * cellWidth, row * cellHeight, cellWidth,
+                              cellHeight);
         frame.width = cellWidth;
         frame.height = cellHeight;
     }

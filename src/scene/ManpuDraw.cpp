@@ -35,8 +35,9 @@ void DrawSubSprites(const ManpuSlot& s) {
         if (s.absoluteSubs != 0) {
             DrawGraphAt(sub.x + ox, sub.y + oy, frame->graph, 1);
         } else if (sub.zoom != 1000 || sub.rotation != 0) {
-            DrawGraphRotatedAbout(sub.x + ox + s.anchorX, sub.y + oy + s.anchorY, frame->width / 2, frame->height / 2,
-                                  sub.zoom * 0.001, Radians(sub.rotation), frame->graph, 1, 0);
+            DrawGraphRotatedAbout(sub.x + ox + s.anchorX, sub.y + oy + s.anchorY, frame->width / 2,
+                                  frame->height / 2, sub.zoom * 0.001, Radians(sub.rotation), frame->graph, 1,
+                                  0);
         } else {
             DrawGraphAt(sub.x + ox + s.anchorX - frame->width / 2, sub.y + oy + s.anchorY - frame->height / 2,
                         frame->graph, 1);
@@ -95,8 +96,10 @@ void DrawTurned(const ManpuSlot& s, int f) {
             order[i] = chosen[i];
         if (!(flippedH && flippedV)) graph = s.frames[static_cast<size_t>(f + 1)].graph;
     }
-    const Corner &p0 = screen[order[0]], &p1 = screen[order[1]], &p2 = screen[order[2]], &p3 = screen[order[3]];
-    DrawGraphQuad(int(p0.x), int(p0.y), int(p1.x), int(p1.y), int(p2.x), int(p2.y), int(p3.x), int(p3.y), graph, 1);
+    const Corner &p0 = screen[order[0]], &p1 = screen[order[1]], &p2 = screen[order[2]],
+                 &p3 = screen[order[3]];
+    DrawGraphQuad(int(p0.x), int(p0.y), int(p1.x), int(p1.y), int(p2.x), int(p2.y), int(p3.x), int(p3.y),
+                  graph, 1);
 }
 
 void DrawMainPicture(ManpuSlot& s) {

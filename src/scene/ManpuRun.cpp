@@ -115,7 +115,8 @@ void SetShake(int on) {
 }
 
 void PlayEffect(const ManpuSlot& s, int n) {
-    if (n >= 1 && n <= static_cast<int>(s.seNames.size())) PlayMultiSound(s.seNames[static_cast<size_t>(n - 1)]);
+    if (n >= 1 && n <= static_cast<int>(s.seNames.size()))
+        PlayMultiSound(s.seNames[static_cast<size_t>(n - 1)]);
 }
 
 int SetRegister(int slot, int mode) {
@@ -132,7 +133,8 @@ int SetRegister(int slot, int mode) {
 int ExecuteManpuOp(int slot) {
     ManpuSlot& s = gManpuSlots[slot];
     // A run position past the code is its end.
-    const int op = s.pc >= 0 && s.pc < s.code.length ? s.code.bytes[static_cast<size_t>(s.pc++)] : int{kManpuEnd};
+    const int op =
+        s.pc >= 0 && s.pc < s.code.length ? s.code.bytes[static_cast<size_t>(s.pc++)] : int{kManpuEnd};
     const auto moded = [&](int base, int size, int& field) {
         field = ModedValue(slot, op - base, size, field);
         return kManpuGoOn;

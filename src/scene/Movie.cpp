@@ -50,8 +50,8 @@ constexpr int64_t kMaxMovieVolume = 10000;
 const char kMissingSuffix[] = "\x20\x82\xaa\x82\xc8\x82\xa2";
 
 int MovieVolume() {
-    const int64_t product =
-        int64_t{gVarG[ClassicVolume + kClassicMaster]} * gVarG[ClassicVolume + kClassicEffect] / kVolumeProductDivisor;
+    const int64_t product = int64_t{gVarG[ClassicVolume + kClassicMaster]} *
+                            gVarG[ClassicVolume + kClassicEffect] / kVolumeProductDivisor;
     if (product == 0) return 0;
     // Settings outside 0..255 come only from scripts; the kit takes nothing outside its range.
     return static_cast<int>(std::clamp<int64_t>(product * kVolumeStep + kVolumeFloor, 0, kMaxMovieVolume));

@@ -55,7 +55,8 @@ void DrawChoiceText(int choice, int frameWidth, int frameHeight) {
     for (int look = 0; look < 2; ++look) {
         FreeSoft(t.image[look]);
         t.image[look] = CreateSoftImageARGB8(frameWidth, frameHeight);
-        DrawCenteredTextToImage(text, gGameConfig[kCfgChoiceTextY], pitch, gVarS[TextColours + 2 + look], t.image[look]);
+        DrawCenteredTextToImage(text, gGameConfig[kCfgChoiceTextY], pitch, gVarS[TextColours + 2 + look],
+                                t.image[look]);
         FreeGraph(t.graph[look]);
         t.graph[look] = MakeGraphFromSoftImage(t.image[look]);
     }

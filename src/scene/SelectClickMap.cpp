@@ -105,7 +105,8 @@ class MapSectionReader {
             if (EvaluateConditionText(GetArgField(line, 1)) != 0) {
                 int w = 0, h = 0;
                 const int object = LoadCachedPicture(SjisUpper(GetArgField(line, 2)), &w, &h);
-                AlphaBlendSoftImageClipped(gClickMap.pictures[kMapBase].image, GetArgInt(line, 3), GetArgInt(line, 4), object);
+                AlphaBlendSoftImageClipped(gClickMap.pictures[kMapBase].image, GetArgInt(line, 3),
+                                           GetArgInt(line, 4), object);
             }
         } else {
             ReadArea(line);
@@ -153,7 +154,8 @@ class MapSectionReader {
         const int caseIndex = nextCase_++;
         if (type != 3 && CaseBody(caseIndex) == 0) return;
         if (gChoiceCount >= kSelectCapacity) {
-            ReportScriptMessage(kRunTimeMessage, "CMAP " + name_ + ": more than 30 areas, the rest are left out");
+            ReportScriptMessage(kRunTimeMessage,
+                                "CMAP " + name_ + ": more than 30 areas, the rest are left out");
             return;
         }
         MapArea& area = gClickMap.areas[gChoiceCount];
@@ -183,7 +185,8 @@ class MapSectionReader {
             r.sourceX = r.x1;
             r.sourceY = r.y1;
             area.fadeFlag = gClickMap.fadeAll;
-            BlitSoftImageRect(gClickMap.pictures[kMapBase].image, r.x1, r.y1, gClickMap.pictures[kMapThird].image, r.x1, r.y1, r.x2, r.y2);
+            BlitSoftImageRect(gClickMap.pictures[kMapBase].image, r.x1, r.y1,
+                              gClickMap.pictures[kMapThird].image, r.x1, r.y1, r.x2, r.y2);
         } else {
             for (int look = 0; look < 4; ++look)
                 area.looks[look] = LoadMapPicture(GetArgField(line, 2 + look));
@@ -235,7 +238,8 @@ void EndClickMap() {
     const MapPicture& hover = gClickMap.pictures[kMapHover];
     if (gSelectHover >= 1 && gSelectHover <= gChoiceCount && hover.image != -1) {
         const SelectRect& r = gSelectRects[gSelectHover - 1];
-        BlitSoftImageRect(base.image, r.x1, r.y1, hover.image, r.sourceX, r.sourceY, r.sourceX + r.x2 - r.x1, r.sourceY + r.y2 - r.y1);
+        BlitSoftImageRect(base.image, r.x1, r.y1, hover.image, r.sourceX, r.sourceY, r.sourceX + r.x2 - r.x1,
+                          r.sourceY + r.y2 - r.y1);
     }
     gSelectCancelTarget = 0;
     gSelectHover = 0;
@@ -274,4 +278,3 @@ int ClickMapAreaTarget(int area) {
 bool ClickMapAreaSelectable(int area) {
     return ClickMapAreaTarget(area) != 0;
 }
-

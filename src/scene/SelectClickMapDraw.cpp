@@ -13,8 +13,8 @@ constexpr int kFullFade = 16;
 void DrawHoverLook(int area, int opacity) {
     const SelectRect& r = gSelectRects[area];
     SetBlendMode(1, opacity);
-    DrawGraphPart(r.x1 + gScreenOrigin.x, r.y1 + gScreenOrigin.y, r.sourceX, r.sourceY, r.x2 - r.x1, r.y2 - r.y1,
-                  gClickMap.pictures[kMapHover].graph, 1);
+    DrawGraphPart(r.x1 + gScreenOrigin.x, r.y1 + gScreenOrigin.y, r.sourceX, r.sourceY, r.x2 - r.x1,
+                  r.y2 - r.y1, gClickMap.pictures[kMapHover].graph, 1);
 }
 
 // Types 0 and 2: the hovered area's look from the hover picture, and the looks of areas the
@@ -44,7 +44,8 @@ void DrawPartsMap() {
     }
     if (gSelectHover == 0) return;
     const MapArea& hovered = gClickMap.areas[gSelectHover - 1];
-    DrawGraphAt(hovered.hoverX + gScreenOrigin.x, hovered.hoverY + gScreenOrigin.y, gClickMap.parts[hovered.hoverPart].graph, 1);
+    DrawGraphAt(hovered.hoverX + gScreenOrigin.x, hovered.hoverY + gScreenOrigin.y,
+                gClickMap.parts[hovered.hoverPart].graph, 1);
 }
 
 void DrawStatePictureMap(bool chosenHidden) {

@@ -158,7 +158,8 @@ int LoadSe(const std::string& name) {
 
 void PlayOneShotSe(const std::string& name) {
     SoundChannels& c = Channels();
-    if (IsVoiceMutedForName(name) || IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles)) {
+    if (IsVoiceMutedForName(name) ||
+        IsSoundRefused(kSoundEffect, kSeSwitch, VolumeZeroRefuses::kBothStyles)) {
         ReportIfSeMissing(name);
         return;
     }

@@ -7,8 +7,8 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
-#include "kit/KitProblemLines.h"
 #include "kit/KitFiles.h"
+#include "kit/KitProblemLines.h"
 #include "kit/KitSound.h"
 #include "kit/Sjis.h"
 #include "scene/Sound.h"

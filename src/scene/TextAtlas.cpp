@@ -244,9 +244,9 @@ void BlurGlyphPlane(const uint8_t* src, uint8_t* dst, int width, int gain, int h
         const uint8_t* below = here + w;
         uint8_t* to = dst + static_cast<size_t>(y) * w;
         for (size_t x = 1; x + 1 < w; ++x) {
-            const uint16_t sum = static_cast<uint16_t>(above[x - 1] / 2 + above[x + 1] / 2 + below[x - 1] / 2 +
-                                                       below[x + 1] / 2 + above[x] + below[x] + here[x - 1] +
-                                                       here[x + 1] + 2 * here[x]);
+            const uint16_t sum = static_cast<uint16_t>(above[x - 1] / 2 + above[x + 1] / 2 +
+                                                       below[x - 1] / 2 + below[x + 1] / 2 + above[x] +
+                                                       below[x] + here[x - 1] + here[x + 1] + 2 * here[x]);
             if (narrow) {
                 // (sum × gain) >> 11 from the product's low and high halves.
                 const uint16_t low = static_cast<uint16_t>(sum * narrowGain);

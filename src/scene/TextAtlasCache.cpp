@@ -138,7 +138,8 @@ void HoldCache(const std::string& path, const std::string& problem) {
 bool CacheSourceMatches(const std::string& fontFile) {
     std::vector<uint8_t> source;
     std::string problem;
-    const FileRead read = ReadRegularFile(SourcePath(), kMaxFontPathBytes, SizeAtMost(kMaxFontPathBytes), &source, &problem);
+    const FileRead read =
+        ReadRegularFile(SourcePath(), kMaxFontPathBytes, SizeAtMost(kMaxFontPathBytes), &source, &problem);
     if (read == FileRead::kRefused) HoldCache(SourcePath(), problem);
     if (fontFile.empty()) return true;
     return read == FileRead::kRead && std::string(source.begin(), source.end()) == fontFile;
@@ -231,7 +232,8 @@ bool WriteCellsInPieces(const std::string& path, std::string* problem) {
             uint8_t* to = piece.data() + static_cast<size_t>(i) * bytes;
             const CellState state = StateOf(first + i);
             if (state == kHeld)
-                std::copy_n(gFontAtlas.data() + kFontAtlasHeaderSize + static_cast<size_t>(first + i) * bytes, bytes, to);
+                std::copy_n(gFontAtlas.data() + kFontAtlasHeaderSize + static_cast<size_t>(first + i) * bytes,
+                            bytes, to);
             else
                 std::fill_n(to, bytes, uint8_t{0});
             if (state == kPending) RenderGlyphIntoCell(CodeOfCell(first + i), to);
@@ -270,7 +272,8 @@ void SaveFontAtlasCache(bool fontLoaded) {
         !said(SourcePath(), WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size(), &problem)))
         return;
     int64_t size = 0;
-    if (OpenRegularFile(path, ExactSize(int64_t(FontAtlasBytes())), &gCacheFile, &size, &problem) != FileRead::kRead)
+    if (OpenRegularFile(path, ExactSize(int64_t(FontAtlasBytes())), &gCacheFile, &size, &problem) !=
+        FileRead::kRead)
         ReportCacheFile(path, "cannot be read back (" + problem + "); the glyphs are made from the font");
 }
 
@@ -282,7 +285,8 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
     int64_t size = 0;
     std::string problem;
     // Both files are looked at, so that one that cannot be read is left alone whatever the other is.
-    const FileRead opened = OpenRegularFile(path, SizeAtMost(int64_t(kMaxFontAtlasBytes)), &file, &size, &problem);
+    const FileRead opened =
+        OpenRegularFile(path, SizeAtMost(int64_t(kMaxFontAtlasBytes)), &file, &size, &problem);
     if (opened == FileRead::kRefused) HoldCache(path, problem);
     const bool sourceMatches = CacheSourceMatches(fontFile);
     if (opened != FileRead::kRead) return false;
@@ -291,7 +295,8 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
         return false;
     }
     uint8_t header[kFontAtlasHeaderSize];
-    bool ok = pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && HeaderMatches(header);
+    bool ok =
+        pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && HeaderMatches(header);
     if (ok && static_cast<uint64_t>(size) != FontAtlasBytes()) {
         ok = false;
         ReportCacheFile(path, "is " + std::to_string(size) + " bytes instead of " +

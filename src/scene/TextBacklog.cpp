@@ -36,7 +36,8 @@ std::string RemoveLineBreakEscapes(const std::string& text) {
     std::string result;
     for (size_t i = 0; i < text.size();) {
         const TextChar c = ReadTextChar(text, i);
-        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
+        if (c.code == '\\' && c.length == 1 && i + 1 < text.size() &&
+            (text[i + 1] == 'n' || text[i + 1] == 'N')) {
             i += 2;
             continue;
         }

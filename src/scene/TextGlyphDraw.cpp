@@ -178,7 +178,8 @@ void DrawCenteredTextToImage(const std::string& text, int y, int pitch, int colo
             while (end < text.size() && CharAt(text, end).code != ']')
                 end += static_cast<size_t>(CharAt(text, end).length);
             const std::string tag = text.substr(i, end - i);
-            if (!tag.empty() && tag[0] == 'C') colour = ParseHexColor3(tag.substr(std::min<size_t>(2, tag.size())));
+            if (!tag.empty() && tag[0] == 'C')
+                colour = ParseHexColor3(tag.substr(std::min<size_t>(2, tag.size())));
             i = std::min(end + 1, text.size());
             continue;
         }

@@ -174,7 +174,8 @@ void DeriveLineCounts() {
     for (const int first : {int{kCfgWindowType0}, int{kCfgWindowType1}}) {
         const int charPitch = gGameConfig[first + kCharPitchField];
         const int linePitch = gGameConfig[first + kLinePitchField];
-        if (charPitch > 0) gGameConfig[first + kCharsPerLineField] = gGameConfig[first + kAreaWidthField] / charPitch - 1;
+        if (charPitch > 0)
+            gGameConfig[first + kCharsPerLineField] = gGameConfig[first + kAreaWidthField] / charPitch - 1;
         if (linePitch > 0)
             gGameConfig[first + kLinesPerPageField] =
                 (gGameConfig[first + kAreaHeightField] - kDerivedLinesMargin) / linePitch;
@@ -207,7 +208,8 @@ void FillLayout(int type) {
 
 // Copies the w × h piece at (sx, sy) of the parts along a run, every `step` pixels from
 // `from` while below `limit`.
-void TileRun(int dst, int sx, int sy, int w, int h, bool horizontal, int fixed, int from, int step, int limit) {
+void TileRun(int dst, int sx, int sy, int w, int h, bool horizontal, int fixed, int from, int step,
+             int limit) {
     for (int at = from; at < limit; at += step) {
         const int x = horizontal ? at : fixed;
         const int y = horizontal ? fixed : at;
@@ -267,8 +269,8 @@ int BuildFramedWindowImage(int W, int H) {
     const int a = w / 3, b = h / 3;
     if (a <= 0 || b <= 0) return image;
     for (int y = b; y < H - b; y += b)
-        TileRun(image, kInteriorPatchOffset, kInteriorPatchOffset, kInteriorPatchSide, kInteriorPatchSide, true, y, a,
-                a, W - a);
+        TileRun(image, kInteriorPatchOffset, kInteriorPatchOffset, kInteriorPatchSide, kInteriorPatchSide,
+                true, y, a, a, W - a);
     TileRun(image, a, 0, a, b, true, 0, a, a, W - a);
     TileRun(image, a, 2 * b, a, h - 2 * b, true, H - b, a, a, W - a);
     TileRun(image, 0, b, a, b, false, 0, b, b, H - b);
@@ -284,7 +286,8 @@ void LoadMessageWindowParts() {
     WindowPictures& p = gWindowPictures;
     LoadWindowParts();
     ReplaceSoft(p.namePlate, LoadOptionalImage("sys_np"));
-    ReplaceSoft(gNameImage, CreateSoftImageARGB8(gGameConfig[kCfgNameLayerWidth], gGameConfig[kCfgNameLayerHeight]));
+    ReplaceSoft(gNameImage,
+                CreateSoftImageARGB8(gGameConfig[kCfgNameLayerWidth], gGameConfig[kCfgNameLayerHeight]));
     LoadClickIcon();
     for (int i = 0; i < kBacklogBarPictureCount; ++i)
         FreeSoft(gBacklogBarImages[i]);

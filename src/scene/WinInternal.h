@@ -3,7 +3,7 @@
 
 // Soft images (the masters) and their graphs; -1 for a picture the game does not have.
 struct WindowPictures {
-    int window = -1; // "sys_tw" (tinted), or the custom picture of type 2
+    int window = -1;     // "sys_tw" (tinted), or the custom picture of type 2
     int window2 = -1;    // "sys_tw2", over the text
     int windowFace = -1; // "sys_tw_face"
     int parts = -1;      // "win_parts", or the grey stand-by
@@ -24,7 +24,7 @@ struct QuickButton {
     int graphs[3] = {-1, -1, -1};
     int width = 0;
     int height = 0;
-    int zoom = 0; // pop-up zoom in percent
+    int zoom = 0;                     // pop-up zoom in percent
     bool statePicturesLoaded = false; // "B" and "C", decoded when first shown or clicked
 };
 extern QuickButton gQuickButtons[16];

@@ -66,7 +66,8 @@ bool SkipRunningOrAsked() {
 
 // The screen position of a button's top left corner, dy lower.
 ScreenPoint ButtonOrigin(int number, int dy) {
-    ScreenPoint at = {gGameConfig[kCfgQuickButtonX + number - 1], gGameConfig[kCfgQuickButtonY + number - 1] + dy};
+    ScreenPoint at = {gGameConfig[kCfgQuickButtonX + number - 1],
+                      gGameConfig[kCfgQuickButtonY + number - 1] + dy};
     if (gGameConfig[kCfgQuickButtonsAbsolute] == 0) {
         at.x += gVarS[WindowX];
         at.y += gVarS[WindowY];
@@ -113,7 +114,9 @@ bool HoverFrozen() {
 
 // The picture a button shows in its state, falling back to the normal one.
 int StatePicture(const QuickButton& button, int state) {
-    const int wanted = state == kButtonOn ? kOnPicture : state == kButtonHovered ? kHoverPicture : kNormalPicture;
+    const int wanted = state == kButtonOn        ? kOnPicture
+                       : state == kButtonHovered ? kHoverPicture
+                                                 : kNormalPicture;
     return button.graphs[wanted] != -1 ? button.graphs[wanted] : button.graphs[kNormalPicture];
 }
 
@@ -167,7 +170,8 @@ void DrawButton(const QuickButton& button, ScreenPoint at) {
         return;
     }
     if (gQuickButtonType == kSharedOverlayType) {
-        DrawGraphAt(at.x, at.y, StatePicture(button, button.state == kButtonOn ? kButtonOn : kButtonNormal), 1);
+        DrawGraphAt(at.x, at.y, StatePicture(button, button.state == kButtonOn ? kButtonOn : kButtonNormal),
+                    1);
         return;
     }
     if (button.state == kButtonHovered && button.graphs[kHoverPicture] != -1) {
@@ -200,7 +204,8 @@ void LoadQuickButtonPictures() {
     const char* overlayNames[2] = {"SYS_QB_ON", "SYS_QB_ON2"};
     for (int i = 0; i < 2; ++i) {
         DeleteSoftImageHandle(gOnOverlays.images[i]);
-        gOnOverlays.images[i] = gQuickButtonType == kSharedOverlayType ? LoadOptionalImage(overlayNames[i]) : -1;
+        gOnOverlays.images[i] =
+            gQuickButtonType == kSharedOverlayType ? LoadOptionalImage(overlayNames[i]) : -1;
     }
     gQuickButtonHover = 0;
 }
@@ -209,11 +214,13 @@ void RecreateQuickButtonGraphs() {
     for (QuickButton& button : gQuickButtons)
         for (int picture = kNormalPicture; picture <= kOnPicture; ++picture) {
             DeleteGraphHandle(button.graphs[picture]);
-            button.graphs[picture] = button.images[picture] != -1 ? MakeGraphFromSoftImage(button.images[picture]) : -1;
+            button.graphs[picture] =
+                button.images[picture] != -1 ? MakeGraphFromSoftImage(button.images[picture]) : -1;
         }
     for (int i = 0; i < 2; ++i) {
         DeleteGraphHandle(gOnOverlays.graphs[i]);
-        gOnOverlays.graphs[i] = gOnOverlays.images[i] != -1 ? MakeGraphFromSoftImage(gOnOverlays.images[i]) : -1;
+        gOnOverlays.graphs[i] =
+            gOnOverlays.images[i] != -1 ? MakeGraphFromSoftImage(gOnOverlays.images[i]) : -1;
     }
 }
 
@@ -254,7 +261,8 @@ void RefreshQuickButtonStates() {
         QuickButton& button = Button(number);
         if (button.state > kButtonNormal) button.state = kButtonNormal;
     }
-    if (Button(kActionSkip).state == kButtonNormal && SkipRunningOrAsked()) Button(kActionSkip).state = kButtonOn;
+    if (Button(kActionSkip).state == kButtonNormal && SkipRunningOrAsked())
+        Button(kActionSkip).state = kButtonOn;
     if (Button(kActionAuto).state == kButtonNormal && gAutoMode != 0) Button(kActionAuto).state = kButtonOn;
     if (HoverFrozen()) return;
     const int hover = ButtonUnderPointer();

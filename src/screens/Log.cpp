@@ -110,7 +110,8 @@ void RenderBacklogPage() {
         }
     }
     const int travel = Cfg(kCfgBacklogThumbBottom) - Cfg(kCfgBacklogThumbTop);
-    s.thumbOffset = count > s.rowsPerPage ? static_cast<int>(int64_t{travel} * first / (count - s.rowsPerPage)) : 0;
+    s.thumbOffset =
+        count > s.rowsPerPage ? static_cast<int>(int64_t{travel} * first / (count - s.rowsPerPage)) : 0;
     MarkFrameChanged();
 }
 
@@ -121,7 +122,8 @@ void JumpToPointer(int y) {
     const int scale = Cfg(kCfgBacklogThumbBottom);
     const int range = RowCount() - s.rowsPerPage;
     if (scale <= 0 || range <= 0) return;
-    const int d = std::clamp(y - (Cfg(kCfgBacklogBarY) + Cfg(kCfgBacklogThumbTop) + s.thumbHeight / 2), 0, scale);
+    const int d =
+        std::clamp(y - (Cfg(kCfgBacklogBarY) + Cfg(kCfgBacklogThumbTop) + s.thumbHeight / 2), 0, scale);
     gBacklogDepth = std::max(1, static_cast<int>(int64_t{range + 1} * (scale - d) / scale) + 1);
     RenderBacklogPage();
 }
@@ -256,8 +258,8 @@ void UpdateBacklogHover() {
     const int buttonX = Cfg(kCfgBacklogVoiceButtonX);
     for (int i = 0; i < VoiceRowCount(); ++i) {
         const int buttonY = Cfg(kCfgBacklogRowPitch) * i + Cfg(kCfgBacklogPanelY);
-        if (!s.rowVoices[i].empty() && Inside(x, y, buttonX, buttonY, buttonX + s.voiceButtonWidth,
-                                              buttonY + s.voiceButtonHeight))
+        if (!s.rowVoices[i].empty() &&
+            Inside(x, y, buttonX, buttonY, buttonX + s.voiceButtonWidth, buttonY + s.voiceButtonHeight))
             s.hover = kBacklogHoverVoice + i;
     }
     if (s.hover != previous) MarkFrameChanged();

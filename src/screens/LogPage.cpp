@@ -35,8 +35,7 @@ BacklogStripSettings CurrentStripSettings(int panelWidth) {
 
 // The drawing of the page whose top row is first, in its order: the separator above each
 // header below the second row (at its top y), and each row's text (its row and top y).
-template <typename Separator, typename Text>
-void ForEachPageStep(int first, Separator separator, Text text) {
+template <typename Separator, typename Text> void ForEachPageStep(int first, Separator separator, Text text) {
     const BacklogScreen& s = gBacklogScreen;
     const int pitch = gGameConfig[kCfgBacklogRowPitch];
     const int count = static_cast<int>(s.rows.size());
@@ -101,8 +100,8 @@ BacklogStrip MakeStrip(int row, int scratch, int width, int height) {
 // drawn; a change of what they were drawn with draws them all again.
 void KeepStripsOf(int first, int width) {
     BacklogPanelInk& ink = gBacklogScreen.ink;
-    const int count = std::clamp(static_cast<int>(gBacklogScreen.rows.size()) - first, 0,
-                                 gBacklogScreen.rowsPerPage);
+    const int count =
+        std::clamp(static_cast<int>(gBacklogScreen.rows.size()) - first, 0, gBacklogScreen.rowsPerPage);
     const BacklogStripSettings settings = CurrentStripSettings(width);
     if (settings != ink.settings) ink.strips.clear();
     ink.settings = settings;
@@ -142,7 +141,8 @@ void MarkDrawn(int x, int y, int w, int h, int width) {
     std::vector<int>& right = gBacklogScreen.ink.right;
     const int end = static_cast<int>(std::min<int64_t>(int64_t{x} + w, width));
     if (end <= 0 || w <= 0) return;
-    const int64_t top = std::max<int64_t>(y, 0), bottom = std::min<int64_t>(int64_t{y} + h, std::ssize(right));
+    const int64_t top = std::max<int64_t>(y, 0),
+                  bottom = std::min<int64_t>(int64_t{y} + h, std::ssize(right));
     for (int64_t row = top; row < bottom; ++row)
         right[static_cast<size_t>(row)] = std::max(right[static_cast<size_t>(row)], end);
 }
@@ -169,20 +169,23 @@ void OrStrip(const BacklogStrip& strip, int top, uint8_t* pixels, int width, int
 void CheckPanel(int first, const uint8_t* pixels, int width, int height) {
     const int whole = CreateSoftImageARGB8(width, height);
     ForEachPageStep(
-        first, [whole](int y) { DrawSeparator(whole, y); }, [whole](int row, int y) { DrawRowText(whole, row, y); });
+        first, [whole](int y) { DrawSeparator(whole, y); },
+        [whole](int row, int y) { DrawRowText(whole, row, y); });
     const uint8_t* expected = ReadSoftImagePixels(whole);
-    bool same = expected != nullptr &&
-                std::memcmp(pixels, expected, static_cast<size_t>(width) * static_cast<size_t>(height) * 4) == 0;
+    bool same =
+        expected != nullptr &&
+        std::memcmp(pixels, expected, static_cast<size_t>(width) * static_cast<size_t>(height) * 4) == 0;
     const std::vector<int>& right = gBacklogScreen.ink.right;
     for (int y = 0; same && y < height; ++y)
         for (int x = right[static_cast<size_t>(y)]; same && x < width; ++x)
             same = LoadPixel(pixels + (static_cast<size_t>(y) * width + x) * 4) == 0;
     DeleteSoftImageHandle(whole);
     if (same) return;
-    std::fprintf(stderr,
-                 "tolv: stale frame %d (game mode %d, overlay mode %d): the backlog's page from row %d differs "
-                 "from the page drawn whole\n",
-                 gFrameCount, gGameMode, gOverlayMode, first);
+    std::fprintf(
+        stderr,
+        "tolv: stale frame %d (game mode %d, overlay mode %d): the backlog's page from row %d differs "
+        "from the page drawn whole\n",
+        gFrameCount, gGameMode, gOverlayMode, first);
     std::abort();
 }
 

@@ -58,7 +58,8 @@ bool HasEntry(const TextLineList& list, int k) {
 
 void PutBackSprites() {
     gSpriteState[kSpriteCountIndex] = gReviewSaved.spriteCount;
-    std::copy(std::begin(gReviewSaved.spriteNames), std::end(gReviewSaved.spriteNames), std::begin(gSpriteNames));
+    std::copy(std::begin(gReviewSaved.spriteNames), std::end(gReviewSaved.spriteNames),
+              std::begin(gSpriteNames));
 }
 
 void SaveSprites() {

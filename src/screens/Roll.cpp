@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/Global.h"
-#include "scene/WindowMenu.h"
+#include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitMenu.h"
 #include "kit/KitSoftImage.h"
 #include "scene/FrameChange.h"
 #include "scene/Sound.h"
 #include "scene/TextAtlas.h"
+#include "scene/WindowMenu.h"
 #include "screens/RollState.h"
-#include "core/ScriptVariables.h"
 
 RollState gRoll;
 

@@ -63,5 +63,6 @@ void ReportSaveProblem(const std::string& problem, const std::string& path) {
 }
 
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason) {
-    if (gSaveFolderWritable) ReportSaveProblem(reason.empty() ? problem : problem + " (" + reason + ")", path);
+    if (gSaveFolderWritable)
+        ReportSaveProblem(reason.empty() ? problem : problem + " (" + reason + ")", path);
 }

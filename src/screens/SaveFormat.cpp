@@ -18,7 +18,8 @@ template <typename T, size_t N> void Values(Serializer& s, T (&values)[N]) {
     }
 }
 template <size_t N> void Texts(Serializer& s, std::string (&texts)[N]) {
-    for (std::string& text : texts) s.Text(text);
+    for (std::string& text : texts)
+        s.Text(text);
 }
 
 void SerializeBacklogEntry(Serializer& s, SavedBacklogEntry& entry) {

@@ -109,7 +109,8 @@ void RestoreVariables(const SlotSave& save) {
 
 void RestoreNames(const SaveHeader& h) {
     gScriptSlots[0].name = h.scriptName;
-    for (int i = 0; i < kCallStackCapacity; ++i) gCallStack[i].name = h.callStackNames[i];
+    for (int i = 0; i < kCallStackCapacity; ++i)
+        gCallStack[i].name = h.callStackNames[i];
     gBgName = h.bgName;
     gOverlayName = h.overlayName;
     gRuleName = h.ruleName;

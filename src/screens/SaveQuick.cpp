@@ -85,6 +85,7 @@ void QuickLoad() {
 
 void CheckAnySaveExists() {
     int found = 0;
-    for (int slot = 1; slot <= kSaveSlotCapacity && !found; ++slot) found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
+    for (int slot = 1; slot <= kSaveSlotCapacity && !found; ++slot)
+        found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
     gVarS[NoSaveExists] = found ? 0 : 1;
 }

@@ -198,15 +198,16 @@ ScreenRect SaveSlotRect(int index) {
 
 ScreenRect PageTabRect(int tab) {
     const int* c = gGameConfig;
-    return {c[kCfgFirstPageTabX] + tab * c[kCfgPageTabPitchX], c[kCfgFirstPageTabY] + tab * c[kCfgPageTabPitchY],
-            c[kCfgPageTabWidth], c[kCfgPageTabHeight]};
+    return {c[kCfgFirstPageTabX] + tab * c[kCfgPageTabPitchX],
+            c[kCfgFirstPageTabY] + tab * c[kCfgPageTabPitchY], c[kCfgPageTabWidth], c[kCfgPageTabHeight]};
 }
 
 ScreenRect ButtonRect(int button) {
     // The game definition lays the buttons out in this order, four corners each.
-    static constexpr int kOrder[] = {kButtonClose, kButtonDelete,   kButtonCopy,     kButtonMove,
+    static constexpr int kOrder[] = {kButtonClose,        kButtonDelete,   kButtonCopy,     kButtonMove,
                                      kButtonPreviousPage, kButtonNextPage, kButtonSaveMode, kButtonLoadMode};
-    const int at = static_cast<int>(std::find(std::begin(kOrder), std::end(kOrder), button) - std::begin(kOrder));
+    const int at =
+        static_cast<int>(std::find(std::begin(kOrder), std::end(kOrder), button) - std::begin(kOrder));
     if (at == static_cast<int>(std::size(kOrder))) return {0, 0, 0, 0};
     const int* corners = gGameConfig + kCfgSaveCloseDeleteButtons + at * 4;
     return {corners[0], corners[1], corners[2] - corners[0], corners[3] - corners[1]};

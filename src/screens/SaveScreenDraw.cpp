@@ -207,7 +207,8 @@ void DrawSaveLoadScreen() {
     if (gSaveScreenHover >= kButtonDelete && gSaveScreenHover <= kButtonLoadMode)
         DrawRectFrom(ButtonRect(gSaveScreenHover), hoverGraph);
     if (gSaveScreenSubMode == kSubModeNone && gGameConfig[kCfgSaveModeButton] > 0)
-        DrawRectFrom(ButtonRect(gSaveScreenMode == kSaveMode ? kButtonSaveMode : kButtonLoadMode), parts.on.graph);
+        DrawRectFrom(ButtonRect(gSaveScreenMode == kSaveMode ? kButtonSaveMode : kButtonLoadMode),
+                     parts.on.graph);
     if (gGameConfig[kCfgThumbnailsInSlots] == 0)
         DrawAt(gGameConfig[kCfgThumbnailX], gGameConfig[kCfgThumbnailY], gPreviewGraph);
 

@@ -46,7 +46,8 @@ int SlotUnderPointer(int x, int y) {
     for (int i = 0; i < SlotsOnPage(); ++i) {
         if (!SaveSlotRect(i).Contains(x, y)) continue;
         ShowPreview(SlotOfIndex(i));
-        const bool targetChoice = gSaveScreenSubMode == kSubModeCopyTarget || gSaveScreenSubMode == kSubModeMoveTarget;
+        const bool targetChoice =
+            gSaveScreenSubMode == kSubModeCopyTarget || gSaveScreenSubMode == kSubModeMoveTarget;
         if (gSaveScreenMode == kLoadMode && !Exists(SlotOfIndex(i)) && !targetChoice) return 0;
         return kHoverFirstSlot + i;
     }
@@ -114,8 +115,9 @@ void CopySlot(int from, int to) {
     const std::string target = SlotSavePath(to);
     const int64_t thumbnailBytes = ThumbnailByteCount();
     const int64_t size = kSlotFixedSize + thumbnailBytes;
-    const FileRead read =
-        thumbnailBytes < 0 ? FileRead::kRefused : ReadRegularFile(source, size_t(size), ExactSize(size), &bytes, &problem);
+    const FileRead read = thumbnailBytes < 0
+                              ? FileRead::kRefused
+                              : ReadRegularFile(source, size_t(size), ExactSize(size), &bytes, &problem);
     if (read == FileRead::kMissing) problem = "no such file";
     if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);
@@ -208,7 +210,8 @@ void PressSlot(int slot) {
     case kSubModeMoveSource:
         if (Exists(slot)) {
             gCopySourceSlot = slot;
-            gSaveScreenSubMode = gSaveScreenSubMode == kSubModeCopySource ? kSubModeCopyTarget : kSubModeMoveTarget;
+            gSaveScreenSubMode =
+                gSaveScreenSubMode == kSubModeCopySource ? kSubModeCopyTarget : kSubModeMoveTarget;
         } else {
             gSaveScreenSubMode = kSubModeNone;
         }

@@ -126,12 +126,13 @@ void DrawHeader(const std::string& text, int soft, int colour, int width) {
     const std::string time = text.size() > kTimeStart ? text.substr(kTimeStart, kTimeLength) : std::string();
     const int dateSize = c[kCfgSlotDateFontSize];
     DrawSlotText(date, PlaceOr(kCfgSlotDateX, kCfgSlotDateY, kDateDrop), dateSize, colour, soft, width);
-    DrawSlotText(time, PlaceOr(kCfgSlotTimeX, kCfgSlotTimeY, kTimeDrop), dateSize != 0 ? c[kCfgSlotTimeFontSize] : 0,
-                 colour, soft, width);
+    DrawSlotText(time, PlaceOr(kCfgSlotTimeX, kCfgSlotTimeY, kTimeDrop),
+                 dateSize != 0 ? c[kCfgSlotTimeFontSize] : 0, colour, soft, width);
     if (text.size() <= kTitleStart) return;
     const TextPlace title = PlaceOr(kCfgSlotTitleX, kCfgSlotTitleY, 0);
     const int pitch = c[kCfgSlotTitleLinePitch] != 0 ? c[kCfgSlotTitleLinePitch] : kDefaultTitlePitch;
-    const std::vector<std::string> lines = SplitSlotTitle(text.substr(kTitleStart), c[kCfgSlotTitleLineBytes]);
+    const std::vector<std::string> lines =
+        SplitSlotTitle(text.substr(kTitleStart), c[kCfgSlotTitleLineBytes]);
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].empty()) continue;
         const TextPlace at{title.x, title.y + static_cast<int>(k) * pitch};
@@ -175,7 +176,8 @@ void ShowSavePage(int page) {
     const bool listed = ReadSaveFolderNames(&names);
     for (int slot = 1; slot <= kSaveSlotCapacity; ++slot)
         ListSlot(slot, listed ? &names : nullptr);
-    for (int i = 0; i < SlotsOnPage(); ++i) RenderSlotImage(i);
+    for (int i = 0; i < SlotsOnPage(); ++i)
+        RenderSlotImage(i);
     MarkFrameChanged();
 }
 
@@ -205,8 +207,9 @@ void RenderSlotImage(int index) {
         if (gGameConfig[kCfgThumbnailsInSlots] != 0) {
             LoadSlotThumbnail(slot);
             gSaveScreen.previewSlot = slot;
-            TransferSoftImageRect(picture.soft, gGameConfig[kCfgThumbnailX], gGameConfig[kCfgThumbnailY], gPreviewSoft, 0,
-                                  0, gGameConfig[kCfgThumbnailWidth], gGameConfig[kCfgThumbnailHeight]);
+            TransferSoftImageRect(picture.soft, gGameConfig[kCfgThumbnailX], gGameConfig[kCfgThumbnailY],
+                                  gPreviewSoft, 0, 0, gGameConfig[kCfgThumbnailWidth],
+                                  gGameConfig[kCfgThumbnailHeight]);
         }
     }
     DeleteGraphHandle(picture.graph);

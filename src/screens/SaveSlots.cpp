@@ -49,7 +49,8 @@ std::string DateLine() {
                   now.minute, now.second);
     if (title == "0") return line;
     size_t kept = 0;
-    for (size_t next; kept < title.size() && (next = kept + size_t(SjisCharLength(title, kept))) <= kDateLineTitleCapacity;)
+    for (size_t next; kept < title.size() &&
+                      (next = kept + size_t(SjisCharLength(title, kept))) <= kDateLineTitleCapacity;)
         kept = next;
     return line + title.substr(0, kept);
 }
@@ -57,7 +58,8 @@ std::string DateLine() {
 void FillHeader(SaveHeader& h) {
     h.dateLine = DateLine();
     h.scriptName = gScriptSlots[0].name;
-    for (int i = 0; i < kCallStackCapacity; ++i) h.callStackNames[i] = gCallStack[i].name;
+    for (int i = 0; i < kCallStackCapacity; ++i)
+        h.callStackNames[i] = gCallStack[i].name;
     h.bgName = gBgName;
     h.overlayName = gOverlayName;
     h.ruleName = gRuleName;
@@ -65,7 +67,8 @@ void FillHeader(SaveHeader& h) {
     h.speakerName = gSpeakerName;
     h.lastVoiceName = gLastVoiceName;
     h.thumbnailName = gThumbnailName;
-    for (int i = 0; i < gPageLines.Count(); ++i) h.pageText += (i ? "\n" : "") + gPageLines[i];
+    for (int i = 0; i < gPageLines.Count(); ++i)
+        h.pageText += (i ? "\n" : "") + gPageLines[i];
     std::copy(gGameConfigText + kCfgScriptTexts, gGameConfigText + kCfgScriptTexts + 6, h.scriptTexts);
     h.loopSeName = gLoopSeName;
     std::copy(gObjectNames, gObjectNames + kObjectSlotCount, h.objectNames);
@@ -185,7 +188,8 @@ void ResetSaveState() {
     ForgetLatestSaveSettings();
     gLatestSave = 0;
     gSavePage = 0;
-    for (std::string& text : gSlotHeaderTexts) text.clear();
+    for (std::string& text : gSlotHeaderTexts)
+        text.clear();
     std::fill(std::begin(gSlotExists), std::end(gSlotExists), 0);
     gLoadInProgress = 0;
     gRememberedSavePage = 0;

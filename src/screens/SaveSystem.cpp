@@ -18,11 +18,13 @@ uint8_t* SystemBytes() {
 }
 
 void MergeOrAssign(std::vector<uint8_t>& file, const uint8_t* memory, bool merge) {
-    for (size_t i = 0; i < file.size(); ++i) file[i] = merge ? file[i] | memory[i] : memory[i];
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = merge ? file[i] | memory[i] : memory[i];
 }
 
 void MergeIntoMemory(uint8_t* memory, const std::vector<uint8_t>& file) {
-    for (size_t i = 0; i < file.size(); ++i) memory[i] |= file[i];
+    for (size_t i = 0; i < file.size(); ++i)
+        memory[i] |= file[i];
 }
 
 void ApplyDefaultSettings() {
@@ -36,9 +38,10 @@ bool gSystemSaveHeld = false;
 void HoldSystemSave(const std::string& why) {
     if (gSystemSaveHeld) return;
     gSystemSaveHeld = true;
-    ReportSaveProblem("the system save cannot be read (" + why +
-                          "); it is left as it is and the game's flags and settings are not saved in this run",
-                      SystemSavePath());
+    ReportSaveProblem(
+        "the system save cannot be read (" + why +
+            "); it is left as it is and the game's flags and settings are not saved in this run",
+        SystemSavePath());
 }
 
 // One byte past the format's size shows a file that is too long.

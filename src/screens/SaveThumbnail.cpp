@@ -104,12 +104,13 @@ int LoadSlotThumbnail(int slot) {
     // Quiet: the listing of the screen has said why a slot cannot be read.
     std::string problem;
     bool loaded = slot <= kSaveSlotCapacity &&
-                  ReadRegularFile(SlotSavePath(slot), size_t(kSlotHeaderSize + count), {}, &bytes, &problem) ==
-                      FileRead::kRead &&
+                  ReadRegularFile(SlotSavePath(slot), size_t(kSlotHeaderSize + count), {}, &bytes,
+                                  &problem) == FileRead::kRead &&
                   bytes.size() == size_t(kSlotHeaderSize + count);
     if (loaded) {
         std::memcpy(pixels, bytes.data() + kSlotHeaderSize, size_t(count));
-        for (int64_t i = 3; i < count; i += 4) pixels[i] = 255;
+        for (int64_t i = 3; i < count; i += 4)
+            pixels[i] = 255;
     } else {
         std::memset(pixels, 0, size_t(count));
     }

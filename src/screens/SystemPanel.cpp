@@ -91,7 +91,8 @@ int PictureGraph(int picture, int fallback) {
 void StandIn(int picture, int width, int height, const char* utf8Label) {
     ReportMissingPicture(kPictureNames[picture]);
     const int image = CreateSoftImageARGB8(width, height);
-    FillSoftImageColor(image, 0, 0, width, height, picture == kPanel ? kStandInPanelColour : kStandInButtonColour);
+    FillSoftImageColor(image, 0, 0, width, height,
+                       picture == kPanel ? kStandInPanelColour : kStandInButtonColour);
     DrawSoftImageFrame(image, 0, 0, width, height, kStandInFrame);
     DrawDebugText(Utf8ToSjis(utf8Label), kStandInLabelX, (height - kDebugGlyphSide) / 2, kStandInLabel, image,
                   width);

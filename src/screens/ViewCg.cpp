@@ -38,9 +38,9 @@ std::string TakeMarks(std::string name, int* motion, int* zoomMode) {
         const char* mark;
         int motion;
         int zoom;
-    } kMarks[] = {{kMarkPanUp, kPanUp, 0},     {kMarkPanDown, kPanDown, 0},
-                  {kMarkPanRight, kPanRight, 0}, {kMarkPanLeft, kPanLeft, 0},
-                  {kMarkActualSize, 0, kZoomActualSize}, {kMarkZoomable, 0, kZoomable}};
+    } kMarks[] = {
+        {kMarkPanUp, kPanUp, 0},     {kMarkPanDown, kPanDown, 0},           {kMarkPanRight, kPanRight, 0},
+        {kMarkPanLeft, kPanLeft, 0}, {kMarkActualSize, 0, kZoomActualSize}, {kMarkZoomable, 0, kZoomable}};
     *zoomMode = kNoZoom;
     for (const auto& m : kMarks) {
         const size_t at = SjisFind(name, m.mark);
@@ -176,7 +176,8 @@ void ShowNextCgVariation() {
             if (cg.zoom == 0) {
                 cg.cx = cg.width / 2;
                 cg.cy = cg.height / 2;
-                cg.zoom = zoomMode == kZoomable && cg.width > 0 ? gScreenSize.width * 1000 / cg.width : kZoomMax;
+                cg.zoom =
+                    zoomMode == kZoomable && cg.width > 0 ? gScreenSize.width * 1000 / cg.width : kZoomMax;
             }
             if (zoomMode == kZoomActualSize) cg.zoom = kZoomMax;
         }

@@ -45,16 +45,35 @@ enum CharacterPicture : int {
     kHelpPicture = 24,
     kHelpOn = 25,
 };
-const char* const kPictureNames[kCharacterPictureCount] = {
-    "charview_left",    "charview_item",    "charview_right",   "charview_hide",     "charview_back",
-    "charview_left_on", "charview_item_on", "charview_right_on", "charview_hide_on", "charview_back_on",
-    "",                 "charview_ax_l",    "charview_ax_c",    "charview_ax_r",     "charview_ax_l_on",
-    "charview_ax_c_on", "charview_ax_r_on", "",                 "charview_text",     "charview_text_on",
-    "charview_text_onm", "charview_TW",     "charview_TW2",     "",                  "charview_help",
-    "charview_help_on"};
+const char* const kPictureNames[kCharacterPictureCount] = {"charview_left",
+                                                           "charview_item",
+                                                           "charview_right",
+                                                           "charview_hide",
+                                                           "charview_back",
+                                                           "charview_left_on",
+                                                           "charview_item_on",
+                                                           "charview_right_on",
+                                                           "charview_hide_on",
+                                                           "charview_back_on",
+                                                           "",
+                                                           "charview_ax_l",
+                                                           "charview_ax_c",
+                                                           "charview_ax_r",
+                                                           "charview_ax_l_on",
+                                                           "charview_ax_c_on",
+                                                           "charview_ax_r_on",
+                                                           "",
+                                                           "charview_text",
+                                                           "charview_text_on",
+                                                           "charview_text_onm",
+                                                           "charview_TW",
+                                                           "charview_TW2",
+                                                           "",
+                                                           "charview_help",
+                                                           "charview_help_on"};
 
 enum CharacterItem : int {
-    kFirstArrow = kHoverFirstCharacterItem,       // 120 + 2 × row: left, then right
+    kFirstArrow = kHoverFirstCharacterItem,          // 120 + 2 × row: left, then right
     kFirstAxisButton = kHoverFirstCharacterItem + 8, // 128 to 130
     kTextWindowButton = 131,
     kScrollTop = 132,
@@ -142,8 +161,10 @@ int UpdateCharacters() {
     DrawLabel(kCharacterRow, character->name);
     if (!Shows(character->name)) return 0;
     const CharacterSelection& s = gCharViewer.selection[EditedSlot()];
-    if (character->bodyCount > 0) DrawLabel(kBodyRow, character->bodies[Item(kBodyRow, s.body, character->bodyCount)].name);
-    if (character->faceCount > 0) DrawLabel(kFaceRow, character->faces[Item(kFaceRow, s.face, character->faceCount)].name);
+    if (character->bodyCount > 0)
+        DrawLabel(kBodyRow, character->bodies[Item(kBodyRow, s.body, character->bodyCount)].name);
+    if (character->faceCount > 0)
+        DrawLabel(kFaceRow, character->faces[Item(kFaceRow, s.face, character->faceCount)].name);
     return 0;
 }
 
@@ -167,18 +188,19 @@ void LoadPictures() {
         if (kPictureNames[i][0] == '\0' || (axis && !axisPictures) || (text && !textPictures)) continue;
         v.pictures[i].soft = LoadCachedScreenPicture(kPictureNames[i]);
     }
-    const char* panel = Layout().scrollMode && ImageExists("bigcv_panel") != 0 ? "bigcv_panel" : "charview_panel";
+    const char* panel =
+        Layout().scrollMode && ImageExists("bigcv_panel") != 0 ? "bigcv_panel" : "charview_panel";
     if (ImageExists(panel) != 0) v.pictures[kPanelPicture].soft = LoadCachedScreenPicture(panel);
     if (Layout().hasDark) {
         const int* d = Layout().dark;
         const int soft = CreateSoftImageARGB8(gScreenSize.width, gScreenSize.height);
-        const uint32_t colour = uint32_t(d[3] & 255) << 24 | uint32_t(d[0] & 255) << 16 | uint32_t(d[1] & 255) << 8 |
-                                uint32_t(d[2] & 255);
+        const uint32_t colour = uint32_t(d[3] & 255) << 24 | uint32_t(d[0] & 255) << 16 |
+                                uint32_t(d[1] & 255) << 8 | uint32_t(d[2] & 255);
         FillSoftImageColor(soft, 0, 0, gScreenSize.width, gScreenSize.height, colour);
         v.pictures[kDarkPicture].soft = soft;
     }
-    v.pictures[kNamePicture].soft =
-        CreateSoftImageARGB8(std::max(1, gGameConfig[kCfgTextAreaWidth]), std::max(1, gGameConfig[kCfgNameLayerHeight]));
+    v.pictures[kNamePicture].soft = CreateSoftImageARGB8(std::max(1, gGameConfig[kCfgTextAreaWidth]),
+                                                         std::max(1, gGameConfig[kCfgNameLayerHeight]));
     int w = 0, h = 0;
     GetSoftImageDimensions(v.pictures[kItem].soft, &w, &h);
     for (ViewerPicture& label : v.labels) {
@@ -195,9 +217,10 @@ void RenderCharacterViewerName(const std::string& name, int colour) {
         return;
     }
     const int size = gGameConfig[kCfgCharPitch];
-    const int x = gGameConfig[kCfgSpeakerNameCentred] != 0
-                      ? gGameConfig[kCfgNameLayerWidth] / 2 - static_cast<int>(name.size()) * size / 4 - size / 2
-                      : 0;
+    const int x =
+        gGameConfig[kCfgSpeakerNameCentred] != 0
+            ? gGameConfig[kCfgNameLayerWidth] / 2 - static_cast<int>(name.size()) * size / 4 - size / 2
+            : 0;
     DrawTextToImage(name, x, 0, colour, soft, size);
     gNamePlateState = 1;
     ViewerPicture& picture = gCharViewer.pictures[kNamePicture];
@@ -368,7 +391,8 @@ void DrawInterface() {
     DrawButtonPicture(kHidePicture, kHideButton, hover == kHoverFirstButton + kHideButton);
     DrawButtonPicture(kBackPicture, kExitButton, hover == kHoverFirstButton + kExitButton);
     const ViewerRect& help = ViewerRecord().buttons[kHelpButton];
-    if (help.x1 >= 0) DrawPicture(hover == kHoverFirstButton + kHelpButton ? kHelpOn : kHelpPicture, help.x1, help.y1);
+    if (help.x1 >= 0)
+        DrawPicture(hover == kHoverFirstButton + kHelpButton ? kHelpOn : kHelpPicture, help.x1, help.y1);
     if (!c.scrollMode && c.axisMode) {
         for (int k = 0; k < 3; ++k) {
             const bool on = hover == kFirstAxisButton + k || EditedSlot() == k + 1;
@@ -388,8 +412,10 @@ std::string ComposeCharacterImageName(int slot) {
     if (character == nullptr) return "";
     const CharacterSelection& s = gCharViewer.selection[slot];
     std::string name = character->prefix;
-    if (character->bodyCount > 0) name += character->bodies[Item(kBodyRow, s.body, character->bodyCount)].picture;
-    if (character->faceCount > 0) name += character->faces[Item(kFaceRow, s.face, character->faceCount)].picture;
+    if (character->bodyCount > 0)
+        name += character->bodies[Item(kBodyRow, s.body, character->bodyCount)].picture;
+    if (character->faceCount > 0)
+        name += character->faces[Item(kFaceRow, s.face, character->faceCount)].picture;
     return SjisUpper(name);
 }
 
@@ -539,7 +565,8 @@ bool DragCharacterViewer() {
     CharViewerState& v = gCharViewer;
     if (ViewerRecord().type != kCharacterViewer || !Layout().scrollMode) return false;
     const int y = gMousePos[1];
-    if (v.scrollMode == kScrollPressed && std::abs(y - v.pressY) > kScrollDragSlack) v.scrollMode = kScrollDragging;
+    if (v.scrollMode == kScrollPressed && std::abs(y - v.pressY) > kScrollDragSlack)
+        v.scrollMode = kScrollDragging;
     if (v.scrollMode != kScrollDragging) {
         if (v.scrollMode == kScrollIdle) v.pressY = y;
         return false;

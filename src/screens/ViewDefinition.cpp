@@ -98,7 +98,8 @@ ViewerPoint Point(const std::string& value) {
 
 // The CG fields of a gallery entry: from field 1 when field 0 is a thumbnail, up to the first
 // empty field.
-void ForEachCgField(const std::string& value, bool thumbFirst, const std::function<void(const std::string&)>& f) {
+void ForEachCgField(const std::string& value, bool thumbFirst,
+                    const std::function<void(const std::string&)>& f) {
     for (int n = thumbFirst ? 1 : 0; n < kViewerCgFieldLimit; ++n) {
         const std::string field = GetArgField(value, n);
         if (field.empty()) return;
@@ -253,10 +254,11 @@ int ButtonOfKey(const std::string& key) {
     static const struct {
         const char* key;
         int button;
-    } kButtons[] = {{"NEXT", kNextButton},      {"PREV", kPreviousButton},     {"EXIT", kExitButton},
-                    {"PAUSE", kPauseButton},    {"PLAY", kPlayButton},         {"HIDE", kHideButton},
-                    {"BTN_SP1", kSpecialButton}, {"BTN_SP2", kTrackPreviousButton}, {"STOP", kStopButton},
-                    {"HELP", kHelpButton}};
+    } kButtons[] = {{"NEXT", kNextButton},       {"PREV", kPreviousButton},
+                    {"EXIT", kExitButton},       {"PAUSE", kPauseButton},
+                    {"PLAY", kPlayButton},       {"HIDE", kHideButton},
+                    {"BTN_SP1", kSpecialButton}, {"BTN_SP2", kTrackPreviousButton},
+                    {"STOP", kStopButton},       {"HELP", kHelpButton}};
     for (const auto& b : kButtons)
         if (key == b.key) return b.button;
     return -1;
@@ -342,7 +344,8 @@ void ApplyHeaderKey(ViewerDefinition& d, const std::string& key, const std::stri
         if (number > d.slotCount) d.slotCount = number;
         return;
     }
-    if (ApplyLayoutKey(d, key, value) || ApplyCharacterKey(d.chars, key, value) || ApplyFigureKey(d, key, value))
+    if (ApplyLayoutKey(d, key, value) || ApplyCharacterKey(d.chars, key, value) ||
+        ApplyFigureKey(d, key, value))
         return;
     if (const int button = ButtonOfKey(key); button >= 0) {
         d.buttons[button] = Rect(value);
@@ -396,7 +399,8 @@ void ReadCharacterLine(ViewerDefinition& d, int set, const std::string& key, con
     }
 }
 
-void ReadEntryLine(ViewerDefinition& d, int set, int* autoSlot, const std::string& key, const std::string& value) {
+void ReadEntryLine(ViewerDefinition& d, int set, int* autoSlot, const std::string& key,
+                   const std::string& value) {
     int slot = 0;
     if (!ParseField(key, &slot)) return;
     if (slot == 0) slot = ++*autoSlot;

@@ -81,7 +81,13 @@ struct ViewerCharacter {
 // unlocked ("？？？"); neither has a picture.
 extern const char* const kNoCharacterName;
 extern const char* const kLockedCharacterName;
-enum CharacterRow : int { kCharacterRow = 0, kBodyRow = 1, kFaceRow = 2, kBackgroundRow = 3, kCharacterRowCount };
+enum CharacterRow : int {
+    kCharacterRow = 0,
+    kBodyRow = 1,
+    kFaceRow = 2,
+    kBackgroundRow = 3,
+    kCharacterRowCount
+};
 
 // The character viewer's lists and layout.
 struct CharacterViewerLayout {

@@ -20,7 +20,8 @@ constexpr int kPulsePeriod = 64;
 
 void DrawPart(const ViewerRect& r, int graph, int opacity) {
     SetBlendMode(1, std::min(opacity, 255));
-    DrawGraphPart(gScreenOrigin.x + r.x1, gScreenOrigin.y + r.y1, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1, graph, 1);
+    DrawGraphPart(gScreenOrigin.x + r.x1, gScreenOrigin.y + r.y1, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1, graph,
+                  1);
 }
 
 // The hovered control at full opacity; the others fading by `fall` per frame.
@@ -55,8 +56,8 @@ void DrawDigitStripNumber(int value, int digits, int x, int y) {
     std::snprintf(text, sizeof text, "%*d", digits, value);
     for (int i = 0; text[i] != '\0'; ++i) {
         if (text[i] < '0' || text[i] > '9') continue;
-        DrawGraphPart(gScreenOrigin.x + x + i * width, gScreenOrigin.y + y, 0, (text[i] - '0') * cellHeight, width,
-                      cellHeight, gViewer.strip.graph, 1);
+        DrawGraphPart(gScreenOrigin.x + x + i * width, gScreenOrigin.y + y, 0, (text[i] - '0') * cellHeight,
+                      width, cellHeight, gViewer.strip.graph, 1);
     }
 }
 
@@ -122,7 +123,8 @@ void DrawHighlights(int source) {
     for (int i = 0; i < kViewerButtonCount; ++i)
         DrawHighlight(d.buttons[i], hover == kHoverFirstButton + i, gViewer.buttonFade[i], 2, source);
     for (int i = 0; i < kViewerSetCount; ++i) {
-        if (i == gViewer.page && d.pageTabs[i].x1 >= 0) DrawPart(d.pageTabs[i], gViewer.pages[kPageHover].graph, 255);
+        if (i == gViewer.page && d.pageTabs[i].x1 >= 0)
+            DrawPart(d.pageTabs[i], gViewer.pages[kPageHover].graph, 255);
         DrawHighlight(d.pageTabs[i], hover == kHoverFirstPageTab + i, gViewer.pageTabFade[i], 2, source);
     }
     for (int i = 0; i < kViewerTabCount; ++i) {
@@ -160,7 +162,8 @@ void DrawViewer() {
     DrawGraphAt(ox, oy, gViewer.pages[kPageNormal].graph, 0);
     const bool counted = d.type == kCgGallery || d.type == kSceneRecollection;
     if (counted) DrawCompletion();
-    if (counted && d.caption.x1 != 0) DrawGraphAt(ox + d.caption.x1, oy + d.caption.y1, gViewer.caption.graph, 1);
+    if (counted && d.caption.x1 != 0)
+        DrawGraphAt(ox + d.caption.x1, oy + d.caption.y1, gViewer.caption.graph, 1);
     if (gViewer.cg.on) {
         DrawCgDisplay();
         SetBlendMode(1, 255);

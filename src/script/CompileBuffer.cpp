@@ -137,7 +137,8 @@ size_t FindSjis(const std::string& text, const std::string& needle, size_t from)
 }
 
 void CutRemark(std::string& text, size_t from) {
-    for (size_t pos = FindSjis(text, "//", from); pos != std::string::npos; pos = FindSjis(text, "//", pos + 2)) {
+    for (size_t pos = FindSjis(text, "//", from); pos != std::string::npos;
+         pos = FindSjis(text, "//", pos + 2)) {
         if (pos > 0 && text[pos - 1] == ':') continue;
         text.erase(pos);
         return;

@@ -237,7 +237,8 @@ void OpenBlock(const std::string& line) {
     int depth = state.blockDepth;
     // The "}" of a LOOP block goes back to the LOOP record: the block must be that record's
     // very next one, or the LOOP's condition would not skip it and the jump would leave it.
-    if (state.blockKinds[depth] == kLoopBlockKind && state.previousOpcodePos != state.loopPositions[depth] + 3)
+    if (state.blockKinds[depth] == kLoopBlockKind &&
+        state.previousOpcodePos != state.loopPositions[depth] + 3)
         RefuseCompile(CompileMessage("LOOP の直後に { がない"));
     EmitOpcode(Opcode::kBlockOpen);
     EmitByte(state.blockKinds[depth]);
@@ -431,7 +432,8 @@ void CompileLine(int i) {
 
 bool IsInsideCaseBlock() {
     const auto& state = gCompilerState;
-    return std::any_of(state.caseBlocks, state.caseBlocks + state.blockDepth, [](bool isCase) { return isCase; });
+    return std::any_of(state.caseBlocks, state.caseBlocks + state.blockDepth,
+                       [](bool isCase) { return isCase; });
 }
 
 bool SplitDefine(const std::string& line, std::string& name, std::string& value) {

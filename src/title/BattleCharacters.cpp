@@ -60,7 +60,8 @@ void CopyCharacter(int image, const SpriteSlot& sprite, int x, int y) {
     for (int k = 1; k < sprite.partCount; ++k) {
         const SpritePart& part = sprite.parts[k - 1];
         if (part.cacheSlot >= 0)
-            AlphaBlendSoftImageClipped(image, x + part.dx, y + part.dy, gSpritePartCache[part.cacheSlot].soft);
+            AlphaBlendSoftImageClipped(image, x + part.dx, y + part.dy,
+                                       gSpritePartCache[part.cacheSlot].soft);
     }
 }
 

@@ -249,7 +249,8 @@ int ParseFixed100(const std::string& text) {
 
 int ReadBattleDefinition(const std::vector<std::string>& lines, const std::string& name) {
     const int common = SectionStart(lines, ":COMMON");
-    for (size_t i = common < 0 ? 0 : static_cast<size_t>(common); i < lines.size() && !StartsSection(lines[i]); ++i)
+    for (size_t i = common < 0 ? 0 : static_cast<size_t>(common);
+         i < lines.size() && !StartsSection(lines[i]); ++i)
         ReadCommonLine(SjisUpper(lines[i]));
     SetStartDefaults();
     const int section = SectionStart(lines, ":" + SjisUpper(name));

@@ -71,7 +71,8 @@ void DrawBars() {
     const int h = Share(b.charge, kGaugeHeight, b.chargeMax);
     DrawGraphPart(Ox() + 19, Oy() + 626 - h, 0, kGaugeHeight - h, kGaugeWidth, h, p.gauge.graph, 1);
     if (b.playerHp > b.playerMaxHp / 8 || BlinkShows())
-        DrawGraphPart(Ox() + 38, Oy() + 24, 0, 0, Share(b.playerHp, kBarWidth, b.playerMaxHp), kBarHeight, p.hpLeft.graph, 1);
+        DrawGraphPart(Ox() + 38, Oy() + 24, 0, 0, Share(b.playerHp, kBarWidth, b.playerMaxHp), kBarHeight,
+                      p.hpLeft.graph, 1);
     int w = Share(b.enemyHp, kBarWidth, b.enemyMaxHp);
     if (b.enemyHp != 0) w = std::max(w, 2);
     if (!FinisherAllowed() || BlinkShows())
@@ -120,9 +121,11 @@ void DrawBlocker(const BattleBlocker& blocker) {
     case kBlockerAtEnemy:
     case kBlockerSpecial17:
         if (b.blockerStyle == 1) {
-            DrawCentredRotated(Effect(kEffectBlockerA, 15, progress / 17), blocker.x, blocker.y, blocker.angle);
+            DrawCentredRotated(Effect(kEffectBlockerA, 15, progress / 17), blocker.x, blocker.y,
+                               blocker.angle);
         } else {
-            DrawCentredRotated(Effect(kEffectBlockerB, 10, progress / 25), blocker.x, blocker.y, blocker.angle);
+            DrawCentredRotated(Effect(kEffectBlockerB, 10, progress / 25), blocker.x, blocker.y,
+                               blocker.angle);
         }
         break;
     case kBlockerSpecial2:
@@ -151,7 +154,8 @@ void DrawBlocker(const BattleBlocker& blocker) {
     }
 }
 
-// A flash over the field's left edge, or its right one, which stands at the field's right edge by its width as made.
+// A flash over the field's left edge, or its right one, which stands at the field's right edge by its width
+// as made.
 void DrawFlash(int* flash, BattlePicture& picture, bool right) {
     if (*flash == 0) return;
     LoadDeferredPicture(picture);
@@ -203,10 +207,12 @@ void DrawBattleBullets() {
         BattlePictures& p = gBattle.pictures;
         switch (bullet.state) {
         case kBulletAppearing:
-            Draw(Effect(bullet.hp < 2 ? kEffectAppearWeak : kEffectAppearStrong, 6, bullet.fade / 42), bullet.x, bullet.y);
+            Draw(Effect(bullet.hp < 2 ? kEffectAppearWeak : kEffectAppearStrong, 6, bullet.fade / 42),
+                 bullet.x, bullet.y);
             break;
         case kBulletFlying: {
-            BattlePicture& picture = bullet.type == kBulletDecoy ? p.bullets[3] : p.bullets[bullet.hp < 2 ? 1 : 2];
+            BattlePicture& picture =
+                bullet.type == kBulletDecoy ? p.bullets[3] : p.bullets[bullet.hp < 2 ? 1 : 2];
             const int64_t hiddenFrom = int64_t{bullet.blinkPeriod} - bullet.swing;
             const bool blinking = bullet.type == kBulletBlinkShort || bullet.type == kBulletBlinkLong;
             if (blinking && bullet.phase > hiddenFrom) {

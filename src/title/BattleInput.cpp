@@ -88,7 +88,8 @@ int SpecialThrow(int x, int y) {
 void ThrowIntoField(int x, int y) {
     BattleState& b = gBattle;
     const int64_t bottom = b.laneTop + int64_t{kBattleLaneCount} * b.laneHeight;
-    if (x < b.playerLineX || x >= int64_t{b.spawnX} + kFieldRightMargin || y < b.laneTop || y >= bottom) return;
+    if (x < b.playerLineX || x >= int64_t{b.spawnX} + kFieldRightMargin || y < b.laneTop || y >= bottom)
+        return;
     for (int k = kBattleBlockerCount - 1; k >= 0; --k) {
         BattleBlocker& blocker = b.blockers[k];
         if (blocker.state != kBlockerReady) continue;

@@ -27,11 +27,12 @@ struct EffectStrip {
     int count;
     int first;
 };
-constexpr EffectStrip kEffectsBeforeSpecials[] = {{"ef_201_%02d", 15, kEffectBlockerA}, {"ef_301_%02d", 10, kEffectBlockerB}};
+constexpr EffectStrip kEffectsBeforeSpecials[] = {{"ef_201_%02d", 15, kEffectBlockerA},
+                                                  {"ef_301_%02d", 10, kEffectBlockerB}};
 constexpr EffectStrip kEffectsAfterSpecials[] = {
-    {"ef_211_%02d", 8, kEffectStruck},          {"ef_212_%02d", 13, kEffectUnused},
-    {"ef_250_%02d", 6, kEffectAppearWeak},      {"ef_251_%02d", 6, kEffectAppearStrong},
-    {"ef_260_%02d", 8, kEffectDestroyed},       {"ef_260_%02d", 8, kEffectDestroyed + 8},
+    {"ef_211_%02d", 8, kEffectStruck},     {"ef_212_%02d", 13, kEffectUnused},
+    {"ef_250_%02d", 6, kEffectAppearWeak}, {"ef_251_%02d", 6, kEffectAppearStrong},
+    {"ef_260_%02d", 8, kEffectDestroyed},  {"ef_260_%02d", 8, kEffectDestroyed + 8},
     {"defence%d", 4, kEffectDefence}};
 // The specials that bring their own pictures.
 struct SpecialStrip {

@@ -36,8 +36,14 @@ const VoiceList kStartVoices[] = {
      {13, "bSE0038"},
      {14, "bSE0019"},
      {15, "bSE0039"}},
-    {{0, "se_btl_aza_024_00"}, {10, "se_btl_aza_020_00"}, {12, "se_btl_aza_002_00"}, {14, "se_btl_aza_033_00"}},
-    {{0, "se_btl_yur_008_00"}, {10, "se_btl_yur_003_00"}, {12, "se_btl_yur_025_00"}, {14, "se_btl_yur_017_00"}},
+    {{0, "se_btl_aza_024_00"},
+     {10, "se_btl_aza_020_00"},
+     {12, "se_btl_aza_002_00"},
+     {14, "se_btl_aza_033_00"}},
+    {{0, "se_btl_yur_008_00"},
+     {10, "se_btl_yur_003_00"},
+     {12, "se_btl_yur_025_00"},
+     {14, "se_btl_yur_017_00"}},
 };
 constexpr int kPlayerTypeCount = 5;
 
@@ -87,7 +93,8 @@ void Free(int* sound) {
 bool Refused() {
     const auto muted = [](int category) {
         const int channel = gMixerChannelOf[category];
-        return channel >= 0 && channel < 32 && (static_cast<uint32_t>(gVarG[ChannelMuteBits]) >> channel & 1) != 0;
+        return channel >= 0 && channel < 32 &&
+               (static_cast<uint32_t>(gVarG[ChannelMuteBits]) >> channel & 1) != 0;
     };
     return muted(kSoundMaster) || muted(kSoundEffect) || GetCategoryVolume(kSoundEffect) == 0;
 }

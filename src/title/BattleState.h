@@ -41,7 +41,13 @@ enum BulletState : int {
     kBulletDestroyed = 3,
     kBulletStruck = 4,
 };
-enum BulletType : int { kBulletWeaveSmall = 1, kBulletWeaveWide = 2, kBulletBlinkShort = 3, kBulletBlinkLong = 4, kBulletDecoy = 5 };
+enum BulletType : int {
+    kBulletWeaveSmall = 1,
+    kBulletWeaveWide = 2,
+    kBulletBlinkShort = 3,
+    kBulletBlinkLong = 4,
+    kBulletDecoy = 5
+};
 
 // The kinds of special, an SP_ATK line's first field. The immediate ones act on the first tick
 // after they are fired; the others change what each throw into the field does while they run.
@@ -254,7 +260,8 @@ struct BattleState {
     BattleBlocker blockers[kBattleBlockerCount];
     int charge = 0, chargeMode = 0, guard = 0, fullChargeVoiced = 0;
     int hoverButton = 0;
-    int specialType = 0, specialButton = 0, specialLeft = 0, specialTotal = 0, specialDamage = 0, specialIndex = 0;
+    int specialType = 0, specialButton = 0, specialLeft = 0, specialTotal = 0, specialDamage = 0,
+        specialIndex = 0;
     int endState = kBattleRunning;
     int playerLevel = 0, enemyLevel = 0;
     int hitCount = 0, throwCount = 0;

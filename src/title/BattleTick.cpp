@@ -100,8 +100,9 @@ void SpawnAttacks() {
         b.delay = AttackAt(b.nextAttack == attackCount ? b.loopStart : i + 1).delay;
         const BattleAttack attack = AttackAt(i);
         if (attack.hp == 0) return;
-        BattleBullet* free = std::find_if(std::begin(b.bullets), std::end(b.bullets),
-                                          [](const BattleBullet& bullet) { return bullet.state == kBulletFree; });
+        BattleBullet* free =
+            std::find_if(std::begin(b.bullets), std::end(b.bullets),
+                         [](const BattleBullet& bullet) { return bullet.state == kBulletFree; });
         if (free == std::end(b.bullets)) return;
         LaunchBullet(*free, attack);
     }
@@ -360,7 +361,8 @@ void StepBlockers() {
 
 void DestroyBullets(bool appearingToo, bool decoysToo) {
     for (BattleBullet& bullet : gBattle.bullets) {
-        const bool moving = bullet.state == kBulletFlying || (appearingToo && bullet.state == kBulletAppearing);
+        const bool moving =
+            bullet.state == kBulletFlying || (appearingToo && bullet.state == kBulletAppearing);
         if (moving && (decoysToo || bullet.type != kBulletDecoy)) Destroy(bullet);
     }
 }
@@ -444,7 +446,8 @@ void UpdateChargeAndSpecials() {
     // A gauge of no size is never charged at all. A special fired for more than the charge
     // present leaves the charge, and its share, below 0.
     const int64_t percent = b.chargeMax > 0 ? int64_t{b.charge} * 100 / b.chargeMax : 0;
-    const bool finisherAllowed = int64_t{b.enemyHp} <= int64_t{b.enemyMaxHp} * b.specials[kFinisherSpecial].damage / 100;
+    const bool finisherAllowed =
+        int64_t{b.enemyHp} <= int64_t{b.enemyMaxHp} * b.specials[kFinisherSpecial].damage / 100;
     for (int s = 0; s < kBattleSpecialLimit; ++s) {
         BattleSpecial& special = b.specials[s];
         // A special that no battle of the run has defined is never ready, even one that needs

@@ -192,7 +192,8 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceSayingItIsAlreadyRunning) {
     pid_t second = Start("second.txt", QuitReplay(), root_ / "elsewhere");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 1);
-    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: a game of this user is open (this one or another: tolv runs one game at a time)\n");
+    EXPECT_EQ(ReadText("second.txt"), "tolv: already running: a game of this user is open (this one or "
+                                      "another: tolv runs one game at a time)\n");
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs: " << ReadText("first.txt");
 
@@ -244,12 +245,15 @@ TEST_F(ProgramRun, LeftoverTemporaryFilesGoAtStart) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "cut short";
     }
-    for (const fs::path& path : kept) std::ofstream(path) << "the player's";
+    for (const fs::path& path : kept)
+        std::ofstream(path) << "the player's";
     const pid_t second = Start("second.txt", QuitReplay());
     ASSERT_GT(second, 0);
     ASSERT_EQ(WaitForExit(second), 0) << ReadText("second.txt");
-    for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
-    for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    for (const fs::path& path : leftovers)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 } // namespace

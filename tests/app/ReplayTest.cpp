@@ -51,9 +51,8 @@ TEST(Replay, ReadsEveryVerbInFrameOrder) {
 
 TEST(Replay, NamesTheLineItDoesNotUnderstand) {
     const char* bad[] = {
-        "x press left 1 2", "-1 quit",          "5 press thumb 1 2", "5 press left 1",
-        "5 keydown 256",    "5 keydown banana", "5 drop",            "5 quit now",
-        "5 jump",           "5 wheel 1.5",
+        "x press left 1 2", "-1 quit", "5 press thumb 1 2", "5 press left 1", "5 keydown 256",
+        "5 keydown banana", "5 drop",  "5 quit now",        "5 jump",         "5 wheel 1.5",
     };
     for (const char* line : bad) {
         std::vector<ReplayAction> actions;
@@ -74,7 +73,7 @@ TEST(Replay, TheDumpListsWhatIsSet) {
     gVarV[9999] = 1;
     gVarS[RefreshRate] = 60;
     gVarG[99] = 2;
-    gFlagF[1] = 0x81; // F8 and F15
+    gFlagF[1] = 0x81;   // F8 and F15
     gFlagE[124] = 0x80; // E999
     EXPECT_EQ(FormatVariableDump(), "V3=-7\nV9999=1\nS16=60\nG99=2\nF8=1\nF15=1\nE999=1\n");
     gVarV[3] = gVarV[9999] = 0;

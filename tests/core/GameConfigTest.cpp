@@ -399,23 +399,25 @@ TEST(GameSettings, LinesTheEngineDoesNotReadAreSaidWithTheirLineNumbers) {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.Path("config/tolv"));
     std::ofstream(folder.Path("config/tolv/Maker.ini")) << "[Title]\n"
-                                                            "NAME2 = Zed\n"
-                                                            "name1=Bob\n"
-                                                            "NAME3=Ann\n"
-                                                            "; a note of the player's\n"
-                                                            "\n"
-                                                            "COLOUR=7\n"
-                                                            "not a setting\n"
-                                                            "[TOLV]\n"
-                                                            "QV_LOG_ERR=0\n";
+                                                           "NAME2 = Zed\n"
+                                                           "name1=Bob\n"
+                                                           "NAME3=Ann\n"
+                                                           "; a note of the player's\n"
+                                                           "\n"
+                                                           "COLOUR=7\n"
+                                                           "not a setting\n"
+                                                           "[TOLV]\n"
+                                                           "QV_LOG_ERR=0\n";
     testing::internal::CaptureStderr();
     ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     const std::string file = "tolv: \"" + folder.Path("config/tolv/Maker.ini") + "\" line ";
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
-    EXPECT_NE(said.find(file + "2: \"NAME2 \" is ignored; the setting is written NAME2=value"), std::string::npos)
+    EXPECT_NE(said.find(file + "2: \"NAME2 \" is ignored; the setting is written NAME2=value"),
+              std::string::npos)
         << said;
-    EXPECT_NE(said.find(file + "3: \"name1\" is ignored; the setting is written NAME1=value"), std::string::npos)
+    EXPECT_NE(said.find(file + "3: \"name1\" is ignored; the setting is written NAME1=value"),
+              std::string::npos)
         << said;
     EXPECT_NE(said.find(file + "7: \"COLOUR\" is no setting of this game"), std::string::npos) << said;
     EXPECT_NE(said.find(file + "8: \"not a setting\" is no setting"), std::string::npos) << said;

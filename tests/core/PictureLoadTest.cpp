@@ -6,8 +6,8 @@
 
 #include <jpeglib.h>
 
-#include "kit/KitArchiveFixture.h"
 #include "core/PictureLoadFixtures.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitDraw.h"
 #include "kit/KitPictureLoad.h"
 #include "kit/KitPngWrite.h"

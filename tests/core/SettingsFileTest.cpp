@@ -126,7 +126,8 @@ TEST_F(SettingsFileTest, AFailedWriteIsSaidOnce) {
     // As the player: root writes into any folder.
     ASSERT_EQ(PlayAsPlayer(out,
                            [] {
-                               if (WriteGameSetting("FONT_ADJ", 2) || WriteGameSetting("FONT_BOLD", 1)) _exit(3);
+                               if (WriteGameSetting("FONT_ADJ", 2) || WriteGameSetting("FONT_BOLD", 1))
+                                   _exit(3);
                                if (ReadGameSetting("FONT_ADJ", 0) != 2) _exit(4);
                            }),
               0);

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <vector>
 
-#include "kit/KitPictureLoad.h"
 #include "core/ScratchFolder.h"
+#include "kit/KitPictureLoad.h"
 #include "kit/KitSoundDecode.h"
 
 namespace {
@@ -32,7 +32,8 @@ DecodedPicture ReadPicture(const fs::path& path) {
     const std::string png = ReadText(path);
     DecodedPicture picture;
     std::string error;
-    EXPECT_TRUE(DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error))
+    EXPECT_TRUE(
+        DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error))
         << path << ": " << error;
     return picture;
 }
@@ -58,12 +59,14 @@ std::string FirstGameScript(const std::map<std::string, std::string>& replacemen
                     script += block;
                 else
                     script += "cat > '" + file + "' <<'FIRST_GAME_FILE'\n" +
-                              (replaced != replacements.end() ? replaced->second : block) + "FIRST_GAME_FILE\n";
+                              (replaced != replacements.end() ? replaced->second : block) +
+                              "FIRST_GAME_FILE\n";
             } else {
                 file.clear();
                 if (paragraph.starts_with("`")) {
                     std::string name = paragraph.substr(1, paragraph.find('`', 1) - 1);
-                    if (name.find('.') != std::string::npos && name.find(' ') == std::string::npos) file = name;
+                    if (name.find('.') != std::string::npos && name.find(' ') == std::string::npos)
+                        file = name;
                 }
             }
             inBlock = !inBlock;
@@ -95,8 +98,8 @@ class FirstGame : public ::testing::Test {
 
     void Build(const std::map<std::string, std::string>& replacements = {}) {
         std::ofstream(root_ / "build.sh") << FirstGameScript(replacements);
-        const std::string command = "cd '" + root_.string() + "' && bash build.sh >'" +
-                                    (root_ / "build.txt").string() + "' 2>&1";
+        const std::string command =
+            "cd '" + root_.string() + "' && bash build.sh >'" + (root_ / "build.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(root_ / "build.txt");
     }
 
@@ -128,7 +131,8 @@ class FirstGame : public ::testing::Test {
         for (int row = y; row < y + h; ++row)
             for (int column = x; column < x + w; ++column) {
                 const size_t at = (static_cast<size_t>(row) * static_cast<size_t>(first.width) +
-                                   static_cast<size_t>(column)) * 4;
+                                   static_cast<size_t>(column)) *
+                                  4;
                 if (!std::equal(first.bgra.begin() + static_cast<ptrdiff_t>(at),
                                 first.bgra.begin() + static_cast<ptrdiff_t>(at) + 3,
                                 second.bgra.begin() + static_cast<ptrdiff_t>(at)))
@@ -211,7 +215,8 @@ TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
     Build();
     // The sample's panel pictures place the end-game question's yes button (left).
     const DecodedPicture panel = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_PANEL.png");
-    const DecodedPicture button = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_PANEL_N1.png");
+    const DecodedPicture button =
+        ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_PANEL_N1.png");
     const int yesX = (1280 - panel.width) / 2 + panel.width / 4;
     const int yesY = (720 - panel.height) / 2 + panel.height - button.height / 2 - 16;
 
@@ -301,8 +306,10 @@ TEST_F(FirstGame, AnUnusableScreenSizeIsToldAndFallsBack) {
         const size_t told = said.find("tolv: the game definition's screen size");
         ASSERT_NE(told, std::string::npos) << said;
         const std::string words = said.substr(told + 6, said.find(';', told) - told - 6);
-        EXPECT_NE(ReadText(root_ / "build.txt").find("qvtool config: config.txt: " + words + "\n"), std::string::npos)
-            << words << "\n" << ReadText(root_ / "build.txt");
+        EXPECT_NE(ReadText(root_ / "build.txt").find("qvtool config: config.txt: " + words + "\n"),
+                  std::string::npos)
+            << words << "\n"
+            << ReadText(root_ / "build.txt");
         const DecodedPicture shown = ReadPicture(root_ / "mygame" / "sized.png");
         EXPECT_EQ(shown.width, 640);
         EXPECT_EQ(shown.height, 480);

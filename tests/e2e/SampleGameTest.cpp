@@ -121,7 +121,9 @@ class SampleGame : public ::testing::Test {
         const std::string png = ReadBytes(name);
         DecodedPicture picture;
         std::string error;
-        EXPECT_TRUE(DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error)) << error;
+        EXPECT_TRUE(
+            DecodePictureBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture, &error))
+            << error;
         std::vector<uint8_t> area;
         if (picture.width < x + w || picture.height < y + h) return area;
         for (int row = y; row < y + h; ++row) {
@@ -165,15 +167,17 @@ class SampleGame : public ::testing::Test {
             if (name != "_DEF") compiled += " '" + (root_ / "out" / (name + ".CMP")).string() + "'";
         }
         const std::string qvtool = "'" + std::string(TOLV_BINARY_DIR) + "/qvtool'";
-        const std::string build = qvtool + " compile --utf8 --config '" + (DataFolder() / "_CONFIG.QVX").string() +
-                                  "' --out '" + (root_ / "out").string() + "'" + sources + " && " + qvtool +
+        const std::string build = qvtool + " compile --utf8 --config '" +
+                                  (DataFolder() / "_CONFIG.QVX").string() + "' --out '" +
+                                  (root_ / "out").string() + "'" + sources + " && " + qvtool +
                                   " pack scripts '" + (DataFolder() / "qv_scr.qvx").string() + "'" + compiled;
         ASSERT_EQ(std::system(build.c_str()), 0);
     }
 
     static DecodedPicture ReadPicture(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
         DecodedPicture picture;
         std::string error;
         EXPECT_TRUE(DecodePictureBytes(png.data(), png.size(), &picture, &error)) << path << ": " << error;
@@ -363,7 +367,8 @@ TEST_F(SampleGame, TheOpeningMoviesSoundIsHeardWithIt) {
     double tone[3] = {};
     for (int movieType : {0, 1, 2}) {
         fs::create_directories(root_ / "config" / "tolv");
-        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
+        std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini")
+            << "[tolv sample]\nMOVIE_TYPE=" << movieType << "\n";
         const std::string mixFile = (root_ / "opening.wav").string();
         ASSERT_EQ(Play(ThroughTheTitle("120 quit\n"), "TOLV_HEADLESS_AUDIO='" + mixFile + "' "), 0)
             << Stderr();
@@ -406,7 +411,8 @@ TEST_F(SampleGame, TheOpeningPlaysAsTheMovieSettingSaysAndAClickSkipsIt) {
         ASSERT_EQ(Play(ThroughTheTitle(replay)), 0) << Stderr();
         const DecodedPicture picture = ReadPicture(capture);
         ASSERT_FALSE(picture.bgra.empty());
-        const uint8_t* bottom = &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
+        const uint8_t* bottom =
+            &picture.bgra[(size_t(picture.height - 10) * size_t(picture.width) + 640) * 4];
         EXPECT_EQ(bottom[2] > 55, c.openingShown) << "red " << int(bottom[2]);
     }
 }
@@ -483,9 +489,11 @@ TEST_F(SampleGame, TheBackgroundChangesAtTheTimesOfTheVoiceLine) {
         const DecodedPicture shown = ReadPicture(capture);
         const size_t at = (size_t(100) * size_t(shown.width) + 640) * 4;
         for (const char* name : {"BG_LAMP", "BG_SHORE", "BG_STAIRS"}) {
-            const DecodedPicture art = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / (std::string(name) + ".png"));
+            const DecodedPicture art =
+                ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / (std::string(name) + ".png"));
             bool near = art.width == shown.width && art.height == shown.height;
-            for (int c = 0; near && c < 3; ++c) near = std::abs(int(shown.bgra[at + c]) - int(art.bgra[at + c])) <= 8;
+            for (int c = 0; near && c < 3; ++c)
+                near = std::abs(int(shown.bgra[at + c]) - int(art.bgra[at + c])) <= 8;
             if (near) return name;
         }
         return "none";
@@ -576,7 +584,8 @@ TEST_F(SampleGame, TheDoorsCancelCaseAndTheLampRoomsLensAreTaken) {
            << "650 variables " << (root_ / "cancelled.txt").string() << "\n"
            << Clicks(660, 14, kNowhere) << "1080 move 640 320\n"
            << "1086 capture " << (root_ / "map.png").string() << "\n"
-           << Clicks(1090, 4, kFirstChoice) << "1220 variables " << (root_ / "lens.txt").string() << "\n1221 quit\n";
+           << Clicks(1090, 4, kFirstChoice) << "1220 variables " << (root_ / "lens.txt").string()
+           << "\n1221 quit\n";
     ASSERT_EQ(Play(ThroughTheTitle(replay.str())), 0) << Stderr();
     const auto cancelled = Variables("cancelled.txt");
     EXPECT_EQ(Get(cancelled, "V12"), 3);
@@ -663,18 +672,22 @@ TEST_F(SampleGame, TheGalleryKeepsWhatWasSeenAndARecollectionReturnsToIt) {
     fs::create_directories(root_ / "config" / "tolv");
     std::ofstream(root_ / "config" / "tolv" / "Vantorel.ini") << "[tolv sample]\nMOVIE_TYPE=1\n";
     std::ostringstream first;
-    first << "10 drop extras.S\n80 move 200 200\n100 capture " << locked.string() << "\n"
+    first << "10 drop extras.S\n80 move 200 200\n100 capture " << locked.string()
+          << "\n"
           // Ctrl skips the pages; the clicks pass the rest and take the map's lens.
-          << "110 drop s02.S\n125 keydown ctrl\n" << Clicks(130, 20, kFirstChoice) << "760 quit\n";
+          << "110 drop s02.S\n125 keydown ctrl\n"
+          << Clicks(130, 20, kFirstChoice) << "760 quit\n";
     ASSERT_EQ(Play(first.str()), 0) << Stderr();
 
     std::ostringstream second;
-    second << "10 drop extras.S\n80 move 200 200\n100 capture " << gallery.string() << "\n"
+    second << "10 drop extras.S\n80 move 200 200\n100 capture " << gallery.string()
+           << "\n"
            // The second tab: the scenes.
            << "101 press left 300 55\n102 release left 300 55\n"
            << "140 move 1000 400\n180 capture " << before.string() << "\n"
            << "181 press left 200 200\n182 release left 200 200\n"
-           << "200 keydown ctrl\n" << Clicks(205, 22, kFirstChoice) << "840 keyup ctrl\n"
+           << "200 keydown ctrl\n"
+           << Clicks(205, 22, kFirstChoice) << "840 keyup ctrl\n"
            << "860 move 1000 400\n900 capture " << after.string() << "\n"
            << "900 variables " << (root_ / "after.txt").string() << "\n901 quit\n";
     ASSERT_EQ(Play(second.str()), 0) << Stderr();

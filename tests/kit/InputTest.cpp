@@ -66,7 +66,8 @@ TEST_F(HeadlessInput, EachButtonAndKeyChangesAtMostOncePerPump) {
     const Case cases[] = {
         {"a click", {{true, false}, {}, {}}, {true, false, false}},
         {"a double click", {{true, false, true, false}, {}, {}, {}, {}}, {true, false, true, false, false}},
-        {"a press again before the release came out", {{true, false}, {true}, {false}, {}},
+        {"a press again before the release came out",
+         {{true, false}, {true}, {false}, {}},
          {true, false, true, false}},
         {"a press that was already held", {{true, true}, {false, false}}, {true, false}},
     };

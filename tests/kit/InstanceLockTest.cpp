@@ -55,7 +55,9 @@ bool AnotherProcessCanAcquire(const std::string& name) {
     const pid_t child = fork();
     if (child == 0) {
         InstanceLockResult result;
-        _exit(LockInstanceFile(name, &result) >= 0 ? 0 : result == InstanceLockResult::kHeldElsewhere ? 1 : 2);
+        _exit(LockInstanceFile(name, &result) >= 0           ? 0
+              : result == InstanceLockResult::kHeldElsewhere ? 1
+                                                             : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -10,9 +10,9 @@
 
 #include "core/ScratchFolder.h"
 #include "kit/KitArchiveReader.h"
-#include "kit/format/KitArchiveWriter.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
+#include "kit/format/KitArchiveWriter.h"
 
 inline KitArchiveKeys TestArchiveKeys() {
     return {"fixture-key", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC}};

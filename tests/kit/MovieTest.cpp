@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "kit/KitArchiveFixture.h"
 #include "kit/HeadlessKitFixture.h"
+#include "kit/KitArchiveFixture.h"
 #include "kit/KitDraw.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitMovie.h"
@@ -45,7 +45,8 @@ TEST_P(KitMovie, PlaysOnceShowingTheLastPictureDueByTheClockThenEnds) {
     // Decoding and conversion give the same bytes on every machine.
     int w = 0, h = 0;
     const uint8_t* frame = GetBackBufferPixels(&w, &h);
-    ExpectMatchesGolden(GetParam() == TestMovieFormat::Theora ? "kit_movie_theora_first" : "kit_movie_mpeg_first",
+    ExpectMatchesGolden(GetParam() == TestMovieFormat::Theora ? "kit_movie_theora_first"
+                                                              : "kit_movie_mpeg_first",
                         frame, w, h);
 
     ASSERT_EQ(PlayMovieGraph(graph), 0);
@@ -128,9 +129,10 @@ TEST_P(KitMovie, ItsSoundTrackIsHeardAtTheMovieVolumeAndStopsWithIt) {
     EXPECT_LT(rms(688, 768), 1e-6) << "deleting the graph ends its sound";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, KitMovie,
-                         ::testing::Values(TestMovieFormat::Theora, TestMovieFormat::Mpeg),
-                         [](const auto& info) { return info.param == TestMovieFormat::Theora ? "Theora" : "Mpeg"; });
+INSTANTIATE_TEST_SUITE_P(Formats, KitMovie, ::testing::Values(TestMovieFormat::Theora, TestMovieFormat::Mpeg),
+                         [](const auto& info) {
+                             return info.param == TestMovieFormat::Theora ? "Theora" : "Mpeg";
+                         });
 
 // Read picture by picture, or with the whole sound read ahead first as a player may: the
 // pictures met on the way are kept.
@@ -165,7 +167,8 @@ TEST(KitMovieDecoding, BothFormatsGiveEveryPictureOnTimeAndTheirSoundAsPcm) {
             // About a second of the tone, at a quarter of full scale.
             EXPECT_NEAR(double(sound.samples.size()) / sound.rate, 1.0, 0.1);
             int peak = 0;
-            for (int16_t s : sound.samples) peak = std::max(peak, std::abs(int(s)));
+            for (int16_t s : sound.samples)
+                peak = std::max(peak, std::abs(int(s)));
             EXPECT_NEAR(peak, 8192, 1500);
         }
     }
@@ -177,8 +180,8 @@ TEST(KitMovieDecoding, TheConversionIsStudioRangeBt601) {
         uint8_t y, cb, cr;
         std::array<int, 3> rgb;
     } cases[] = {
-        {16, 128, 128, {0, 0, 0}},    {235, 128, 128, {255, 255, 255}}, {81, 90, 240, {255, 0, 0}},
-        {145, 54, 34, {0, 255, 1}},   {41, 240, 110, {0, 0, 255}},
+        {16, 128, 128, {0, 0, 0}},  {235, 128, 128, {255, 255, 255}}, {81, 90, 240, {255, 0, 0}},
+        {145, 54, 34, {0, 255, 1}}, {41, 240, 110, {0, 0, 255}},
     };
     for (const Case& c : cases) {
         MoviePicture picture;
@@ -219,7 +222,8 @@ TEST_F(KitMovieFiles, DamagedMoviesGiveMinusOneOrEndWithoutHarm) {
         return std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min(size, bytes.size()));
     };
     auto scribbled = [](std::vector<uint8_t> bytes) {
-        for (size_t i = bytes.size() / 3; i < bytes.size(); i += 97) bytes[i] ^= 0x5A;
+        for (size_t i = bytes.size() / 3; i < bytes.size(); i += 97)
+            bytes[i] ^= 0x5A;
         return bytes;
     };
     // Headers cut short or a bare signature: nothing to show.
@@ -228,7 +232,8 @@ TEST_F(KitMovieFiles, DamagedMoviesGiveMinusOneOrEndWithoutHarm) {
         EXPECT_EQ(LoadGraphFile("BAD.MOV"), -1);
     }
     // Damage after the headers: the movie plays what it can and ends.
-    for (const auto& bytes : {cut(ogv, ogv.size() / 2), cut(mpg, mpg.size() / 2), scribbled(ogv), scribbled(mpg)}) {
+    for (const auto& bytes :
+         {cut(ogv, ogv.size() / 2), cut(mpg, mpg.size() / 2), scribbled(ogv), scribbled(mpg)}) {
         data_.WriteFile("BAD.MOV", bytes);
         const int graph = LoadGraphFile("BAD.MOV");
         if (graph == -1) continue;

@@ -27,7 +27,8 @@ constexpr bool kSanitizerAllocator = false;
 
 // Empties the pool: a second of frames with no picture asking for its blocks.
 void EmptyPool() {
-    for (int i = 0; i < 61; ++i) AgePixelPool();
+    for (int i = 0; i < 61; ++i)
+        AgePixelPool();
     ASSERT_EQ(PooledPixelBytes(), 0u);
 }
 
@@ -99,7 +100,8 @@ TEST(PixelPool, KeptBlocksGoBackWhenMoreIsNeededThanEverBeforeOrAfterASecond) {
 
     uint8_t* c = TakePixelBytes(kMegabyte);
     ReturnPixelBytes(c, kMegabyte);
-    for (int i = 0; i < 60; ++i) AgePixelPool();
+    for (int i = 0; i < 60; ++i)
+        AgePixelPool();
     EXPECT_EQ(PooledPixelBytes(), kMegabyte) << "kept through a second of frames";
     AgePixelPool();
     EXPECT_EQ(PooledPixelBytes(), 0u);

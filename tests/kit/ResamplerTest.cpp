@@ -79,7 +79,8 @@ std::vector<int16_t> ConvertSoundWhole(const std::vector<int16_t>& samples, int 
     SoundConversion conversion;
     std::string problem;
     std::vector<int16_t> whole;
-    EXPECT_TRUE(conversion.Open(SoundSamples(samples, channels, inRate), inRate, kOutRate, &problem)) << problem;
+    EXPECT_TRUE(conversion.Open(SoundSamples(samples, channels, inRate), inRate, kOutRate, &problem))
+        << problem;
     EXPECT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
     return whole;
 }
@@ -107,7 +108,8 @@ TEST(Resampler, ALoadedSoundConvertedAsFarAsItPlaysGivesTheSamplesOfTheWhole) {
         const std::vector<int16_t> whole = ConvertSoundWhole(tone, c.channels, c.inRate);
         SoundConversion conversion;
         std::string problem;
-        ASSERT_TRUE(conversion.Open(SoundSamples(tone, c.channels, c.inRate), c.inRate, kOutRate, &problem)) << problem;
+        ASSERT_TRUE(conversion.Open(SoundSamples(tone, c.channels, c.inRate), c.inRate, kOutRate, &problem))
+            << problem;
         EXPECT_EQ(conversion.Frames() * 2, whole.size());
         // The steps an audio device asks for, and a last one past the end.
         std::vector<int16_t> played;
@@ -180,7 +182,8 @@ TEST(Resampler, RatesOutOfReachAreRefusedWithAReason) {
         EXPECT_FALSE(problem.empty());
         SoundConversion conversion;
         problem.clear();
-        EXPECT_FALSE(conversion.Open(SoundSamples({1, 2, 3}, 1, inRate), inRate, kOutRate, &problem)) << inRate;
+        EXPECT_FALSE(conversion.Open(SoundSamples({1, 2, 3}, 1, inRate), inRate, kOutRate, &problem))
+            << inRate;
         EXPECT_FALSE(problem.empty());
     }
 }

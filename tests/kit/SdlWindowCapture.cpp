@@ -1,11 +1,11 @@
 #include "SdlWindowCapture.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "kit/KitBackend.h"
 

@@ -49,8 +49,9 @@ WindowCapture PresentUntilShown(int width, int height,
         ProcessWindowMessages();
         capture = CaptureKitWindow();
         if (capture.width != width || capture.height != height) return false;
-        return std::all_of(samples.begin(), samples.end(),
-                           [&](const auto& sample) { return capture.At(sample.first.x, sample.first.y) == sample.second; });
+        return std::all_of(samples.begin(), samples.end(), [&](const auto& sample) {
+            return capture.At(sample.first.x, sample.first.y) == sample.second;
+        });
     });
     return capture;
 }
@@ -157,8 +158,8 @@ TEST_F(SdlWindow, FullScreenWithoutAMatchingModeCoversTheDesktopAndComesBack) {
     int desktopWidth = 0, desktopHeight = 0;
     GetDesktopSize(&desktopWidth, &desktopHeight);
     PlaceKitWindowFromOutside(0, 0, desktopWidth, desktopHeight);
-    const double scale = std::min(static_cast<double>(desktopWidth) / kWidth,
-                                  static_cast<double>(desktopHeight) / kHeight);
+    const double scale =
+        std::min(static_cast<double>(desktopWidth) / kWidth, static_cast<double>(desktopHeight) / kHeight);
     const int pictureWidth = static_cast<int>(std::lround(kWidth * scale));
     const int pictureHeight = static_cast<int>(std::lround(kHeight * scale));
     const int left = (desktopWidth - pictureWidth) / 2;

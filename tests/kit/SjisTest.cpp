@@ -13,7 +13,10 @@ const std::string kWideA = "\x82\x61";
 
 TEST(Sjis, UpperTouchesOnlySingleByteLetters) {
     EXPECT_EQ(SjisUpper("abc" + kWideA + "z"), "ABC" + kWideA + "Z");
-    EXPECT_EQ(SjisUpper("\x82" "a"), "\x82" "a");
+    EXPECT_EQ(SjisUpper("\x82"
+                        "a"),
+              "\x82"
+              "a");
     EXPECT_EQ(SjisUpper(kHyou + "x"), kHyou + "X");
 }
 
@@ -34,9 +37,12 @@ TEST(Sjis, CharCodeIsTheCharacterAtAnyPositionWhole) {
 
 TEST(Sjis, ConvertsBothWays) {
     EXPECT_EQ(SjisToUtf8(kHyou + kSo), "表ソ");
-    EXPECT_EQ(Utf8ToSjis("ソルヴェナA"), "\x83\x5C\x83\x8B\x83\x94\x83\x46\x83\x69" "A");
+    EXPECT_EQ(Utf8ToSjis("ソルヴェナA"), "\x83\x5C\x83\x8B\x83\x94\x83\x46\x83\x69"
+                                         "A");
     EXPECT_EQ(Utf8ToSjis("起動ログ.txt").size(), 12u);
-    EXPECT_EQ(SjisToUtf8("a\x80" "b"), "a?b");
+    EXPECT_EQ(SjisToUtf8("a\x80"
+                         "b"),
+              "a?b");
 }
 
 TEST(TextLineList, IndexOfIgnoresAsciiCaseOnly) {

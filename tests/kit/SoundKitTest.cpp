@@ -93,7 +93,8 @@ TEST_F(SoundKit, AnOggSoundDecodedAsItPlaysMixesTheSamplesOfItsWholeDecoding) {
         SoundConversion conversion;
         std::vector<int16_t> whole;
         std::string problem;
-        ASSERT_TRUE(conversion.Open(SoundSamples(std::move(decoded), c.channels, c.rate), c.rate, kRate, &problem))
+        ASSERT_TRUE(
+            conversion.Open(SoundSamples(std::move(decoded), c.channels, c.rate), c.rate, kRate, &problem))
             << problem;
         ASSERT_TRUE(conversion.ConvertUpTo(conversion.Frames(), &whole, &problem)) << problem;
         const int sound = Load(ogg);

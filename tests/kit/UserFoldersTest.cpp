@@ -61,7 +61,8 @@ TEST(UserFolders, GameNamesBecomeSafeFolderNames) {
     } cases[] = {
         {"Vantorel", "tolv sample", "Vantorel/tolv sample"},
         {Utf8ToSjis("ソルヴェナ"), Utf8ToSjis("体験版"), "ソルヴェナ/体験版"},
-        {"../..", "a/b", ".._../a_b"}, {"..", "x", "_../x"},
+        {"../..", "a/b", ".._../a_b"},
+        {"..", "x", "_../x"},
         {"", ".", "_/_."},
         {"tab\there", "back\\slash", "tab_here/back_slash"},
     };
@@ -82,7 +83,8 @@ TEST(UserFolders, SettingsAreUtf8TextInTheSettingsFolder) {
     std::ofstream(path, std::ios::binary) << "[体験版]\nNAME1=アン\n";
     // The file is read once a start: the next start reads the player's edit.
     ForgetSettingsFiles();
-    EXPECT_EQ(SettingsKey("Software\\Maker").ReadString(Utf8ToSjis("体験版"), "NAME1", ""), Utf8ToSjis("アン"));
+    EXPECT_EQ(SettingsKey("Software\\Maker").ReadString(Utf8ToSjis("体験版"), "NAME1", ""),
+              Utf8ToSjis("アン"));
 }
 
 } // namespace

@@ -92,7 +92,8 @@ class IdleFrames : public SampleInProcess {
         return count;
     }
     static int Shown(int first, int last) {
-        return gRecords[static_cast<size_t>(last)].shownBefore - gRecords[static_cast<size_t>(first)].shownBefore;
+        return gRecords[static_cast<size_t>(last)].shownBefore -
+               gRecords[static_cast<size_t>(first)].shownBefore;
     }
 
     // Plays the first page, resized at kResizeAt and clicked at kClickAt, recording each frame.

@@ -102,8 +102,9 @@ TEST_F(FrameCheck, TheSceneKeptUnderTheBacklogIsHeldToTheSceneComposedAgain) {
     EXPECT_EQ(Rgb(5, 5), (std::array<int, 3>{0x10, 0x20, 0x30}));
     gBgGraph = graph_[1];
     MarkFrameChanged();
-    EXPECT_DEATH(PlayFrame(), "tolv: stale frame [0-9]+ \\(game mode 1, overlay mode 2\\): the scene kept under "
-                              "the screen differs from the scene composed again");
+    EXPECT_DEATH(PlayFrame(),
+                 "tolv: stale frame [0-9]+ \\(game mode 1, overlay mode 2\\): the scene kept under "
+                 "the screen differs from the scene composed again");
     gBgGraph = graph_[0];
     gOverlayMode = kNoOverlay;
     PlayFrame();

@@ -52,13 +52,15 @@ class Manpu : public SceneTest {
             builder.AddLine(line);
         std::vector<uint8_t> image;
         std::string problem;
-        ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage(builder.Strings()), &image, &problem)) << problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {{"_object", image}},
-                                     &problem))
+        ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage(builder.Strings()), &image, &problem))
+            << problem;
+        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts,
+                                     {{"_object", image}}, &problem))
             << problem;
         pictures.push_back(PackedPictureEntry("DOT", BlankPicture(4, 4, kRed)));
         pictures.push_back(PackedPictureEntry("DOT2", BlankPicture(4, 4, kBlue)));
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
             << problem;
         ASSERT_EQ(OpenArchives(), 0);
         // The start's line about the game's missing music is none of the symbols'.
@@ -160,11 +162,9 @@ TEST_F(Manpu, LoopsRunTheirCountOrForeverOncePerPass) {
 }
 
 TEST_F(Manpu, ArithmeticClampsWrapsAndReadsTablesAndRegisters) {
-    ManpuSlot& s = Run({"TABLE2R:1,2,3,4", "TABLE1S:5,6",
-                        "F100,F+127,F+127,R100,R+100,R+100,RY-1,RX+64,~",
-                        "?3=7,?3+5,P?3",
-                        "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~",
-                        "X>2,Y>1,H"},
+    ManpuSlot& s = Run({"TABLE2R:1,2,3,4", "TABLE1S:5,6", "F100,F+127,F+127,R100,R+100,R+100,RY-1,RX+64,~",
+                        "?3=7,?3+5,P?3", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~", "X>2,Y>1,~",
+                        "X>2,Y>1,~", "X>2,Y>1,H"},
                        0);
     StepManpu();
     EXPECT_EQ(s.alpha, 255) << "100 + 127 + 127 stops at 255";
@@ -191,7 +191,8 @@ TEST_F(Manpu, ArithmeticClampsWrapsAndReadsTablesAndRegisters) {
 }
 
 TEST_F(Manpu, SubSpritesTakeNumbersTablesRegistersAndKeepLeftOutValues) {
-    ManpuSlot& s = Run({"TABLE3:40,41", "?4=9", "#1:7,1,2,3,4,5", "#1:,10,20,,500", "#2:>3,?4,>3", "#9:1", "H"});
+    ManpuSlot& s =
+        Run({"TABLE3:40,41", "?4=9", "#1:7,1,2,3,4,5", "#1:,10,20,,500", "#2:>3,?4,>3", "#9:1", "H"});
     EXPECT_EQ(s.state, kManpuHalted);
     const ManpuSubSprite& one = s.subSprites[1];
     EXPECT_EQ((std::vector<int>{one.pattern, one.x, one.y, one.alpha, one.zoom, one.rotation}),
@@ -350,8 +351,8 @@ TEST_F(Manpu, ReadingTheDefinitionsLeavesACall2SubScriptAlone) {
 }
 
 TEST_F(Manpu, TheEndStartsTheChainInTheSameSlotAndAStopOfAllEndsTheWait) {
-    OpenGame({":FIRST", "GRA:DOT", "CHAIN:SECOND", "P1,E", ":SECOND", "TYPE:DEVOTE", "GRA:DOT2", "CHAIN:THIRD",
-              "[0,X+1,]", ":THIRD", "GRA:DOT", "X+0"});
+    OpenGame({":FIRST", "GRA:DOT", "CHAIN:SECOND", "P1,E", ":SECOND", "TYPE:DEVOTE", "GRA:DOT2",
+              "CHAIN:THIRD", "[0,X+1,]", ":THIRD", "GRA:DOT", "X+0"});
     StartManpu("FIRST", 3, 0);
     EXPECT_EQ(gManpuWaitMode, kNoManpuWait);
     PatternsOverSteps(3);
@@ -370,8 +371,8 @@ TEST_F(Manpu, TheEndStartsTheChainInTheSameSlotAndAStopOfAllEndsTheWait) {
 }
 
 TEST_F(Manpu, WaitsEndWithTheAnimationAClickOrWhenItCannotRun) {
-    OpenGame({":CLICKED", "TYPE:CLICK", "GRA:DOT", "[20,X+1,~,],E", ":HALTS", "TYPE:DEVOTE", "GRA:DOT", "W5,H",
-              ":NOFRAMES", "TYPE:DEVOTE", "X+1"});
+    OpenGame({":CLICKED", "TYPE:CLICK", "GRA:DOT", "[20,X+1,~,],E", ":HALTS", "TYPE:DEVOTE", "GRA:DOT",
+              "W5,H", ":NOFRAMES", "TYPE:DEVOTE", "X+1"});
     StartManpu("CLICKED", 0, 0);
     EXPECT_EQ(gManpuWaitMode, kManpuWaitForClick);
     FinishManpuOnClick();
@@ -393,9 +394,29 @@ TEST_F(Manpu, WaitsEndWithTheAnimationAClickOrWhenItCannotRun) {
 // A click stops where a definition starts a second time.
 TEST_F(Manpu, AClickRunsThroughChainsUntilADefinitionStartsAgain) {
     // Each reading of SELF reports its eleventh effect name: the reports count the starts.
-    OpenGame({":SELF", "TYPE:CLICK", "CHAIN:SELF", "GRA:DOT,DOT2,DOT,DOT2", "SE:A,B,C,D,E,F,G,H,I,J,K", "P1,E",
-              ":FIRST", "TYPE:CLICK", "GRA:DOT", "CHAIN:SECOND", "E", ":SECOND", "GRA:DOT2", "[0,X+1,]",
-              ":ONE", "TYPE:CLICK", "GRA:DOT", "CHAIN:TWO", "E", ":TWO", "TYPE:CLICK", "GRA:DOT2", "E"});
+    OpenGame({":SELF",
+              "TYPE:CLICK",
+              "CHAIN:SELF",
+              "GRA:DOT,DOT2,DOT,DOT2",
+              "SE:A,B,C,D,E,F,G,H,I,J,K",
+              "P1,E",
+              ":FIRST",
+              "TYPE:CLICK",
+              "GRA:DOT",
+              "CHAIN:SECOND",
+              "E",
+              ":SECOND",
+              "GRA:DOT2",
+              "[0,X+1,]",
+              ":ONE",
+              "TYPE:CLICK",
+              "GRA:DOT",
+              "CHAIN:TWO",
+              "E",
+              ":TWO",
+              "TYPE:CLICK",
+              "GRA:DOT2",
+              "E"});
     StartManpu("SELF", 0, 0);
     messages_.clear();
     FinishManpuOnClick();
@@ -468,7 +489,8 @@ TEST_F(Manpu, HalfATurnShowsTheBackFrameTheRightWayRound) {
     StartManpu("ALONE", 0, 0);
     StepManpu();
     pixels = FrameAfterDrawing();
-    EXPECT_EQ(pixels[(static_cast<size_t>(32) * kWidth + 40) * 4], 0xE0) << "the front's blue half on the left";
+    EXPECT_EQ(pixels[(static_cast<size_t>(32) * kWidth + 40) * 4], 0xE0)
+        << "the front's blue half on the left";
 }
 
 } // namespace

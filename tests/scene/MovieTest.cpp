@@ -33,17 +33,16 @@ class FullScreenAnimation : public SceneTest {
         for (int n = 1; n <= count; ++n) {
             std::string number = std::to_string(n);
             number.insert(0, size_t(std::max(0, digits - int(number.size()))), '0');
-            data_.WriteFile("qv_jpg/" + name + number + ".JPG",
-                            EncodeTestJpeg(BlankPicture(8, 8, 0xFF000000u | 0x010101u * (10 * n)).bgra, 8, 8));
+            data_.WriteFile(
+                "qv_jpg/" + name + number + ".JPG",
+                EncodeTestJpeg(BlankPicture(8, 8, 0xFF000000u | 0x010101u * (10 * n)).bgra, 8, 8));
         }
     }
     void WriteMovies() {
         data_.WriteFile("qv_anim/OP.MPG", EncodeTestMovie(TestMovieFormat::Mpeg));
         data_.WriteFile("qv_anim/OP.OGV", EncodeTestMovie(TestMovieFormat::Theora));
     }
-    static void Click() {
-        OnMouseDown(kMouseLeft);
-    }
+    static void Click() { OnMouseDown(kMouseLeft); }
     // The scene's colour where the tests look.
     std::array<int, 3> scene_{};
 };
@@ -54,8 +53,8 @@ TEST_F(FullScreenAnimation, TheMovieSettingAndTheNameChooseWhatAnimPlays) {
     struct Case {
         int setting;
         const char* name;
-        bool sequence;  // a picture sequence OP runs
-        bool movie;     // a movie graph plays
+        bool sequence;              // a picture sequence OP runs
+        bool movie;                 // a movie graph plays
         std::array<int, 3> topLeft; // the first frame composed
     } cases[] = {
         {0, "OP.MPG", true, false, {10, 10, 10}},
@@ -74,7 +73,8 @@ TEST_F(FullScreenAnimation, TheMovieSettingAndTheNameChooseWhatAnimPlays) {
         EXPECT_EQ(gFullMovieMode, c.setting);
         EXPECT_EQ(gJpgSequenceFps != 0, c.sequence);
         EXPECT_EQ(gFullMovieGraph != -1, c.movie);
-        EXPECT_EQ(gTransitionCounter, c.sequence || c.movie ? 1 : 0) << "the script is held only by an animation";
+        EXPECT_EQ(gTransitionCounter, c.sequence || c.movie ? 1 : 0)
+            << "the script is held only by an animation";
         if (c.sequence) {
             EXPECT_EQ(gJpgSequenceName, "OP");
         }
@@ -127,7 +127,8 @@ TEST_F(FullScreenAnimation, AMissingOrDamagedAnimationIsReportedAndEndsAtOnce) {
         int setting;
         const char* name;
         const char* said;
-    } cases[] = {{0, "NOPE.MPG", "ANIM:NOPE"}, {2, "NOPE", "ANIM:NOPE.ogv"}, {2, "BROKEN", "ANIM:BROKEN.ogv"}};
+    } cases[] = {
+        {0, "NOPE.MPG", "ANIM:NOPE"}, {2, "NOPE", "ANIM:NOPE.ogv"}, {2, "BROKEN", "ANIM:BROKEN.ogv"}};
     for (const Case& c : cases) {
         gVarG[MovieType] = c.setting;
         PlayFullScreenAnimation(c.name);
@@ -186,8 +187,9 @@ TEST_P(MovieToTheEnd, PlaysWithItsColoursThenShowsTheSceneAndLetsTheScriptGoOn) 
     EXPECT_EQ(Rgb(2, 2), scene_) << "the scene is back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MovieToTheEnd, ::testing::Values("OP.MPG", "OP"),
-                         [](const auto& info) { return std::string(info.param) == "OP" ? "Theora" : "Mpeg"; });
+INSTANTIATE_TEST_SUITE_P(Formats, MovieToTheEnd, ::testing::Values("OP.MPG", "OP"), [](const auto& info) {
+    return std::string(info.param) == "OP" ? "Theora" : "Mpeg";
+});
 
 TEST_F(FullScreenAnimation, AClickStopsAMovieUnlessTheScriptForbidsIt) {
     WriteMovies();

@@ -94,10 +94,13 @@ class Selection : public SceneTest {
             builder.AddLine(line);
         std::vector<uint8_t> image;
         std::string problem;
-        ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage(builder.Strings()), &image, &problem)) << problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {{"_MAP", image}}, &problem))
+        ASSERT_TRUE(WriteScriptImage(MakeDefinitionListImage(builder.Strings()), &image, &problem))
             << problem;
-        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
+        ASSERT_TRUE(WriteArchiveFile(data_.Path() + "/qv_scr.qvx", ArchiveFamily::kScripts, {{"_MAP", image}},
+                                     &problem))
+            << problem;
+        ASSERT_TRUE(
+            WriteArchiveFile(data_.Path() + "/qv_gra.qvx", ArchiveFamily::kPictures, pictures, &problem))
             << problem;
         ASSERT_EQ(OpenArchives(), 0);
     }
@@ -178,7 +181,8 @@ TEST_F(Selection, TheConfirmBlinkRunsPerStyleAndHidesTheChosenText) {
         int frames;
         int phaseBit;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 20, 4}, Case{2, 40, 4}, Case{3, 30, 8}, Case{4, 50, 8}, Case{7, 0, 0}}) {
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{1, 20, 4}, Case{2, 40, 4}, Case{3, 30, 8}, Case{4, 50, 8}, Case{7, 0, 0}}) {
         SCOPED_TRACE(c.style);
         FillCases({1, 1});
         gVarS[ChoiceBlinkStyle] = c.style;
@@ -380,7 +384,8 @@ TEST_F(Selection, APartsMapShowsOnlyPartsThatExist) {
 }
 
 // The map paints its "OBJ:" pictures onto a copy of its base: the picture cache keeps the
-// picture as loaded; a picture whose condition fails is left out. Reading "_MAP" leaves a running sub-script in its slot.
+// picture as loaded; a picture whose condition fails is left out. Reading "_MAP" leaves a running sub-script
+// in its slot.
 TEST_F(Selection, AMapPaintsOnItsOwnCopyAndKeepsTheSubScript) {
     OpenGame({PackedPictureEntry("BASE", BlankPicture(kWidth, kHeight, 0xFF000000)),
               PackedPictureEntry("DOT", BlankPicture(4, 4, 0xFFF00000))},

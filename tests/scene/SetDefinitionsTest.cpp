@@ -110,10 +110,17 @@ TEST(CharacterDrawOrder, TheTablesSayWhichSlotIsDrawnAtEachStep) {
         int count, order;
         std::vector<int> slots;
     };
-    const Case cases[] = {{1, 0, {0}},           {2, 0, {0, 1}},          {2, 1, {1, 0}},
-                          {3, 0, {0, 2, 1}},     {3, 1, {2, 1, 0}},       {4, 0, {0, 3, 1, 2}},
-                          {4, 3, {3, 2, 1, 0}},  {5, 0, {0, 4, 1, 3, 2}}, {5, 2, {0, 4, 1, 2, 3}},
-                          {5, 5, {0, 1, 2, 3, 4}}, {3, -1, {0, 1, 2}}};
+    const Case cases[] = {{1, 0, {0}},
+                          {2, 0, {0, 1}},
+                          {2, 1, {1, 0}},
+                          {3, 0, {0, 2, 1}},
+                          {3, 1, {2, 1, 0}},
+                          {4, 0, {0, 3, 1, 2}},
+                          {4, 3, {3, 2, 1, 0}},
+                          {5, 0, {0, 4, 1, 3, 2}},
+                          {5, 2, {0, 4, 1, 2, 3}},
+                          {5, 5, {0, 1, 2, 3, 4}},
+                          {3, -1, {0, 1, 2}}};
     for (const Case& c : cases) {
         std::vector<int> slots;
         for (int step = 0; step < c.count; ++step)

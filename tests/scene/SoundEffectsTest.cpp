@@ -149,8 +149,9 @@ TEST_F(SoundScene, AMissingEffectIsToldWhateverTheVolume) {
         FadeInSeSlot("LOST", 3, 0);
         PlayOneShotSe("HIT");
         PlaySeSlot("HIT", 4);
-        EXPECT_EQ(messages, (std::vector<std::string>{Utf8ToSjis("SE: NOPE がない"), Utf8ToSjis("SE: GONE がない"),
-                                                      Utf8ToSjis("SE: LOST がない")}));
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{Utf8ToSjis("SE: NOPE がない"), Utf8ToSjis("SE: GONE がない"),
+                                            Utf8ToSjis("SE: LOST がない")}));
     }
 }
 

@@ -55,10 +55,11 @@ class Sprites : public SceneTest {
             PackedPictureEntry("FACE", FigurePicture(20, 24, kGreen)),
             PackedPictureEntry("WIDEFACE", BlankPicture(160, 4, 0xFF808080))};
         for (int i = 0; i < 12; ++i)
-            pictures.push_back(PackedPictureEntry("C" + std::to_string(i), BlankPicture(6, 10, 0xFF000000u | (20 * i + 10) << 16 | 0x80)));
+            pictures.push_back(PackedPictureEntry(
+                "C" + std::to_string(i), BlankPicture(6, 10, 0xFF000000u | (20 * i + 10) << 16 | 0x80)));
         OpenPictures(pictures);
-        ExpandSetDefinitions(Lines("PREFIX:A:\n{\nBODY:1:RED\nFACE:F:EYES,5,3\nPARTS:M:MOUTH,6,7\nPARTS:X:GONE,1,1\n}"),
-                             0);
+        ExpandSetDefinitions(
+            Lines("PREFIX:A:\n{\nBODY:1:RED\nFACE:F:EYES,5,3\nPARTS:M:MOUTH,6,7\nPARTS:X:GONE,1,1\n}"), 0);
         ResetSceneLayers();
         gGameConfig[kCfgSpriteAnchor] = 0;
         gGameConfig[kCfgSpriteOffsetY] = 0;
@@ -100,7 +101,8 @@ class Sprites : public SceneTest {
         RenderFrame();
     }
     static std::array<int, 3> Colour(uint32_t argb) {
-        return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
+        return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+                static_cast<int>(argb & 0xFF)};
     }
 };
 
@@ -142,7 +144,8 @@ TEST_F(Sprites, TwelveCharacterChangesInOneFrameEachShowTheirOwnPicture) {
     EXPECT_EQ(gSpriteState[kSpriteCountIndex], -1);
     RenderFrame();
     for (int slot = 0; slot < 12; ++slot)
-        EXPECT_EQ(Rgb(4 + 8 * slot, kHeight - 5), Colour(0xFF000000u | (20 * slot + 10) << 16 | 0x80)) << slot;
+        EXPECT_EQ(Rgb(4 + 8 * slot, kHeight - 5), Colour(0xFF000000u | (20 * slot + 10) << 16 | 0x80))
+            << slot;
 }
 
 TEST_F(Sprites, OutOfRangeSlotsAndModesAreRefusedWithoutTouchingTheState) {

@@ -69,10 +69,12 @@ TEST_F(TextAtlasTest, BuildRendersEveryCharacterAndWritesCacheAndSettings) {
     // The cells went to the file piece by piece; the atlas in memory holds none of them.
     EXPECT_EQ(std::count(gFontAtlas.data() + kFontAtlasHeaderSize, gFontAtlas.data() + gFontAtlas.size(), 0),
               static_cast<std::ptrdiff_t>(gFontAtlas.size() - kFontAtlasHeaderSize));
-    const size_t kana = kFontAtlasHeaderSize + static_cast<size_t>(GlyphCellIndex(0x82A0) * gGlyphCell.bytesPerGlyph);
-    EXPECT_EQ(std::vector<uint8_t>(FindGlyphCell(0x82A0), FindGlyphCell(0x82A0) + gGlyphCell.bytesPerGlyph),
-              std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(kana),
-                                   file.begin() + static_cast<std::ptrdiff_t>(kana) + gGlyphCell.bytesPerGlyph))
+    const size_t kana =
+        kFontAtlasHeaderSize + static_cast<size_t>(GlyphCellIndex(0x82A0) * gGlyphCell.bytesPerGlyph);
+    EXPECT_EQ(
+        std::vector<uint8_t>(FindGlyphCell(0x82A0), FindGlyphCell(0x82A0) + gGlyphCell.bytesPerGlyph),
+        std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(kana),
+                             file.begin() + static_cast<std::ptrdiff_t>(kana) + gGlyphCell.bytesPerGlyph))
         << "a cell is read back from the cache when text needs it";
 
     EXPECT_EQ(ReadGameSettingText("FONT_NAME", ""), gFontName);
@@ -166,14 +168,15 @@ TEST_F(TextAtlasTest, WithoutACacheEachCellIsMadeWhenFirstNeededAndTheSameAsABui
     RenderGlyph(0x82A0, 30);
     auto cell = [&](const std::vector<uint8_t>& atlas, int code) {
         const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
-        const auto first = atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize +
-                                                                        GlyphCellIndex(code) * bytes);
+        const auto first =
+            atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize + GlyphCellIndex(code) * bytes);
         return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(bytes));
     };
     for (int code : {0x41, 0x82A0, 0x889F, 0xEAA4}) {
         const uint8_t* made = FindGlyphCell(code);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(std::vector<uint8_t>(made, made + gGlyphCell.bytesPerGlyph), cell(built, code)) << std::hex << code;
+        EXPECT_EQ(std::vector<uint8_t>(made, made + gGlyphCell.bytesPerGlyph), cell(built, code))
+            << std::hex << code;
     }
     EXPECT_EQ(GetGlyphFontChoice().pointSize, 30) << "the sized glyphs' font is put back";
     // Cells nobody asked for are made when the game ends, and the cache is the built one.
@@ -210,7 +213,8 @@ TEST_F(TextAtlasTest, ALoadedCacheGivesEachCellWhenFirstDrawn) {
     std::vector<uint8_t> file = ReadCache();
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     auto cellOf = [&](const std::vector<uint8_t>& atlas, int code) {
-        const auto first = atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize + GlyphCellIndex(code) * bytes);
+        const auto first =
+            atlas.begin() + static_cast<std::ptrdiff_t>(kFontAtlasHeaderSize + GlyphCellIndex(code) * bytes);
         return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(bytes));
     };
     auto found = [&](int code) {
@@ -225,7 +229,8 @@ TEST_F(TextAtlasTest, ALoadedCacheGivesEachCellWhenFirstDrawn) {
     LoadOrBuildFontAtlas();
     const uint8_t* memory = gFontAtlas.data() + kFontAtlasHeaderSize;
     const size_t kana = static_cast<size_t>(GlyphCellIndex(0x82A0)) * bytes;
-    EXPECT_EQ(static_cast<size_t>(std::count(memory + kana, memory + kana + bytes, 0)), bytes) << "not read yet";
+    EXPECT_EQ(static_cast<size_t>(std::count(memory + kana, memory + kana + bytes, 0)), bytes)
+        << "not read yet";
     EXPECT_EQ(found('A'), cellOf(file, 'A'));
 
     std::filesystem::resize_file(CachePath(), kFontAtlasHeaderSize + 200 * bytes);
@@ -307,10 +312,12 @@ TEST_F(TextAtlasTest, OddCacheFilesAreSaidOnceAndLeftAsTheyAre) {
                 LoadOrBuildFontAtlas();
                 EXPECT_GT(Sum(FillPlane('A')), 0) << name << ", " << odd.what;
                 CompleteFontAtlas();
-                for (const std::string& message : folder.messages) said += "tolv: " + SjisToUtf8(message) + "\n";
+                for (const std::string& message : folder.messages)
+                    said += "tolv: " + SjisToUtf8(message) + "\n";
             }
             EXPECT_EQ(CountOf(said, "tolv:"), 1u) << name << ", " << odd.what << ": " << said;
-            EXPECT_EQ(CountOf(said, "tolv: " + path + " cannot be read"), 1u) << name << ", " << odd.what << ": " << said;
+            EXPECT_EQ(CountOf(said, "tolv: " + path + " cannot be read"), 1u)
+                << name << ", " << odd.what << ": " << said;
             EXPECT_EQ(Fingerprint(path), before) << name << ", " << odd.what;
             std::filesystem::remove_all(path);
         }

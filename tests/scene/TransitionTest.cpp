@@ -178,8 +178,11 @@ struct SkipCase {
 
 TEST_F(Transitions, SkippingAndFastEffectsShowTheChangeAtOnceUnlessEffectsMayNotBeSkipped) {
     const SkipCase cases[] = {
-        {1, 0, 0, kNoEffect},           {0, 1, 0, kNoEffect},           {1, 1, 1, kUncancellableEffect},
-        {0, 0, 1, kUncancellableEffect}, {0, 0, 0, kCancellableTransition},
+        {1, 0, 0, kNoEffect},
+        {0, 1, 0, kNoEffect},
+        {1, 1, 1, kUncancellableEffect},
+        {0, 0, 1, kUncancellableEffect},
+        {0, 0, 0, kCancellableTransition},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skipping " << c.skipping << " fast " << c.fastEffects

@@ -19,13 +19,19 @@ TEST_F(SampleWindow, TheHideButtonFadesTheWindowOutAndAClickBringsItBack) {
     const auto frame = [this](const char* name) { return (root_ / "frames" / name).string(); };
     // The hide button sits at window (40, 500) plus (936, 160), 48 × 32.
     const std::string replay = "60 move 1000 676\n"
-                               "70 capture " + frame("hover.png") + "\n"
+                               "70 capture " +
+                               frame("hover.png") +
+                               "\n"
                                "71 press left 1000 676\n"
                                "72 release left 1000 676\n"
-                               "110 capture " + frame("hidden.png") + "\n"
+                               "110 capture " +
+                               frame("hidden.png") +
+                               "\n"
                                "111 press left 640 360\n"
                                "112 release left 640 360\n"
-                               "140 capture " + frame("shown.png") + "\n"
+                               "140 capture " +
+                               frame("shown.png") +
+                               "\n"
                                "141 quit\n";
     ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
     EXPECT_EQ(gOverlayMode, kNoOverlay);

@@ -100,7 +100,8 @@ TEST_F(MessageWindow, FadesTakeAFramePerSixtyMillisecondsOrHappenAtOnce) {
         int skipping;
         int frames;
     };
-    for (const Case c : {Case{100, 0, 0}, Case{119, 0, 0}, Case{120, 0, 2}, Case{600, 0, 10}, Case{600, 1, 0}}) {
+    for (const Case c :
+         {Case{100, 0, 0}, Case{119, 0, 0}, Case{120, 0, 2}, Case{600, 0, 10}, Case{600, 1, 0}}) {
         SCOPED_TRACE(c.ms);
         gSkipping = c.skipping;
         gVarS[WindowVisible] = 0;
@@ -170,12 +171,13 @@ TEST_F(QuickButtons, SaveAndLoadFollowSaveControlAndPlayState) {
         bool quickSave, quickLoad, saveScreen, loadScreen;
     };
     const Case cases[] = {
-        {0, kPlaying, true, true, true, true},        {1, kPlaying, false, true, false, true},
-        {2, kPlaying, false, false, false, false},    {3, kPlaying, false, false, false, false},
+        {0, kPlaying, true, true, true, true},         {1, kPlaying, false, true, false, true},
+        {2, kPlaying, false, false, false, false},     {3, kPlaying, false, false, false, false},
         {0, kOutsideGame, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "save control " << c.saveControl << ", play state " << c.playState);
+        SCOPED_TRACE(testing::Message()
+                     << "save control " << c.saveControl << ", play state " << c.playState);
         gVarS[SaveControl] = c.saveControl;
         gVarS[PlayState] = c.playState;
         EXPECT_EQ(HoverOver(kActionQuickSave) != 0, c.quickSave);
@@ -368,14 +370,16 @@ TEST_F(MessageWindow, TooSmallOrMissingPartsAreReplacedByTheStandBy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         std::vector<ArchiveSourceEntry> pictures;
-        if (c.width > 0) pictures.push_back(PackedPictureEntry("WIN_PARTS", BlankPicture(c.width, c.height, 0xFF0000FF)));
+        if (c.width > 0)
+            pictures.push_back(PackedPictureEntry("WIN_PARTS", BlankPicture(c.width, c.height, 0xFF0000FF)));
         ASSERT_NO_FATAL_FAILURE(OpenPictures(pictures));
         LoadMessageWindowParts();
         int width = 0, height = 0;
         GetSoftImageDimensions(gWindowPictures.parts, &width, &height);
         EXPECT_EQ(width, c.kept ? c.width : 48);
         EXPECT_EQ(height, c.kept ? c.height : 48);
-        EXPECT_EQ(PixelAt(gWindowPictures.parts, 1, 1), c.kept ? (Pixel{255, 0, 0, 255}) : (Pixel{64, 64, 64, 128}));
+        EXPECT_EQ(PixelAt(gWindowPictures.parts, 1, 1),
+                  c.kept ? (Pixel{255, 0, 0, 255}) : (Pixel{64, 64, 64, 128}));
     }
 }
 

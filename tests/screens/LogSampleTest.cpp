@@ -32,14 +32,18 @@ bool SameRowsAbove(const Picture& a, const Picture& b, int rows) {
 }
 
 TEST_F(SampleBacklog, TheWheelOpensThePagesReadAndReviewRewindsToTheZoomedLampRoomAndBack) {
-    const auto frame = [this](const std::string& name) { return (root_ / "frames" / (name + ".png")).string(); };
+    const auto frame = [this](const std::string& name) {
+        return (root_ / "frames" / (name + ".png")).string();
+    };
     std::string replay;
     for (int click = 1; click <= kClicksToTheLampRoom; ++click) {
         replay += std::to_string(kFramesPerPage * click) + " press left 640 320\n";
         replay += std::to_string(kFramesPerPage * click + 1) + " release left 640 320\n";
     }
     const int t = kFramesPerPage * (kClicksToTheLampRoom + 1);
-    const auto at = [t](int frames, const std::string& action) { return std::to_string(t + frames) + " " + action + "\n"; };
+    const auto at = [t](int frames, const std::string& action) {
+        return std::to_string(t + frames) + " " + action + "\n";
+    };
     const auto key = [&at](int frames, const std::string& name) {
         return at(frames, "keydown " + name) + at(frames + 1, "keyup " + name);
     };
@@ -60,8 +64,12 @@ TEST_F(SampleBacklog, TheWheelOpensThePagesReadAndReviewRewindsToTheZoomedLampRo
     EXPECT_NE(gVarS[BgZoomMode], 0) << "the lamp room is zoomed again";
 
     Picture before, backlog, review, older, back, after;
-    for (const auto& [name, picture] : {std::pair{"before", &before}, {"backlog", &backlog}, {"review", &review},
-                                        {"older", &older}, {"back", &back}, {"after", &after}})
+    for (const auto& [name, picture] : {std::pair{"before", &before},
+                                        {"backlog", &backlog},
+                                        {"review", &review},
+                                        {"older", &older},
+                                        {"back", &back},
+                                        {"after", &after}})
         ASSERT_TRUE(LoadPng(frame(name), *picture)) << name;
     ExpectMatchesGolden("screens_backlog_page", backlog.bgra.data(), backlog.width, backlog.height);
     ExpectMatchesGolden("screens_review_step", review.bgra.data(), review.width, review.height);

@@ -122,11 +122,11 @@ class BacklogScreenTest : public SceneTest {
                       PackedPictureEntry("SYS_BL_END1", BlankPicture(10, 10, 0xFFFF0000)),
                       PackedPictureEntry("SYS_BL_LINE", BlankPicture(60, 2, 0xFFFFFFFF))});
         LoadMessageWindowParts();
-        const std::pair<int, int> layout[] = {
-            {kCfgBacklogBarX, 80},      {kCfgBacklogBarY, 4},         {kCfgBacklogThumbTop, 10},
-            {kCfgBacklogThumbBottom, 50}, {kCfgBacklogUpArrowY, 0},   {kCfgBacklogDownArrowY, 56},
-            {kCfgBacklogPanelWidth, 60},  {kCfgBacklogPanelHeight, 68}, {kCfgBacklogRowPitch, 16},
-            {kCfgBacklogVoiceButtonX, 60}};
+        const std::pair<int, int> layout[] = {{kCfgBacklogBarX, 80},       {kCfgBacklogBarY, 4},
+                                              {kCfgBacklogThumbTop, 10},   {kCfgBacklogThumbBottom, 50},
+                                              {kCfgBacklogUpArrowY, 0},    {kCfgBacklogDownArrowY, 56},
+                                              {kCfgBacklogPanelWidth, 60}, {kCfgBacklogPanelHeight, 68},
+                                              {kCfgBacklogRowPitch, 16},   {kCfgBacklogVoiceButtonX, 60}};
         for (const auto& [index, value] : layout)
             gGameConfig[index] = value;
         gVarS[CharPitch] = 10;
@@ -152,7 +152,8 @@ class BacklogScreenTest : public SceneTest {
         HandleBacklogWheel();
     }
     int VoiceReports() const {
-        return static_cast<int>(std::count(messages_.begin(), messages_.end(), "CV: V01" + Utf8ToSjis(" がない")));
+        return static_cast<int>(
+            std::count(messages_.begin(), messages_.end(), "CV: V01" + Utf8ToSjis(" がない")));
     }
 };
 
@@ -354,7 +355,8 @@ TEST_F(BacklogScreenTest, TheDarkBackdropBlendsAsAPictureOfItsColourWould) {
             return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * 4);
         };
         const int picture = CreateSoftImageARGB8(kWidth, kHeight);
-        FillSoftImageColor(picture, 0, 0, kWidth, kHeight, static_cast<uint32_t>(c.alpha & 0xFF) << 24 | 0x1080F0);
+        FillSoftImageColor(picture, 0, 0, kWidth, kHeight,
+                           static_cast<uint32_t>(c.alpha & 0xFF) << 24 | 0x1080F0);
         const int graph = MakeGraphFromSoftImage(picture);
         EXPECT_EQ(overStripes(DrawBacklogBackdrop), overStripes([graph] { DrawGraphAt(0, 0, graph, 1); }))
             << "alpha " << c.alpha << ", bright " << c.bright;
@@ -509,8 +511,9 @@ TEST_F(BacklogPanelTest, AKeptRowThatNoLongerMatchesItsTextStopsTheRunUnderTheCh
     const size_t kept = gBacklogScreen.rows.size() - 2;
     ASSERT_EQ(gBacklogScreen.rows[kept].text, "p5xyz");
     gBacklogScreen.rows[kept].text = "p5xyw";
-    EXPECT_DEATH(Wheel(1), "tolv: stale frame [0-9]+ \\(game mode [0-9]+, overlay mode 2\\): the backlog's page "
-                           "from row [0-9]+ differs from the page drawn whole");
+    EXPECT_DEATH(Wheel(1),
+                 "tolv: stale frame [0-9]+ \\(game mode [0-9]+, overlay mode 2\\): the backlog's page "
+                 "from row [0-9]+ differs from the page drawn whole");
 }
 
 class ReviewTest : public SceneTest {

@@ -56,7 +56,8 @@ bool WriteUntilTheCut(const std::string& path, const void* data, size_t size, st
 [[noreturn]] void SaveForever(int slot, int32_t firstGeneration, int acks, const Cut& cut) {
     for (int32_t generation = firstGeneration;; ++generation) {
         gVarD[0] = generation;
-        for (int16_t& value : gVarV) value = int16_t(generation);
+        for (int16_t& value : gVarV)
+            value = int16_t(generation);
         if (SaveGame(slot) != 0) _exit(4);
         (void)!write(acks, &generation, sizeof generation);
         if (generation != firstGeneration || cut.path.empty()) continue;
@@ -127,8 +128,10 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         return save.d[0];
     };
     auto start = std::chrono::steady_clock::now();
-    for (int slot = 1; slot <= kChildren; ++slot) ASSERT_EQ(SaveGame(slot), 0);
-    auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int slot = 1; slot <= kChildren; ++slot)
+        ASSERT_EQ(SaveGame(slot), 0);
+    auto saveTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     // Kills land anywhere in the two saves after an acknowledged one, on a machine of any speed.
     std::uniform_int_distribution<long> delay(0, 2 * saveTime.count() / kChildren);
     std::uniform_int_distribution<size_t> acknowledgedBeforeTheKill(1, 3);
@@ -182,7 +185,8 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
 
         std::vector<uint8_t> system = ReadCrashSave("save00.sav");
         ASSERT_EQ(system.size(), size_t(kSystemSaveSize));
-        uint32_t crc = system[68625] | system[68626] << 8 | system[68627] << 16 | uint32_t(system[68628]) << 24;
+        uint32_t crc =
+            system[68625] | system[68626] << 8 | system[68627] << 16 | uint32_t(system[68628]) << 24;
         ASSERT_EQ(crc, UpdateCrc32(system.data(), 68625, 0));
         for (int i = 0; i < kChildren; ++i) {
             const int slot = i + 1;

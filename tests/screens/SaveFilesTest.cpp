@@ -19,15 +19,19 @@ namespace {
 // Every variable area holds values derived from its index and `seed`, the ones that steer
 // the interpreter inside their ranges.
 void FillPlayThrough(int seed) {
-    for (int i = 0; i < 10000; ++i) gVarV[i] = int16_t(i * 7 + seed);
-    for (int i = 0; i < 30000; ++i) gVarB[i] = uint8_t(i + seed);
-    for (int i = 0; i < 1250; ++i) gFlagF[i] = uint8_t(i * 3 + seed);
+    for (int i = 0; i < 10000; ++i)
+        gVarV[i] = int16_t(i * 7 + seed);
+    for (int i = 0; i < 30000; ++i)
+        gVarB[i] = uint8_t(i + seed);
+    for (int i = 0; i < 1250; ++i)
+        gFlagF[i] = uint8_t(i * 3 + seed);
     for (int i = 0; i < 1000; ++i) {
         gVarD[i] = i * 100003 + seed;
         gVarR[i] = -i - seed;
         gVarL[i / 100][i % 100] = int16_t(i - seed);
     }
-    for (int i = 0; i < 800; ++i) gVarS[i] = i + seed;
+    for (int i = 0; i < 800; ++i)
+        gVarS[i] = i + seed;
     gVarS[PlayState] = kPlaying;
     gVarS[SaveControl] = 0;
     gVarS[SavedWindowType] = 0;
@@ -77,7 +81,8 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     SlotSave stored;
     ASSERT_TRUE(ParseSlot(file, &stored));
     // The L block's second half repeats S[0..499]; the save marks the block depth of a choice.
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(stored.sCopy[i], stored.s[i]);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(stored.sCopy[i], stored.s[i]);
     EXPECT_EQ(stored.s[BlockDepthState], 2);
     EXPECT_EQ(stored.s[SavedCallStackBlockDepth + 2], 2);
     size_t kept = stored.header.backlog.size();
@@ -100,15 +105,20 @@ TEST_F(SaveTest, SlotRoundTripKeepsEverythingTheLayoutHolds) {
     gPageLines.Clear();
     gBacklogText.Clear();
     gVarS[NamesChanged] = 77;
-    for (int i = 20000; i < 30000; ++i) gVarB[i] = 0xA5;
+    for (int i = 20000; i < 30000; ++i)
+        gVarB[i] = 0xA5;
     ASSERT_EQ(LoadGame(3), 0);
 
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(gVarV[i], int16_t(i * 7 + 5)) << i;
-    for (int i = 0; i < 20000; ++i) ASSERT_EQ(gVarB[i], uint8_t(i + 5)) << i;
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(gVarV[i], int16_t(i * 7 + 5)) << i;
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(gVarB[i], uint8_t(i + 5)) << i;
     // The system bytes and NamesChanged belong to the player, not to the play-through.
-    for (int i = 20000; i < 30000; ++i) ASSERT_EQ(gVarB[i], 0xA5) << i;
+    for (int i = 20000; i < 30000; ++i)
+        ASSERT_EQ(gVarB[i], 0xA5) << i;
     EXPECT_EQ(gVarS[NamesChanged], 77);
-    for (int i = 0; i < 1250; ++i) ASSERT_EQ(gFlagF[i], uint8_t(i * 3 + 5));
+    for (int i = 0; i < 1250; ++i)
+        ASSERT_EQ(gFlagF[i], uint8_t(i * 3 + 5));
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(gVarD[i], i * 100003 + 5);
         ASSERT_EQ(gVarR[i], -i - 5);
@@ -151,7 +161,8 @@ TEST_F(SaveTest, HandBuiltSlotFileLoads) {
         return at + text.size() + 1;
     };
     auto put32 = [&](size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(uint32_t(value) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = uint8_t(uint32_t(value) >> (8 * i));
     };
     file[0] = 1; // one backlog entry
     size_t at = put(2, "2024/05/06 07:08:09\nTitle");
@@ -164,10 +175,10 @@ TEST_F(SaveTest, HandBuiltSlotFileLoads) {
     at = put(at, "voices");
     put(at, "backlog text");
     const size_t t = kThumbBytes;
-    file[32768 + t + 2 * 5] = 42;            // V5
-    file[52768 + t + 3] = 9;                  // B10003
-    file[82768 + t] = 0x01;                   // F40000
-    put32(84018 + t + 4 * 2, -123456);        // D51002
+    file[32768 + t + 2 * 5] = 42;      // V5
+    file[52768 + t + 3] = 9;           // B10003
+    file[82768 + t] = 0x01;            // F40000
+    put32(84018 + t + 4 * 2, -123456); // D51002
     put32(96018 + t + 4 * PlayState, kPlaying);
     put32(96018 + t + 4 * SavedSpriteCount, -1);
     put32(96018 + t + 4 * ResumePosition, 16);
@@ -273,7 +284,8 @@ TEST_F(SaveTest, BadSlotFilesAreRefusedBeforeTheGameIsTouched) {
         std::vector<uint8_t> bad = good;
         bad.resize(c.size, 0);
         if (c.slot >= 0)
-            for (int i = 0; i < 4; ++i) bad[sBlock + 4 * c.slot + i] = uint8_t(uint32_t(c.value) >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                bad[sBlock + 4 * c.slot + i] = uint8_t(uint32_t(c.value) >> (8 * i));
         WriteSave("save07.sav", bad);
         FillPlayThrough(8);
         gBgName = "STILL_HERE";
@@ -348,7 +360,12 @@ TEST_F(SaveTest, QuickAndAutoSavesShowTheScreenAndLetTheCaptureGo) {
     };
     const Case cases[] = {
         {"quick", [] { return QuickSave(); }, "save11.sav", 0xFF2080C0},
-        {"auto", [] { AutoSaveAtChoice(); return 0; }, "save21.sav", 0xFFC04010},
+        {"auto",
+         [] {
+             AutoSaveAtChoice();
+             return 0;
+         },
+         "save21.sav", 0xFFC04010},
     };
     for (const Case& c : cases) {
         FillPlayThrough(0);
@@ -422,12 +439,14 @@ TEST_F(SaveTest, DamagedSystemSaveIsKeptAsideAndTheGameStartsFromDefaults) {
 TEST_F(SaveTest, SlotThumbnailGoesIntoThePreviewOpaque) {
     gPreviewSoft = CreateSoftImageARGB8(kThumbWidth, kThumbHeight);
     std::vector<uint8_t> file(kSlotFileSize, 0);
-    for (int i = 0; i < kThumbBytes; ++i) file[kSlotHeaderSize + i] = uint8_t(i % 4 == 3 ? 0 : i);
+    for (int i = 0; i < kThumbBytes; ++i)
+        file[kSlotHeaderSize + i] = uint8_t(i % 4 == 3 ? 0 : i);
     WriteSave("save09.sav", file);
     ASSERT_EQ(LoadSlotThumbnail(9), 1);
     // The preview's graph shares its bytes, so the pixels are asked for again after each load.
     const uint8_t* pixels = GetSoftImagePixels(gPreviewSoft);
-    for (int i = 0; i < kThumbBytes; ++i) ASSERT_EQ(pixels[i], i % 4 == 3 ? 255 : uint8_t(i)) << i;
+    for (int i = 0; i < kThumbBytes; ++i)
+        ASSERT_EQ(pixels[i], i % 4 == 3 ? 255 : uint8_t(i)) << i;
     EXPECT_NE(gPreviewGraph, -1);
     // An empty slot clears the preview; slot 0 leaves it alone.
     EXPECT_EQ(LoadSlotThumbnail(10), 0);

@@ -71,13 +71,13 @@ class SaveTest : public ::testing::Test {
         gSaveDir.clear();
     }
 
-    std::vector<uint8_t> ReadSave(const std::string& name) const {
-        return folder_.Read("save/" + name);
-    }
+    std::vector<uint8_t> ReadSave(const std::string& name) const { return folder_.Read("save/" + name); }
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const {
         folder_.Write("save/" + name, bytes);
     }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.Path("save/" + name)); }
+    bool Exists(const std::string& name) const {
+        return std::filesystem::exists(folder_.Path("save/" + name));
+    }
 
     // The slot file parsed, with its V[0] (tests mark each save by it).
     static bool ParseSlot(const std::vector<uint8_t>& bytes, SlotSave* save) {

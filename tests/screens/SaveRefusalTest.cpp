@@ -244,7 +244,8 @@ TEST_F(SaveTest, AZeroFilledSlotIsRefusedAndTheGameGoesOn) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadGame(4), 1);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "tolv: the save's header is empty (zeroed) and it was not loaded: " + SlotSavePath(4) + "\n");
+    EXPECT_EQ(said,
+              "tolv: the save's header is empty (zeroed) and it was not loaded: " + SlotSavePath(4) + "\n");
     EXPECT_EQ(gBgName, "STILL_HERE");
     EXPECT_EQ(gVarV[0], 7);
     EXPECT_EQ(gQuitRequested, 0);
@@ -260,7 +261,8 @@ TEST_F(SaveTest, AZeroFilledSystemSaveIsKeptAsideAndTheDefaultsUsed) {
     testing::internal::CaptureStderr();
     LoadGame(0);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "tolv: the system save is damaged and was kept as save00.bad: " + SystemSavePath() + "\n");
+    EXPECT_EQ(said,
+              "tolv: the system save is damaged and was kept as save00.bad: " + SystemSavePath() + "\n");
     EXPECT_EQ(gVarG[TextSpeed], 4);
     EXPECT_EQ(ReadSave("save00.bad"), std::vector<uint8_t>(size_t(kSystemSaveSize), 0));
 }
@@ -315,7 +317,8 @@ TEST_F(SaveTest, AFullDiskIsOneLineForEachKindOfSave) {
     const std::string said = testing::internal::GetCapturedStderr();
     const std::string full = " (" + std::string(std::strerror(ENOSPC)) + "): ";
     EXPECT_EQ(CountOf(said, "tolv:"), 3u) << said;
-    EXPECT_EQ(CountOf(said, "tolv: the system save could not be written" + full + SystemSavePath()), 1u) << said;
+    EXPECT_EQ(CountOf(said, "tolv: the system save could not be written" + full + SystemSavePath()), 1u)
+        << said;
     EXPECT_EQ(CountOf(said, "tolv: the quick save was not made" + full + SlotSavePath(11)), 1u) << said;
     EXPECT_EQ(CountOf(said, "tolv: the save in slot 4 was not made" + full + SlotSavePath(4)), 1u) << said;
 }

@@ -44,7 +44,8 @@ void RunSteps(int pump) {
         HeadlessSetMouseButton(0, true);
     }
     if (pump == 31) HeadlessSetMouseButton(0, false);
-    if (pump == kStoryStartFrame || pump == kStoryStartFrame + 1) HeadlessSetKey(28, pump == kStoryStartFrame);
+    if (pump == kStoryStartFrame || pump == kStoryStartFrame + 1)
+        HeadlessSetKey(28, pump == kStoryStartFrame);
     for (const Step& step : gSteps)
         if (step.pump == pump - kStoryStartFrame) step.run();
 }
@@ -68,7 +69,8 @@ struct PageState {
 
 PageState TakePage() {
     PageState page{gScriptSlots[0].name, gScriptSlots[0].pos, {}, {}};
-    for (int i = 0; i < gPageLines.Count(); ++i) page.lines.push_back(gPageLines[i]);
+    for (int i = 0; i < gPageLines.Count(); ++i)
+        page.lines.push_back(gPageLines[i]);
     int width = 0;
     int height = 0;
     const std::vector<uint8_t>& frame = HeadlessLastFrame(&width, &height);
@@ -79,7 +81,8 @@ PageState TakePage() {
 
 // The date line's date and time, fixed so that the picture does not depend on the clock.
 void FixSaveDate(int slot) {
-    std::fstream file(gSaveDir + "/save0" + std::to_string(slot) + ".sav", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(gSaveDir + "/save0" + std::to_string(slot) + ".sav",
+                      std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(2);
     const std::string date = "2026/04/0" + std::to_string(slot) + " 10:2" + std::to_string(slot) + ":00";
     file.write(date.data(), static_cast<std::streamsize>(date.size()));

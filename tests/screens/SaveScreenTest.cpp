@@ -26,7 +26,8 @@ class SaveScreenTest : public SaveTest {
         // Close, delete, copy, move, previous, next, save mode, load mode.
         const int buttons[8][4] = {{2, 40, 6, 44},   {42, 30, 46, 34}, {48, 30, 52, 34}, {54, 30, 58, 34},
                                    {30, 30, 34, 34}, {36, 30, 40, 34}, {10, 40, 14, 44}, {18, 40, 22, 44}};
-        for (int b = 0; b < 8; ++b) std::copy(buttons[b], buttons[b] + 4, c + kCfgSaveCloseDeleteButtons + b * 4);
+        for (int b = 0; b < 8; ++b)
+            std::copy(buttons[b], buttons[b] + 4, c + kCfgSaveCloseDeleteButtons + b * 4);
     }
     void TearDown() override {
         CloseSaveLoadScreen();
@@ -269,7 +270,8 @@ TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnWholeFiles) {
 
 TEST_F(SaveScreenTest, ALongChapterTitleIsCutToWholeCharactersThatTheListingReads) {
     std::string title;
-    for (int i = 0; i < 150; ++i) title += Utf8ToSjis("灯");
+    for (int i = 0; i < 150; ++i)
+        title += Utf8ToSjis("灯");
     gGameConfigText[kCfgChapterTitle] = title;
     SaveMarked(1, 1);
     const std::string saved = gSlotHeaderTexts[0];
@@ -310,7 +312,8 @@ TEST(SaveSlotTitle, LinesEndAtTheMarkOrAfterWholeCharactersThatFit) {
         {"abcdefg", 3, {"abc", "def", "g"}},
         {std::string(40, 'x'), 2, std::vector<std::string>(10, "xx")},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitSlotTitle(c.title, c.lineBytes), c.lines) << SjisToUtf8(c.title);
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitSlotTitle(c.title, c.lineBytes), c.lines) << SjisToUtf8(c.title);
 }
 
 } // namespace

@@ -35,12 +35,17 @@ TEST_F(SampleFlowchart, AChosenSceneReplaysAndComesBackToItsView) {
                          "40 drop chart.S\n"
                          "100 press left 300 300\n101 release left 300 300\n"
                          "140 move 600 200\n"
-                         "170 capture " + file("scenes.png") + "\n"
+                         "170 capture " +
+                         file("scenes.png") +
+                         "\n"
                          "171 press left 600 200\n172 release left 600 200\n"
                          "200 move 100 100\n"
-                         "230 capture " + file("items.png") + "\n"
+                         "230 capture " +
+                         file("items.png") +
+                         "\n"
                          "231 press left 600 360\n232 release left 600 360\n"
-                         "330 variables " + file("replaying.txt") + "\n";
+                         "330 variables " +
+                         file("replaying.txt") + "\n";
     // The scene's pages and its door's first choice, then the flowchart again; the clicks fall
     // between its nodes, so that one more than the scene needs changes nothing there.
     for (int click = 0; click < 9; ++click) {
@@ -49,8 +54,12 @@ TEST_F(SampleFlowchart, AChosenSceneReplaysAndComesBackToItsView) {
                   " release left 640 320\n";
     }
     replay += "700 move 100 100\n"
-              "740 capture " + file("back.png") + "\n"
-              "740 variables " + file("back.txt") + "\n"
+              "740 capture " +
+              file("back.png") +
+              "\n"
+              "740 variables " +
+              file("back.txt") +
+              "\n"
               "741 press right 100 100\n742 release right 100 100\n"
               "761 press right 100 100\n762 release right 100 100\n"
               "781 press right 100 100\n782 release right 100 100\n"

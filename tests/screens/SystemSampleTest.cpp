@@ -116,8 +116,10 @@ TEST_F(SampleSystemScreens, TheCreditsNameTheHeroineAsThePlayerNamedHer) {
         ASSERT_TRUE(LoadPng(Frame("roll.png"), roll));
         // At this frame the roll's first line rises through y 310 to 345, the cast line through
         // 390 to 425, both centred on x 640.
-        for (int y = 310; y < 345; ++y) title[typed].insert(title[typed].end(), roll.At(500, y), roll.At(780, y));
-        for (int y = 390; y < 425; ++y) cast[typed].insert(cast[typed].end(), roll.At(500, y), roll.At(780, y));
+        for (int y = 310; y < 345; ++y)
+            title[typed].insert(title[typed].end(), roll.At(500, y), roll.At(780, y));
+        for (int y = 390; y < 425; ++y)
+            cast[typed].insert(cast[typed].end(), roll.At(500, y), roll.At(780, y));
     }
     EXPECT_EQ(title[0], title[1]);
     EXPECT_NE(cast[0], cast[1]);

@@ -59,19 +59,25 @@ TEST_F(ViewDefinitionTest, HeaderKeysTheirLimitsAndBadNumbers) {
     const HeaderCase cases[] = {
         {"slot 50 is the last", "50:5,6", false, [] { return ViewerRecord().slotCount; }, 50},
         {"slot 51 is ignored", "51:5,6\n2:1,1", true, [] { return ViewerRecord().slotCount; }, 2},
-        {"a number that is not one reads 0", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotWidth; }, 0},
-        {"the good field next to it stays", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotHeight; }, 20},
+        {"a number that is not one reads 0", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotWidth; },
+         0},
+        {"the good field next to it stays", "THM_SIZE:1X,20", true, [] { return ViewerRecord().slotHeight; },
+         20},
         {"a missing field reads 0", "MUSIC:", true, [] { return ViewerRecord().music; }, 0},
         {"SET above 40 is 40", "SET:99", true, [] { return ViewerRecord().setCount; }, 40},
         {"P0 is the first page", "P0:1,2,3,4", false, [] { return ViewerRecord().pageTabs[0].x2; }, 3},
         {"P40 is the last page", "P40:1,2,3,4", false, [] { return ViewerRecord().pageTabs[39].x1; }, 1},
         {"P41 is ignored", "P41:1,2,3,4", true, [] { return ViewerRecord().pageTabs[39].x1; }, -1},
-        {"PAUSE is a button, not a page", "PAUSE:7,8,9,10", false, [] { return ViewerRecord().buttons[kPauseButton].x1; }, 7},
-        {"PLATE2 is a cover", "PLATE2:MARK", false, [] { return int(ViewerRecord().partlySeenCover == "MARK"); }, 1},
+        {"PAUSE is a button, not a page", "PAUSE:7,8,9,10", false,
+         [] { return ViewerRecord().buttons[kPauseButton].x1; }, 7},
+        {"PLATE2 is a cover", "PLATE2:MARK", false,
+         [] { return int(ViewerRecord().partlySeenCover == "MARK"); }, 1},
         {"BTN_SP2 is button 7", "BTN_SP2:1,1,2,2", false, [] { return ViewerRecord().buttons[7].x2; }, 2},
         {"hexadecimal numbers read", "MUSIC:$10", false, [] { return ViewerRecord().music; }, 16},
-        {"SABUN_TYPE clears the size", "SABUN_FONTSIZE:9\nSABUN_TYPE:2", false, [] { return ViewerRecord().subNumberSize; }, 0},
-        {"CHR_DARK reads its fields leniently", "CHR_DARK:1,2,X", false, [] { return ViewerRecord().chars.dark[1]; }, 2},
+        {"SABUN_TYPE clears the size", "SABUN_FONTSIZE:9\nSABUN_TYPE:2", false,
+         [] { return ViewerRecord().subNumberSize; }, 0},
+        {"CHR_DARK reads its fields leniently", "CHR_DARK:1,2,X", false,
+         [] { return ViewerRecord().chars.dark[1]; }, 2},
     };
     for (const HeaderCase& c : cases) {
         ViewerRecord() = ViewerDefinition{};
@@ -106,12 +112,12 @@ TEST_F(ViewDefinitionTest, CommonBlockJukeboxAndBadIndexes) {
 
 TEST_F(ViewDefinitionTest, GalleryEntriesCountTheirSeenCgsAndNumberTheirSlots) {
     BuildCgNameList(Lines(":VIEW_1\n{\nTYPE:0\n}\n{\n0:A,B↑,C\n}\n"));
-    ASSERT_EQ(gCgNameList.Lines(), (std::vector<std::string>{"A", "B", "C"})) << "no header GRA: A is a CG too";
+    ASSERT_EQ(gCgNameList.Lines(), (std::vector<std::string>{"A", "B", "C"}))
+        << "no header GRA: A is a CG too";
     SetSeenFlag(1);
-    const std::string text = std::string(kCommon) +
-                             ":VIEW_1\n{\nTYPE:0\nGRA:PAGE,PAGE_ON\nSET:2\n}\n"
-                             "{\n0:THUMB,A,B↑\n0:THUMB,B\n5:THUMB2,C\n0:X,MISSING\n}\n"
-                             "{\n0:T,B\n}\n";
+    const std::string text = std::string(kCommon) + ":VIEW_1\n{\nTYPE:0\nGRA:PAGE,PAGE_ON\nSET:2\n}\n"
+                                                    "{\n0:THUMB,A,B↑\n0:THUMB,B\n5:THUMB2,C\n0:X,MISSING\n}\n"
+                                                    "{\n0:T,B\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 1));
     const auto& d = ViewerRecord();
     const ViewerEntry& first = d.sets[0].entries[0];
@@ -132,11 +138,12 @@ TEST_F(ViewDefinitionTest, GalleryEntriesCountTheirSeenCgsAndNumberTheirSlots) {
 TEST_F(ViewDefinitionTest, RecollectionAndCharacterEntries) {
     SetEFlag(20);
     SetEFlag(30);
-    const std::string text = std::string(kCommon) +
-                             ":VIEW_2\n{\nTYPE:1\nSET:1\n}\n{\n0:20,S02.LAMP,灯室,TH\n0:21,S01,霧,TH\n}\n"
-                             ":VIEW_4\n{\nTYPE:4\nAXIS_BTN:1,2,3,4,5,6\nCHARA:ハル,CHR_HARU,ミオ,CHR_MIO\nSET:2\n}\n"
-                             "{\nBODY:制服,_B\nFACE:笑,_S,怒,_F\nCONDITION:30\n}\n"
-                             "{\nCONDITION:31\nBODY:私服,_B\n}\n";
+    const std::string text =
+        std::string(kCommon) +
+        ":VIEW_2\n{\nTYPE:1\nSET:1\n}\n{\n0:20,S02.LAMP,灯室,TH\n0:21,S01,霧,TH\n}\n"
+        ":VIEW_4\n{\nTYPE:4\nAXIS_BTN:1,2,3,4,5,6\nCHARA:ハル,CHR_HARU,ミオ,CHR_MIO\nSET:2\n}\n"
+        "{\nBODY:制服,_B\nFACE:笑,_S,怒,_F\nCONDITION:30\n}\n"
+        "{\nCONDITION:31\nBODY:私服,_B\n}\n";
     ASSERT_TRUE(ReadViewerDefinition(Lines(text), 2));
     EXPECT_EQ(ViewerRecord().sets[0].entries[0].value, "S02.LAMP");
     EXPECT_EQ(ViewerRecord().sets[0].entries[0].state, kEntryComplete);

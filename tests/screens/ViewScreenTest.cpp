@@ -30,7 +30,8 @@ TextLineList Lines(const std::string& utf8) {
     return lines;
 }
 
-const char* const kCommon = ":VIEW_0\n{\nM1:0,0,10,10\nM2:10,0,20,10\nTRACKS:0,0,T1,T2\nTR_NEXT:60,0,70,10\n}\n";
+const char* const kCommon =
+    ":VIEW_0\n{\nM1:0,0,10,10\nM2:10,0,20,10\nTRACKS:0,0,T1,T2\nTR_NEXT:60,0,70,10\n}\n";
 
 class ViewerPages : public SceneTest {
   protected:

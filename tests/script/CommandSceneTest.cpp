@@ -188,7 +188,7 @@ TEST_F(CommandTest, VoicesAreRememberedWhileSkippingButNotPlayed) {
     gVarS[PlayState] = 1;
     StepLine("@CV v01");
     EXPECT_EQ(gRecordedCalls, (std::vector<std::string>{"ClearWaveformAndEvents()", "GetMilliseconds(0)",
-                                                         R"(PlayVoice("V01"))"}));
+                                                        R"(PlayVoice("V01"))"}));
     EXPECT_EQ(gTimedEvents.baseTime, 1234);
     EXPECT_EQ(gLastVoiceName, "V01");
     EXPECT_EQ(gPageVoices, "V01");

@@ -142,8 +142,8 @@ TEST(CompileCommands, UnknownCommandsKeepTheirLineAndAreReported) {
 
 TEST(CompileCommands, ParseVariableAddress) {
     const std::pair<const char*, int> kCases[] = {
-        {"12", 55112}, {"0", 55100}, {"S6", 53006},  {"X5", -1},    {"", -1},
-        {"V", 0},      {"V12X", 12}, {"B3", 10003},  {"F7", 40007}, {"E1", 50001},
+        {"12", 55112}, {"0", 55100},  {"S6", 53006}, {"X5", -1},    {"", -1},
+        {"V", 0},      {"V12X", 12},  {"B3", 10003}, {"F7", 40007}, {"E1", 50001},
         {"D2", 51002}, {"R5", 52005}, {"L1", 54001}, {"G9", 55009}, {"v1", -1},
     };
     for (const auto& [text, address] : kCases)
@@ -155,7 +155,8 @@ TEST(CompileCommands, ParseVariableAddress) {
 TEST(CompileCommands, CaseTableOperands) {
     CompileSourceFolder folder;
     // CJMP without an operand branches on S6; the end is the "}" that closes the case block.
-    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP", "{", "}"}).code, 0), (Bytes{0, 0, 6, 52, 0x0E, 0xCF, 0, 16, 0}));
+    EXPECT_EQ(RecordAt(folder.Compile({"@CJMP", "{", "}"}).code, 0),
+              (Bytes{0, 0, 6, 52, 0x0E, 0xCF, 0, 16, 0}));
     EXPECT_EQ(RecordAt(folder.Compile({"@CJMP 9999", "{", "}"}).code, 0),
               (Bytes{0, 0, 6, 52, 0x4B, 0xFE, 0, 16, 0}));
     CompileOutcome map = folder.Compile({"@CLICKMAP room1", "{", "}"});

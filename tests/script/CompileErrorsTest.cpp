@@ -4,7 +4,9 @@
 
 namespace {
 
-std::vector<std::string> Repeat(const std::string& line, int count) { return std::vector<std::string>(count, line); }
+std::vector<std::string> Repeat(const std::string& line, int count) {
+    return std::vector<std::string>(count, line);
+}
 
 std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -46,7 +48,10 @@ TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
         {"unclosed case block", {"@SELECT", "{", "<a"}, 1, {1, "ケースブロックが閉じていない"}},
         {"257th label", NumberedLabels(257), 1, {257, "ラベル数が256超L256"}},
         {"101 cases", Concat({{"@SELECT", "{"}, Repeat("<a", 101), {"}"}}), 1, {1, "ケースが100を超えた"}},
-        {"31 cases of a CJMP", Concat({{"Hi", "@CJMP V1", "{"}, Repeat("<a", 31), {"}"}}), 1, {2, "選択肢が30を超えた。"}},
+        {"31 cases of a CJMP",
+         Concat({{"Hi", "@CJMP V1", "{"}, Repeat("<a", 31), {"}"}}),
+         1,
+         {2, "選択肢が30を超えた。"}},
         {"code over 60000 bytes", Repeat("@SLEEP 1", 10000), 1, {10000, "スクリプトが長すぎる"}},
         {"record over 255 bytes", {LongAssignment(90)}, 1, {1, "コマンドが長すぎる"}},
         {"unclosed block", {"{", "Hi\\"}, 1, {3, "ブロック { } がおかしい。@end"}},
@@ -54,7 +59,10 @@ TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
         {"BG without its blank", {"Hi", "@BG"}, 0, {2, "Syntax: BG"}},
         {"BG without a name", {"@BG , 10"}, 0, {1, "パラメータ不正"}},
         {"stray block end", {"}"}, 0, {1, "ブロック { } がおかしい。}"}},
-        {"tenth nesting level", Concat({Repeat("{", 10), Repeat("}", 10)}), 0, {10, "ブロックネストが10段を超えた。{"}},
+        {"tenth nesting level",
+         Concat({Repeat("{", 10), Repeat("}", 10)}),
+         0,
+         {10, "ブロックネストが10段を超えた。{"}},
         {"operand address too high", {"@SELECT V70000", "{", "}"}, 0, {1, "変数範囲外 V70000"}},
         {"literal operand too high", {"@CJMP 10000", "{", "}"}, 0, {1, "変数範囲外 10000"}},
         {"six sprite names", {"@SPR a,b,c,d,e,f"}, 0, {1, "パラメータ不正"}},
@@ -89,7 +97,8 @@ TEST(CompileErrors, CaseTablesHoldThirtyCases) {
     CompileSourceFolder folder;
     for (const char* table : {"@SELECT", "@CLICKMAP map", "@SWITCH", "@CJMP V1"}) {
         const auto tableOf = [table](int cases) {
-            return Concat({{"Hi", table, "{"}, Repeat("<a", cases), {"{", "@SELECT", "{", "<b", "<c", "}", "}", "}"}});
+            return Concat(
+                {{"Hi", table, "{"}, Repeat("<a", cases), {"{", "@SELECT", "{", "<b", "<c", "}", "}", "}"}});
         };
         CompileOutcome full = folder.Compile(tableOf(30));
         EXPECT_EQ(full.result, 0) << table;

@@ -16,10 +16,10 @@ TEST(CompileLines, TextLinesGetAClickWaitByPagingMode) {
     const std::vector<std::string> source = {"Hello", "World\\"};
     // Line 1 first gets the wait that line 0 left due, then its own text; "\" drops its wait.
     const Bytes kPaging0 = {
-        0, 0, 3, 1, 0, 0, // text "Hello"
-        1, 0, 1, 4,       // click wait after text
-        1, 0, 3, 1, 1, 0, // text "World"
-        2, 0, 1, 31,      // @end
+        0, 0, 3, 1,  0, 0, // text "Hello"
+        1, 0, 1, 4,        // click wait after text
+        1, 0, 3, 1,  1, 0, // text "World"
+        2, 0, 1, 31,       // @end
         0,
     };
     CompileOutcome mode0 = CompileWithPaging(0, source);
@@ -36,12 +36,12 @@ TEST(CompileLines, TextLinesGetAClickWaitByPagingMode) {
 TEST(CompileLines, BlankLineAfterTextIsThePageWaitInPagingMode2) {
     const std::vector<std::string> source = {"Hello", "", "World"};
     const Bytes kPaging2 = {
-        0, 0, 3, 1, 0, 0, // text
-        1, 0, 1, 0,       // the added wait does nothing
-        1, 0, 1, 4,       // the blank line after text waits
-        2, 0, 3, 1, 1, 0, // text
-        3, 0, 1, 0,       // added wait
-        3, 0, 1, 31,      // @end
+        0, 0, 3, 1,  0, 0, // text
+        1, 0, 1, 0,        // the added wait does nothing
+        1, 0, 1, 4,        // the blank line after text waits
+        2, 0, 3, 1,  1, 0, // text
+        3, 0, 1, 0,        // added wait
+        3, 0, 1, 31,       // @end
         0,
     };
     EXPECT_EQ(CompileWithPaging(2, source).code, kPaging2);
@@ -54,17 +54,16 @@ TEST(CompileLines, BlankLineAfterTextIsThePageWaitInPagingMode2) {
 }
 
 TEST(CompileLines, TextBeforeSelectShowsTheChoicesWithoutAWait) {
-    CompileOutcome out =
-        CompileWithPaging(0, {"Which?", "@SELECT V5", "{", "<Yes", "<No", "}"});
+    CompileOutcome out = CompileWithPaging(0, {"Which?", "@SELECT V5", "{", "<Yes", "<No", "}"});
     const Bytes kCode = {
-        0, 0, 3, 1, 0, 0,                         // 0: text "Which?"
-        1, 0, 1, 0,                               // 6: the added wait, cleared by SELECT
-        1, 0, 10, 33, 5, 0, 2, 30, 0, 42, 0, 54, 0, // 10: SELECT V5, 2 cases at 30 and 42, end 54
-        2, 0, 4, 8, 0, 61, 0,                     // 23: "{" case block, ends at 61
-        3, 0, 9, 10, 1, 0, 0, 0, 245, 0, 0, 255,  // 30: "<Yes", always true
-        4, 0, 9, 10, 2, 0, 0, 0, 245, 0, 0, 255,  // 42: "<No"
-        5, 0, 4, 9, 0, 30, 0,                     // 54: "}" back to 30
-        6, 0, 1, 31,                              // 61: @end
+        0, 0, 3,  1,  0, 0,                             // 0: text "Which?"
+        1, 0, 1,  0,                                    // 6: the added wait, cleared by SELECT
+        1, 0, 10, 33, 5, 0,  2, 30, 0,   42, 0, 54,  0, // 10: SELECT V5, 2 cases at 30 and 42, end 54
+        2, 0, 4,  8,  0, 61, 0,                         // 23: "{" case block, ends at 61
+        3, 0, 9,  10, 1, 0,  0, 0,  245, 0,  0, 255,    // 30: "<Yes", always true
+        4, 0, 9,  10, 2, 0,  0, 0,  245, 0,  0, 255,    // 42: "<No"
+        5, 0, 4,  9,  0, 30, 0,                         // 54: "}" back to 30
+        6, 0, 1,  31,                                   // 61: @end
         0,
     };
     EXPECT_EQ(out.code, kCode);
@@ -94,36 +93,35 @@ TEST(CompileLines, IfElseAndLoopFillTheirBlockFields) {
                                                   "}",
                                               });
     const Bytes kCode = {
-        0, 0, 7, 29, 0, 1, 245, 235, 1, 255,         // 0: IF V1 = 1
-        1, 0, 4, 8, 1, 34, 0,                        // 10: "{" kind 1, ends at 34
-        2, 0, 7, 6, 0, 2, 245, 235, 1, 255,          // 17: V2 = 1
-        3, 0, 4, 9, 1, 17, 0,                        // 27: "}" kind 1, block start 17
-        4, 0, 1, 30,                                 // 34: ELSE
-        5, 0, 4, 8, 1, 52, 0,                        // 38: "{" kind 1, ends at 52
-        6, 0, 4, 9, 1, 45, 0,                        // 45: "}"
-        7, 0, 7, 41, 0, 3, 249, 235, 5, 255,         // 52: LOOP V3 < 5
-        8, 0, 4, 8, 2, 89, 0,                        // 62: "{" kind 2, ends at 89
-        9, 0, 10, 6, 0, 3, 245, 0, 3, 238, 235, 1, 255, // 69: V3 = V3 + 1
-        10, 0, 4, 9, 2, 52, 0,                       // 82: "}" kind 2, back to the LOOP at 52
-        11, 0, 1, 31,                                // 89: @end
+        0,  0, 7,  29, 0, 1,  245, 235, 1, 255,              // 0: IF V1 = 1
+        1,  0, 4,  8,  1, 34, 0,                             // 10: "{" kind 1, ends at 34
+        2,  0, 7,  6,  0, 2,  245, 235, 1, 255,              // 17: V2 = 1
+        3,  0, 4,  9,  1, 17, 0,                             // 27: "}" kind 1, block start 17
+        4,  0, 1,  30,                                       // 34: ELSE
+        5,  0, 4,  8,  1, 52, 0,                             // 38: "{" kind 1, ends at 52
+        6,  0, 4,  9,  1, 45, 0,                             // 45: "}"
+        7,  0, 7,  41, 0, 3,  249, 235, 5, 255,              // 52: LOOP V3 < 5
+        8,  0, 4,  8,  2, 89, 0,                             // 62: "{" kind 2, ends at 89
+        9,  0, 10, 6,  0, 3,  245, 0,   3, 238, 235, 1, 255, // 69: V3 = V3 + 1
+        10, 0, 4,  9,  2, 52, 0,                             // 82: "}" kind 2, back to the LOOP at 52
+        11, 0, 1,  31,                                       // 89: @end
         0,
     };
     EXPECT_EQ(out.code, kCode);
 }
 
 TEST(CompileLines, SwitchCasesSkipNestedBlocksAndEndAtTheirClosingLine) {
-    CompileOutcome out =
-        CompileWithPaging(0, {"@SWITCH", "{", "<(V1=1)", "{", "@BREAK", "}", "<", "}"});
+    CompileOutcome out = CompileWithPaging(0, {"@SWITCH", "{", "<(V1=1)", "{", "@BREAK", "}", "<", "}"});
     const Bytes kCode = {
-        0, 0, 8, 42, 2, 18, 0, 48, 0, 60, 0,            // 0: SWITCH, cases at 18 and 48, end 60
-        1, 0, 4, 8, 0, 67, 0,                           // 11: "{" ends at 67
-        2, 0, 9, 10, 0xFF, 0xFF, 0, 1, 245, 235, 1, 255, // 18: choice without text, V1 = 1
-        3, 0, 4, 8, 0, 48, 0,                           // 30: nested "{"
-        4, 0, 1, 67,                                    // 37: BREAK
-        5, 0, 4, 9, 0, 37, 0,                           // 41: nested "}"
-        6, 0, 9, 10, 0xFF, 0xFF, 0, 0, 245, 0, 0, 255,  // 48: "<"
-        7, 0, 4, 9, 0, 18, 0,                           // 60: "}" of the case block
-        8, 0, 1, 31,                                    // 67: @end
+        0, 0, 8, 42, 2,    18,   0, 48, 0,   60,  0,      // 0: SWITCH, cases at 18 and 48, end 60
+        1, 0, 4, 8,  0,    67,   0,                       // 11: "{" ends at 67
+        2, 0, 9, 10, 0xFF, 0xFF, 0, 1,  245, 235, 1, 255, // 18: choice without text, V1 = 1
+        3, 0, 4, 8,  0,    48,   0,                       // 30: nested "{"
+        4, 0, 1, 67,                                      // 37: BREAK
+        5, 0, 4, 9,  0,    37,   0,                       // 41: nested "}"
+        6, 0, 9, 10, 0xFF, 0xFF, 0, 0,  245, 0,   0, 255, // 48: "<"
+        7, 0, 4, 9,  0,    18,   0,                       // 60: "}" of the case block
+        8, 0, 1, 31,                                      // 67: @end
         0,
     };
     EXPECT_EQ(out.code, kCode);
@@ -164,17 +162,18 @@ TEST(CompileLines, LeadingBlanksGoFirstThenLeadingTabs) {
 TEST(CompileLines, DefinesReplaceTheirFirstOccurrenceOnce) {
     CompileSourceFolder folder;
     folder.WriteSource("_DEF", {"_DEF", "#HERO Taro", "not a define", "#LONE"});
-    CompileOutcome out = folder.Compile({"#PLACE School", ">#hero", "At #PLACE, #PLACE!", "#A [#A]", "Hi", "x#A"});
+    CompileOutcome out =
+        folder.Compile({"#PLACE School", ">#hero", "At #PLACE, #PLACE!", "#A [#A]", "Hi", "x#A"});
     const Bytes kCode = {
-        0, 0, 3, 2, 0, 0,  // the define line is a remark, upper-cased
+        0, 0, 3, 2,  0, 0, // the define line is a remark, upper-cased
         1, 0, 3, 13, 1, 0, // speaker "Taro": names match ignoring case
-        2, 0, 3, 1, 2, 0,  // text with the first #PLACE replaced
+        2, 0, 3, 1,  2, 0, // text with the first #PLACE replaced
         3, 0, 1, 4,        // click wait
-        3, 0, 3, 2, 3, 0,  // "#A [#A]"
-        4, 0, 3, 1, 4, 0,  // "Hi"
+        3, 0, 3, 2,  3, 0, // "#A [#A]"
+        4, 0, 3, 1,  4, 0, // "Hi"
         5, 0, 1, 4,        // click wait
-        5, 0, 3, 1, 5, 0,  // "x[#A]": replaced once, though the line came after a wait
-        6, 0, 1, 4, 6, 0, 1, 31, 0,
+        5, 0, 3, 1,  5, 0, // "x[#A]": replaced once, though the line came after a wait
+        6, 0, 1, 4,  6, 0, 1, 31, 0,
     };
     EXPECT_EQ(out.code, kCode);
     EXPECT_EQ(out.strings, (std::vector<std::string>{"#PLACE SCHOOL", "Taro", "At School, #PLACE!", "#A [#A]",
@@ -185,10 +184,10 @@ TEST(CompileLines, DuplicateLabelKeepsItsFirstNumberAndPosition) {
     CompileSourceFolder folder;
     CompileOutcome out = folder.Compile({":start", "Hi", ":START", "@GO Start"});
     const Bytes kCode = {
-        0, 0, 2, 7, 0,    // label 0
-        1, 0, 3, 1, 0, 0, // text
-        2, 0, 1, 4,       // click wait
-        2, 0, 2, 7, 0,    // the same label again
+        0, 0, 2, 7,  0,    // label 0
+        1, 0, 3, 1,  0, 0, // text
+        2, 0, 1, 4,        // click wait
+        2, 0, 2, 7,  0,    // the same label again
         3, 0, 3, 28, 1, 0, // GO "START"
         4, 0, 1, 31, 0,
     };
@@ -245,7 +244,8 @@ TEST(CompileLines, NameLinesFollowTheGameDefinition) {
 
 TEST(CompileLines, DefinitionListsKeepCleanedLinesAndNoRecords) {
     CompileSourceFolder folder;
-    CompileOutcome etc = folder.Compile({"#RULE_ETC", "pict_a , 10 ;; note", "", ";x", "// x", "a//b", "\tb\tc"});
+    CompileOutcome etc =
+        folder.Compile({"#RULE_ETC", "pict_a , 10 ;; note", "", ";x", "// x", "a//b", "\tb\tc"});
     EXPECT_EQ(etc.code, (Bytes{0}));
     EXPECT_EQ(etc.strings, (std::vector<std::string>{"#RULE_ETC", "PICT_A , 10 ", "A", "BC"}));
 
@@ -260,30 +260,32 @@ TEST(CompileLines, DefinitionListsKeepCleanedLinesAndNoRecords) {
 // bytes it always has: a LOOP around IF and ELSE blocks, a plain block after an IF block, a
 // remark between a SWITCH and its block, a BREAK inside an IF inside a case, and a SELECT.
 TEST(CompileLines, CorrectBlocksAndCasesCompileAsTheyAlwaysHave) {
-    CompileOutcome out = CompileWithPaging(0, {
-        "!V1=0", "@LOOP V1<2", "{", "!V1=V1+1", "@IF V1=1", "{", "!V2=V2+1", "}", "@ELSE", "{", "!V3=1", "}", "}",
-        "@IF V4=0", "{", "}", "{", "!V4=1", "}",
-        "@SWITCH", "// which", "{", "<(V1=2)", "@IF V1=2", "{", "@BREAK", "}", "!V5=99", "<", "!V5=1", "}",
-        "Which?", "@SELECT", "{", "<Yes", "<No", "}",
-    });
+    CompileOutcome out = CompileWithPaging(
+        0, {
+               "!V1=0",   "@LOOP V1<2", "{",     "!V1=V1+1", "@IF V1=1", "{",        "!V2=V2+1", "}",
+               "@ELSE",   "{",          "!V3=1", "}",        "}",        "@IF V4=0", "{",        "}",
+               "{",       "!V4=1",      "}",     "@SWITCH",  "// which", "{",        "<(V1=2)",  "@IF V1=2",
+               "{",       "@BREAK",     "}",     "!V5=99",   "<",        "!V5=1",    "}",        "Which?",
+               "@SELECT", "{",          "<Yes",  "<No",      "}",
+           });
     const Bytes kCode = {
-        0, 0, 7, 6, 0, 1, 245, 235, 0, 255, 1, 0, 7, 41, 0, 1, 249, 235, 2, 255,
-        2, 0, 4, 8, 2, 112, 0, 3, 0, 10, 6, 0, 1, 245, 0, 1, 238, 235, 1, 255,
-        4, 0, 7, 29, 0, 1, 245, 235, 1, 255, 5, 0, 4, 8, 1, 77, 0, 6, 0, 10,
-        6, 0, 2, 245, 0, 2, 238, 235, 1, 255, 7, 0, 4, 9, 1, 57, 0, 8, 0, 1,
-        30, 9, 0, 4, 8, 1, 105, 0, 10, 0, 7, 6, 0, 3, 245, 235, 1, 255, 11, 0,
-        4, 9, 1, 88, 0, 12, 0, 4, 9, 2, 10, 0, 13, 0, 7, 29, 0, 4, 245, 235,
-        0, 255, 14, 0, 4, 8, 1, 136, 0, 15, 0, 4, 9, 1, 129, 0, 16, 0, 4, 8,
-        1, 160, 0, 17, 0, 7, 6, 0, 4, 245, 235, 1, 255, 18, 0, 4, 9, 1, 143, 0,
-        19, 0, 8, 42, 2, 182, 0, 232, 0, 254, 0, 20, 0, 1, 3, 21, 0, 4, 8, 0,
-        5, 1, 22, 0, 9, 10, 255, 255, 0, 1, 245, 235, 2, 255, 23, 0, 7, 29, 0, 1,
-        245, 235, 2, 255, 24, 0, 4, 8, 1, 222, 0, 25, 0, 1, 67, 26, 0, 4, 9, 1,
-        211, 0, 27, 0, 7, 6, 0, 5, 245, 235, 99, 255, 28, 0, 9, 10, 255, 255, 0, 0,
-        245, 0, 0, 255, 29, 0, 7, 6, 0, 5, 245, 235, 1, 255, 30, 0, 4, 9, 0, 182,
-        0, 31, 0, 3, 1, 0, 0, 32, 0, 1, 0, 32, 0, 10, 33, 255, 255, 2, 35, 1,
-        47, 1, 59, 1, 33, 0, 4, 8, 0, 66, 1, 34, 0, 9, 10, 1, 0, 0, 0, 245,
-        0, 0, 255, 35, 0, 9, 10, 2, 0, 0, 0, 245, 0, 0, 255, 36, 0, 4, 9, 0,
-        35, 1, 37, 0, 1, 31, 0,
+        0,   0,   7,   6,   0,  1,   245, 235, 0,   255, 1,   0,   7,   41,  0,   1,   249, 235, 2,   255,
+        2,   0,   4,   8,   2,  112, 0,   3,   0,   10,  6,   0,   1,   245, 0,   1,   238, 235, 1,   255,
+        4,   0,   7,   29,  0,  1,   245, 235, 1,   255, 5,   0,   4,   8,   1,   77,  0,   6,   0,   10,
+        6,   0,   2,   245, 0,  2,   238, 235, 1,   255, 7,   0,   4,   9,   1,   57,  0,   8,   0,   1,
+        30,  9,   0,   4,   8,  1,   105, 0,   10,  0,   7,   6,   0,   3,   245, 235, 1,   255, 11,  0,
+        4,   9,   1,   88,  0,  12,  0,   4,   9,   2,   10,  0,   13,  0,   7,   29,  0,   4,   245, 235,
+        0,   255, 14,  0,   4,  8,   1,   136, 0,   15,  0,   4,   9,   1,   129, 0,   16,  0,   4,   8,
+        1,   160, 0,   17,  0,  7,   6,   0,   4,   245, 235, 1,   255, 18,  0,   4,   9,   1,   143, 0,
+        19,  0,   8,   42,  2,  182, 0,   232, 0,   254, 0,   20,  0,   1,   3,   21,  0,   4,   8,   0,
+        5,   1,   22,  0,   9,  10,  255, 255, 0,   1,   245, 235, 2,   255, 23,  0,   7,   29,  0,   1,
+        245, 235, 2,   255, 24, 0,   4,   8,   1,   222, 0,   25,  0,   1,   67,  26,  0,   4,   9,   1,
+        211, 0,   27,  0,   7,  6,   0,   5,   245, 235, 99,  255, 28,  0,   9,   10,  255, 255, 0,   0,
+        245, 0,   0,   255, 29, 0,   7,   6,   0,   5,   245, 235, 1,   255, 30,  0,   4,   9,   0,   182,
+        0,   31,  0,   3,   1,  0,   0,   32,  0,   1,   0,   32,  0,   10,  33,  255, 255, 2,   35,  1,
+        47,  1,   59,  1,   33, 0,   4,   8,   0,   66,  1,   34,  0,   9,   10,  1,   0,   0,   0,   245,
+        0,   0,   255, 35,  0,  9,   10,  2,   0,   0,   0,   245, 0,   0,   255, 36,  0,   4,   9,   0,
+        35,  1,   37,  0,   1,  31,  0,
     };
     EXPECT_EQ(out.result, 0);
     EXPECT_TRUE(out.errors.empty());

@@ -19,16 +19,14 @@ TEST(CompileOutput, WritesTheImageBesideTheSource) {
     EXPECT_EQ(CompiledScriptPathFor(source), (folder.Folder() / "Test.CMP").string());
     ASSERT_EQ(CompileScriptToFile("test", 2), 0);
     const Bytes kImage = {
-        27, 0, 0, 0, // bytes after the header
-        20, 0, 0, 0, // code size
-        1, 0,        // strings
-        1, 0,        // labels
-        2, 0,        // source lines
-        0, 0,
-        0, 0, 2, 7, 0, 1, 0, 3, 1, 0, 0, 2, 0, 1, 4, 2, 0, 1, 31, 0, // code
-        5, 0,                                                       // label A: after its record
-        'H', 'i', 0,
-        'A', 0,
+        27,  0,   0, 0,                                                          // bytes after the header
+        20,  0,   0, 0,                                                          // code size
+        1,   0,                                                                  // strings
+        1,   0,                                                                  // labels
+        2,   0,                                                                  // source lines
+        0,   0,   0, 0,   2, 7, 0, 1, 0, 3, 1, 0, 0, 2, 0, 1, 4, 2, 0, 1, 31, 0, // code
+        5,   0,                                                                  // label A: after its record
+        'H', 'i', 0, 'A', 0,
     };
     EXPECT_EQ(ReadAll(folder.Folder() / "Test.CMP"), kImage);
 }
@@ -74,7 +72,8 @@ TEST(CompileOutput, RefusedCompilesWriteNothing) {
 
 TEST(CompileOutput, Utf8SourcesAreConverted) {
     CompileSourceFolder folder;
-    std::ofstream(folder.Folder() / "U.S", std::ios::binary) << "\xEF\xBB\xBF" << "こんにちは\n";
+    std::ofstream(folder.Folder() / "U.S", std::ios::binary) << "\xEF\xBB\xBF"
+                                                             << "こんにちは\n";
     gScriptSourceNames.Add("U");
     gScriptSourcePaths.Add((folder.Folder() / "U.S").string());
     gCompileSourcesInUtf8 = true;

@@ -47,25 +47,8 @@ TEST_F(CompileRoundTrip, LoopsConditionsAndDefines) {
 
 TEST_F(CompileRoundTrip, SwitchTakesTheFirstCaseThatHolds) {
     CompileAndRun({
-        "!V1=2",
-        "@SWITCH",
-        "{",
-        "<(V1=1)",
-        "{",
-        "!V2=10",
-        "}",
-        "●(V1=2)",
-        "{",
-        "!V2=20",
-        "@BREAK",
-        "!V2=99",
-        "}",
-        "<",
-        "{",
-        "!V2=30",
-        "}",
-        "}",
-        "!V4=V2+1",
+        "!V1=2",  "@SWITCH", "{", "<(V1=1)", "{", "!V2=10", "}", "●(V1=2)", "{",        "!V2=20",
+        "@BREAK", "!V2=99",  "}", "<",       "{", "!V2=30", "}", "}",       "!V4=V2+1",
     });
     EXPECT_EQ(gVarV[2], 20);
     EXPECT_EQ(gVarV[4], 21);

@@ -18,7 +18,7 @@
 #include "script/Compile.h"
 
 struct CompileError {
-    int line; // 1-based; 0 outside any line
+    int line;         // 1-based; 0 outside any line
     std::string text; // UTF-8
     bool operator==(const CompileError&) const = default;
 };
@@ -94,5 +94,6 @@ class CompileSourceFolder {
 inline std::vector<uint8_t> RecordAt(const std::vector<uint8_t>& code, size_t position) {
     if (position + 3 > code.size()) return {};
     size_t end = std::min(code.size(), position + 3 + code[position + 2]);
-    return std::vector<uint8_t>(code.begin() + static_cast<long>(position), code.begin() + static_cast<long>(end));
+    return std::vector<uint8_t>(code.begin() + static_cast<long>(position),
+                                code.begin() + static_cast<long>(end));
 }

@@ -50,8 +50,9 @@ TEST(CompileTool, CompilesCleanSourcesAndReportsTheOthersByLine) {
     folder.Write("src/good.S", "#NAME、こんにちは\n");
     folder.Write("src/bad.S", "Hi\n@FOO\n:L\n:L\n");
 
-    int status = folder.Run("compile --utf8 --config " + folder.Path("_CONFIG.QVX") + " --out " +
-                            folder.Path("out") + " " + folder.Path("src/good.S") + " " + folder.Path("src/bad.S"));
+    int status =
+        folder.Run("compile --utf8 --config " + folder.Path("_CONFIG.QVX") + " --out " + folder.Path("out") +
+                   " " + folder.Path("src/good.S") + " " + folder.Path("src/bad.S"));
     EXPECT_EQ(status, 1);
     std::string bad = folder.Path("src/bad.S");
     EXPECT_EQ(folder.Read("stderr.txt"), bad + ":2: Syntax: FOO\n" + bad + ":4: 重複定義L\n");
@@ -66,11 +67,13 @@ TEST(CompileTool, CompilesCleanSourcesAndReportsTheOthersByLine) {
 
     std::string image = folder.Read("out/good.CMP");
     CompiledScript good;
-    ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &good, &problem))
+    ASSERT_TRUE(
+        ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &good, &problem))
         << problem;
     // The define was applied and the text converted; paging mode 1 makes the added wait do nothing.
-    EXPECT_EQ(good.strings, (std::vector<std::string>{"\x82\xDD\x82\xC8\x82\xDD\x81\x41\x82\xB1\x82\xF1\x82\xC9"
-                                                      "\x82\xBF\x82\xCD"}));
+    EXPECT_EQ(good.strings,
+              (std::vector<std::string>{"\x82\xDD\x82\xC8\x82\xDD\x81\x41\x82\xB1\x82\xF1\x82\xC9"
+                                        "\x82\xBF\x82\xCD"}));
     EXPECT_EQ(good.code, (std::vector<uint8_t>{0, 0, 3, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 31, 0}));
 }
 
@@ -131,12 +134,14 @@ TEST(CompileTool, ShortGameDefinitionReadsAsZeros) {
     folder.Write("SHORT.QVX", definition.substr(0, 527));
     folder.Write("src/_DEF.S", "_DEF\n");
     folder.Write("src/A.S", "【Mio】\n");
-    EXPECT_EQ(folder.Run("compile --utf8 --config " + folder.Path("SHORT.QVX") + " " + folder.Path("src/A.S")), 0);
+    EXPECT_EQ(
+        folder.Run("compile --utf8 --config " + folder.Path("SHORT.QVX") + " " + folder.Path("src/A.S")), 0);
     EXPECT_EQ(folder.Read("stderr.txt"), "");
     std::string image = folder.Read("src/A.CMP");
     CompiledScript compiled;
     std::string problem;
-    ASSERT_TRUE(ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &compiled, &problem))
+    ASSERT_TRUE(
+        ReadScriptImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), &compiled, &problem))
         << problem;
     EXPECT_EQ(compiled.code.at(3), 13) << "a speaker line";
 

@@ -26,6 +26,7 @@ class IsolatedHome : public ::testing::Environment {
     std::unique_ptr<TestHome> home_;
 };
 
-[[maybe_unused]] ::testing::Environment* const gIsolatedHome = ::testing::AddGlobalTestEnvironment(new IsolatedHome);
+[[maybe_unused]] ::testing::Environment* const gIsolatedHome =
+    ::testing::AddGlobalTestEnvironment(new IsolatedHome);
 
 } // namespace

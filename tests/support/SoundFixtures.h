@@ -46,7 +46,8 @@ inline double MixRms(const std::vector<float>& mix, size_t from, size_t count) {
 
 // The amplitude of the left channel's component at hz (Goertzel) from frame `from` for `count`
 // frames: a sine of amplitude a over whole cycles gives a.
-inline double MixToneAmplitude(const std::vector<float>& mix, int rate, size_t from, size_t count, double hz) {
+inline double MixToneAmplitude(const std::vector<float>& mix, int rate, size_t from, size_t count,
+                               double hz) {
     const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
     double s1 = 0.0, s2 = 0.0;
     size_t n = 0;

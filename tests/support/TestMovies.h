@@ -33,8 +33,9 @@ inline MovieClip TwoPhaseClip() {
     clip.paint = [](int frame, uint8_t* bgra) {
         for (int y = 0; y < kTestMovieHeight; ++y) {
             for (int x = 0; x < kTestMovieWidth; ++x) {
-                const std::array<int, 3>& rgb =
-                    frame >= kTestMovieFrames / 2 ? kMovieBlue : y < kTestMovieHeight / 2 ? kMovieRed : kMovieGreen;
+                const std::array<int, 3>& rgb = frame >= kTestMovieFrames / 2 ? kMovieBlue
+                                                : y < kTestMovieHeight / 2    ? kMovieRed
+                                                                              : kMovieGreen;
                 uint8_t* p = bgra + (size_t(y) * kTestMovieWidth + size_t(x)) * 4;
                 p[0] = uint8_t(rgb[2]);
                 p[1] = uint8_t(rgb[1]);

@@ -16,9 +16,19 @@ TEST(BattleDecimals, ReadInHundredthsWithTheScaleOfTheDigitsAfterThePoint) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"", 0},       {"2", 200},         {"1.5", 150},         {"-0.25", -25}, {"3.", 300},
-                          {"1.234", 1234}, {"0.05", 5},      {"-2", -200},         {" -2 ", -200}, {"1a", 1000},
-                          {"1.x", 100},  {"-", 0},           {"99999999999999999999", INT_MAX},
+    const Case cases[] = {{"", 0},
+                          {"2", 200},
+                          {"1.5", 150},
+                          {"-0.25", -25},
+                          {"3.", 300},
+                          {"1.234", 1234},
+                          {"0.05", 5},
+                          {"-2", -200},
+                          {" -2 ", -200},
+                          {"1a", 1000},
+                          {"1.x", 100},
+                          {"-", 0},
+                          {"99999999999999999999", INT_MAX},
                           {"-123456789012345", -INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(ParseFixed100(c.text), c.value) << '"' << c.text << '"';
@@ -30,8 +40,9 @@ TEST_F(BattleDefinition, LinesAheadOfTheFirstSectionServeAsCommonAndTheSectionSe
     gBattle.delay = 5;
     gBattle.backgroundName = "OLD";
     Define({"#RULE_ETC", "HP,50", "BLOCKER,1,2,25,4", ":OTHER", "HP,7", ":FIELD", "ATK,100,0,1.5,-2,1,0,0.05",
-            "CHR_L,A,50,B,20,C,0,D,10", "ATK,200,1,1,0,1,0,0", "LOOP", "ATK,300,2,1,0,0,0,0", "BERSERK,40,RAGE",
-            "ATK,400,3,1,0,1,0,0", "Name,Mio Kai", "ENEMY_DAM_VOICE,V0,,V2", ":LATER", "HP,9"},
+            "CHR_L,A,50,B,20,C,0,D,10", "ATK,200,1,1,0,1,0,0", "LOOP", "ATK,300,2,1,0,0,0,0",
+            "BERSERK,40,RAGE", "ATK,400,3,1,0,1,0,0", "Name,Mio Kai", "ENEMY_DAM_VOICE,V0,,V2", ":LATER",
+            "HP,9"},
            "field");
     const BattleState& b = gBattle;
     EXPECT_EQ(b.playerHp, 50);
@@ -43,7 +54,8 @@ TEST_F(BattleDefinition, LinesAheadOfTheFirstSectionServeAsCommonAndTheSectionSe
     EXPECT_EQ(b.startEffect + b.winEffect + b.loseEffect, "BATTLE_STARTBATTLE_WINBATTLE_LOSE");
     ASSERT_EQ(b.attacks.size(), 4u);
     const BattleAttack& first = b.attacks[0];
-    EXPECT_EQ((std::vector<int>{first.delay, first.lane, first.speedX, first.speedY, first.hp, first.type, first.accel}),
+    EXPECT_EQ((std::vector<int>{first.delay, first.lane, first.speedX, first.speedY, first.hp, first.type,
+                                first.accel}),
               (std::vector<int>{100, 0, 150, -200, 1, 0, 5}));
     EXPECT_EQ(b.loopStart, 2);
     EXPECT_EQ(b.berserkCount, 1);

@@ -94,8 +94,9 @@ TEST_F(BattleSimulation, NothingSpawnsWithoutAttacksOrPastTheLast) {
 TEST_F(BattleSimulation, APressThrowsTheLastReadyBlockerAtThePointer) {
     Define(WithSection({"PLAY_ATK_CV,100,CV1"}));
     Ticks(6);
-    EXPECT_EQ((std::vector<int>{gBattle.blockers[0].state, gBattle.blockers[1].state, gBattle.blockers[2].state}),
-              (std::vector<int>{kBlockerReady, kBlockerReady, kBlockerReady}));
+    EXPECT_EQ(
+        (std::vector<int>{gBattle.blockers[0].state, gBattle.blockers[1].state, gBattle.blockers[2].state}),
+        (std::vector<int>{kBlockerReady, kBlockerReady, kBlockerReady}));
     PressAt(400, 300);
     const BattleBlocker& thrown = gBattle.blockers[2];
     EXPECT_EQ((std::vector<int>{thrown.state, thrown.x, thrown.y, gBattle.throwCount}),
@@ -168,7 +169,8 @@ TEST_F(BattleSimulation, EachBlockerStateCatchesInItsOwnArea) {
         gBattle.bullets[0] = BattleBullet{F, 255, x, y, 100 * x, 100 * y, 0, 0, 0, c.hp, c.type, 0, 0, 0};
         RunBattleTick();
         const BattleBullet& bullet = gBattle.bullets[0];
-        EXPECT_EQ((std::vector<int>{bullet.state, bullet.hp, gBattle.blockers[0].state, gBattle.playerHp, gBattle.charge}),
+        EXPECT_EQ((std::vector<int>{bullet.state, bullet.hp, gBattle.blockers[0].state, gBattle.playerHp,
+                                    gBattle.charge}),
                   (std::vector<int>{c.bulletState, c.bulletHp, c.blockerState2, c.playerHp, c.charge}))
             << "blocker state " << c.blockerState << " at " << c.dx << ", " << c.dy << " type " << c.type;
     }
@@ -190,7 +192,8 @@ TEST_F(BattleSimulation, ABulletDestroyedByABlockerPastTheLineStillStrikesThePla
     gBattle.blockerCount = 2;
     gBattle.blockers[0] = {kBlockerThrown, 0, 80, 300, 0};
     gBattle.blockers[1] = {kBlockerThrown, 0, 80, 300, 0};
-    gBattle.bullets[0] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, kBulletDecoy, 0, 0, 0};
+    gBattle.bullets[0] =
+        BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, kBulletDecoy, 0, 0, 0};
     gBattle.bullets[1] = BattleBullet{kBulletFlying, 255, 48, 268, 4800, 26800, 0, 0, 0, 1, 0, 0, 0, 0};
     RunBattleTick();
     EXPECT_EQ(gBattle.playerHp, 81) << "two penalties of 5 + 3, and one strike of 3";
@@ -202,8 +205,8 @@ TEST_F(BattleSimulation, ABulletDestroyedByABlockerPastTheLineStillStrikesThePla
 TEST_F(BattleSimulation, AnImmediateSpecialCountsDownSoThatAnotherCanBeFiredAfterIt) {
     Define(WithSection({"HP,100", "SP_ATK,1,0,0,10,5", "SP_ATK,2,0,0,7,3", "SP_ATK,11,90,0,1,1"}));
     UpdateChargeAndSpecials();
-    EXPECT_EQ((std::vector<int>{gBattle.specials[0].ready, gBattle.specials[1].ready, gBattle.specials[2].ready,
-                                gBattle.specials[3].ready}),
+    EXPECT_EQ((std::vector<int>{gBattle.specials[0].ready, gBattle.specials[1].ready,
+                                gBattle.specials[2].ready, gBattle.specials[3].ready}),
               (std::vector<int>{1, 1, 0, 0}))
         << "an empty gauge is not enough for the third; the fourth is not defined";
 
@@ -234,7 +237,8 @@ TEST_F(BattleSimulation, AnImmediateSpecialCountsDownSoThatAnotherCanBeFiredAfte
 }
 
 TEST_F(BattleSimulation, TheFinisherWinsAndAnEmptyHpLoses) {
-    Define(WithSection({"HP,100", "SP_ATK,1,0,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,50,50,30,0"}));
+    Define(WithSection(
+        {"HP,100", "SP_ATK,1,0,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,50,50,30,0"}));
     gBattle.charge = 100;
     UpdateChargeAndSpecials();
     EXPECT_EQ(gBattle.specials[3].ready, 0) << "the enemy is above the finisher's threshold";
@@ -292,7 +296,8 @@ int Solid(int w, int h, uint32_t argb) {
 }
 
 TEST_F(BattleSimulation, OneFrameShowsTheFieldTheBarsTheButtonsBulletsAndABlocker) {
-    Define(WithSection({"HP,100", "SP_ATK,1,20,0,5,1", "SP_ATK,1,90,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,50,50,40,0"}));
+    Define(WithSection(
+        {"HP,100", "SP_ATK,1,20,0,5,1", "SP_ATK,1,90,0,5,1", "SP_ATK,1,0,0,5,1", "SP_ATK,1,50,50,40,0"}));
     BattlePictures& p = gBattle.pictures;
     p.background.soft = Solid(1024, 768, 0xFF203048);
     p.frame.soft = Solid(1024, 80, 0xFF404040);
@@ -319,7 +324,8 @@ TEST_F(BattleSimulation, OneFrameShowsTheFieldTheBarsTheButtonsBulletsAndABlocke
     gBattle.enemyFlash = 4;
     gBattle.bullets[0] = BattleBullet{kBulletFlying, 255, 600, 220, 60000, 22000, 100, 0, 0, 1, 0, 0, 0, 0};
     gBattle.bullets[1] = BattleBullet{kBulletFlying, 255, 700, 400, 70000, 40000, 100, 0, 0, 3, 0, 0, 0, 0};
-    gBattle.bullets[2] = BattleBullet{kBulletAppearing, 128, 900, 340, 90000, 34000, 100, 0, 0, 1, 0, 0, 0, 0};
+    gBattle.bullets[2] =
+        BattleBullet{kBulletAppearing, 128, 900, 340, 90000, 34000, 100, 0, 0, 1, 0, 0, 0, 0};
     gBattle.blockers[0] = {kBlockerThrown, 0, 400, 500, 0.5};
     UpdateChargeAndSpecials();
     gMousePos[0] = 250;

@@ -22,8 +22,8 @@ class QvToolCommandLine : public ::testing::Test {
   protected:
     // Runs qvtool in the test's folder; its exit status, with stdout and stderr kept.
     int Run(const std::string& arguments) {
-        const std::string command = "cd '" + root_.string() + "' && '" + TOLV_BINARY_DIR + "/qvtool' " + arguments +
-                                    " >out.txt 2>err.txt";
+        const std::string command = "cd '" + root_.string() + "' && '" + TOLV_BINARY_DIR + "/qvtool' " +
+                                    arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         out_ = Read("out.txt");
         err_ = Read("err.txt");
@@ -48,13 +48,16 @@ TEST_F(QvToolCommandLine, HelpGoesToStdoutForTheToolAndEveryCommand) {
         EXPECT_EQ(Run(help), 0) << help;
         EXPECT_EQ(err_, "") << help;
         for (const char* command : commands)
-            EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << help << ": " << command;
+            EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos)
+                << help << ": " << command;
     }
     for (const char* command : commands) {
         for (const std::string& arguments :
-             {std::string(command) + " --help", std::string(command) + " -h x y", "help " + std::string(command)}) {
+             {std::string(command) + " --help", std::string(command) + " -h x y",
+              "help " + std::string(command)}) {
             EXPECT_EQ(Run(arguments), 0) << arguments;
-            EXPECT_EQ(out_.rfind(std::string("usage: qvtool ") + command, 0), 0u) << arguments << ": " << out_;
+            EXPECT_EQ(out_.rfind(std::string("usage: qvtool ") + command, 0), 0u)
+                << arguments << ": " << out_;
             EXPECT_EQ(err_, "") << arguments;
         }
     }
@@ -97,7 +100,8 @@ TEST_F(QvToolCommandLine, ABadCommandLineIsRefusedWithStatus2) {
 std::string Wav(uint32_t announced, uint32_t held) {
     auto le = [](uint32_t v, int bytes) {
         std::string out;
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
         return out;
     };
     return "RIFF" + le(36 + announced, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
@@ -140,7 +144,8 @@ TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefu
         {"config folder out", 1, "qvtool config: folder: a folder, not a file"},
         {"compile --config folder a.S", 1, "qvtool compile: folder: a folder, not a file"},
         {"compile --config long.qvx a.S", 1, "qvtool compile: long.qvx: is 5000 bytes long"},
-        {"compile --config small.qvx a.S", 1, "qvtool compile: small.qvx: is not a game definition (byte 256 is set)"},
+        {"compile --config small.qvx a.S", 1,
+         "qvtool compile: small.qvx: is not a game definition (byte 256 is set)"},
         {"compile --config empty a.S", 1, "qvtool compile: empty: is empty, not a game definition"},
         {"pack pictures out empty", 1, "qvtool pack: empty: not a packed picture that decodes"},
         {"pack pictures out small.qvx", 1, "qvtool pack: small.qvx: not a packed picture that decodes"},
@@ -148,7 +153,8 @@ TEST_F(QvToolCommandLine, InputsThatAreNoRegularFileOrNotWhatTheyShouldBeAreRefu
         {"pack music out empty", 1, "qvtool pack: empty: not a music track"},
         {"pack music out good.wav", 1, "qvtool pack: good.wav: not a music track"},
         {"pack music out cut-track", 1, "qvtool pack: cut-track: the music track is cut short"},
-        {"wady huge.wav out", 1, "qvtool wady: huge.wav: 4294967296 bytes, more than the 1073741824 it may have"},
+        {"wady huge.wav out", 1,
+         "qvtool wady: huge.wav: 4294967296 bytes, more than the 1073741824 it may have"},
         {"image huge.wav out", 1, "qvtool image: huge.wav: 4294967296 bytes, more than"},
         {"compile fifo", 1, "qvtool compile: fifo: not a regular file"},
         {"wady cut.wav out", 1, "qvtool wady: cut.wav: the file ends before the samples"},

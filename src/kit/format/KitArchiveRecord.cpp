@@ -126,8 +126,7 @@ std::string DescribeArchiveFault(KitArchiveRecord* archive, const KitArchiveKeyB
     if (archive->fileSize < kMagicSize) return "the file is shorter than an archive header";
     if (!ReadHeaderWithKey(archive, key) && !ReadHeaderWithKey(archive, fallbackKey))
         return "its header is not that of a kit archive (or its key is another)";
-    if (archive->version == 0 || archive->version > 6)
-        return "its version is not one of 1 to 6";
+    if (archive->version == 0 || archive->version > 6) return "its version is not one of 1 to 6";
     uint64_t blockSize = 0;
     uint64_t blockOffset = 0;
     if (!ReadHeader(archive, &blockSize, &blockOffset)) return "the file is shorter than an archive header";

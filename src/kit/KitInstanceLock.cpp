@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "kit/KitProblemLines.h"
 #include "kit/KitUserFolders.h"
 
 namespace {
@@ -66,10 +66,8 @@ int OpenOwnLockFile(const std::string& path, std::string* why) {
 // A lock file that is there and cannot be used is the player's to mend, yet no reason to
 // keep the game from starting: said once, and the next place is tried.
 void ReportPassedOver(const std::string& path, const std::string& why) {
-    static std::set<std::string> said;
-    const std::string message = "tolv: the lock file " + path + " cannot be used (" + why +
-                                "); the lock is taken in the temporary folder instead\n";
-    if (said.insert(message).second) std::fputs(message.c_str(), stderr);
+    SayFileProblemOnce("the lock file " + path + " cannot be used (" + why +
+                       "); the lock is taken in the temporary folder instead");
 }
 
 void ReportUnavailable(const std::string& path, int error) {

@@ -9,10 +9,14 @@
 #include "kit/KitDrawInternal.h"
 #include "kit/KitMoviePlayback.h"
 #include "kit/KitSoftImage.h"
+#include "kit/KitSoundMixer.h"
 
 namespace {
 
 HandleTable<Graph>& Graphs() {
+    // A movie's graph hands its sound feed back to the mixer when it goes, at the latest when
+    // the table goes at exit: the mixer is made first, so that it goes last.
+    GetSoundMixer();
     static HandleTable<Graph> table;
     return table;
 }

@@ -19,11 +19,18 @@
 #include "scene/Graph.h"
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
+#include "scene/Makescr.h"
 #include "scene/Manpu.h"
+#include "scene/Movie.h"
+#include "scene/Select.h"
 #include "scene/Sound.h"
 #include "scene/Text.h"
+#include "scene/TextAtlas.h"
 #include "scene/TimedEvents.h"
 #include "scene/Win.h"
+#include "screens/Log.h"
+#include "screens/Save.h"
+#include "screens/Seltree.h"
 #include "screens/System.h"
 #include "screens/View.h"
 #include "script/Script.h"
@@ -270,6 +277,26 @@ void ResetModes() {
     gClickWaitState = kClickWaitIdle;
     gRollStepScript = 0;
     gLastOverlayMode = kNoOverlay;
+}
+
+void ResetRunState() {
+    ResetScriptVariables();
+    ResetModes();
+    ResetInterpreter();
+    ResetTextState();
+    ResetInputState();
+    EndMessagePage();
+    ClearBacklog();
+    ResetBacklogScreen();
+    FreeSaveScreenParts();
+    ResetViewerState();
+    ResetFlowchartState();
+    ResetSelectState();
+    ResetMovieState();
+    HideNamePlate();
+    ResetMessageWindow();
+    FreeGameScreenCapture();
+    gFrameCount = 0;
 }
 
 void ReleaseSceneResources(int /*mode*/) {

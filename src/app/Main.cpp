@@ -97,6 +97,11 @@ void ApplyKitSettings() {
     SetFullScreenDialogMode(1);
     SetFullScreenMenuAutoShow(0);
     SetWindowIconResource(164);
+    // Window mode's game area, whatever mode the last run ended in: a stored full-screen mode
+    // is entered from here.
+    gScreenOrigin = {0, 0};
+    gDisplayMode = gScreenSize;
+    gLetterboxFlags = 0;
     // A window that would not fit the desktop's work area starts scaled down to fit; any other
     // starts at its own size, whatever size the player dragged the last run's window to (and
     // the menu offers its standard size again when the player drags this one).
@@ -128,21 +133,10 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
-    // A run after another in the same process (the soak's, the tests') starts as the first did:
-    // the end the last run chose, or its failure, is not this run's, nor the modes it was in
-    // (a page that waited for its click would hold the new run's start), nor the frame count
-    // that sets the blinks' phases, nor the interpreter's calls and blocks (a return would find
-    // the last run's depth), nor the text's auto and skip modes, nor any variable (the first
-    // frames, before the game state is set, would show the last run's), nor its backlog (the
-    // new run's log would open on the last run's pages).
+    // The end the last run chose, or its failure, is not this run's.
     gQuitRequested = 0;
     gExitStatus = 0;
-    ResetScriptVariables();
-    ResetModes();
-    ResetInterpreter();
-    ResetTextState();
-    ClearBacklog();
-    gFrameCount = 0;
+    ResetRunState();
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;

@@ -29,6 +29,9 @@ void CaptureGameScreen();
 // starts from a capture of its own or from the frame. The picture is kept for the next
 // capture's bytes.
 void ReleaseGameScreenCapture();
+// Frees the capture and the picture kept for the next one's bytes: a run starts without the
+// last run's (one that ended on the save screen left its capture behind).
+void FreeGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();
 // The click-wait icon's animation starts again from its first cell, as a freshly loaded icon's.

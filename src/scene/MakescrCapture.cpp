@@ -39,3 +39,9 @@ void ReleaseGameScreenCapture() {
     gCaptureSpare = gScreenCapture;
     gScreenCapture = -1;
 }
+
+void FreeGameScreenCapture() {
+    ReleaseGameScreenCapture();
+    DeleteSoftImageHandle(gCaptureSpare);
+    gCaptureSpare = -1;
+}

@@ -182,15 +182,19 @@ void OpenBacklog() {
     RecreateBacklogGraphs();
 }
 
-void CloseBacklog() {
+void ResetBacklogScreen() {
     BacklogScreen& s = gBacklogScreen;
-    if (!s.open) return;
-    PlaySystemSound(kSystemSoundClose);
     for (int* soft : {&s.baseImage, &s.panelImage, &s.highlightImage})
         FreeSoft(*soft);
     for (int* graph : {&s.baseGraph, &s.panelGraph, &s.highlightGraph})
         FreeGraph(*graph);
     s = BacklogScreen{};
+}
+
+void CloseBacklog() {
+    if (!gBacklogScreen.open) return;
+    PlaySystemSound(kSystemSoundClose);
+    ResetBacklogScreen();
     SetSkipping(0);
     gOverlayMode = kNoOverlay;
     UpdateWindowMenuState(kWindowMenuNormal);

@@ -6,6 +6,9 @@
 void OpenBacklog();
 // Closes it and frees what it made; skipping stops.
 void CloseBacklog();
+// What the screen made freed without a sound or a change of mode: a run starts without the
+// screen a last run ended on.
+void ResetBacklogScreen();
 // Per-frame step while the backlog is open: a held arrow button scrolls a row a frame.
 void RepeatBacklogArrowScroll();
 // The compositor's drawing of the screen while it is open.

@@ -47,6 +47,9 @@ void QuickLoad();
 // mode 1 save, 0 load; noTransition 1 opens the screen without its transition.
 void OpenSaveLoadScreen(int mode, int noTransition);
 void CloseSaveLoadScreen();
+// The screen's pictures freed without a sound or a change of mode (a closing, and a run's start:
+// a last run that ended on the screen left them).
+void FreeSaveScreenParts();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();
 // The graph DrawSaveLoadScreen draws first, over the whole game area.

@@ -132,21 +132,6 @@ int ShownPage(int page) {
     return page >= 0 && page < SavePageCount() ? page : 0;
 }
 
-void FreeSaveScreenParts() {
-    for (SaveScreenPicture* picture :
-         {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame, &gSaveScreen.hoverFrame,
-          &gSaveScreen.latest, &gSaveScreen.framed})
-        FreeSaveScreenPicture(*picture);
-    gSaveScreen.framedForm.clear();
-    for (SaveScreenPicture& slot : gSaveScreen.slots)
-        FreeSaveScreenPicture(slot);
-    DeleteGraphHandle(gPreviewGraph);
-    DeleteSoftImageHandle(gPreviewSoft);
-    gPreviewGraph = -1;
-    gPreviewSoft = -1;
-    gSaveScreen.previewSlot = 0;
-}
-
 // What an opening in the mode may decode: the base and on-state pictures unless their
 // compositions over the capture are kept, and both modes' slot frames, since the load mode falls
 // back on the save mode's and a switch of mode shows them anyway.
@@ -237,6 +222,21 @@ void RecreateSaveScreenGraphs() {
     for (SaveScreenPicture& slot : gSaveScreen.slots)
         RemakeSaveScreenGraph(slot);
     gPreviewGraph = gPreviewSoft == -1 ? -1 : MakeGraphFromSoftImage(gPreviewSoft);
+}
+
+void FreeSaveScreenParts() {
+    for (SaveScreenPicture* picture :
+         {&gSaveScreen.base, &gSaveScreen.on, &gSaveScreen.hover, &gSaveScreen.frame, &gSaveScreen.hoverFrame,
+          &gSaveScreen.latest, &gSaveScreen.framed})
+        FreeSaveScreenPicture(*picture);
+    gSaveScreen.framedForm.clear();
+    for (SaveScreenPicture& slot : gSaveScreen.slots)
+        FreeSaveScreenPicture(slot);
+    DeleteGraphHandle(gPreviewGraph);
+    DeleteSoftImageHandle(gPreviewSoft);
+    gPreviewGraph = -1;
+    gPreviewSoft = -1;
+    gSaveScreen.previewSlot = 0;
 }
 
 void OpenSaveLoadScreen(int mode, int noTransition) {

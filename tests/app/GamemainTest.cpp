@@ -15,8 +15,7 @@
 namespace {
 
 void ResetDispatcherState() {
-    ResetModes();
-    ResetTextState();
+    ResetRunState();
     gGameMode = kAdventureMode;
     gFramesBehind = 0;
     gVarS[PlayState] = 0;

@@ -145,6 +145,7 @@ class ScreenModes : public ::testing::Test {
         SetWindowScale(1.0, -1.0);
         gScreenModeSetting = 0;
         gScreenSize = {640, 480};
+        gDisplayMode = gScreenSize;
         gScreenOrigin = {0, 0};
         gLetterboxFlags = 0;
         gFullScreenSize = {0, 0};

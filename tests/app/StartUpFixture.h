@@ -15,6 +15,7 @@
 #include "core/ScriptImage.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
+#include "scene/TextFonts.h"
 
 class StartUpFolder : public ::testing::Test {
   protected:
@@ -36,6 +37,8 @@ class StartUpFolder : public ::testing::Test {
         gScreenModeSetting = 0;
     }
     void TearDown() override {
+        // The start-up opened the fonts, which a run's end closes.
+        CloseFonts();
         ShutdownKit();
         SetDoubleStartAllowed(1);
         ResetArchives();
@@ -46,7 +49,11 @@ class StartUpFolder : public ::testing::Test {
         gFontName.clear();
         gGameConfig[kCfgDefaultFontFace] = 0;
         gQuitRequested = 0;
+        // Window mode's game area: a test may have entered another mode.
         gScreenModeSetting = 0;
+        gDisplayMode = gScreenSize;
+        gScreenOrigin = {0, 0};
+        gLetterboxFlags = 0;
         gGameMode = kScriptEndedMode;
     }
 

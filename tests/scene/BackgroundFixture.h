@@ -32,8 +32,7 @@
 #include "support/TestHome.h"
 
 inline void ResetSceneGlobals() {
-    ResetScriptVariables();
-    ResetModes();
+    ResetRunState();
     ResetTransitionState();
     gGameMode = kAdventureMode;
     gScreenModeSetting = 0;

@@ -36,6 +36,7 @@ std::vector<std::string> RowTexts(const std::vector<BacklogRow>& rows) {
 
 class BacklogRows : public ::testing::Test {
   protected:
+    void SetUp() override { ClearBacklog(); }
     void TearDown() override { ClearBacklog(); }
 };
 

@@ -17,6 +17,7 @@
 #include "kit/KitWindow.h"
 #include "kit/format/Serializer.h"
 #include "scene/WindowMenu.h"
+#include "screens/Log.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 
@@ -51,8 +52,7 @@ class SaveTest : public ::testing::Test {
         gScreenSize = {64, 48};
         ASSERT_EQ(SetScreenResolution(64, 48, 32, 60), 0);
         ASSERT_EQ(InitializeKit(), 0);
-        ResetModes();
-        ResetScriptVariables();
+        ResetRunState();
         gRegistryVendor = "TolvTest";
         gRegistrySection = "Saves";
         UseTestSaves(folder_.Path("save"));
@@ -66,6 +66,8 @@ class SaveTest : public ::testing::Test {
         gQuitRequested = 0;
         ResetScene();
         ResetScriptVariables();
+        // A loaded slot brought its backlog.
+        ClearBacklog();
         ShutdownKit();
         gScreenSize = {640, 480};
         gSaveDir.clear();

@@ -16,8 +16,10 @@ namespace {
 HandleTable<Graph>& Graphs() {
     // A movie's graph hands its sound feed back to the mixer when it goes, at the latest when
     // the table goes at exit: the mixer is made first, so that it goes last.
-    GetSoundMixer();
-    static HandleTable<Graph> table;
+    static HandleTable<Graph> table = [] {
+        GetSoundMixer();
+        return HandleTable<Graph>{};
+    }();
     return table;
 }
 

@@ -52,18 +52,32 @@ bool RotateAndSave(int page) {
     return SaveGame(first) == 0;
 }
 
+// Without its page a rotation has nowhere to save, and S or a choice does nothing at all: the
+// author hears why here, once a run.
+void ReportNoRotationPage(const std::string& kind, const std::string& field) {
+    ReportSaveProblem(kind + " is not made, as the game definition gives it no page", field);
+}
+
 } // namespace
 
 void AutoSaveAtChoice() {
     int page = gGameConfig[kCfgAutoSavePage];
-    if (gVarS[PlayState] != kPlaying || gVarS[SaveControl] != 0 || page <= 0) return;
+    if (gVarS[PlayState] != kPlaying || gVarS[SaveControl] != 0) return;
     if (gJustLoaded != 0 || gLoadInProgress != 0) return;
+    if (page <= 0) {
+        ReportNoRotationPage("the auto-save", "cfg[181]");
+        return;
+    }
     RotateAndSave(page);
 }
 
 int QuickSave() {
     int page = gGameConfig[kCfgQuickSavePage];
-    if (gVarS[SaveControl] != 0 || gVarS[PlayState] != kPlaying || gSaveDisabled != 0 || page <= 0) return 1;
+    if (gVarS[SaveControl] != 0 || gVarS[PlayState] != kPlaying || gSaveDisabled != 0) return 1;
+    if (page <= 0) {
+        ReportNoRotationPage("the quick save", "cfg[182]");
+        return 1;
+    }
     return RotateAndSave(page) ? 0 : 1;
 }
 

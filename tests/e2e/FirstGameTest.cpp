@@ -1,6 +1,8 @@
 // The README's first game, built by the README's own steps exactly as they stand there, then
-// played headless: its window menu opens every screen, its end-game question ends the game,
-// its bell is heard, its choices can be read and its loop ends when the player goes on.
+// played headless: its window menu opens every screen, it saves, loads, quick-saves and
+// quick-loads, its backlog can be read and its settings screen works, its end-game question
+// ends the game, its bell is heard, its choices can be read and its loop ends when the player
+// goes on; its build stops on a compile error.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -39,10 +41,11 @@ DecodedPicture ReadPicture(const fs::path& path) {
 }
 
 // The README's section on the first game as one shell script: its command blocks as they
-// stand, and each block that a paragraph introduces with a file name (`config.txt`,
-// `scripts/_start.S`) written to that file, or `replacements`' text for that name. The last
-// step starts the game in a window; the test starts it headless instead.
-std::string FirstGameScript(const std::map<std::string, std::string>& replacements) {
+// stand, and each block that a paragraph introduces with a file name (`scripts/_start.S`)
+// written to that file. `replacements` gives a file other text: written in place of its block,
+// or after the command block that makes it (`> config.txt`). The last step starts the game in
+// a window; `play` stands in its place.
+std::string FirstGameScript(const std::map<std::string, std::string>& replacements, const std::string& play) {
     const std::string readme = ReadText(fs::path(TOLV_SOURCE_DIR) / "README.md");
     const size_t start = readme.find("## Your first game");
     const size_t end = readme.find("\n## ", start + 1);
@@ -51,16 +54,20 @@ std::string FirstGameScript(const std::map<std::string, std::string>& replacemen
     // paragraph: the first line of the text that last stood before a block.
     std::string script = "set -e\n", line, paragraph, file, block;
     bool inBlock = false, inParagraph = false;
+    auto writeFile = [](const std::string& name, const std::string& text) {
+        return "cat > '" + name + "' <<'FIRST_GAME_FILE'\n" + text + "FIRST_GAME_FILE\n";
+    };
     while (std::getline(lines, line)) {
         if (line.starts_with("```")) {
             if (inBlock) {
                 auto replaced = replacements.find(file);
-                if (file.empty())
+                if (!file.empty()) {
+                    script += writeFile(file, replaced != replacements.end() ? replaced->second : block);
+                } else {
                     script += block;
-                else
-                    script += "cat > '" + file + "' <<'FIRST_GAME_FILE'\n" +
-                              (replaced != replacements.end() ? replaced->second : block) +
-                              "FIRST_GAME_FILE\n";
+                    for (const auto& [name, text] : replacements)
+                        if (block.find("> " + name) != std::string::npos) script += writeFile(name, text);
+                }
             } else {
                 file.clear();
                 if (paragraph.starts_with("`")) {
@@ -75,7 +82,10 @@ std::string FirstGameScript(const std::map<std::string, std::string>& replacemen
             continue;
         }
         if (inBlock) {
-            if (line != "../build/tolv") block += line + "\n";
+            const size_t indent = line.find_first_not_of(' ');
+            block += (indent != std::string::npos && line.substr(indent) == "../build/tolv")
+                         ? line.substr(0, indent) + play + "\n"
+                         : line + "\n";
         } else if (line.empty()) {
             inParagraph = false;
         } else if (!inParagraph) {
@@ -96,25 +106,37 @@ class FirstGame : public ::testing::Test {
             fs::create_directories(root_ / folder);
     }
 
-    void Build(const std::map<std::string, std::string>& replacements = {}) {
-        std::ofstream(root_ / "build.sh") << FirstGameScript(replacements);
+    // Runs the README's steps with the game's start replaced by `play`; the script's exit status,
+    // its output in build.txt.
+    int RunBuild(const std::map<std::string, std::string>& replacements, const std::string& play) {
+        std::ofstream(root_ / "build.sh") << FirstGameScript(replacements, play);
         const std::string command =
             "cd '" + root_.string() + "' && bash build.sh >'" + (root_ / "build.txt").string() + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(root_ / "build.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Build(const std::map<std::string, std::string>& replacements = {}) {
+        ASSERT_EQ(RunBuild(replacements, ":"), 0) << ReadText(root_ / "build.txt");
+    }
+
+    // The game started headless from its folder on the replay, in the test's own player folders.
+    // The mix is named by a relative path, which counts from there.
+    std::string GameCommand(const std::string& replay) {
+        std::ofstream(root_ / "replay.txt") << replay;
+        return "env TOLV_KIT=headless TOLV_CHECK_REDRAW=1 TOLV_REPLAY='" + (root_ / "replay.txt").string() +
+               "' TOLV_HEADLESS_AUDIO=mix.wav XDG_CONFIG_HOME='" + (root_ / "config").string() +
+               "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" +
+               (root_ / "cache").string() + "' XDG_STATE_HOME='" + (root_ / "state").string() +
+               "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" + root_.string() +
+               "' timeout -s KILL 900 ../build/tolv";
     }
 
     // Plays the built game on the replay from the game's folder, as the README starts it; its
-    // exit status. The mix is named by a relative path, which counts from there.
+    // exit status.
     int Play(const std::string& replay) {
-        std::ofstream(root_ / "replay.txt") << replay;
-        const std::string command =
-            "cd '" + (root_ / "mygame").string() +
-            "' && env TOLV_KIT=headless TOLV_CHECK_REDRAW=1 TOLV_REPLAY='" + (root_ / "replay.txt").string() +
-            "' TOLV_HEADLESS_AUDIO=mix.wav XDG_CONFIG_HOME='" + (root_ / "config").string() +
-            "' XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CACHE_HOME='" +
-            (root_ / "cache").string() + "' XDG_STATE_HOME='" + (root_ / "state").string() +
-            "' XDG_RUNTIME_DIR='" + (root_ / "runtime").string() + "' HOME='" + root_.string() +
-            "' timeout -s KILL 900 ../build/tolv 2>'" + (root_ / "stderr.txt").string() + "'";
+        const std::string command = "cd '" + (root_ / "mygame").string() + "' && " + GameCommand(replay) +
+                                    " 2>'" + (root_ / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -211,14 +233,40 @@ std::string Click(int frame, int x, int y, const char* button = "left") {
     return out.str();
 }
 
-TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
-    Build();
-    // The sample's panel pictures place the end-game question's yes button (left).
+// A question's yes button (left), where the sample's panel pictures place it.
+std::pair<int, int> YesButton() {
     const DecodedPicture panel = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_PANEL.png");
     const DecodedPicture button =
         ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_PANEL_N1.png");
-    const int yesX = (1280 - panel.width) / 2 + panel.width / 4;
-    const int yesY = (720 - panel.height) / 2 + panel.height - button.height / 2 - 16;
+    return {(1280 - panel.width) / 2 + panel.width / 4,
+            (720 - panel.height) / 2 + panel.height - button.height / 2 - 16};
+}
+
+// A variables file as NAME -> value; a name that is not there is 0.
+std::map<std::string, int> Variables(const fs::path& path) {
+    std::map<std::string, int> values;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line))
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+    return values;
+}
+
+// The first game's two choices, stacked about the screen's middle line.
+constexpr int kLookAroundY = 320, kGoOnY = 380;
+// Keys as the replay names them (scan codes).
+constexpr int kKeyS = 31, kKeyL = 38;
+
+std::string Key(int frame, int key) {
+    std::ostringstream out;
+    out << frame << " keydown " << key << "\n" << frame + 1 << " keyup " << key << "\n";
+    return out.str();
+}
+
+TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
+    Build();
+    const auto [yesX, yesY] = YesButton();
 
     std::ostringstream replay;
     replay << "60 capture page.png\n";
@@ -252,12 +300,12 @@ TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
 // time left by @BREAK before its text, then "Go on" ends the loop.
 TEST_F(FirstGame, ItsChoicesCanBeReadAndItsLoopEndsWhenThePlayerGoesOn) {
     Build();
-    // Two boxes of the sample's choice frame, stacked 20 apart about y 250, half the message
-    // window's y, and centred across the screen.
+    // Two boxes of the sample's choice frame, stacked 20 apart about the screen's middle line
+    // (the sample's definition), and centred across the screen.
     const DecodedPicture frame = ReadPicture(fs::path(TOLV_BINARY_DIR) / "sample" / "art" / "SYS_SEL.png");
     const int step = frame.height + 20;
     const int boxX = (1280 - frame.width) / 2;
-    const int boxY[2] = {250 - step, 250};
+    const int boxY[2] = {360 - step, 360};
     const int centreX = boxX + frame.width / 2;
     auto centreY = [&](int choice) { return boxY[choice] + frame.height / 2; };
 
@@ -283,6 +331,128 @@ TEST_F(FirstGame, ItsChoicesCanBeReadAndItsLoopEndsWhenThePlayerGoesOn) {
     const std::string variables = ReadText(root_ / "variables.txt");
     EXPECT_NE(variables.find("V1=1\n"), std::string::npos) << variables;
     EXPECT_NE(variables.find("V2=2\n"), std::string::npos) << variables;
+}
+
+// S saves quickly with its notice and L loads the newest quick save; the save screen saves into
+// a slot that the load screen loads. V2 counts the looks around: 0 at the quick save, 1 in
+// slot 1, 2 when the loads begin.
+TEST_F(FirstGame, ItSavesAndLoadsASlotAndQuickSavesAndQuickLoads) {
+    Build();
+    const auto [yesX, yesY] = YesButton();
+    const fs::path saves = root_ / "data" / "tolv" / "Me" / "first game" / "save";
+    std::ostringstream replay;
+    replay << Click(60, 640, 650) << Click(120, 640, 650) << "200 capture "
+           << (root_ / "choices.png").string() << "\n"
+           << Key(210, kKeyS) << "220 capture " << (root_ / "notice.png").string() << "\n"
+           << Click(320, 640, kLookAroundY) << "400 menu セーブ\n"
+           << Click(460, 340, 150) << Click(520, 640, 360, "right") << Click(580, 640, 650)
+           << Click(640, 640, kLookAroundY) << "700 variables " << (root_ / "before.txt").string() << "\n"
+           << Key(710, kKeyL) << "780 variables " << (root_ / "quick-loaded.txt").string() << "\n"
+           << "800 menu ロード\n"
+           << Click(860, 340, 150) << Click(920, yesX, yesY) << "1000 variables "
+           << (root_ / "loaded.txt").string() << "\n"
+           << "1001 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+
+    // The notice stands over the choices, in the middle of the screen.
+    EXPECT_GT(DifferingShare("choices.png", "notice.png", 420, 280, 440, 160), 0.2);
+    EXPECT_TRUE(fs::exists(saves / "save91.sav")) << "the quick save, on page 10";
+    EXPECT_TRUE(fs::exists(saves / "save01.sav"));
+    EXPECT_EQ(Variables(root_ / "before.txt")["V2"], 2);
+    EXPECT_EQ(Variables(root_ / "quick-loaded.txt")["V2"], 0);
+    EXPECT_EQ(Variables(root_ / "loaded.txt")["V2"], 1);
+    EXPECT_EQ(Stderr().find("is not made"), std::string::npos) << Stderr();
+}
+
+// The wheel opens the backlog, whose text stands out from its backdrop as WCAG asks of text;
+// the settings screen's sliders and options change what they show, OK keeps it, cancel drops
+// it, and the defaults put it back.
+TEST_F(FirstGame, ItsBacklogCanBeReadAndItsSettingsScreenWorks) {
+    Build();
+    // The settings screen's controls, where the sample's definition places them.
+    const int masterVolumeLeft[2] = {885, 112}, musicVolumeLeft[2] = {885, 152}, textAtOnce[2] = {420, 180};
+    const int ok[2] = {850, 650}, cancel[2] = {1010, 650}, defaults[2] = {1170, 650};
+    std::ostringstream replay;
+    replay << Click(60, 640, 650) << Click(120, 640, 650) << "200 wheel 1\n"
+           << "260 capture " << (root_ / "backlog.png").string() << "\n"
+           << Click(270, 640, 360, "right") << "330 menu 設定\n"
+           << Click(390, masterVolumeLeft[0], masterVolumeLeft[1]) << Click(400, textAtOnce[0], textAtOnce[1])
+           << Click(410, ok[0], ok[1]) << "470 variables " << (root_ / "ok.txt").string() << "\n"
+           << "480 menu 設定\n"
+           << Click(540, musicVolumeLeft[0], musicVolumeLeft[1]) << Click(550, cancel[0], cancel[1])
+           << "610 variables " << (root_ / "cancel.txt").string() << "\n"
+           << "620 menu 設定\n"
+           << Click(680, defaults[0], defaults[1]) << Click(690, ok[0], ok[1]) << "750 variables "
+           << (root_ / "defaults.txt").string() << "\n"
+           << "751 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+
+    // The backlog's first row: the first page's line.
+    const DecodedPicture backlog = ReadPicture(root_ / "backlog.png");
+    ASSERT_EQ(backlog.width, 1280);
+    const TextContrast contrast = MeasureTextContrast(backlog, 80, 100, 700, 40);
+    EXPECT_GE(contrast.ratio, 4.5);
+    EXPECT_GT(contrast.textPixels, 300u);
+
+    // G90 the master volume, G91 the music's, G61 text shown at once.
+    auto ok_ = Variables(root_ / "ok.txt"), cancelled = Variables(root_ / "cancel.txt"),
+         defaulted = Variables(root_ / "defaults.txt");
+    EXPECT_EQ(ok_["G90"], 0);
+    EXPECT_EQ(ok_["G61"], 1);
+    EXPECT_EQ(cancelled["G91"], 255);
+    EXPECT_EQ(cancelled["G90"], 0);
+    EXPECT_EQ(defaulted["G90"], 255);
+    EXPECT_EQ(defaulted["G61"], 0);
+}
+
+// A script that does not compile cleanly stops the README's build block: the game does not
+// start and the block ends with a status other than 0. The block's last step is the game's
+// start, which here quits at once and leaves its variables behind.
+TEST_F(FirstGame, TheBuildBlockStopsOnACompileError) {
+    Build();
+    const fs::path started = root_ / "started.txt";
+    const std::string play = GameCommand("5 variables " + started.string() + "\n6 quit\n");
+    const struct {
+        const char* start;
+        bool plays;
+    } kCases[] = {
+        {"@SAVECTRL 0\n@END\n", true},
+        // An unknown command: the compiler still writes the script, with status 1.
+        {"@SAVECTRL 0\n@NOSUCHCOMMAND 1\n@END\n", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.start);
+        fs::remove(started);
+        const int status = RunBuild({{"scripts/_start.S", c.start}}, play);
+        EXPECT_EQ(status == 0, c.plays) << status << "\n" << ReadText(root_ / "build.txt");
+        EXPECT_EQ(fs::exists(started), c.plays) << ReadText(root_ / "build.txt");
+    }
+}
+
+// A definition that gives the quick saves and the auto-saves at choices no page saves nothing
+// there, and says so once a run for each.
+TEST_F(FirstGame, AQuickOrAutoSaveWithoutAPageIsSaidOnce) {
+    std::string definition;
+    std::istringstream lines(ReadText(fs::path(TOLV_SOURCE_DIR) / "sample" / "config.txt"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("cfg[181]") && !line.starts_with("cfg[182]")) definition += line + "\n";
+    Build({{"config.txt", definition}});
+    ASSERT_EQ(Play(Click(60, 640, 650) + Click(120, 640, 650) + Key(200, kKeyS) + Key(260, kKeyS) +
+                   Click(320, 640, kLookAroundY) + Click(400, 640, 650) + Click(480, 640, kLookAroundY) +
+                   "560 quit\n"),
+              0)
+        << Stderr();
+    const std::string said = Stderr();
+    for (const char* line :
+         {"tolv: the quick save is not made, as the game definition gives it no page: cfg[182]\n",
+          "tolv: the auto-save is not made, as the game definition gives it no page: cfg[181]\n"}) {
+        const size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
+    }
+    const fs::path saves = root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save";
+    EXPECT_FALSE(fs::exists(saves / "save81.sav"));
+    EXPECT_FALSE(fs::exists(saves / "save91.sav"));
 }
 
 // Two lines that differ only in letter case are two texts: each page shows its own.

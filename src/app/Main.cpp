@@ -137,6 +137,8 @@ int RunGuardedProcess() {
     gQuitRequested = 0;
     gExitStatus = 0;
     ResetRunState();
+    // Until this run's start finds the save folder, no save is written.
+    gSaveDir.clear();
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;

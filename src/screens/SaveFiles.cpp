@@ -48,7 +48,7 @@ std::string SlotSavePath(int slot) {
 bool SaveFileExists(const std::string& path) {
     // A name that cannot be followed (a link loop) is there all the same, to be refused; under
     // a save folder that is not a folder no file can be.
-    return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return IsNameInUse(path);
 }
 
 bool DeleteSaveFile(const std::string& path) {

@@ -37,9 +37,19 @@ void WriteLatestSaveSetting(int slot);
 // The next read goes to the settings file again: a start may have chosen other folders.
 void ForgetLatestSaveSettings();
 
+// What SaveGame does before a slot is written: false when the play-through may not be saved
+// now; else the system save was written, `*systemSaved` telling whether it could be.
+bool StartSave(int slot, bool* systemSaved);
+// The slot file of a save of the play-through made now, and its date line; false, said, when
+// it cannot be made.
+bool MakeSlotSave(int slot, std::vector<uint8_t>* bytes, std::string* dateLine);
+// The bookkeeping of a slot file just written.
+void MarkSlotSaved(int slot, const std::string& dateLine);
+
 // Slots per page from the game definition; a page count of 0 means 10 and is stored back.
 void DeriveSlotLayout();
-// The thumbnail's size in bytes; -1 when the game definition gives no usable size.
+// The thumbnail's size in bytes, 0 when the saves hold none; -1 when the game definition's
+// size is not one.
 int64_t ThumbnailByteCount();
 // The thumbnail of a save made now, from the first source that applies.
 std::vector<uint8_t> MakeSlotThumbnail(int width, int height);

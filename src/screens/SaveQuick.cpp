@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/Global.h"
@@ -14,42 +15,50 @@ namespace {
 
 constexpr int kRotationLength = 10;
 
-// Moves first .. first + 9 one place later (dropping the oldest) so that first is free.
-bool RotateTenSlots(int first) {
-    int free = first + kRotationLength - 1;
-    for (int slot = first; slot < first + kRotationLength; ++slot) {
-        if (!SaveFileExists(SlotSavePath(slot))) {
-            free = slot;
-            break;
-        }
-    }
-    // Each step replaces its target in one step, so the oldest save goes only when the next
-    // older one takes its name, and a kill between two steps loses no other save. The folder is
-    // synced once, with the last step, rather than after each. A player's link stays where it
-    // is: the saves move through it.
-    for (int slot = free; slot > first; --slot) {
-        const std::string from = SlotSavePath(slot - 1), to = SlotSavePath(slot);
-        std::string problem;
-        if (!MoveFileKeepingLinks(from, to, slot - 1 == first, &problem)) {
-            ReportSaveWriteProblem(SaveKind(first) + " was not made: a save could not be moved on", from,
-                                   problem);
-            return false;
-        }
+// The slot files of a rotation, the newest first.
+std::vector<std::string> RotationSlotPaths(int first) {
+    std::vector<std::string> paths;
+    for (int slot = first; slot < first + kRotationLength; ++slot)
+        paths.push_back(SlotSavePath(slot));
+    return paths;
+}
+
+// The listing follows the files: each moved one slot on, and the newest is in the first.
+void MarkRotated(int first, size_t end, const std::string& dateLine) {
+    for (int slot = first + int(end); slot > first; --slot) {
         gSlotHeaderTexts[slot - 1] = gSlotHeaderTexts[slot - 2];
         gSlotExists[slot - 1] = 1;
     }
-    gSlotExists[first - 1] = 0;
-    gSlotHeaderTexts[first - 1].clear();
-    return true;
+    MarkSlotSaved(first, dateLine);
 }
 
-// The newest save of a rotation is the page's first slot.
+// The newest save of a rotation is the page's first slot. The new save is written whole, beside
+// where the first slot leads, before any older one moves: a save that cannot be made leaves
+// every slot as it was, however often the player tries.
 bool RotateAndSave(int page) {
     DeriveSlotLayout();
-    int first = FirstSlotOfPage(page);
+    const int first = FirstSlotOfPage(page);
     if (first < 1 || first + kRotationLength - 1 > kSaveSlotCapacity) return false;
-    if (!RotateTenSlots(first)) return false;
-    return SaveGame(first) == 0;
+    bool systemSaved = false;
+    std::vector<uint8_t> bytes;
+    std::string dateLine;
+    if (!StartSave(first, &systemSaved) || !MakeSlotSave(first, &bytes, &dateLine)) return false;
+    const std::vector<std::string> paths = RotationSlotPaths(first);
+    const std::string notMade = SaveKind(first) + " was not made";
+    AtomicFileWriter newest(paths[0]);
+    if (!newest.Write(bytes.data(), bytes.size())) {
+        ReportSaveWriteProblem(notMade, paths[0], newest.Problem());
+        return false;
+    }
+    const size_t end = RotationEnd(paths);
+    RotationFailure failure;
+    if (!RotateFilesKeepingLinks(paths, &newest, &failure)) {
+        ReportSaveWriteProblem(failure.moving ? notMade + ": a save could not be moved on" : notMade,
+                               failure.name, failure.problem);
+        return false;
+    }
+    MarkRotated(first, end, dateLine);
+    return true;
 }
 
 // Without its page a rotation has nowhere to save, and S or a choice does nothing at all: the
@@ -86,8 +95,8 @@ void QuickLoad() {
     // Without a quick-save page there is no quick save: slot 0 would be the system save.
     if (page <= 0) return;
     DeriveSlotLayout();
-    // The rotation moves saves to later slots before it writes the first, so when a failed
-    // write or a kill left the first empty, the newest quick save is the first one there.
+    // A kill in the middle of a rotation may leave the first slot empty: the newest quick save
+    // is then the first one there.
     const int first = FirstSlotOfPage(page);
     for (int slot = first; slot < first + kRotationLength && slot <= kSaveSlotCapacity; ++slot) {
         if (SaveFileExists(SlotSavePath(slot))) {

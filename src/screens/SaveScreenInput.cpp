@@ -1,7 +1,5 @@
 // The save and load screen's pointer: hover, presses, the slot operations (save, load,
 // delete, copy, move) and the confirmation panel's yes.
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "core/ConfirmTexts.h"
@@ -130,12 +128,11 @@ void MoveSlot(int from, int to) {
     const std::string source = SlotSavePath(from);
     const std::string target = SlotSavePath(to);
     const bool swap = Exists(to);
-    std::string problem;
-    const bool done = swap ? ExchangeFilesDurably(source, target, gSaveDir + "/save%tmp.sav")
-                           : MoveFileKeepingLinks(source, target, true, &problem);
+    RotationFailure failure{source, true, {}};
+    const bool done = swap ? ExchangeFilesKeepingLinks(source, target, &failure)
+                           : MoveFileKeepingLinks(source, target, &failure.problem);
     if (!done) {
-        ReportSaveWriteProblem("the save could not be moved", source,
-                               problem.empty() ? std::strerror(errno) : problem);
+        ReportSaveWriteProblem("the save could not be moved", failure.name, failure.problem);
         return;
     }
     // A save written through a player's link in the empty slot is still in its old slot too.

@@ -114,7 +114,23 @@ void FillVariables(SlotSave& save) {
 }
 
 bool SaveSlot(int slot) {
-    int64_t thumbnailBytes = ThumbnailByteCount();
+    std::vector<uint8_t> bytes;
+    std::string dateLine;
+    if (!MakeSlotSave(slot, &bytes, &dateLine)) return false;
+    const std::string path = SlotSavePath(slot);
+    std::string problem;
+    if (!gSaveFileWriter(path, bytes.data(), bytes.size(), &problem)) {
+        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path, problem);
+        return false;
+    }
+    MarkSlotSaved(slot, dateLine);
+    return true;
+}
+
+} // namespace
+
+bool MakeSlotSave(int slot, std::vector<uint8_t>* bytes, std::string* dateLine) {
+    const int64_t thumbnailBytes = ThumbnailByteCount();
     if (thumbnailBytes < 0) {
         ReportSaveProblem("the game definition gives no thumbnail size; nothing saved", SlotSavePath(slot));
         return false;
@@ -124,19 +140,19 @@ bool SaveSlot(int slot) {
     FillSaveStateSlots();
     save.thumbnail = MakeSlotThumbnail(gGameConfig[kCfgThumbnailWidth], gGameConfig[kCfgThumbnailHeight]);
     FillVariables(save);
-
-    std::vector<uint8_t> bytes;
-    ByteWriter writer(&bytes);
+    ByteWriter writer(bytes);
     Serializer out(writer);
-    std::string path = SlotSavePath(slot);
-    std::string problem;
-    if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes)) ||
-        !gSaveFileWriter(path, bytes.data(), bytes.size(), &problem)) {
-        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path, problem);
+    if (!SerializeSlotSave(out, save, uint64_t(thumbnailBytes))) {
+        ReportSaveWriteProblem(SaveKind(slot) + " was not made", SlotSavePath(slot), "");
         return false;
     }
+    *dateLine = save.header.dateLine;
+    return true;
+}
+
+void MarkSlotSaved(int slot, const std::string& dateLine) {
     // Marked only now, so that a failed write never shows as a save.
-    gSlotHeaderTexts[slot - 1] = save.header.dateLine;
+    gSlotHeaderTexts[slot - 1] = dateLine;
     gSlotExists[slot - 1] = 1;
     if (!IsRotationPage((slot - 1) / gSlotsPerPage + 1)) {
         gLatestSave = slot;
@@ -144,10 +160,7 @@ bool SaveSlot(int slot) {
         WriteGameSetting("LATEST_SAVE_PAGE", gSavePage);
         gLatestSaveSettings.page = gSavePage;
     }
-    return true;
 }
-
-} // namespace
 
 void DeriveSlotLayout() {
     if (gGameConfig[kCfgSavePageCount] == 0) gGameConfig[kCfgSavePageCount] = 10;
@@ -159,7 +172,8 @@ void DeriveSlotLayout() {
 int64_t ThumbnailByteCount() {
     int width = gGameConfig[kCfgThumbnailWidth];
     int height = gGameConfig[kCfgThumbnailHeight];
-    if (width <= 0 || height <= 0) return -1;
+    // A width or height of 0: the saves hold no thumbnail.
+    if (width < 0 || height < 0) return -1;
     return int64_t{width} * height * 4;
 }
 
@@ -211,12 +225,20 @@ bool IsRotationPage(int page) {
     return page == gGameConfig[kCfgQuickSavePage] || page == gGameConfig[kCfgAutoSavePage];
 }
 
-int SaveGame(int slot) {
-    if (gManpuWaitMode != 0 || slot < 0 || slot > kSaveSlotCapacity) return 1;
-    if (slot > 0 && gVarS[PlayState] != kPlaying) return 1;
+bool StartSave(int slot, bool* systemSaved) {
+    // A start that ended before it found the save folder has no player's files to write.
+    if (gSaveDir.empty()) return false;
+    if (gManpuWaitMode != 0 || slot < 0 || slot > kSaveSlotCapacity) return false;
+    if (slot > 0 && gVarS[PlayState] != kPlaying) return false;
     DeriveSlotLayout();
     // The play-through is saved even when the system save cannot be: that failure has been said.
-    const bool systemSaved = WriteSystemSave(true);
+    *systemSaved = WriteSystemSave(true);
+    return true;
+}
+
+int SaveGame(int slot) {
+    bool systemSaved = false;
+    if (!StartSave(slot, &systemSaved)) return 1;
     if (slot == 0) return systemSaved ? 0 : 1;
     return SaveSlot(slot) ? 0 : 1;
 }

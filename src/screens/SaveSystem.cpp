@@ -96,6 +96,8 @@ void KeepDamagedSystemSave() {
 } // namespace
 
 bool WriteSystemSave(bool merge) {
+    // No save folder is known before the start found it: there is nothing to write to.
+    if (gSaveDir.empty()) return false;
     if (gSystemSaveHeld) return true;
     SystemSave save;
     if (!ReadOldSystemSave(&save)) return false;

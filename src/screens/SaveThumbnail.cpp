@@ -76,6 +76,8 @@ bool ScalePicture(const std::string& name, int width, int height, std::vector<ui
 std::vector<uint8_t> MakeSlotThumbnail(int width, int height) {
     // Black stands in when the named picture does not load, so the block keeps its size.
     std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    // A game whose saves hold no thumbnail: nothing to scale to.
+    if (pixels.empty()) return pixels;
     std::string scenePicture = "thm1_" + gBgName;
     if (!gBgName.empty() && ImageExists(scenePicture) != 0) {
         ScalePicture(scenePicture, width, height, &pixels);

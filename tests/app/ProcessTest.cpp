@@ -151,13 +151,16 @@ TEST_F(ProgramRun, EndingWithoutPlayingSaysWhyAndFails) {
         bool replay;
         const char* removedFile;
         const char* expected;
+        // The start ends before it finds the player's folders, and writes none of their files.
+        bool beforeTheSaveFolder;
     };
     const Case cases[] = {
         // SDL would fall back to a driver that shows nothing.
-        {"no-display", {}, false, nullptr, "no display"},
-        {"headless-without-replay", {"TOLV_KIT=headless"}, false, nullptr, "TOLV_REPLAY"},
-        {"no-script-archive", {"TOLV_KIT=headless"}, true, "qv_scr.qvx", "\"qv_scr.qvx\" is missing"},
+        {"no-display", {}, false, nullptr, "no display", true},
+        {"headless-without-replay", {"TOLV_KIT=headless"}, false, nullptr, "TOLV_REPLAY", true},
+        {"no-script-archive", {"TOLV_KIT=headless"}, true, "qv_scr.qvx", "\"qv_scr.qvx\" is missing", false},
     };
+    const bool rootSaveBefore = fs::exists("/save00.sav");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // With a graphics device SDL can show a picture on the console itself: that is a display.
@@ -171,6 +174,12 @@ TEST_F(ProgramRun, EndingWithoutPlayingSaysWhyAndFails) {
         const std::string message = ReadText(output);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        if (!c.beforeTheSaveFolder) continue;
+        for (const char* folder : {"home", "config"})
+            for (const auto& entry : fs::recursive_directory_iterator(root_ / folder))
+                EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+        // With no save folder known, a system save would have gone to the root of the file system.
+        EXPECT_TRUE(rootSaveBefore || !fs::exists("/save00.sav"));
     }
 }
 

@@ -374,8 +374,10 @@ TEST_F(TextAtlasTest, ADanglingFontRecordKeepsTheCache) {
     CompleteFontAtlas();
     EXPECT_EQ(Fingerprint(CachePath()), before);
     ASSERT_EQ(folder.messages.size(), 1u);
-    EXPECT_EQ(SjisToUtf8(folder.messages[0]), source + " cannot be written (" + std::strerror(ENOENT) +
-                                                  "); the glyph atlas is built again at the next start");
+    // The line says where the link leads, which is what is missing.
+    EXPECT_EQ(SjisToUtf8(folder.messages[0]),
+              source + " cannot be written (it links to \"" + folder.Path("gone/_FONTSET.SRC") + "\", " +
+                  std::strerror(ENOENT) + "); the glyph atlas is built again at the next start");
 }
 
 TEST_F(TextAtlasTest, AnAtlasTooLargeForMemoryIsRefused) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 
 #include "SaveFixture.h"
 #include "core/Init.h"
@@ -459,4 +460,32 @@ TEST_F(SaveTest, SlotThumbnailGoesIntoThePreviewOpaque) {
     DeleteGraphHandle(gPreviewGraph);
     DeleteSoftImageHandle(gPreviewSoft);
     gPreviewGraph = gPreviewSoft = -1;
+}
+
+// A game definition without a thumbnail size saves no thumbnail: slot files of the fixed size
+// alone, which load; a slot of another size is refused.
+TEST_F(SaveTest, AGameWithoutThumbnailsSavesAndLoads) {
+    for (const auto& [width, height] :
+         {std::pair{0, 0}, std::pair{kThumbWidth, 0}, std::pair{0, kThumbHeight}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        gGameConfig[kCfgThumbnailWidth] = width;
+        gGameConfig[kCfgThumbnailHeight] = height;
+        gVarV[0] = 7;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(SaveGame(4), 0);
+        ASSERT_EQ(QuickSave(), 0);
+        AutoSaveAtChoice();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        for (const char* name : {"save04.sav", "save11.sav", "save21.sav"})
+            EXPECT_EQ(ReadSave(name).size(), size_t(kSlotFixedSize)) << name;
+        gVarV[0] = 0;
+        EXPECT_EQ(LoadGame(4), 0);
+        EXPECT_EQ(gVarV[0], 7);
+        gVarS[PlayState] = kPlaying;
+    }
+    gGameConfig[kCfgThumbnailWidth] = kThumbWidth;
+    gGameConfig[kCfgThumbnailHeight] = kThumbHeight;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGame(4), 1) << "a slot without the thumbnail the definition gives";
+    testing::internal::GetCapturedStderr();
 }

@@ -13,6 +13,7 @@
 #include "core/Global.h"
 #include "core/ScratchFolder.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitWindow.h"
 #include "kit/format/Serializer.h"
@@ -63,6 +64,7 @@ class SaveTest : public ::testing::Test {
     }
     void TearDown() override {
         gSaveFileWriter = WriteFileAtomically;
+        SetFileStepFault({});
         gQuitRequested = 0;
         ResetScene();
         ResetScriptVariables();

@@ -371,5 +371,5 @@ void StepViewerScroll() {
 void ResetViewerState() {
     FreeViewerPictures();
     gViewer = ViewerState{};
-    ViewerRecord() = ViewerDefinition{};
+    ForgetViewerRecord();
 }

@@ -141,7 +141,7 @@ void AdvanceAutomatically() {
 
 void RunFrameLogic() {
     if (gTimedWaitMs != 0) {
-        int64_t left = int64_t{gTimedWaitMs} - 16 - 16 * int64_t{gFramesBehind};
+        int64_t left = int64_t{gTimedWaitMs} - kLogicFrameMs - kLogicFrameMs * int64_t{gFramesBehind};
         gTimedWaitMs = static_cast<int>(std::max<int64_t>(left, 0));
         return;
     }

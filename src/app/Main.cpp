@@ -125,7 +125,7 @@ void RunShutDown() {
     // the stored mode stays full screen so that the next start returns to it.
     if (gScreenModeSetting == kFullScreenMode) {
         SetScreenMode(kWindowMode);
-        WriteGameSetting("CFG_SCR", kFullScreenMode);
+        WriteGameSetting("CFG_SCR", static_cast<int>(kFullScreenMode));
     }
     SaveGame(0);
     ShutdownKit();

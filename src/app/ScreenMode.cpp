@@ -38,7 +38,7 @@ ScreenSize DesktopSize() {
 
 // Everything a switch may change, so that a failed switch can put it back.
 struct ScreenState {
-    int setting;
+    ScreenMode setting;
     ScreenPoint origin;
     ScreenSize display;
     int letterbox;
@@ -73,12 +73,12 @@ void UpdateLetterboxFlags() {
 }
 
 // What every switch ends with once the new mode is in force.
-int FinishSwitch(int mode) {
+int FinishSwitch(ScreenMode mode) {
     gScreenModeSetting = mode;
     BuildWindowMenu(mode == kWindowMode ? 1 : 0);
     RecreateAllGraphs(1);
     MeasureRefreshRate();
-    WriteGameSetting("CFG_SCR", mode);
+    WriteGameSetting("CFG_SCR", static_cast<int>(mode));
     UpdateLetterboxFlags();
     return 0;
 }
@@ -108,7 +108,7 @@ void LeaveFullScreenWindow() {
 }
 
 int EnterWindow() {
-    const int previous = gScreenModeSetting;
+    const ScreenMode previous = gScreenModeSetting;
     SetWindowStyle(kFramedWindow);
     if (previous == kFullScreenMode) LeaveFullScreen();
     if (previous == kMaximisedWindowMode) LeaveFullScreenWindow();
@@ -192,7 +192,7 @@ ScreenSize ChooseListedMode(ScreenSize game, const std::vector<DisplayMode>& mod
 
 } // namespace
 
-int SetScreenMode(int mode) {
+int SetScreenMode(ScreenMode mode) {
     if (mode == gScreenModeSetting) return 0;
     switch (mode) {
     case kWindowMode:

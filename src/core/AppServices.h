@@ -4,6 +4,8 @@
 // core/TitleServices.h, so the layer that calls it never includes the layer that defines it.
 #pragma once
 
+enum class ScreenMode : int;
+
 // One frame inside a blocking effect loop, presented; the frames behind that the caller's
 // animation must step by.
 int RunBlockingFrame();
@@ -23,7 +25,7 @@ void ReleaseSceneResources(int mode);
 // everything the call changed is back as it was and CFG_SCR is not written. Every switch
 // stores the mode as CFG_SCR, rebuilds the window menu and every graph, and measures the
 // refresh rate again.
-int SetScreenMode(int mode);
+int SetScreenMode(ScreenMode mode);
 // Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
 // overlay screen and the game mode's scene, 0 leaves that to the caller.
 void RecreateAllGraphs(int rebuildScreens);

@@ -284,8 +284,10 @@ const SettingDefault kSettingDefaults[] = {
 void ReadGameKey() {
     constexpr int kFontAdjustLimit = 16;
     constexpr int kLargestDisplaySide = 16384;
-    gScreenModeSetting = ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], kWindowMode,
-                                                kMaximisedWindowMode);
+    const int screenMode =
+        ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], static_cast<int>(kWindowMode),
+                               static_cast<int>(kMaximisedWindowMode));
+    gScreenModeSetting = static_cast<ScreenMode>(screenMode);
     gVarG[SoundWhenInactive] =
         ReadGameSettingInRange("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive], 0, 1);
     gFullScreenSize.width = ReadGameSettingInRange("FS_X", 0, 0, kLargestDisplaySide);

@@ -1,7 +1,7 @@
 // This title's hook points: functions the common code calls at set moments so that a title can
 // add behaviour of its own. This title uses only the picture-name hook; the battle mini-game
-// (title/Battle.h) is its larger addition. Overlay mode 6 and game mode 10 are kept for such
-// additions and nothing here enters them.
+// (title/Battle.h) is its larger addition. The custom overlay (kCustomOverlay) and the custom
+// game mode (kCustomGameMode) are kept for such additions and nothing here enters them.
 #pragma once
 
 #include <string>
@@ -14,7 +14,8 @@ std::string MapImageName(const std::string& name, ImageNameKind kind);
 // Hooks that this title leaves empty.
 // Start-up, once, after the title's line of the start-up log.
 void InitCustomExtensions();
-// Each frame in game mode 4, after the comic symbols are stepped; the wheel in game mode 4.
+// Each frame in the battle mode (kBattleMode), after the comic symbols are stepped; the wheel
+// in that mode.
 void StepBattleLogic();
 void HandleBattleWheel();
 // Each frame the message window is drawn, after its quick buttons.
@@ -26,7 +27,7 @@ void ExecuteDictCommand(int n);
 void ExecuteSpecialCommand(int n);
 // The quick-button actions 12 and 13, after the page is revealed.
 void ExecuteCustomQuickButton();
-// Overlay mode 6: closing, input, its step, its drawing and its graphs.
+// The custom overlay: closing, input, its step, its drawing and its graphs.
 void CloseCustomOverlay();
 void HandleCustomOverlayPress(int pressed);
 void HandleCustomOverlayRelease();
@@ -35,6 +36,6 @@ void HandleCustomOverlayWheel();
 void StepCustomOverlay();
 void DrawCustomOverlay();
 void RecreateCustomOverlayGraphs();
-// Game mode 10: its drawing and its presses.
+// The custom game mode: its drawing and its presses.
 void DrawCustomMode();
 void HandleCustomModePress(int pressed);

@@ -41,9 +41,10 @@ void ReadWatchedState(WatchedState& w) {
                          gSkipping,         gTextBusy};
     static_assert(sizeof modes == sizeof w.modes);
     std::memcpy(w.modes, modes, sizeof modes);
+    const int screenMode = static_cast<int>(gScreenModeSetting);
     const int screen[] = {gScreenSize.width, gScreenSize.height, gScreenOrigin.x,
                           gScreenOrigin.y,   gDisplayMode.width, gDisplayMode.height,
-                          gLetterboxFlags,   gScreenModeSetting, static_cast<int>(gWindowScale * 4096)};
+                          gLetterboxFlags,   screenMode,         static_cast<int>(gWindowScale * 4096)};
     static_assert(sizeof screen == sizeof w.screen);
     std::memcpy(w.screen, screen, sizeof screen);
     const int pointer[] = {gMouseRawPos[0], gMouseRawPos[1], gMouseButtons, gWheelDelta};

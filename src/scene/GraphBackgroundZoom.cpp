@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/FilePictures.h"
+#include "core/FrameClock.h"
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptReporter.h"
@@ -171,7 +172,7 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
         Slot(BgZoomCentreX) = Slot(BgZoomTargetX);
         Slot(BgZoomCentreY) = Slot(BgZoomTargetY);
     }
-    const int frames = time / 16;
+    const int frames = time / kLogicFrameMs;
     Slot(BgZoomTargetX) = Fixed(x);
     Slot(BgZoomTargetY) = Fixed(y);
     if (gSkipping != 0 || frames < 2) {

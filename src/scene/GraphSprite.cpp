@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/AppServices.h"
+#include "core/FrameClock.h"
 #include "core/Global.h"
 #include "core/MessageState.h"
 #include "core/ScriptReporter.h"
@@ -237,7 +238,9 @@ void ReleaseBake() {
 } // namespace
 
 int MoveFrames(int time) {
-    return time / (gSkipping != 0 || gVarG[FastEffects] != 0 ? 64 : 16);
+    // Skipping and fast effects play a move four times as fast.
+    constexpr int kFastMoveFrameMs = 4 * kLogicFrameMs;
+    return time / (gSkipping != 0 || gVarG[FastEffects] != 0 ? kFastMoveFrameMs : kLogicFrameMs);
 }
 
 void LayoutSprites(int transition) {

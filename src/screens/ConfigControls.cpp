@@ -166,8 +166,8 @@ void ApplyPreset() {
 // The buttons that are no option, switch or slider.
 void PressButton(int index) {
     // The first three are the screen modes, in their order.
-    if (index <= kMaximisedWindowMode) {
-        SetScreenMode(index);
+    if (index <= static_cast<int>(kMaximisedWindowMode)) {
+        SetScreenMode(static_cast<ScreenMode>(index));
         // A window's menu is built afresh for the game; the screen greys it again as it does
         // when it opens.
         UpdateWindowMenuState(kWindowMenuSystemScreen);

@@ -209,7 +209,7 @@ void DrawConfigScreen() {
         DrawCharacterControls();
         return;
     }
-    DrawOption(0, 3, gScreenModeSetting);
+    DrawOption(0, 3, static_cast<int>(gScreenModeSetting));
     DrawOption(3, 2, gVarG[InstantText]);
     DrawOption(5, 2, gVarG[FastEffects]);
     DrawOption(7, 2, gVarG[KeepVoiceOnClick]);

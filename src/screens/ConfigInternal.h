@@ -28,7 +28,7 @@ struct ConfigScreenState {
     bool held = false;
     bool voicePage = false;
     std::array<int32_t, 100> backup{};
-    int backupScreenMode = 0;
+    ScreenMode backupScreenMode = kWindowMode;
 };
 ConfigScreenState& ConfigState();
 

@@ -166,7 +166,7 @@ void StartItemScene(const FlowNode& item) {
     gVarS[WindowVisible] = 0;
     if (!label.empty()) JumpToLabel(label);
     LoadBackground(kBlackBackground, kSceneStartTransition);
-    if (gScreenModeSetting == 0) AddMenuItemByName("", MenuLabelEndRecollection);
+    if (gScreenModeSetting == kWindowMode) AddMenuItemByName("", MenuLabelEndRecollection);
     gVarS[SaveControl] = kNoSavingOrLoading;
     UpdateWindowMenuState(kWindowMenuViewer);
 }

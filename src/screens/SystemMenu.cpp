@@ -173,7 +173,7 @@ void RunBarItem(int item) {
         OpenConfigScreen(0);
         break;
     case kBarWindow:
-        SetScreenMode(0);
+        SetScreenMode(kWindowMode);
         break;
     case kBarEndRecollection:
         if (InRecollection())
@@ -296,7 +296,7 @@ void DrawSystemMenu() {
 void TrackSystemMenuMouse() {
     switch (gSystemMenuType) {
     case kNoSystemMenu:
-        if (gScreenModeSetting != 0 && gMouseRawPos[1] < kBarHeight) OpenSystemMenu(kTopMenuBar);
+        if (gScreenModeSetting != kWindowMode && gMouseRawPos[1] < kBarHeight) OpenSystemMenu(kTopMenuBar);
         break;
     case kRightClickPopup:
         SetHovered(HoveredPopupItem());

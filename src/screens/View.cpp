@@ -79,7 +79,7 @@ void StartRecollection(const ViewerEntry& entry) {
     }
     if (!label.empty()) JumpToLabel(label);
     LoadBackground("S000", 3);
-    if (gScreenModeSetting == 0) AddMenuItemByName("", MenuLabelEndRecollection);
+    if (gScreenModeSetting == kWindowMode) AddMenuItemByName("", MenuLabelEndRecollection);
     gViewer.origin = kStartedFromGallery;
 }
 
@@ -371,5 +371,5 @@ void StepViewerScroll() {
 void ResetViewerState() {
     FreeViewerPictures();
     gViewer = ViewerState{};
-    ViewerRecord() = ViewerDefinition{};
+    ForgetViewerRecord();
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 
 #include "core/FileArchives.h"
 #include "core/Global.h"
@@ -25,6 +26,9 @@ const char* const kNoCharacterName = "\x82\xC8\x82\xB5";
 const char* const kLockedCharacterName = "\x81\x48\x81\x48\x81\x48";
 
 namespace {
+
+// Empty until a viewer screen is read: its storage is never touched before then.
+std::optional<ViewerDefinition> gViewerRecord;
 
 // In the order they are removed.
 const char* const kCgMarks[] = {kMarkPanUp,  kMarkPanDown,  kMarkPanRight,  kMarkPanLeft,
@@ -506,8 +510,12 @@ bool SetCgSeen(const std::string& name) {
 } // namespace
 
 ViewerDefinition& ViewerRecord() {
-    static ViewerDefinition record;
-    return record;
+    if (!gViewerRecord) gViewerRecord.emplace();
+    return *gViewerRecord;
+}
+
+void ForgetViewerRecord() {
+    gViewerRecord.reset();
 }
 
 std::string RemoveCgMarks(const std::string& name) {

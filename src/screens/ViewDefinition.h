@@ -146,8 +146,11 @@ struct ViewerDefinition {
     bool trackLocked[kViewerTrackCount] = {};
     CharacterViewerLayout chars;
 };
-// Made when it is first read: clearing its 380 KB would cost the start for nothing.
+// Run state, made in place when a viewer screen first reads it in a run: a run that never
+// opens the viewer never touches its 380 KB.
 ViewerDefinition& ViewerRecord();
+// Lets the record go, so that the next run's first viewer screen starts from a fresh one.
+void ForgetViewerRecord();
 
 // The marks a CG name may carry: pans ↑ ↓ → ←, the circle ○, zoomable ◎ and actual size □.
 extern const char* const kMarkPanUp;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+enum class ScreenMode : int;
+
 struct CommandOperations {
     // Picture layers and transitions.
     void (*LoadBackground)(const std::string& name, int transition);
@@ -97,7 +99,7 @@ struct CommandOperations {
 
     // Process and window.
     int (*UpdateWindowMenuState)(int kind);
-    int (*SetScreenMode)(int mode);
+    int (*SetScreenMode)(ScreenMode mode);
     int (*OpenWebAddress)(const std::string& url);
 };
 

@@ -25,8 +25,6 @@ constexpr int kBattleSeCopies = 5;
 constexpr int kBattleLaneCount = 7;
 // The special fired from the last button; only it wins the battle.
 constexpr int kFinisherSpecial = 3;
-// Milliseconds of battle time in one tick.
-constexpr int kBattleTickMs = 16;
 
 // The state of the battle as a whole.
 enum BattleEndState : int { kBattleRunning = 0, kBattleWon = 1, kBattleWinShown = 2, kBattleLost = 3 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/FrameClock.h"
 #include "core/Global.h"
 #include "scene/Manpu.h"
 #include "title/BattleState.h"
@@ -420,7 +421,7 @@ void RunBattleTick() {
         StepBullet(bullet);
     StepBlockers();
     StepSpecial();
-    b.timer = Clamped(int64_t{b.timer} + kBattleTickMs);
+    b.timer = Clamped(int64_t{b.timer} + kLogicFrameMs);
     if (b.playerHp < 1 && b.endState == kBattleRunning) {
         b.playerHp = 0;
         gVarV[kBattleResultVariable] = kBattleResultLost;

@@ -96,7 +96,7 @@ TEST_F(WindowPoll, WhileAnAnimationRunsScreenItemsAreUsedUpAndLeavingWaits) {
 
     // In full screen the window menu is not polled at all (the pointer stays off the top edge,
     // where the engine's own menu bar would open).
-    gScreenModeSetting = 1;
+    gScreenModeSetting = kFullScreenMode;
     HeadlessMoveMouse(320, 240);
     ChooseMenuItem(MenuLabelEndGame);
     EXPECT_EQ(PumpAndPoll(), 0);

@@ -82,7 +82,7 @@ class ScreenModesInTheWindow : public SceneTest {
     void TearDown() override {
         ResetRollState();
         gGameMode = kAdventureMode;
-        SetScreenMode(0);
+        SetScreenMode(kWindowMode);
         RemoveMenuBar();
         gSaveControlUsed = 0;
         gFullScreenSize = {0, 0};
@@ -138,7 +138,7 @@ TEST_F(ScreenModesInTheWindow, EverySwitchKeepsThePicture) {
     int desktopWidth = 0, desktopHeight = 0;
     GetDesktopSize(&desktopWidth, &desktopHeight);
     gFullScreenSize = {desktopWidth, desktopHeight};
-    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(SetScreenMode(kFullScreenMode), 0);
     EXPECT_EQ(IsWindowMode(), 0);
     EXPECT_EQ(MenuStripHeight(), 0);
     EXPECT_EQ(gScreenOrigin.x, (desktopWidth - kGameWidth) / 2);
@@ -146,15 +146,15 @@ TEST_F(ScreenModesInTheWindow, EverySwitchKeepsThePicture) {
     PlaceKitWindowFromOutside(0, 0, desktopWidth, desktopHeight);
     ExpectPictureShown("full screen");
 
-    ASSERT_EQ(SetScreenMode(0), 0);
+    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(IsWindowMode(), 1);
     ExpectPictureShown("window after the full screen");
 
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_BORDERLESS, SDL_WINDOW_BORDERLESS);
     ExpectPictureShown("full-screen window");
 
-    ASSERT_EQ(SetScreenMode(0), 0);
+    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     ExpectPictureShown("window after the full-screen window");
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);

@@ -125,7 +125,7 @@ class ScreenModes : public ::testing::Test {
         gDisplayMode = gScreenSize;
         gScreenOrigin = {0, 0};
         gLetterboxFlags = 0;
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gWindowScale = 1.0;
         gFullScreenSize = {0, 0};
         gSaveControlUsed = 1;
@@ -143,7 +143,7 @@ class ScreenModes : public ::testing::Test {
         SetWindowStyle(0);
         ChangeWindowMode(1);
         SetWindowScale(1.0, -1.0);
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gScreenSize = {640, 480};
         gDisplayMode = gScreenSize;
         gScreenOrigin = {0, 0};
@@ -164,8 +164,8 @@ class ScreenModes : public ::testing::Test {
 };
 
 TEST_F(ScreenModes, TheFullScreenWindowLetterboxesAndTheWindowComesBack) {
-    ASSERT_EQ(SetScreenMode(2), 0);
-    EXPECT_EQ(gScreenModeSetting, 2);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
+    EXPECT_EQ(gScreenModeSetting, kMaximisedWindowMode);
     EXPECT_EQ(BackBuffer().width, 1067);
     EXPECT_EQ(BackBuffer().height, 600);
     EXPECT_EQ(gScreenOrigin.x, 133);
@@ -177,7 +177,7 @@ TEST_F(ScreenModes, TheFullScreenWindowLetterboxesAndTheWindowComesBack) {
     EXPECT_TRUE(GetMenuItemLabels().empty());
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 2);
 
-    ASSERT_EQ(SetScreenMode(0), 0);
+    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(BackBuffer().width, 800);
     EXPECT_EQ(BackBuffer().height, 600);
     EXPECT_EQ(gScreenOrigin.x, 0);
@@ -192,7 +192,7 @@ TEST_F(ScreenModes, TheFullScreenTakesAListedModeAndCentresTheGame) {
     // 1920 x 1080; 800 x 600 takes its own size, so a 640 x 480 game shows the chooser.
     gScreenSize = {640, 480};
     SetScreenResolution(640, 480, 32, 60);
-    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(SetScreenMode(kFullScreenMode), 0);
     EXPECT_EQ(IsWindowMode(), 0);
     EXPECT_EQ(BackBuffer().width, 1024);
     EXPECT_EQ(BackBuffer().height, 768);
@@ -204,15 +204,15 @@ TEST_F(ScreenModes, TheFullScreenTakesAListedModeAndCentresTheGame) {
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 1);
 
     // From the full screen straight to the full-screen window, then back to a window.
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     EXPECT_EQ(IsWindowMode(), 1);
     EXPECT_EQ(BackBuffer().width, 853);
     EXPECT_EQ(gScreenOrigin.x, 106);
     EXPECT_EQ(gScreenOrigin.y, 0);
-    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(SetScreenMode(kFullScreenMode), 0);
     EXPECT_DOUBLE_EQ(GetWindowScale(), 1.0);
     EXPECT_EQ(BackBuffer().width, 1024);
-    ASSERT_EQ(SetScreenMode(0), 0);
+    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(IsWindowMode(), 1);
     EXPECT_EQ(BackBuffer().width, 640);
     EXPECT_EQ(gScreenOrigin.x, 0);
@@ -221,15 +221,16 @@ TEST_F(ScreenModes, TheFullScreenTakesAListedModeAndCentresTheGame) {
 
 TEST_F(ScreenModes, TheModeInForceIsLeftAlone) {
     WriteGameSetting("CFG_SCR", 7);
-    EXPECT_EQ(SetScreenMode(0), 0);
+    EXPECT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 7);
-    EXPECT_EQ(SetScreenMode(3), 1);
-    EXPECT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(SetScreenMode(static_cast<ScreenMode>(3)), 1);
+    EXPECT_EQ(gScreenModeSetting, kWindowMode);
 }
 
 // A snapshot of everything a switch touches.
 struct Observed {
-    int setting, originX, originY, displayW, displayH, letterbox, windowed, bufferW, bufferH, cfg;
+    ScreenMode setting;
+    int originX, originY, displayW, displayH, letterbox, windowed, bufferW, bufferH, cfg;
     double windowScale, kitScale;
     size_t menuItems;
     bool operator==(const Observed&) const = default;
@@ -256,35 +257,35 @@ TEST_F(ScreenModes, AFailedSwitchPutsEverythingBack) {
     // A forced display mode the back buffer cannot take.
     gFullScreenSize = {9000, 600};
     Observed before = Observe();
-    EXPECT_EQ(SetScreenMode(1), 1);
+    EXPECT_EQ(SetScreenMode(kFullScreenMode), 1);
     EXPECT_EQ(Observe(), before);
 
     // A desktop so wide that the full-screen window's area cannot be made, tried from the full
     // screen: the full screen stays as it was.
     gFullScreenSize = {0, 0};
-    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(SetScreenMode(kFullScreenMode), 0);
     WriteGameSetting("CFG_SCR", 1);
     HeadlessSetDesktopSize(20000, 1000, 960);
     before = Observe();
-    EXPECT_EQ(SetScreenMode(2), 1);
+    EXPECT_EQ(SetScreenMode(kMaximisedWindowMode), 1);
     EXPECT_EQ(Observe(), before);
 
     // And from the full-screen window to a full screen that cannot be made.
     HeadlessSetDesktopSize(1920, 1080, 1040);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     gFullScreenSize = {9000, 600};
     before = Observe();
-    EXPECT_EQ(SetScreenMode(1), 1);
+    EXPECT_EQ(SetScreenMode(kFullScreenMode), 1);
     EXPECT_EQ(Observe(), before);
 }
 
 TEST_F(ScreenModes, APlayerResizeOfTheFullScreenWindowIsAWholeSwitchToTheWindow) {
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     EXPECT_EQ(GetKitWindowState().style, 2);
     HeadlessResizeWindow(1000, 700);
     ProcessWindowMessages();
     PollInput();
-    EXPECT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(gScreenModeSetting, kWindowMode);
     EXPECT_EQ(gScreenOrigin.x, 0);
     EXPECT_EQ(BackBuffer().width, 800);
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);

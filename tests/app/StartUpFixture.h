@@ -34,7 +34,7 @@ class StartUpFolder : public ::testing::Test {
         gFontName.clear();
         gGameConfig[kCfgDefaultFontFace] = 1;
         gQuitRequested = 0;
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
     }
     void TearDown() override {
         // The start-up opened the fonts, which a run's end closes.
@@ -50,7 +50,7 @@ class StartUpFolder : public ::testing::Test {
         gGameConfig[kCfgDefaultFontFace] = 0;
         gQuitRequested = 0;
         // Window mode's game area: a test may have entered another mode.
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gDisplayMode = gScreenSize;
         gScreenOrigin = {0, 0};
         gLetterboxFlags = 0;

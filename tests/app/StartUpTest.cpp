@@ -190,7 +190,7 @@ TEST_F(StartUp, FatalFailuresShowAMessageAndQuit) {
         std::filesystem::remove(folder_.Path("qv_scr.qvx"));
         if (!c.scripts.empty()) WriteScriptArchive(c.scripts);
         ASSERT_TRUE(WriteGameSetting("CFG_SCR", 2));
-        gScreenModeSetting = 2;
+        gScreenModeSetting = kMaximisedWindowMode;
         gQuitRequested = 0;
         PlayInput(c.input);
 
@@ -202,7 +202,7 @@ TEST_F(StartUp, FatalFailuresShowAMessageAndQuit) {
         // Only the Shift start gives up the stored full-screen mode.
         EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), shift ? 0 : 2) << c.what;
         if (shift) {
-            EXPECT_EQ(gScreenModeSetting, 0) << c.what;
+            EXPECT_EQ(gScreenModeSetting, kWindowMode) << c.what;
         }
         ShutdownKit();
     }

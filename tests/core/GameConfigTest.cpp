@@ -269,7 +269,7 @@ const std::vector<Patch> kKeyedGame = {
 TEST(GameSettings, FirstStartTakesTheDefinitionsDefaults) {
     ScratchFolder folder;
     ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
-    EXPECT_EQ(gScreenModeSetting, 2);
+    EXPECT_EQ(gScreenModeSetting, kMaximisedWindowMode);
     EXPECT_EQ(gVarG[SoundWhenInactive], 1);
     EXPECT_EQ(gGameConfigText[0], "Aki");
     EXPECT_EQ(gGameConfigText[1], "Mio");
@@ -324,7 +324,7 @@ TEST(GameSettings, StoredValuesOverrideTheDefaults) {
     ASSERT_TRUE(WriteGameSettingText("FONT_NAME", Utf8ToSjis("明朝")));
 
     ASSERT_EQ(LoadGameConfig(), 0);
-    EXPECT_EQ(gScreenModeSetting, 2) << "a value that is no number reads as the default";
+    EXPECT_EQ(gScreenModeSetting, kMaximisedWindowMode) << "a value that is no number reads as the default";
     EXPECT_EQ(gFontAdjust, -2);
     EXPECT_EQ(gFontSize, 22);
     EXPECT_EQ(gFullScreenSize.width, 1920);
@@ -348,23 +348,29 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
     struct Case {
         const char* name;
         const char* stored;
-        int* variable;
+        int (*value)(); // the setting in use, as its line stores it
         int kept;
     };
+    const auto fontAdjust = +[] { return gFontAdjust; };
+    const auto fontYAdjust = +[] { return gFontYAdjust; };
+    const auto screenMode = +[] { return static_cast<int>(gScreenModeSetting); };
+    const auto movieType = +[] { return gVarG[MovieType]; };
+    const auto fontBold = +[] { return gFontBold; };
+    const auto fullScreenWidth = +[] { return gFullScreenSize.width; };
     const Case cases[] = {
-        {"FONT_ADJ", "99999999999999", &gFontAdjust, 16},
-        {"FONT_ADJ", "-99999999999999", &gFontAdjust, -16},
-        {"FONT_ADJ", "40", &gFontAdjust, 16},
-        {"FONT_Y_ADJ", "-30", &gFontYAdjust, -16},
-        {"CFG_SCR", "7", &gScreenModeSetting, 2},
-        {"MOVIE_TYPE", "-1", &gVarG[MovieType], 0},
-        {"FONT_BOLD", "2", &gFontBold, 1},
-        {"FS_X", "-640", &gFullScreenSize.width, 0},
+        {"FONT_ADJ", "99999999999999", fontAdjust, 16},
+        {"FONT_ADJ", "-99999999999999", fontAdjust, -16},
+        {"FONT_ADJ", "40", fontAdjust, 16},
+        {"FONT_Y_ADJ", "-30", fontYAdjust, -16},
+        {"CFG_SCR", "7", screenMode, 2},
+        {"MOVIE_TYPE", "-1", movieType, 0},
+        {"FONT_BOLD", "2", fontBold, 1},
+        {"FS_X", "-640", fullScreenWidth, 0},
         // Values that are no whole number read as the default, said the same way.
-        {"CFG_SCR", "x", &gScreenModeSetting, 2},
-        {"FONT_ADJ", "1e3", &gFontAdjust, 0},
-        {"FONT_BOLD", " 1", &gFontBold, 0},
-        {"MOVIE_TYPE", "", &gVarG[MovieType], 0},
+        {"CFG_SCR", "x", screenMode, 2},
+        {"FONT_ADJ", "1e3", fontAdjust, 0},
+        {"FONT_BOLD", " 1", fontBold, 0},
+        {"MOVIE_TYPE", "", movieType, 0},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
@@ -377,7 +383,7 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
             EXPECT_EQ(ReadGameSetting(c.name, 1000), c.kept) << c.name << " = " << c.stored;
             EXPECT_TRUE(WriteGameSetting(c.name, c.kept));
             const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(*c.variable, c.kept) << c.name << " = " << c.stored;
+            EXPECT_EQ(c.value(), c.kept) << c.name << " = " << c.stored;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "start " << start << ": " << said;
             EXPECT_TRUE(said.starts_with("tolv: \"" + folder.Path("config/tolv/Maker.ini") +
                                          "\" line 2: " + c.name + "="))
@@ -388,7 +394,7 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
         ASSERT_TRUE(WriteGameSetting(c.name, c.kept == 0 ? 1 : 0));
         testing::internal::CaptureStderr();
         ASSERT_EQ(LoadGameConfig(), 0);
-        EXPECT_EQ(*c.variable, c.kept == 0 ? 1 : 0) << c.name << " = " << c.stored;
+        EXPECT_EQ(c.value(), c.kept == 0 ? 1 : 0) << c.name << " = " << c.stored;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }

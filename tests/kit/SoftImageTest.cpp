@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/ScratchFolder.h"
 #include "kit/DrawTestSupport.h"
 
 namespace {
@@ -154,9 +155,8 @@ std::vector<uint8_t> ReadPng(const std::string& path, int& w, int& h, uint32_t& 
 }
 
 TEST(SoftImage, SavesPngsThatReadBack) {
-    const std::string folder = std::string(TOLV_BINARY_DIR) + "/soft-image-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch(ScratchFolder::kFolderOnly);
+    const std::string& folder = scratch.Path();
     struct Case {
         SoftImageFormat format;
         uint32_t pngFormat;

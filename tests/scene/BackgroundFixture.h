@@ -35,7 +35,7 @@ inline void ResetSceneGlobals() {
     ResetRunState();
     ResetTransitionState();
     gGameMode = kAdventureMode;
-    gScreenModeSetting = 0;
+    gScreenModeSetting = kWindowMode;
     gScreenOrigin = {0, 0};
     gLetterboxFlags = 0;
     gFramesBehind = 0;

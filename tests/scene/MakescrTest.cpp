@@ -28,7 +28,7 @@ class Compositor : public SceneTest {
         OpenPictures({PackedPictureEntry("LAND", LandscapePicture(kWidth, kHeight))});
     }
     void TearDown() override {
-        SetScreenMode(0);
+        SetScreenMode(kWindowMode);
         ClearMenu();
         SceneTest::TearDown();
     }
@@ -125,7 +125,7 @@ TEST_F(Compositor, AShakeStepMovesTheWholeScene) {
 TEST_F(Compositor, TheFullScreenWindowLetterboxesTheGameArea) {
     LoadBackground("LAND", -1);
     HeadlessSetDesktopSize(1920, 1080, 1040);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     ASSERT_EQ(gLetterboxFlags, 1);
     StartShake(1, 8, 4, 4);
     RenderFrame();
@@ -137,7 +137,7 @@ TEST_F(Compositor, TheTopBarStaysOpenForTheSystemMenu) {
     LoadBackground("LAND", -1);
     // A desktop taller than the game: bars above and below.
     HeadlessSetDesktopSize(1000, 1000, 960);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     ASSERT_EQ(gLetterboxFlags, 2);
     const int top = gScreenOrigin.y;
     // A vertical shake lifts the scene 4 rows into the top bar (an odd step count goes up).
@@ -241,10 +241,10 @@ TEST_F(Compositor, TheClickIconDrawnAloneMatchesAWholeCompose) {
 
 TEST_F(Compositor, TheProbeNoticesLostGraphsAndTheFullScreenFallsBackToAWindow) {
     LoadBackground("LAND", -1);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     DeleteGraphHandle(gProbeGraph);
     RenderFrame();
-    EXPECT_EQ(gScreenModeSetting, 0);
+    EXPECT_EQ(gScreenModeSetting, kWindowMode);
     EXPECT_EQ(gScreenOrigin.x, 0);
     EXPECT_NE(GetMenuItemLabels().size(), 0u) << "the window menu is back";
     EXPECT_NE(Rgb(1, 1), (std::array<int, 3>{0, 0, 0})) << "the background was made again";
@@ -305,7 +305,7 @@ TEST_F(Compositor, ThePanicPictureCoversEverything) {
 
 TEST_F(Compositor, TheCaptureTakesTheGameAreaOnly) {
     LoadBackground("SF80", -1);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     RenderFrame();
     CaptureGameScreen();
     int w = 0, h = 0;

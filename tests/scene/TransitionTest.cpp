@@ -39,7 +39,7 @@ class Transitions : public SceneTest {
     }
     void TearDown() override {
         ResetSettings();
-        SetScreenMode(0);
+        SetScreenMode(kWindowMode);
         ClearMenu();
         SceneTest::TearDown();
     }
@@ -367,7 +367,7 @@ TEST_F(Transitions, FramesHalfWay) {
 
 TEST_F(Transitions, BlindsInALetterboxCoverExactlyTheGameArea) {
     HeadlessSetDesktopSize(1920, 1080, 1040);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
     ASSERT_EQ(gScreenOrigin.x, 9);
     LoadBackground("LAND", 0);
     RenderFrame();

@@ -50,7 +50,7 @@ std::string AllStates() {
 class WindowMenu : public ::testing::Test {
   protected:
     void SetUp() override {
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gWindowScale = 1.0;
         Apply(MenuScene{});
     }
@@ -86,11 +86,11 @@ TEST_F(WindowMenu, FullScreenRemovesTheBarAndTheWindowGetsTheItemsBack) {
     BuildWindowMenu(1);
     ClearMenu();
     EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
-    gScreenModeSetting = 2;
+    gScreenModeSetting = kMaximisedWindowMode;
     BuildWindowMenu(1);
     EXPECT_TRUE(GetMenuItemLabels().empty());
     EXPECT_EQ(MenuStripHeight(), 0);
-    gScreenModeSetting = 0;
+    gScreenModeSetting = kWindowMode;
     BuildWindowMenu(1);
     EXPECT_EQ(GetMenuItemLabels().size(), 6u);
     EXPECT_EQ(MenuStripHeight(), kMenuStripHeight);
@@ -205,7 +205,7 @@ TEST_F(WindowMenu, UpdateEnablesWhatTheKindTheSaveControlAndTheOverlayAllow) {
     };
     for (const UpdateCase& c : cases) {
         Apply({.playState = kRecollection});
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gWindowScale = 1.5;
         BuildWindowMenu(1);
         Apply(c.scene);

@@ -82,10 +82,10 @@ TEST_F(ConfigScreen, EndGameIsGreyedWhileTheScreenIsOpen) {
     EXPECT_FALSE(IsMenuItemEnabled(MenuLabelSettings));
 
     // Back to a window from the full-screen window through the screen's window button.
-    gScreenModeSetting = 2;
+    gScreenModeSetting = kMaximisedWindowMode;
     gDisplayMode = gScreenSize;
     PressConfigControl(0);
-    ASSERT_EQ(gScreenModeSetting, 0);
+    ASSERT_EQ(gScreenModeSetting, kWindowMode);
     EXPECT_EQ(GetMenuItemLabels().size(), 6u);
     EXPECT_FALSE(IsMenuItemEnabled(MenuLabelEndGame));
     EXPECT_FALSE(IsMenuItemEnabled(MenuLabelSave));

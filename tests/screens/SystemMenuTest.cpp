@@ -92,7 +92,7 @@ class TopMenuBar : public SceneTest {
         SceneTest::SetUp();
         ResetScriptVariables();
         gVarS[PlayState] = kPlaying;
-        gScreenModeSetting = 1;
+        gScreenModeSetting = kFullScreenMode;
     }
     void TearDown() override {
         CloseSystemMenu();

@@ -82,7 +82,7 @@ TEST_F(SampleSystemScreens, CancelPutsEverySettingBack) {
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     EXPECT_EQ((std::vector<int>{gVarG[InstantText], gVarG[ClassicVolume], gVarG[RightClickAction]}),
               (std::vector<int>{0, 255, 0}));
-    EXPECT_EQ(gScreenModeSetting, 2) << "the screen mode the screen was opened in";
+    EXPECT_EQ(gScreenModeSetting, kMaximisedWindowMode) << "the screen mode the screen was opened in";
 }
 
 TEST_F(SampleSystemScreens, ANewGameAsksForTheHeroinesNameAndRefusesHalfWidthLetters) {

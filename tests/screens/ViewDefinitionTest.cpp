@@ -28,7 +28,7 @@ class ViewDefinitionTest : public ::testing::Test {
     void SetUp() override {
         ResetScriptVariables();
         gCgNameList.Clear();
-        ViewerRecord() = ViewerDefinition{};
+        ForgetViewerRecord();
         SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(SjisToUtf8(text)); });
     }
     void TearDown() override {
@@ -55,7 +55,6 @@ struct HeaderCase {
 };
 
 TEST_F(ViewDefinitionTest, HeaderKeysTheirLimitsAndBadNumbers) {
-    const auto& d = ViewerRecord();
     const HeaderCase cases[] = {
         {"slot 50 is the last", "50:5,6", false, [] { return ViewerRecord().slotCount; }, 50},
         {"slot 51 is ignored", "51:5,6\n2:1,1", true, [] { return ViewerRecord().slotCount; }, 2},
@@ -80,14 +79,28 @@ TEST_F(ViewDefinitionTest, HeaderKeysTheirLimitsAndBadNumbers) {
          [] { return ViewerRecord().chars.dark[1]; }, 2},
     };
     for (const HeaderCase& c : cases) {
-        ViewerRecord() = ViewerDefinition{};
+        ForgetViewerRecord();
         messages_.clear();
         const std::string text = std::string(kCommon) + ":VIEW_1\n{\nTYPE:0\n" + c.lines + "\n}\n";
         ASSERT_TRUE(ReadViewerDefinition(Lines(text), 1)) << c.what;
         EXPECT_EQ(c.got(), c.want) << c.what;
         EXPECT_EQ(!messages_.empty(), c.reported) << c.what;
     }
-    EXPECT_EQ(d.tabs[1].x2, 30);
+    EXPECT_EQ(ViewerRecord().tabs[1].x2, 30);
+}
+
+// A screen's cover is kept for the next screen that names none, within a run; the next run's
+// first screen starts from nothing.
+TEST_F(ViewDefinitionTest, TheRunResetStartsTheNextRunFromAFreshRecord) {
+    const std::string covered = std::string(kCommon) + ":VIEW_1\n{\nTYPE:0\nPLATE2:MARK\n}\n";
+    const std::string bare = std::string(kCommon) + ":VIEW_1\n{\nTYPE:0\n}\n";
+    ASSERT_TRUE(ReadViewerDefinition(Lines(covered), 1));
+    ASSERT_TRUE(ReadViewerDefinition(Lines(bare), 1));
+    EXPECT_EQ(ViewerRecord().partlySeenCover, "MARK");
+    ResetViewerState();
+    ASSERT_TRUE(ReadViewerDefinition(Lines(bare), 1));
+    EXPECT_EQ(ViewerRecord().partlySeenCover, "");
+    EXPECT_EQ(ViewerRecord().tabs[1].x2, 30);
 }
 
 TEST_F(ViewDefinitionTest, CommonBlockJukeboxAndBadIndexes) {

@@ -75,7 +75,7 @@ TEST_F(CommandTest, ALoadedGameResumesWhereTheLoadPutIt) {
 }
 
 TEST_F(CommandTest, WebLeavesFullScreenAndReportsAnAddressItCannotOpen) {
-    gScreenModeSetting = 2;
+    gScreenModeSetting = kMaximisedWindowMode;
     gRecordedResults["OpenWebAddress"] = -1;
     EXPECT_EQ(StepLine("@WEB mailto:someone"), 1);
     EXPECT_EQ(gRecordedCalls,

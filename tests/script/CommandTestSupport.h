@@ -35,6 +35,9 @@ template <size_t N> struct OperationName {
 inline std::string DescribeArgument(int value) {
     return std::to_string(value);
 }
+inline std::string DescribeArgument(ScreenMode mode) {
+    return std::to_string(static_cast<int>(mode));
+}
 inline std::string DescribeArgument(const std::string& text) {
     return "\"" + SjisToUtf8(text) + "\"";
 }
@@ -170,7 +173,7 @@ class CommandTest : public InterpreterTest {
         gLoopVoiceName.clear();
         gPageVoices.clear();
         gThumbnailName.clear();
-        gScreenModeSetting = 0;
+        gScreenModeSetting = kWindowMode;
         gTimedWaitMs = 0;
         gTitleMode = 0;
         gSaveControlUsed = 0;

@@ -193,7 +193,6 @@ std::string LineEndOf(const SettingsFile& file) {
 // that is the line changed.
 void PlaceValue(SettingsFile& file, const std::string& section, const std::string& name,
                 const std::string& value) {
-    const std::string newLine = SjisToUtf8(name + "=" + value);
     constexpr size_t kNone = SIZE_MAX;
     size_t valueLine = kNone;
     size_t lastInSection = kNone;
@@ -214,9 +213,9 @@ void PlaceValue(SettingsFile& file, const std::string& section, const std::strin
     }
     const std::string end = LineEndOf(file);
     std::vector<FileLine> added;
-    size_t at = lastInSection == kNone ? file.text.size() : lastInSection + 1;
+    const size_t at = lastInSection == kNone ? file.text.size() : lastInSection + 1;
     if (lastInSection == kNone) added.push_back({SjisToUtf8("[" + section + "]"), end});
-    added.push_back({newLine, end});
+    added.push_back({SjisToUtf8(name + "=" + value), end});
     if (at > 0 && file.text[at - 1].end.empty()) file.text[at - 1].end = end;
     file.text.insert(file.text.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
 }

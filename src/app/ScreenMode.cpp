@@ -135,12 +135,28 @@ int EnterFullScreenWindow() {
     return FinishSwitch(kMaximisedWindowMode);
 }
 
+// A full screen the display refuses leaves the game in a window, and stores the mode it is left
+// in, so that the next start does not try the full screen again.
+int RefuseFullScreen(const ScreenState& before) {
+    RestoreScreenState(before);
+    if (gScreenModeSetting == kWindowMode) {
+        WriteGameSetting("CFG_SCR", static_cast<int>(kWindowMode));
+    } else {
+        EnterWindow();
+    }
+    return 1;
+}
+
 int EnterFullScreen() {
     const ScreenState before = CurrentScreenState();
     const ScreenSize desktop = DesktopSize();
     const ScreenSize chosen =
         ChooseFullScreenMode(gScreenSize, gFullScreenSize, desktop, [] { return GetDisplayModes(); });
-    if (chosen.width == 0) return 1;
+    // No mode of the display holds the game: the mode in force stays, and is the one stored.
+    if (chosen.width == 0) {
+        WriteGameSetting("CFG_SCR", static_cast<int>(gScreenModeSetting));
+        return 1;
+    }
     if (gScreenModeSetting == kMaximisedWindowMode) {
         LeaveFullScreenWindow();
         gWindowScale = 1.0;
@@ -153,7 +169,7 @@ int EnterFullScreen() {
         ChangeWindowMode(1);
         switched = ChangeWindowMode(0) == 0;
     }
-    if (!switched) return RestoreScreenState(before);
+    if (!switched) return RefuseFullScreen(before);
     SetMouseCursorVisible(1);
     gDisplayMode = chosen;
     gScreenOrigin = {chosen.width > gScreenSize.width ? (chosen.width - gScreenSize.width) / 2 : 0,

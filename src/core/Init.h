@@ -52,8 +52,8 @@ std::string ReadGameSettingText(const std::string& name, const std::string& fall
 // said in one line with its line number, once a start, and the nearest end (or the fallback) is
 // used; the file keeps the line as the player wrote it until the run sets that setting.
 int ReadGameSettingInRange(const std::string& name, int fallback, int low, int high);
-// Each line of the game key's file that the engine does not read (an unknown or misspelt name,
-// or text that is no setting), said once with its line number.
+// Each line of the game's section of its key's file that the engine does not read (an unknown
+// or misspelt name, or text that is no setting), said once with its line number.
 void ReportUnknownSettings();
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);

@@ -21,7 +21,7 @@ SettingsKey OpenEngineKey() {
 }
 const std::string kEngineSection = "TOLV";
 
-// Every name the engine reads or writes in either key.
+// Every name the engine reads or writes in the game's section.
 const std::set<std::string> kKnownSettingNames = {
     "INIT_LOG",
     "CFG_SCR",
@@ -40,12 +40,6 @@ const std::set<std::string> kKnownSettingNames = {
     "FONT_Y_ADJ",
     "LATEST_SAVE",
     "LATEST_SAVE_PAGE",
-    "QV_LOG_INIT",
-    "QV_LOG_ERR",
-    "QV_LOG_SEQ",
-    "QV_SCRIPT_KEY",
-    "QV_KIT_KEY",
-    "QV_KIT_KEY2",
 };
 
 // Past this many, the lines of a file that is not a settings file at all are counted, not shown.
@@ -109,10 +103,13 @@ int ReadGameSettingInRange(const std::string& name, int fallback, int low, int h
     return ReadIntegerSetting(key, gRegistrySection, name, fallback, low, high);
 }
 
+// The vendor's file holds the sections of its other titles, and the engine's own when the
+// vendor is the engine's maker: those are not this game's to judge.
 void ReportUnknownSettings() {
     const SettingsKey key = OpenGameKey();
     int unknown = 0;
     for (const SettingsLine& line : key.Lines()) {
+        if (line.section != gRegistrySection) continue;
         if (line.isValue && kKnownSettingNames.contains(line.name)) continue;
         if (++unknown > kUnknownLinesShown) continue;
         const std::string name = SjisToUtf8(line.name);

@@ -10,7 +10,6 @@
 #include "kit/KitFiles.h"
 #include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
-#include "kit/TextLineList.h"
 
 namespace {
 
@@ -56,11 +55,21 @@ void Say(const std::string& utf8Line) {
 
 } // namespace
 
+// A line of the file as it stands, UTF-8 as the player wrote it, with its own end ("\r\n",
+// "\n", "\r", or none on a last line without one).
+struct FileLine {
+    std::string text;
+    std::string end;
+};
+
 struct SettingsFile {
     std::string path;
     // The file is there but could not be read: it is never written over in this run.
     bool held = false;
     bool writeFailureSaid = false;
+    // What a write puts back: every line as read, but those of the settings the run changed.
+    std::string byteOrderMark;
+    std::vector<FileLine> text;
     std::map<std::string, std::map<std::string, StoredValue>> sections;
     std::vector<SettingsLine> lines;
 };
@@ -81,34 +90,76 @@ bool IsSkippedLine(const std::string& line) {
     return first == std::string::npos || line[first] == ';' || line[first] == '#';
 }
 
+// What a line of the file says; reading and writing take every line the same way.
+struct LineMeaning {
+    bool isHeader = false;
+    bool isSkipped = false;
+    SettingsLine setting; // neither a header nor skipped: a value or other text
+};
+
+LineMeaning ReadLineMeaning(const FileLine& line, const std::string& section, int number) {
+    // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
+    const std::string text = Utf8ToSjis(line.text);
+    LineMeaning meaning;
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        meaning.isHeader = true;
+        meaning.setting.section = text.substr(1, text.size() - 2);
+        return meaning;
+    }
+    meaning.isSkipped = IsSkippedLine(text);
+    SettingsLine& read = meaning.setting;
+    read.number = number;
+    read.section = section;
+    const size_t eq = text.find('=');
+    read.isValue = eq != std::string::npos;
+    read.name = read.isValue ? text.substr(0, eq) : text;
+    if (read.isValue) read.value = text.substr(eq + 1);
+    return meaning;
+}
+
+// Calls visit(index, meaning) for each line of the file with the section it lies in.
+template <typename Visit> void WalkLines(const SettingsFile& file, Visit visit) {
+    std::string section;
+    for (size_t i = 0; i < file.text.size(); ++i) {
+        LineMeaning meaning = ReadLineMeaning(file.text[i], section, static_cast<int>(i) + 1);
+        if (meaning.isHeader) section = meaning.setting.section;
+        visit(i, meaning);
+    }
+}
+
 // Some editors begin a UTF-8 file with the byte-order mark; it is no part of the first line.
 const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
-void ParseSettingsText(std::string_view text, SettingsFile* file) {
-    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
-    TextLineList lines;
-    lines.SetText(std::string(text));
-    std::string section;
-    for (int i = 0; i < lines.Count(); ++i) {
-        // The file is UTF-8 for the player to read; the engine's text is Shift-JIS.
-        const std::string line = Utf8ToSjis(lines[i]);
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = line.substr(1, line.size() - 2);
-            continue;
+// CR LF, LF or CR end a line; each line keeps the end it has.
+std::vector<FileLine> SplitLines(std::string_view text) {
+    std::vector<FileLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) {
+            lines.push_back({std::string(text.substr(start)), ""});
+            break;
         }
-        if (IsSkippedLine(line)) continue;
-        SettingsLine read;
-        read.number = i + 1;
-        read.section = section;
-        const size_t eq = line.find('=');
-        read.isValue = eq != std::string::npos;
-        read.name = read.isValue ? line.substr(0, eq) : line;
-        if (read.isValue) {
-            read.value = line.substr(eq + 1);
-            file->sections[section][read.name] = {read.value, read.number, {}};
-        }
-        file->lines.push_back(std::move(read));
+        const size_t endLength = text.substr(stop, 2) == "\r\n" ? 2 : 1;
+        lines.push_back(
+            {std::string(text.substr(start, stop - start)), std::string(text.substr(stop, endLength))});
+        start = stop + endLength;
     }
+    return lines;
+}
+
+void ParseSettingsText(std::string_view text, SettingsFile* file) {
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        file->byteOrderMark = kUtf8ByteOrderMark;
+        text.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
+    }
+    file->text = SplitLines(text);
+    WalkLines(*file, [file](size_t, const LineMeaning& meaning) {
+        if (meaning.isHeader || meaning.isSkipped) return;
+        const SettingsLine& read = meaning.setting;
+        if (read.isValue) file->sections[read.section][read.name] = {read.value, read.number, {}};
+        file->lines.push_back(read);
+    });
 }
 
 SettingsFile* OpenSettingsFile(const std::string& path) {
@@ -129,17 +180,54 @@ SettingsFile* OpenSettingsFile(const std::string& path) {
     return known.get();
 }
 
+// The end the file's lines have (its first), for the lines a write adds.
+std::string LineEndOf(const SettingsFile& file) {
+    for (const FileLine& line : file.text)
+        if (!line.end.empty()) return line.end;
+    return "\r\n";
+}
+
+// The value's line takes the new value; a name the section does not have yet goes after its
+// last setting (comments and blank lines before the next section stay with that one), and a
+// section the file does not have yet goes at its end. Reads take the last line of a name, so
+// that is the line changed.
+void PlaceValue(SettingsFile& file, const std::string& section, const std::string& name,
+                const std::string& value) {
+    constexpr size_t kNone = SIZE_MAX;
+    size_t valueLine = kNone;
+    size_t lastInSection = kNone;
+    WalkLines(file, [&](size_t i, const LineMeaning& meaning) {
+        if (meaning.isHeader) {
+            if (meaning.setting.section == section) lastInSection = i;
+            return;
+        }
+        if (meaning.isSkipped || meaning.setting.section != section) return;
+        lastInSection = i;
+        if (meaning.setting.isValue && meaning.setting.name == name) valueLine = i;
+    });
+    if (valueLine != kNone) {
+        // The name stays as the player spelt it; only what follows "=" changes.
+        std::string& text = file.text[valueLine].text;
+        text = text.substr(0, text.find('=') + 1) + SjisToUtf8(value);
+        return;
+    }
+    const std::string end = LineEndOf(file);
+    std::vector<FileLine> added;
+    const size_t at = lastInSection == kNone ? file.text.size() : lastInSection + 1;
+    if (lastInSection == kNone) added.push_back({SjisToUtf8("[" + section + "]"), end});
+    added.push_back({SjisToUtf8(name + "=" + value), end});
+    if (at > 0 && file.text[at - 1].end.empty()) file.text[at - 1].end = end;
+    file.text.insert(file.text.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+}
+
 bool Save(SettingsFile& file) {
     const size_t slash = file.path.rfind('/');
     if (slash != std::string::npos) MakeUserFolder(file.path.substr(0, slash));
-    TextLineList lines;
-    for (const auto& [section, values] : file.sections) {
-        lines.Add(SjisToUtf8("[" + section + "]"));
-        for (const auto& [name, value] : values)
-            lines.Add(SjisToUtf8(name + "=" + value.text));
-    }
+    std::string bytes = file.byteOrderMark;
+    for (const FileLine& line : file.text)
+        bytes += line.text + line.end;
     std::string problem;
-    if (lines.SaveToFile(file.path, &problem)) return true;
+    if (WriteFileAtomically(file.path, bytes.data(), bytes.size(), &problem)) return true;
     if (!file.writeFailureSaid) {
         file.writeFailureSaid = true;
         Say("the settings could not be written to \"" + file.path + "\" (" + problem +
@@ -215,6 +303,7 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
     stored = {clean, 0, {}};
     // The run goes on with the value; the file that could not be read keeps the player's.
     if (file_->held) return false;
+    PlaceValue(*file_, section, name, clean);
     return Save(*file_);
 }
 

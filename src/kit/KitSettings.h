@@ -7,10 +7,12 @@
 // there but cannot be read (not a regular file, over 1 MB, no permission) is said once on
 // stderr; its values read as their defaults and it is never written in that run, so that the
 // player's settings are not replaced by a file of defaults. A write that fails is said once per
-// file. A UTF-8 byte-order mark at the start of the file is read past and not written back.
+// file. A UTF-8 byte-order mark at the start of the file is read past.
 //
-// Writing a value that the file already gives changes nothing: the file keeps each line as the
-// player wrote it until the run sets that setting to another value.
+// The file is the player's to edit: a write changes the one line of the setting it sets (a
+// name the file lacks is added to its section, a section it lacks at its end) and keeps every
+// other line byte for byte, with its comments, blank lines, order, other sections and line
+// ends. Writing a value that the file already gives changes nothing.
 #pragma once
 
 #include <string>

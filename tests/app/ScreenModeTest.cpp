@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/Input.h"
@@ -14,6 +16,7 @@
 #include "kit/KitWindow.h"
 #include "scene/Debug.h"
 #include "scene/WindowMenu.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -227,6 +230,22 @@ TEST_F(ScreenModes, TheModeInForceIsLeftAlone) {
     EXPECT_EQ(gScreenModeSetting, kWindowMode);
 }
 
+// The player's own settings file through a mode change and back: only CFG_SCR's line changes.
+TEST_F(ScreenModes, TheSettingsFileKeepsThePlayersLinesThroughAModeChange) {
+    std::filesystem::create_directories(folder_.Path("config/tolv"));
+    const std::string file = folder_.Path("config/tolv/TolvTest.ini");
+    const auto settings = [](const char* mode) {
+        return std::string("; my settings\r\n\r\n[ScreenModes]\r\nNAME1=Bob\r\n# the screen\r\nCFG_SCR=") +
+               mode + "\r\nFONT_ADJ=2\r\n\r\n[tolv other]\r\nZED=1\r\n";
+    };
+    std::ofstream(file, std::ios::binary) << settings("0");
+    ForgetSettingsFiles();
+    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
+    EXPECT_EQ(ReadText(file), settings("2"));
+    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
+    EXPECT_EQ(ReadText(file), settings("0"));
+}
+
 // A snapshot of everything a switch touches.
 struct Observed {
     ScreenMode setting;
@@ -253,30 +272,50 @@ Observed Observe() {
     return o;
 }
 
-TEST_F(ScreenModes, AFailedSwitchPutsEverythingBack) {
-    // A forced display mode the back buffer cannot take.
-    gFullScreenSize = {9000, 600};
-    Observed before = Observe();
-    EXPECT_EQ(SetScreenMode(kFullScreenMode), 1);
-    EXPECT_EQ(Observe(), before);
-
+TEST_F(ScreenModes, AFailedFullScreenWindowPutsEverythingBack) {
     // A desktop so wide that the full-screen window's area cannot be made, tried from the full
     // screen: the full screen stays as it was.
-    gFullScreenSize = {0, 0};
     ASSERT_EQ(SetScreenMode(kFullScreenMode), 0);
-    WriteGameSetting("CFG_SCR", 1);
     HeadlessSetDesktopSize(20000, 1000, 960);
-    before = Observe();
+    const Observed before = Observe();
     EXPECT_EQ(SetScreenMode(kMaximisedWindowMode), 1);
     EXPECT_EQ(Observe(), before);
+}
 
-    // And from the full-screen window to a full screen that cannot be made.
-    HeadlessSetDesktopSize(1920, 1080, 1040);
-    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
-    gFullScreenSize = {9000, 600};
-    before = Observe();
-    EXPECT_EQ(SetScreenMode(kFullScreenMode), 1);
-    EXPECT_EQ(Observe(), before);
+// A full screen the display refuses leaves a window, and the stored mode says so: the next
+// start does not try the full screen again.
+TEST_F(ScreenModes, ARefusedFullScreenLeavesAWindowAndStoresIt) {
+    Observed window = Observe();
+    window.cfg = 0;
+    struct Case {
+        const char* what;
+        ScreenMode from;
+        ScreenSize game;
+        ScreenSize forced;
+    };
+    const Case cases[] = {
+        // A forced display mode the back buffer cannot take.
+        {"a refused mode, from a window", kWindowMode, {800, 600}, {9000, 600}},
+        {"a refused mode, from the full-screen window", kMaximisedWindowMode, {800, 600}, {9000, 600}},
+        // 1920 x 1200 widens to 2133 x 1200, larger than every listed mode.
+        {"no mode holds the game, from a window", kWindowMode, {1920, 1200}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        gScreenSize = c.game;
+        ASSERT_EQ(SetScreenResolution(c.game.width, c.game.height, 32, 60), 0) << c.what;
+        gDisplayMode = c.game;
+        ASSERT_EQ(SetScreenMode(c.from), 0) << c.what;
+        // As at a start with the full screen stored.
+        WriteGameSetting("CFG_SCR", 1);
+        gFullScreenSize = c.forced;
+        Observed expected = window;
+        expected.bufferW = expected.displayW = c.game.width;
+        expected.bufferH = expected.displayH = c.game.height;
+        EXPECT_EQ(SetScreenMode(kFullScreenMode), 1) << c.what;
+        EXPECT_EQ(Observe(), expected) << c.what;
+        EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0) << c.what;
+        gFullScreenSize = {0, 0};
+    }
 }
 
 TEST_F(ScreenModes, APlayerResizeOfTheFullScreenWindowIsAWholeSwitchToTheWindow) {

@@ -400,7 +400,8 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
 }
 
 // The README invites players to edit the settings file: a name the engine does not read is said
-// with its line, once a start, and the names it knows are read as ever.
+// with its line, once a start, and the names it knows are read as ever. Other sections of the
+// vendor's file belong to other titles, or to the engine, and are not said.
 TEST(GameSettings, LinesTheEngineDoesNotReadAreSaidWithTheirLineNumbers) {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.Path("config/tolv"));
@@ -413,7 +414,10 @@ TEST(GameSettings, LinesTheEngineDoesNotReadAreSaidWithTheirLineNumbers) {
                                                            "COLOUR=7\n"
                                                            "not a setting\n"
                                                            "[TOLV]\n"
-                                                           "QV_LOG_ERR=0\n";
+                                                           "QV_LOG_ERR=0\n"
+                                                           "[Other title]\n"
+                                                           "ZED=1\n"
+                                                           "not ours to judge\n";
     testing::internal::CaptureStderr();
     ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
     const std::string said = testing::internal::GetCapturedStderr();

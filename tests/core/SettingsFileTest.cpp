@@ -85,19 +85,21 @@ TEST_F(SettingsFileTest, ALinkedFileIsReadAndWrittenThroughItsLink) {
     EXPECT_EQ(ReadGameSettingText("NAME1", ""), "Bob");
     ASSERT_TRUE(WriteGameSetting("FONT_ADJ", 2));
     EXPECT_TRUE(std::filesystem::is_symlink(File()));
-    EXPECT_EQ(ReadText(target), "[Title]\r\nFONT_ADJ=2\r\nNAME1=Bob\r\n");
+    EXPECT_EQ(ReadText(target), "[Title]\nNAME1=Bob\nFONT_ADJ=2\n");
 }
 
 // Some editors begin a UTF-8 file with a byte-order mark: the player's values are read and
-// kept, the mark is no line of its own, and the file written back has the values without it.
+// kept, the mark is no line of its own, and the file written back keeps it.
 TEST_F(SettingsFileTest, AByteOrderMarkIsReadPast) {
     struct Case {
         const char* what;
         const char* text;
+        const char* end;
     };
     const Case cases[] = {
-        {"before the section", "\xEF\xBB\xBF[Title]\nNAME1=Bob\nFONT_ADJ=3\n"},
-        {"before a comment", "\xEF\xBB\xBF; the player's own note\r\n[Title]\r\nNAME1=Bob\r\nFONT_ADJ=3\r\n"},
+        {"before the section", "\xEF\xBB\xBF[Title]\nNAME1=Bob\nFONT_ADJ=3\n", "\n"},
+        {"before a comment", "\xEF\xBB\xBF; the player's own note\r\n[Title]\r\nNAME1=Bob\r\nFONT_ADJ=3\r\n",
+         "\r\n"},
     };
     for (const Case& c : cases) {
         std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.text;
@@ -110,7 +112,45 @@ TEST_F(SettingsFileTest, AByteOrderMarkIsReadPast) {
         EXPECT_EQ(ReadText(File()), c.text) << c.what << ": reading writes nothing";
 
         ASSERT_TRUE(WriteGameSetting("FONT_BOLD", 1)) << c.what;
-        EXPECT_EQ(ReadText(File()), "[Title]\r\nFONT_ADJ=3\r\nFONT_BOLD=1\r\nNAME1=Bob\r\n") << c.what;
+        EXPECT_EQ(ReadText(File()), std::string(c.text) + "FONT_BOLD=1" + c.end) << c.what;
+    }
+}
+
+// The player edits the file: a write changes the one line of its setting, adds a new name to
+// its section, and leaves every other byte as it was.
+TEST_F(SettingsFileTest, AWriteChangesOnlyTheLineOfItsSetting) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a value changed in place, comments, blanks, order and CR LF kept",
+         "; mine\r\n\r\n[Title]\r\nNAME1=Bob\r\n# keep this\r\nFONT_ADJ=1\r\nLATEST_SAVE=2\r\n",
+         "; mine\r\n\r\n[Title]\r\nNAME1=Bob\r\n# keep this\r\nFONT_ADJ=3\r\nLATEST_SAVE=4\r\n"},
+        {"each line keeps its own end", "[Title]\nFONT_ADJ=1\r\nNAME1=Ann\rLATEST_SAVE=0",
+         "[Title]\nFONT_ADJ=3\r\nNAME1=Bob\rLATEST_SAVE=4"},
+        {"a new name after the section's last setting, before the next section's comment",
+         "[Title]\r\nFONT_ADJ=1\r\n\r\n; the other title\r\n[Other]\r\nNAME1=Zed\r\n",
+         "[Title]\r\nFONT_ADJ=3\r\nNAME1=Bob\r\nLATEST_SAVE=4\r\n\r\n; the other "
+         "title\r\n[Other]\r\nNAME1=Zed\r\n"},
+        {"a missing section at the end, in the file's line ends", "[Other]\nZED=1",
+         "[Other]\nZED=1\n[Title]\nFONT_ADJ=3\nNAME1=Bob\nLATEST_SAVE=4\n"},
+        {"a name given twice: the line read is the one changed", "[Title]\nNAME1=Ann\nNAME1=Cy\n",
+         "[Title]\nNAME1=Ann\nNAME1=Bob\nFONT_ADJ=3\nLATEST_SAVE=4\n"},
+        {"a section given twice: the later one grows", "[Title]\nNAME1=Ann\n[Other]\n[Title]\nCFG_SCR=0\n",
+         "[Title]\nNAME1=Bob\n[Other]\n[Title]\nCFG_SCR=0\nFONT_ADJ=3\nLATEST_SAVE=4\n"},
+        {"no file", nullptr, "[Title]\r\nFONT_ADJ=3\r\nNAME1=Bob\r\nLATEST_SAVE=4\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(File());
+        if (c.before) std::ofstream(File(), std::ios::binary) << c.before;
+        ForgetSettingsFiles();
+        UseTheSettings();
+        EXPECT_EQ(ReadText(File()), c.after) << c.what;
+        ForgetSettingsFiles();
+        EXPECT_EQ(ReadGameSettingText("NAME1", ""), "Bob") << c.what << ": the next start reads the values";
+        EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), 3) << c.what;
     }
 }
 

@@ -44,7 +44,10 @@ bool DrawSceneUnderOverlay() {
 void DrawOverlayScreens() {
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.draw != nullptr) overlay.draw();
     if (gConfirmPanelType != 0) DrawConfirmPanel();
-    if (gSystemMenuType != 0) DrawSystemMenu();
+    if (gSystemMenuType != 0) {
+        KeepGameAreaUnderMenu();
+        DrawSystemMenu();
+    }
 }
 
 } // namespace

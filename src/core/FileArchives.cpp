@@ -292,11 +292,10 @@ int OpenArchives() {
             Report("qv_gra.qvx is missing; pictures come only from the PNG archives and folders");
     const ArchiveOpening music = OpenIndex("qv_bgm.qvx", ArchiveHeaderTest::kNone, &gBgmArchive);
     if (music != ArchiveOpening::kMissing) gBgmFromBgmArchive = 1;
-    // Ogg music wins over the music archive when both ship.
+    // Ogg music wins over the music archive when both ship. A game without music is no fault:
+    // a track it asks for and lacks is told by its own line.
     if (GameFileExists("qv_ogm.qvx")) {
         gBgmFromBgmArchive = 0;
-    } else if (music == ArchiveOpening::kMissing) {
-        Report("qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files");
     } else if (music == ArchiveOpening::kRead && !HoldsMusicTrack(gBgmArchive)) {
         Report("qv_bgm.qvx holds no music track (M01, M02 ...): it is another kind of archive");
     }

@@ -90,6 +90,7 @@ bool SkipUnchangedFrame() {
 
 void BeginComposedFrame() {
     ForgetPixelsUnderClickIcon();
+    StartGameUnderMenuFrame();
     const bool lastFrameStands = StartKeptSceneFrame();
     SetBlendMode(1, 0);
     if (DrawGraphAt(0, 0, gProbeGraph, 0) != 0) RecoverLostGraphs();

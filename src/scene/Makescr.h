@@ -22,15 +22,23 @@ extern int gScreenCapture;
 void UpdateScreenShake();
 // The game area lies wholly inside the back buffer, so a capture of it can be had.
 bool GameAreaInsideFrame();
-// Copies the game area of the last composed frame into gScreenCapture, with the bytes of the
-// last capture released.
+// Copies the game area of the last composed frame, without a system menu drawn over it, into
+// gScreenCapture, with the bytes of the last capture released.
 void CaptureGameScreen();
+// For the compositor, just before it draws a system menu over the game: keeps the game area as
+// it stands, so that a save chosen from the menu shows the game alone, as if the menu were the
+// platform's and never in the game's picture.
+void KeepGameAreaUnderMenu();
+// The game area that the last composed frame drew a system menu over, without the menu (XRGB8);
+// -1 when that frame drew none, and the back buffer's game area is the game alone.
+int GameAreaUnderMenu();
 // Sets gScreenCapture to -1 once the save screen that wanted it closes: every later thumbnail
 // starts from a capture of its own or from the frame. The picture is kept for the next
 // capture's bytes.
 void ReleaseGameScreenCapture();
-// Frees the capture and the picture kept for the next one's bytes: a run starts without the
-// last run's (one that ended on the save screen left its capture behind).
+// Frees the capture, the game area kept under a menu and the picture kept for the next
+// capture's bytes: a run starts without the last run's (one that ended on the save screen left
+// its capture behind).
 void FreeGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();

@@ -3,6 +3,7 @@
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
 #include "scene/Makescr.h"
+#include "scene/MakescrInternal.h"
 
 int gScreenCapture = -1;
 
@@ -13,7 +14,35 @@ namespace {
 // many times the copy of the frame.
 int gCaptureSpare = -1;
 
+// The game area under the system menu of the frame being composed. It stands for the game while
+// the last composed frame is the one that drew the menu; its bytes serve the next frame's menu,
+// and a frame composed without a menu lets them go.
+struct GameUnderMenu {
+    int picture = -1;
+    bool current = false;
+};
+GameUnderMenu gGameUnderMenu;
+
 } // namespace
+
+void KeepGameAreaUnderMenu() {
+    const ScreenPoint o = gScreenOrigin;
+    gGameUnderMenu.picture = MakeSoftImageFromScreenReusing(o.x, o.y, o.x + gScreenSize.width,
+                                                            o.y + gScreenSize.height, gGameUnderMenu.picture);
+    gGameUnderMenu.current = gGameUnderMenu.picture != -1;
+}
+
+void StartGameUnderMenuFrame() {
+    if (!gGameUnderMenu.current) {
+        DeleteSoftImageHandle(gGameUnderMenu.picture);
+        gGameUnderMenu.picture = -1;
+    }
+    gGameUnderMenu.current = false;
+}
+
+int GameAreaUnderMenu() {
+    return gGameUnderMenu.current ? gGameUnderMenu.picture : -1;
+}
 
 bool GameAreaInsideFrame() {
     int width = 0, height = 0;
@@ -25,6 +54,10 @@ bool GameAreaInsideFrame() {
 
 void CaptureGameScreen() {
     ReleaseGameScreenCapture();
+    if (GameAreaUnderMenu() != -1) {
+        gScreenCapture = DuplicateSoftImage(GameAreaUnderMenu(), SoftImageFormat::XRGB8);
+        return;
+    }
     // A game area that fills the back buffer shares its bytes with the frame, as the opening
     // fade's picture of the frame does, instead of a copy of each.
     gScreenCapture =
@@ -42,6 +75,8 @@ void ReleaseGameScreenCapture() {
 
 void FreeGameScreenCapture() {
     ReleaseGameScreenCapture();
+    DeleteSoftImageHandle(gGameUnderMenu.picture);
+    gGameUnderMenu = GameUnderMenu{};
     DeleteSoftImageHandle(gCaptureSpare);
     gCaptureSpare = -1;
 }

@@ -62,7 +62,11 @@ void StopOneShotSe();
 // Two names joined by "." start both loop voices; an empty name or "OFF" stops them.
 void PlayLoopVoices(const std::string& name);
 void StopLoopVoices();
-// Track n from 1; 0 stops the music. A track that is not there is reported at any volume.
+// What the viewer and the flowchart ask for as they leave: a number that no track has. It
+// stops the music and stays the number asked for, so that any later request plays again.
+constexpr int kMusicFadeOut = -500;
+// Track n from 1; 0 stops the music, and so does a negative number, which is no track and so
+// never missing. A track that is not there is reported at any volume.
 void PlayBgm(int track);
 void StartBgmFadeOut(int step);
 void PlayOneShotSe(const std::string& name);

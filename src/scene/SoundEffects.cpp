@@ -108,10 +108,10 @@ void PlayBgm(int track) {
     SoundChannels& c = Channels();
     gVarS[BgmRequested] = track;
     if (gDirectSoundReady == 0) return;
-    if (track == 0) {
+    if (track <= 0) {
         StopWadyStream();
         FreeSound(&c.bgm);
-        gVarS[SavedBgmNumber] = 0;
+        gVarS[SavedBgmNumber] = track;
         return;
     }
     if (track == gVarS[SavedBgmNumber]) return;

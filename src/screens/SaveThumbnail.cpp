@@ -84,9 +84,11 @@ std::vector<uint8_t> MakeSlotThumbnail(int width, int height) {
     } else if (!gThumbnailName.empty()) {
         ScalePicture(gThumbnailName, width, height, &pixels);
     } else {
-        // The frame's fourth bytes are not alpha: the thumbnail is opaque.
-        const bool scaled = gScreenCapture != -1 ? ScaleInto(gScreenCapture, 4, width, height, &pixels)
-                                                 : ScaleGameScreenInto(width, height, &pixels);
+        // The frame's fourth bytes are not alpha: the thumbnail is opaque. A save chosen from a
+        // system menu is made before a frame without the menu is composed.
+        const int captured = gScreenCapture != -1 ? gScreenCapture : GameAreaUnderMenu();
+        const bool scaled = captured != -1 ? ScaleInto(captured, 4, width, height, &pixels)
+                                           : ScaleGameScreenInto(width, height, &pixels);
         if (scaled)
             for (size_t i = 3; i < pixels.size(); i += 4)
                 pixels[i] = 255;

@@ -25,7 +25,6 @@ FlowchartState gFlowchart;
 namespace {
 
 constexpr int kFlowchartMusicTrack = 35;
-constexpr int kMusicFadeOut = -500;
 constexpr int kCrossFade = 2;
 constexpr int kSceneStartTransition = 3;
 constexpr int kNoSaving = 1;

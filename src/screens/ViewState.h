@@ -14,8 +14,6 @@ constexpr int kHoverFirstPageTab = 80;
 constexpr int kHoverFirstCharacterItem = 120;
 // Screens whose last page is remembered.
 constexpr int kRememberedScreens = 10;
-// A music request that has no track: the music stops.
-constexpr int kMusicFadeOut = -500;
 constexpr int kHighlightFull = 16;
 
 enum CgMotion : int { kCgStill = 0, kPanUp = 1, kPanDown = 2, kPanRight = 3, kPanLeft = 4, kCgZoom = 6 };

@@ -39,6 +39,9 @@ struct CompilerState {
     int blockKinds[kCompileMaxBlockDepth + 1] = {};
     int loopPositions[kCompileMaxBlockDepth + 1] = {};
     int blockStarts[kCompileMaxBlockDepth + 1] = {};
+    // Per depth: the 0-based source line of the open "{", so that a block never closed can be
+    // traced to where it opens rather than only to the end of the file.
+    int blockLines[kCompileMaxBlockDepth + 1] = {};
     // Per depth: the open block there was opened by a case table, so a choice line or BREAK
     // inside it has a case end to go to; and whether the next "{" is a case table's.
     bool caseBlocks[kCompileMaxBlockDepth + 1] = {};

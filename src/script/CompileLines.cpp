@@ -244,6 +244,7 @@ void OpenBlock(const std::string& line) {
     EmitByte(state.blockKinds[depth]);
     EmitU16(0);
     state.blockStarts[depth] = CodeSize();
+    state.blockLines[depth] = state.currentLine;
     state.caseBlocks[depth] = state.caseBlockDue;
     state.caseBlockDue = false;
     ++state.blockDepth;
@@ -450,8 +451,13 @@ void CompileSourceLines() {
         state.currentLine = i;
         CompileLine(i);
     }
-    if (state.blockDepth > 0)
+    if (state.blockDepth > 0) {
         RefuseCompile(CompileMessage("ブロック { } がおかしい。") + state.sourceLines.back());
+        for (int depth = 0; depth < state.blockDepth; ++depth) {
+            state.currentLine = state.blockLines[depth];
+            ReportCompileError(CompileMessage("この { が閉じていない"));
+        }
+    }
     if (!state.fixups.empty()) {
         // A case block whose closing line was never compiled as a record.
         state.currentLine = state.fixups.front().line;

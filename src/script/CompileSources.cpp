@@ -51,6 +51,7 @@ void StartScript(std::vector<std::string> lines, int sourceLineCount) {
     std::fill(std::begin(state.blockKinds), std::end(state.blockKinds), 0);
     std::fill(std::begin(state.loopPositions), std::end(state.loopPositions), 0);
     std::fill(std::begin(state.blockStarts), std::end(state.blockStarts), 0);
+    std::fill(std::begin(state.blockLines), std::end(state.blockLines), 0);
     std::fill(std::begin(state.caseBlocks), std::end(state.caseBlocks), false);
     state.caseBlockDue = false;
     state.fixups.clear();

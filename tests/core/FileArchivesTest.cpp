@@ -75,21 +75,24 @@ TEST_F(Archives, LastNumberedArchiveWinsAndFirstRecordWithin) {
     // A name that is not there is the caller's to report; the archives only say what they lack.
     EXPECT_EQ(folder.messages,
               (std::vector<std::string>{
-                  "qv_gra.qvx is missing; pictures come only from the PNG archives and folders",
-                  "qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files"}));
+                  "qv_gra.qvx is missing; pictures come only from the PNG archives and folders"}));
 }
 
-// Music that cannot come from where the game looks for it is said once, at the start, as a
-// missing picture archive is; a music archive or Ogg music that is there says nothing.
-TEST_F(Archives, MusicThatCannotPlayIsSaidOnceAtTheStart) {
+// A music archive that is there but unusable is said once, at the start, as a damaged picture
+// archive is; a game that ships no music, a music archive or Ogg music says nothing.
+TEST_F(Archives, OnlyAnUnusableMusicArchiveIsSaidAtTheStart) {
     struct Case {
         const char* what;
         void (*make)(const ScratchFolder& folder);
         const char* said; // nullptr: no line about music
     };
     const Case cases[] = {
-        {"no music archive", [](const ScratchFolder&) {},
-         "qv_bgm.qvx is missing; music comes only from the qv_ogmBGMnn.OGG files"},
+        {"no music at all", [](const ScratchFolder&) {}, nullptr},
+        {"a music archive too short for its header",
+         [](const ScratchFolder& f) {
+             f.Write("qv_bgm.qvx", {'Q', 'V'});
+         },
+         "qv_bgm.qvx: the file is shorter than an archive header; the archive is ignored"},
         {"a picture archive in its place",
          [](const ScratchFolder& f) {
              Pack(f, "qv_bgm.qvx", ArchiveFamily::kPictures, {{"bg01", {1}}});

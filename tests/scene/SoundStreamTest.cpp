@@ -197,7 +197,8 @@ TEST_F(StreamedMusic, TheRingIsRefilledBehindThePlayPosition) {
 
 // A track that is not there is the author's mistake whatever the player hears: told by its
 // name, from the music archive as from the Ogg files, also when the volume is 0 or the music
-// is switched off; a track that is there is never told.
+// is switched off; a track that is there is never told, nor the leaving screens' request,
+// which names no track.
 TEST_F(StreamedMusic, AMissingTrackIsToldWhateverTheVolume) {
     WriteMusic({{"M01", EncodeWadyTrack(ToneSamples(440, 200, 22050, 2), 2, 22050, 2, 0, 0)}});
     data.WriteFile("qv_ogmBGM01.OGG", ToneOgg(220, 200));
@@ -215,12 +216,34 @@ TEST_F(StreamedMusic, AMissingTrackIsToldWhateverTheVolume) {
             gVarG[ClassicSoundOff] = c.switchedOff;
             messages.clear();
             PlayBgm(1);
+            PlayBgm(kMusicFadeOut);
             PlayBgm(9);
             PlayBgm(0);
             EXPECT_EQ(messages, std::vector<std::string>{Utf8ToSjis(
                                     fromArchive ? "BGM: M09 がない" : "BGM: qv_ogmBGM09.OGG がない")});
         }
     }
+}
+
+// The viewer and the flowchart stop the music as they leave, and the track that played before
+// plays again when it is asked for next.
+TEST_F(StreamedMusic, TheLeavingScreensRequestStopsTheMusicUntilTheNextRequest) {
+    WriteMusic({{"M01", EncodeWadyTrack(ToneSamples(440, 2000, 22050), 1, 22050, 2, 0, 0)}});
+    data.WriteFile("qv_ogmBGM01.OGG", ToneOgg(220, 2000));
+    const auto playing = [] { return gBgmFromBgmArchive ? gWadyState == kWadyPlaying : Channels().bgm >= 0; };
+    for (int fromArchive : {1, 0}) {
+        SCOPED_TRACE(fromArchive ? "from the archive" : "from Ogg files");
+        gBgmFromBgmArchive = fromArchive;
+        PlayBgm(1);
+        ASSERT_TRUE(playing());
+        PlayBgm(kMusicFadeOut);
+        EXPECT_FALSE(playing());
+        EXPECT_EQ(gVarS[SavedBgmNumber], kMusicFadeOut);
+        PlayBgm(1);
+        EXPECT_TRUE(playing());
+        PlayBgm(0);
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(StreamedMusic, AShortTrackPlaysOnceAndAFadeEndsOnItsFiftiethPump) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "kit/KitMenu.h"
 #include "kit/Sjis.h"
 #include "scene/WindowMenu.h"
+#include "screens/SaveFormat.h"
+#include "screens/SystemMenu.h"
 #include "support/Golden.h"
 #include "support/PngPicture.h"
 #include "support/SampleInProcess.h"
@@ -178,6 +181,43 @@ TEST_F(SampleSystemScreens, TheRightButtonsPopupHidesTheWindow) {
     // The hovered first item is a blue band across the popup.
     const uint8_t* band = &popup.bgra[(static_cast<size_t>(310) * popup.width + 640) * 4];
     EXPECT_EQ((std::vector<int>{band[0], band[1], band[2]}), (std::vector<int>{255, 48, 48}));
+}
+
+// The popup is drawn over the game, yet a quick save chosen from it shows the game alone, as the
+// S key's quick save of the same page does.
+TEST_F(SampleSystemScreens, AQuickSaveFromThePopupHasNoPopupInItsThumbnail) {
+    std::string replay = "60 keydown 31\n61 keyup 31\n"; // S: quick save
+    // Once the S key's notice has faded, the popup at (100, 100); its fifth item is quick save.
+    replay += "300 press right 100 100\n301 release right 100 100\n";
+    replay += "310 move 130 190\n";
+    replay += "315 capture " + Frame("popup.png") + "\n";
+    replay += Click(320, 130, 190);
+    replay += "360 quit\n";
+    ASSERT_EQ(PlayReplay(ThroughTheTitle(replay)), 0);
+    Picture popup;
+    ASSERT_TRUE(LoadPng(Frame("popup.png"), popup));
+    const uint8_t* band = &popup.bgra[(static_cast<size_t>(184) * popup.width + 176) * 4];
+    ASSERT_EQ((std::vector<int>{band[0], band[1], band[2]}), (std::vector<int>{255, 48, 48}))
+        << "the quick save item is lit";
+    const std::filesystem::path saves = root_ / "data" / "tolv" / "Vantorel" / "tolv sample" / "save";
+    const auto thumbnail = [&saves](const char* file) {
+        std::ifstream in(saves / file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr size_t kThumbnailBytes = 160 * 90 * 4;
+        if (bytes.size() < kSlotHeaderSize + kThumbnailBytes) return std::vector<char>{};
+        return std::vector<char>(bytes.begin() + kSlotHeaderSize,
+                                 bytes.begin() + kSlotHeaderSize + kThumbnailBytes);
+    };
+    const std::vector<char> fromPopup = thumbnail("save91.sav");
+    const std::vector<char> fromKey = thumbnail("save92.sav");
+    ASSERT_FALSE(fromKey.empty()) << "the S key's quick save, moved on by the popup's";
+    ASSERT_EQ(fromPopup.size(), fromKey.size());
+    // Where the popup stood (an eighth of the screen's size): the click-wait icon elsewhere
+    // has turned between the two saves.
+    for (int y = 100 / 8; y < (100 + 6 * kPopupItemHeight + 2) / 8; ++y)
+        for (int x = 100 / 8; x < (100 + kPopupWidth) / 8; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(fromPopup[(y * 160 + x) * 4 + c], fromKey[(y * 160 + x) * 4 + c]) << x << ", " << y;
 }
 
 TEST_F(SampleSystemScreens, TheTitleButtonAsksAndTheYesAnswerGoesToTheTitle) {

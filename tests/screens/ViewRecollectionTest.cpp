@@ -9,6 +9,7 @@
 #include "app/Input.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/Sound.h"
 #include "scene/WindowMenu.h"
 #include "screens/View.h"
 #include "screens/ViewState.h"
@@ -149,6 +150,24 @@ TEST_F(GalleryRecollection, EachEndingReturnsToTheGalleryAndTheOpenerGoesOnAfter
             << "and stops at its click wait";
         gScriptWaitState = kWaitNone;
     }
+}
+
+// Both stop the music with a request that names no track, which is never told as missing.
+TEST_F(GalleryRecollection, StartingASceneAndLeavingTheGallerySayNothingAboutMusic) {
+    ResetSoundState();
+    ASSERT_EQ(gDirectSoundReady, 1);
+    ASSERT_TRUE(StepUntil([] { return gGameMode == kViewerMode; }));
+    messages_.clear();
+    gViewer.hover = kHoverFirstEntry;
+    HandleViewerClick(kMouseLeft);
+    ASSERT_EQ(gVarS[PlayState], kRecollection);
+    EXPECT_EQ(messages_, std::vector<std::string>{}) << "a scene started";
+    ASSERT_TRUE(StepUntil([] { return gGameMode == kViewerMode; }));
+    messages_.clear();
+    HandleViewerClick(kMouseRight);
+    ASSERT_EQ(gGameMode, kAdventureMode);
+    EXPECT_EQ(messages_, std::vector<std::string>{}) << "the gallery left";
+    EXPECT_EQ(gVarS[SavedBgmNumber], kMusicFadeOut);
 }
 
 // The window menu greys save and load on every screen of the viewer, the one a script opens

@@ -40,44 +40,57 @@ struct RefusedSource {
     const char* what;
     std::vector<std::string> lines;
     int result;
-    CompileError firstError;
+    std::vector<CompileError> leadingErrors;
 };
 
 TEST(CompileErrors, EveryLimitIsReportedWithItsLine) {
     const RefusedSource kCases[] = {
-        {"unclosed case block", {"@SELECT", "{", "<a"}, 1, {1, "ケースブロックが閉じていない"}},
-        {"257th label", NumberedLabels(257), 1, {257, "ラベル数が256超L256"}},
-        {"101 cases", Concat({{"@SELECT", "{"}, Repeat("<a", 101), {"}"}}), 1, {1, "ケースが100を超えた"}},
+        {"unclosed case block", {"@SELECT", "{", "<a"}, 1, {{1, "ケースブロックが閉じていない"}}},
+        {"257th label", NumberedLabels(257), 1, {{257, "ラベル数が256超L256"}}},
+        {"101 cases", Concat({{"@SELECT", "{"}, Repeat("<a", 101), {"}"}}), 1, {{1, "ケースが100を超えた"}}},
         {"31 cases of a CJMP",
          Concat({{"Hi", "@CJMP V1", "{"}, Repeat("<a", 31), {"}"}}),
          1,
-         {2, "選択肢が30を超えた。"}},
-        {"code over 60000 bytes", Repeat("@SLEEP 1", 10000), 1, {10000, "スクリプトが長すぎる"}},
-        {"record over 255 bytes", {LongAssignment(90)}, 1, {1, "コマンドが長すぎる"}},
-        {"unclosed block", {"{", "Hi\\"}, 1, {3, "ブロック { } がおかしい。@end"}},
-        {"unknown keyword", {"@FOO"}, 0, {1, "Syntax: FOO"}},
-        {"BG without its blank", {"Hi", "@BG"}, 0, {2, "Syntax: BG"}},
-        {"BG without a name", {"@BG , 10"}, 0, {1, "パラメータ不正"}},
-        {"stray block end", {"}"}, 0, {1, "ブロック { } がおかしい。}"}},
+         {{2, "選択肢が30を超えた。"}}},
+        {"code over 60000 bytes", Repeat("@SLEEP 1", 10000), 1, {{10000, "スクリプトが長すぎる"}}},
+        {"record over 255 bytes", {LongAssignment(90)}, 1, {{1, "コマンドが長すぎる"}}},
+        {"unclosed block",
+         {"{", "Hi\\"},
+         1,
+         {{3, "ブロック { } がおかしい。@end"}, {1, "この { が閉じていない"}}},
+        {"block left open after a closed one",
+         {"{", "{", "}", "Hi"},
+         1,
+         {{5, "ブロック { } がおかしい。@end"}, {1, "この { が閉じていない"}}},
+        {"two blocks left open",
+         {"Hi", "{", "{"},
+         1,
+         {{4, "ブロック { } がおかしい。@end"}, {2, "この { が閉じていない"}, {3, "この { が閉じていない"}}},
+        {"unknown keyword", {"@FOO"}, 0, {{1, "Syntax: FOO"}}},
+        {"BG without its blank", {"Hi", "@BG"}, 0, {{2, "Syntax: BG"}}},
+        {"BG without a name", {"@BG , 10"}, 0, {{1, "パラメータ不正"}}},
+        {"stray block end", {"}"}, 0, {{1, "ブロック { } がおかしい。}"}}},
         {"tenth nesting level",
          Concat({Repeat("{", 10), Repeat("}", 10)}),
          0,
-         {10, "ブロックネストが10段を超えた。{"}},
-        {"operand address too high", {"@SELECT V70000", "{", "}"}, 0, {1, "変数範囲外 V70000"}},
-        {"literal operand too high", {"@CJMP 10000", "{", "}"}, 0, {1, "変数範囲外 10000"}},
-        {"six sprite names", {"@SPR a,b,c,d,e,f"}, 0, {1, "パラメータ不正"}},
-        {"126 flag values", {"@FLAGSET2 V,1" + Values(126)}, 0, {1, "パラメータ不正"}},
-        {"scroll speed not a number", {"@SCROLL a,1,x"}, 0, {1, "パラメータ不正"}},
-        {"expression variable out of range", {"!V10000=1"}, 0, {1, "変数範囲外 V10000"}},
-        {"NUL in a script line", {"ok", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
-        {"NUL in a definition line", {"#RULE_ETC", std::string("a\0b", 3)}, 1, {2, "NUL文字がある"}},
+         {{10, "ブロックネストが10段を超えた。{"}}},
+        {"operand address too high", {"@SELECT V70000", "{", "}"}, 0, {{1, "変数範囲外 V70000"}}},
+        {"literal operand too high", {"@CJMP 10000", "{", "}"}, 0, {{1, "変数範囲外 10000"}}},
+        {"six sprite names", {"@SPR a,b,c,d,e,f"}, 0, {{1, "パラメータ不正"}}},
+        {"126 flag values", {"@FLAGSET2 V,1" + Values(126)}, 0, {{1, "パラメータ不正"}}},
+        {"scroll speed not a number", {"@SCROLL a,1,x"}, 0, {{1, "パラメータ不正"}}},
+        {"expression variable out of range", {"!V10000=1"}, 0, {{1, "変数範囲外 V10000"}}},
+        {"NUL in a script line", {"ok", std::string("a\0b", 3)}, 1, {{2, "NUL文字がある"}}},
+        {"NUL in a definition line", {"#RULE_ETC", std::string("a\0b", 3)}, 1, {{2, "NUL文字がある"}}},
     };
     CompileSourceFolder folder;
     for (const RefusedSource& c : kCases) {
         CompileOutcome out = folder.Compile(c.lines);
         EXPECT_EQ(out.result, c.result) << c.what;
-        ASSERT_FALSE(out.errors.empty()) << c.what;
-        EXPECT_EQ(out.errors.front(), c.firstError) << c.what;
+        ASSERT_GE(out.errors.size(), c.leadingErrors.size()) << c.what;
+        EXPECT_EQ(std::vector<CompileError>(out.errors.begin(), out.errors.begin() + c.leadingErrors.size()),
+                  c.leadingErrors)
+            << c.what;
     }
 }
 

@@ -239,3 +239,8 @@ DisplayArea FullScreenWindowArea(ScreenSize game, ScreenSize desktop) {
     }
     return area;
 }
+
+void ResetScreenGeometry() {
+    gScreenOrigin = {0, 0};
+    gLetterboxFlags = 0;
+}

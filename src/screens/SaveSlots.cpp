@@ -194,6 +194,8 @@ void ResetSaveState() {
     gLoadInProgress = 0;
     gRememberedSavePage = 0;
     gRememberedLoadPage = 0;
+    // A last run that ended on the screen left them.
+    FreeSaveScreenParts();
 }
 
 std::string SaveKind(int slot) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Gamemain.h"
+#include "app/RunState.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScratchFolder.h"
@@ -63,11 +64,8 @@ class SaveTest : public ::testing::Test {
     }
     void TearDown() override {
         gSaveFileWriter = WriteFileAtomically;
-        gQuitRequested = 0;
         ResetScene();
-        ResetScriptVariables();
-        // A loaded slot brought its backlog.
-        ClearBacklog();
+        ResetRunState();
         ShutdownKit();
         gScreenSize = {640, 480};
         gSaveDir.clear();

@@ -47,6 +47,7 @@ constexpr RunStateReset kRunStateResets[] = {
     ResetTransitionState,  // scene/GraphTransition
     ResetSceneLayers,      // scene/GraphLayers: sprites, objects, face
     FreeGameScreenCapture, // scene/MakescrCapture
+    ResetScreenShake,      // scene/MakescrShake
     ResetBacklogScreen,    // screens/Log
     ResetSaveState,        // screens/Save: slots, pages, the save screen's pictures
     ResetViewerState,      // screens/View

@@ -36,8 +36,6 @@ inline void ResetSceneGlobals() {
     ResetRunState();
     gGameMode = kAdventureMode;
     gScreenModeSetting = 0;
-    for (int& value : gShake)
-        value = 0;
 }
 
 inline void ResetBackgroundLayer() {

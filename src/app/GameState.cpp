@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
+#include "scene/Text.h"
 #include "screens/Log.h"
 #include "screens/System.h"
 

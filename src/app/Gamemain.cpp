@@ -279,26 +279,6 @@ void ResetModes() {
     gLastOverlayMode = kNoOverlay;
 }
 
-void ResetRunState() {
-    ResetScriptVariables();
-    ResetModes();
-    ResetInterpreter();
-    ResetTextState();
-    ResetInputState();
-    EndMessagePage();
-    ClearBacklog();
-    ResetBacklogScreen();
-    FreeSaveScreenParts();
-    ResetViewerState();
-    ResetFlowchartState();
-    ResetSelectState();
-    ResetMovieState();
-    HideNamePlate();
-    ResetMessageWindow();
-    FreeGameScreenCapture();
-    gFrameCount = 0;
-}
-
 void ReleaseSceneResources(int /*mode*/) {
     FlushPicturesNotShown();
     StopLoopVoices();

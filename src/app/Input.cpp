@@ -246,4 +246,8 @@ void ResetInputState() {
     gKeyBufferIndex = 0;
     gCtrlHeld = 0;
     gCtrlSkip = 0;
+    // Whatever size the player dragged the last run's window to: the menu offers its standard
+    // size again only when the player drags this one.
+    gWindowScale = 1.0;
+    gStandardSizeItemShown = 0;
 }

@@ -10,7 +10,8 @@ extern int gStandardSizeItemShown;
 
 // 1 when an event was consumed (the frame's logic then stands still), else 0.
 int PollInput();
-// No button, key, wheel notch or Ctrl skip held; the pointer at the origin.
+// No button, key, wheel notch or Ctrl skip held; the pointer at the origin; the window at its
+// own size.
 void ResetInputState();
 // pressed: the button bits that went down this poll.
 int OnMouseDown(int pressed);

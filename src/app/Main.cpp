@@ -11,6 +11,7 @@
 
 #include "app/Gamemain.h"
 #include "app/Input.h"
+#include "app/RunState.h"
 #include "app/StartUp.h"
 #include "core/AppServices.h"
 #include "core/DebugLogs.h"
@@ -97,16 +98,11 @@ void ApplyKitSettings() {
     SetFullScreenDialogMode(1);
     SetFullScreenMenuAutoShow(0);
     SetWindowIconResource(164);
-    // Window mode's game area, whatever mode the last run ended in: a stored full-screen mode
-    // is entered from here.
-    gScreenOrigin = {0, 0};
+    // Window mode's display area is the game's size: a stored full-screen mode is entered
+    // from here.
     gDisplayMode = gScreenSize;
-    gLetterboxFlags = 0;
     // A window that would not fit the desktop's work area starts scaled down to fit; any other
-    // starts at its own size, whatever size the player dragged the last run's window to (and
-    // the menu offers its standard size again when the player drags this one).
-    gWindowScale = 1.0;
-    gStandardSizeItemShown = 0;
+    // starts at its own size (the input's reset put the scale back).
     const int neededHeight = gScreenSize.height + 64;
     const int workAreaHeight = GetWorkAreaHeight();
     if (gGameConfig[kCfgResizeMode] == kResizeFree && workAreaHeight > 0 && workAreaHeight < neededHeight)
@@ -133,12 +129,7 @@ void RunShutDown() {
 }
 
 int RunGuardedProcess() {
-    // The end the last run chose, or its failure, is not this run's.
-    gQuitRequested = 0;
-    gExitStatus = 0;
     ResetRunState();
-    // Until this run's start finds the save folder, no save is written.
-    gSaveDir.clear();
     EndOnHangUp();
     // A second copy, or no lock at all, has been reported by the lock.
     if (AcquireInstanceLock("TOLV_EXEC") != InstanceLockResult::kTaken) return 1;
@@ -161,6 +152,14 @@ int RunGuardedProcess() {
 }
 
 } // namespace
+
+void ResetMainLoopState() {
+    // The end the last run chose, or its failure, is not this run's.
+    gQuitRequested = 0;
+    gExitStatus = 0;
+    gFrameCount = 0;
+    gFramesBehind = 0;
+}
 
 void EndWithoutPlaying(const std::string& utf8Line) {
     if (!utf8Line.empty()) std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);

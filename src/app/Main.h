@@ -14,6 +14,8 @@ void KeepLargeBlocksInOwnMappings();
 // run, the shut-down does, and the process ends with status 1. An empty line adds nothing
 // to stderr, for a fault that was already reported there.
 void EndWithoutPlaying(const std::string& utf8Line);
+// The main loop's run state: no end asked for, no exit status, frame 0, no frame behind.
+void ResetMainLoopState();
 // Reads the display's refresh rate and chooses gPacingMode.
 void MeasureRefreshRate();
 // One iteration of the main loop: RunFrame once or more by the pacing mode, then the

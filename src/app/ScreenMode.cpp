@@ -255,3 +255,8 @@ DisplayArea FullScreenWindowArea(ScreenSize game, ScreenSize desktop) {
     }
     return area;
 }
+
+void ResetScreenGeometry() {
+    gScreenOrigin = {0, 0};
+    gLetterboxFlags = 0;
+}

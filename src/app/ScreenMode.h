@@ -9,6 +9,10 @@
 #include "core/Global.h"
 #include "kit/KitWindow.h"
 
+// Window mode's game area, at the frame's origin without bars, whatever mode the last run
+// ended in.
+void ResetScreenGeometry();
+
 // The display mode for the full screen: FS_X x FS_Y when forced (width not 0), 800 x 600 for an
 // 800 x 600 game, else one of the modes that listModes gives, which is called only then.
 // {0, 0} when no mode suits.

@@ -1,4 +1,6 @@
-// State shared by every subsystem. Each block names the unit that writes it.
+// State shared by every subsystem. Each block names the unit that writes it. It is run state,
+// put back by its unit's run reset (app/RunState) or made again by each start from the game's
+// files and the player's settings, unless its declaration says it is process state.
 #pragma once
 
 #include <cstdint>
@@ -349,8 +351,8 @@ extern int gSeVolumeSwap;
 extern int gSliderArrowGeometry[12];
 extern int gShortcutDisabled[6];
 
-// The installed font families usable for Japanese text, Shift-JIS (listed when first read,
-// through JapaneseFontFamilies; the font chooser offers them).
+// Process state: the installed font families usable for Japanese text, Shift-JIS (listed when
+// first read, through JapaneseFontFamilies; the font chooser offers them).
 extern TextLineList gJapaneseFonts;
 
 // Values of the game settings key read at start-up.

@@ -13,6 +13,7 @@
 
 namespace {
 
+// Process state, like every handle table of the kit; a run frees the handles it made.
 HandleTable<Graph>& Graphs() {
     // A movie's graph hands its sound feed back to the mixer when it goes, at the latest when
     // the table goes at exit: the mixer is made first, so that it goes last.

@@ -57,6 +57,7 @@ std::string Match(const FolderListing& listing, const std::string& utf8Name) {
 
 std::string FindEntryNoCase(const std::string& folder, const std::string& utf8Name) {
     static std::mutex lock;
+    // Process state: folder listings, read again when a folder's time stamp changes.
     static std::unordered_map<std::string, FolderListing> listings;
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};

@@ -14,6 +14,7 @@ struct SaidLines {
     std::set<std::string> lines;
 };
 
+// Process state: a line about a file is said once a process, however many runs meet the file.
 SaidLines& Said() {
     static SaidLines said;
     return said;

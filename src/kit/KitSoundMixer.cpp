@@ -105,6 +105,7 @@ void GainRamp::SlideTo(float value) {
     left = kRampFrames;
 }
 
+// Process state: the kit's devices live from their first use to the exit.
 SoundMixer& GetSoundMixer() {
     static SoundMixer mixer;
     return mixer;

@@ -24,6 +24,7 @@
 #include "scene/Win.h"
 
 const char* const kTonedPictureName = "$$$$$";
+// Process state: decoded pictures outlive a run, as any cache does; a run sees only their bytes.
 PictureCache gPictureCache;
 int gProbeGraph = -1;
 

@@ -9,6 +9,7 @@
 #include "scene/GraphSoftOps.h"
 #include "scene/GraphSprite.h"
 
+// Process state: caches of decoded sprite pictures, which a later run may use as they are.
 SpriteCacheEntry gSpriteBaseCache[kSpriteCacheSize];
 SpriteCacheEntry gSpritePartCache[kSpriteCacheSize];
 

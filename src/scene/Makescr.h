@@ -20,6 +20,8 @@ extern int gScreenCapture;
 
 // This frame's shake offsets from gShake; counts the shake down (3 frames per step).
 void UpdateScreenShake();
+// No shake, however the last run's ended.
+void ResetScreenShake();
 // The game area lies wholly inside the back buffer, so a capture of it can be had.
 bool GameAreaInsideFrame();
 // Copies the game area of the last composed frame, without a system menu drawn over it, into

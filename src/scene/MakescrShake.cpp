@@ -1,5 +1,7 @@
 // The screen shake: this frame's offsets, counted down step by step.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "core/Global.h"
 #include "core/ScriptRandom.h"
@@ -59,4 +61,9 @@ void UpdateScreenShake() {
             }
         }
     }
+}
+
+void ResetScreenShake() {
+    std::fill(std::begin(gShake), std::end(gShake), 0);
+    std::fill(std::begin(gShakeOffset), std::end(gShakeOffset), 0);
 }

@@ -22,6 +22,8 @@ extern int gAutoCountdown;
 
 // Closes the page and files its backlog entry.
 void EndMessagePage();
+// Empties the current page's lines and the backlog (a new game, a recollection).
+void ClearBacklog();
 // Skipping on or off, mirrored into the Skipping slot for scripts.
 void SetSkipping(int on);
 // Skipping, auto mode and the reveal settings back to their start values; the page itself

@@ -15,6 +15,8 @@
 #include "scene/TextInternal.h"
 
 GlyphCellGeometry gGlyphCell = {0, 0, 0};
+// Process state: the glyph atlas and its cell geometry stay from one run to the next, as the
+// glyph cache file does, and a run that chooses another font makes them again.
 FontAtlasMemory gFontAtlas;
 
 void FontAtlasMemory::assign(size_t bytes, uint8_t value) {

@@ -118,6 +118,14 @@ void AppendBacklogEntry(const BacklogEntry& entry) {
     gBacklogVoices.Add(entry.voices);
 }
 
+void ClearBacklog() {
+    gPageLines.Clear();
+    gBacklogText.Clear();
+    gBacklogScene.Clear();
+    gBacklogVoices.Clear();
+    gBacklogChars.Clear();
+}
+
 void EndMessagePage() {
     ClearPageLayout();
     gRevealDelay = gRevealSpeed > 254 || gSkipping != 0 ? 0 : 255;

@@ -302,11 +302,3 @@ void RepeatBacklogArrowScroll() {
     if (s.hover == kBacklogHoverUp) ScrollBacklog(1);
     if (s.hover == kBacklogHoverDown) ScrollBacklog(-1);
 }
-
-void ClearBacklog() {
-    gPageLines.Clear();
-    gBacklogText.Clear();
-    gBacklogScene.Clear();
-    gBacklogVoices.Clear();
-    gBacklogChars.Clear();
-}

@@ -23,9 +23,6 @@ void HandleBacklogClick(int pressed);
 void EndBacklogDrag();
 void UpdateBacklogHover();
 void HandleBacklogWheel();
-// Empties the current page's lines and the backlog (a new game, a recollection).
-void ClearBacklog();
-
 // Review rewinds the main screen page by page and puts the scene back when it ends.
 void StartReviewMode();
 void EndReviewMode();

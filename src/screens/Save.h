@@ -24,7 +24,8 @@ extern int gLoadInProgress;
 extern int gPreviewSoft;
 extern int gPreviewGraph;
 
-// The slot bookkeeping back to a program start's: no latest save, page 0, nothing listed.
+// The save unit's run state back to a program start's: no save folder, no latest save, page 0,
+// nothing listed, the save and load screens' remembered pages the first, their pictures freed.
 void ResetSaveState();
 
 // 0 writes the system save only (its flag areas merged with the file's); 1 to 200 a slot
@@ -47,8 +48,7 @@ void QuickLoad();
 // mode 1 save, 0 load; noTransition 1 opens the screen without its transition.
 void OpenSaveLoadScreen(int mode, int noTransition);
 void CloseSaveLoadScreen();
-// The screen's pictures freed without a sound or a change of mode (a closing, and a run's start:
-// a last run that ended on the screen left them).
+// The screen's pictures freed without a sound or a change of mode.
 void FreeSaveScreenParts();
 // The compositor's drawing of the screen while it is open.
 void DrawSaveLoadScreen();

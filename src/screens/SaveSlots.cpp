@@ -208,6 +208,10 @@ void ResetSaveState() {
     gLoadInProgress = 0;
     gRememberedSavePage = 0;
     gRememberedLoadPage = 0;
+    // A last run that ended on the screen left them.
+    FreeSaveScreenParts();
+    // Until this run's start finds the save folder, no save is written.
+    gSaveDir.clear();
 }
 
 std::string SaveKind(int slot) {

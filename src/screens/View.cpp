@@ -15,6 +15,7 @@
 #include "scene/GraphTransition.h"
 #include "scene/Sound.h"
 #include "scene/SoundStream.h"
+#include "scene/Text.h"
 #include "scene/TextAtlas.h"
 #include "scene/WindowMenu.h"
 #include "screens/Log.h"

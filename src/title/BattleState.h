@@ -274,7 +274,7 @@ extern BattleState gBattle;
 // chargeMode values.
 enum ChargeMode : int { kChargeIdle = 0, kChargeFilling = 1, kChargeGuarding = 2 };
 
-// The battle back to nothing: no definition, no pictures, no sounds (test fixtures).
+// The battle back to nothing: no definition, no pictures, no sounds.
 void ResetBattleState();
 
 // The definition lines of "mapctrl" into gBattle: the common section, the defaults of every

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Gamemain.h"
+#include "app/RunState.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/MessageState.h"

@@ -6,6 +6,7 @@
 
 #include "app/Gamemain.h"
 #include "app/Input.h"
+#include "app/RunState.h"
 #include "app/StartUpFixture.h"
 #include "core/ScriptVariables.h"
 #include "scene/Movie.h"
@@ -37,11 +38,7 @@ class InputRouting : public StartUpFolder {
 
   private:
     static void Clear() {
-        ResetModes();
-        ResetTextState();
-        ResetInputState();
-        ResetScriptVariables();
-        ResetMovieState();
+        ResetRunState();
         std::memset(gShortcutDisabled, 0, sizeof gShortcutDisabled);
     }
 };

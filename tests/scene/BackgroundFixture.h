@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Gamemain.h"
+#include "app/RunState.h"
 #include "core/AppServices.h"
 #include "core/FileArchives.h"
 #include "core/Global.h"
@@ -33,15 +34,8 @@
 
 inline void ResetSceneGlobals() {
     ResetRunState();
-    ResetTransitionState();
     gGameMode = kAdventureMode;
     gScreenModeSetting = kWindowMode;
-    gScreenOrigin = {0, 0};
-    gLetterboxFlags = 0;
-    gFramesBehind = 0;
-    ResetMovieState();
-    for (int& value : gShake)
-        value = 0;
 }
 
 inline void ResetBackgroundLayer() {

@@ -410,6 +410,7 @@ TEST_F(Selection, AMapPaintsOnItsOwnCopyAndKeepsTheSubScript) {
 // keeps the depth outside the shown block, so that a load shows the same choice again.
 TEST_F(Selection, ChoicesAndMapsSaveOnTheAutoSavePage) {
     OpenGame({}, {":ROOM", "TYPE,4"});
+    ResetSaveState();
     gSaveDir = data_.Path() + "/save";
     std::filesystem::create_directories(gSaveDir);
     gGameConfig[kCfgAutoSavePage] = 1;
@@ -419,7 +420,6 @@ TEST_F(Selection, ChoicesAndMapsSaveOnTheAutoSavePage) {
     gGameConfig[kCfgThumbnailHeight] = 6;
     gVarS[PlayState] = kPlaying;
     gJustLoaded = 0;
-    ResetSaveState();
     FillCases({1, 1});
     for (const bool map : {false, true}) {
         SCOPED_TRACE(map ? "map" : "choices");
@@ -440,7 +440,6 @@ TEST_F(Selection, ChoicesAndMapsSaveOnTheAutoSavePage) {
     for (int cfg : {kCfgAutoSavePage, kCfgSlotColumns, kCfgSlotRows, kCfgThumbnailWidth, kCfgThumbnailHeight})
         gGameConfig[cfg] = 0;
     gVarS[PlayState] = 0;
-    gSaveDir.clear();
     ResetSaveState();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Gamemain.h"
+#include "app/RunState.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScratchFolder.h"
@@ -26,7 +27,8 @@ constexpr int kTestThumbWidth = 8;
 constexpr int kTestThumbHeight = 6;
 
 // Saves of a play-through go to `folder`, laid out as the header says.
-inline void UseTestSaves(const std::string& folder) {
+inline void UseTestSaves(const std::string folder) {
+    ResetSaveState();
     std::filesystem::create_directories(folder);
     OpenSaveFolder(folder);
     gGameConfig[kCfgThumbnailWidth] = kTestThumbWidth;
@@ -38,7 +40,6 @@ inline void UseTestSaves(const std::string& folder) {
     gGameConfig[kCfgAutoSavePage] = 3;
     gVarS[PlayState] = kPlaying;
     gSaveFileWriter = WriteFileAtomically;
-    ResetSaveState();
 }
 
 class SaveTest : public ::testing::Test {
@@ -65,14 +66,10 @@ class SaveTest : public ::testing::Test {
     void TearDown() override {
         gSaveFileWriter = WriteFileAtomically;
         SetFileStepFault({});
-        gQuitRequested = 0;
         ResetScene();
-        ResetScriptVariables();
-        // A loaded slot brought its backlog.
-        ClearBacklog();
+        ResetRunState();
         ShutdownKit();
         gScreenSize = {640, 480};
-        gSaveDir.clear();
     }
 
     std::vector<uint8_t> ReadSave(const std::string& name) const { return folder_.Read("save/" + name); }

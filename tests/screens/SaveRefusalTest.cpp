@@ -390,7 +390,7 @@ TEST_F(SaveTest, OddLinksAreWrittenThroughOrRefusedInOneLine) {
             LoadSystemSave();
             writer.write();
             std::filesystem::remove(path);
-            ResetSaveState();
+            UseTestSaves(gSaveDir);
             OddLinkCase link(odd, path);
             if (link.Skipped()) continue;
             testing::internal::CaptureStderr();

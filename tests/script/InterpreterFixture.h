@@ -8,6 +8,7 @@
 #include "ScriptTestSupport.h"
 #include "app/Gamemain.h"
 #include "app/Input.h"
+#include "app/RunState.h"
 #include "core/MessageState.h"
 #include "core/ScriptImage.h"
 #include "core/ScriptVariables.h"
@@ -20,11 +21,7 @@
 class InterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetScriptVariables();
-        ResetInterpreter();
-        ResetModes();
-        ResetTextState();
-        ResetInputState();
+        ResetRunState();
         gGameMode = kAdventureMode;
         gWindowFadeFrames = 0;
     }

@@ -9,6 +9,7 @@
 
 #include "app/Gamemain.h"
 #include "app/Input.h"
+#include "app/RunState.h"
 #include "core/Global.h"
 #include "core/ScriptRandom.h"
 #include "core/ScriptReporter.h"
@@ -27,19 +28,13 @@ class BattleTest : public ::testing::Test {
         gDisplayMode = gScreenSize;
         ASSERT_EQ(SetScreenResolution(1024, 768, 32, 60), 0);
         ASSERT_EQ(InitializeKit(), 0);
-        ResetModes();
-        ResetScriptVariables();
-        ResetBattleState();
-        gScreenOrigin = {0, 0};
-        gFramesBehind = 0;
-        gFrameCount = 0;
+        ResetRunState();
         SeedRandom(7);
         SetScriptMessageSink([this](int, const std::string& text) { messages_.push_back(text); });
     }
     void TearDown() override {
         SetScriptMessageSink(nullptr);
-        ResetBattleState();
-        ResetModes();
+        ResetRunState();
         ShutdownKit();
         gScreenSize = {640, 480};
         gDisplayMode = gScreenSize;

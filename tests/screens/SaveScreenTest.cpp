@@ -107,6 +107,16 @@ TEST_F(SaveScreenTest, PagesTurnAroundAndEachModeOpensOnItsRememberedPage) {
     EXPECT_EQ(gOverlayMode, kNoOverlay);
     OpenSaveLoadScreen(1, 1);
     EXPECT_EQ(gSavePage, 1);
+
+    // A later run in the process remembers none of it: it opens on the first page, as the first
+    // run did.
+    const std::string folder = gSaveDir;
+    HandleSaveScreenClick(kMouseRight);
+    ResetRunState();
+    UseTestSaves(folder);
+    gGameMode = kAdventureMode;
+    OpenSaveLoadScreen(0, 1);
+    EXPECT_EQ(gSavePage, 0);
 }
 
 TEST_F(SaveScreenTest, OnlyAFilledSlotIsOfferedForLoadingAndItsYesLoadsAndCloses) {

@@ -113,7 +113,8 @@ TEST_F(SaveScreenTest, PagesTurnAroundAndEachModeOpensOnItsRememberedPage) {
     const std::string folder = gSaveDir;
     HandleSaveScreenClick(kMouseRight);
     ResetRunState();
-    UseTestSaves(folder);
+    OpenSaveFolder(folder);
+    gVarS[PlayState] = kPlaying;
     gGameMode = kAdventureMode;
     OpenSaveLoadScreen(0, 1);
     EXPECT_EQ(gSavePage, 0);

@@ -9,6 +9,7 @@
 #include "scene/Graph.h"
 #include "scene/GraphTransition.h"
 #include "scene/Makescr.h"
+#include "scene/Manpu.h"
 #include "scene/Movie.h"
 #include "scene/Select.h"
 #include "scene/Text.h"
@@ -48,6 +49,7 @@ constexpr RunStateReset kRunStateResets[] = {
     ResetSceneLayers,      // scene/GraphLayers: sprites, objects, face
     FreeGameScreenCapture, // scene/MakescrCapture
     ResetScreenShake,      // scene/MakescrShake
+    ResetAllManpuSlots,    // scene/Manpu: the comic symbols
     ResetBacklogScreen,    // screens/Log
     ResetSaveState,        // screens/Save: slots, pages, the save screen's pictures
     ResetViewerState,      // screens/View

@@ -17,7 +17,7 @@ extern std::string gManpuChained[kManpuSlotCount];
 void StartManpu(const std::string& name, int slot, int runToEnd);
 // Starts `name` in slot 0 with its main picture moved by (x, y).
 void StartManpuAt(const std::string& name, int x, int y);
-// Every slot, and the saved names (a game load, test fixtures).
+// Every slot, and the saved names (a game load, a run's start).
 void ResetAllManpuSlots();
 // Re-makes the graphs of a running or halted slot's frames from their soft images; -1 for
 // every slot.

@@ -121,7 +121,7 @@ void RunShutDown() {
     // the stored mode stays full screen so that the next start returns to it.
     if (gScreenModeSetting == kFullScreenMode) {
         SetScreenMode(kWindowMode);
-        WriteGameSetting("CFG_SCR", static_cast<int>(kFullScreenMode));
+        WriteScreenModeSetting(kFullScreenMode);
     }
     SaveGame(0);
     ShutdownKit();

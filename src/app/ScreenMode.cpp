@@ -78,7 +78,7 @@ int FinishSwitch(ScreenMode mode) {
     BuildWindowMenu(mode == kWindowMode ? 1 : 0);
     RecreateAllGraphs(1);
     MeasureRefreshRate();
-    WriteGameSetting("CFG_SCR", static_cast<int>(mode));
+    WriteScreenModeSetting(mode);
     UpdateLetterboxFlags();
     return 0;
 }
@@ -140,7 +140,7 @@ int EnterFullScreenWindow() {
 int RefuseFullScreen(const ScreenState& before) {
     RestoreScreenState(before);
     if (gScreenModeSetting == kWindowMode) {
-        WriteGameSetting("CFG_SCR", static_cast<int>(kWindowMode));
+        WriteScreenModeSetting(kWindowMode);
     } else {
         EnterWindow();
     }
@@ -154,7 +154,7 @@ int EnterFullScreen() {
         ChooseFullScreenMode(gScreenSize, gFullScreenSize, desktop, [] { return GetDisplayModes(); });
     // No mode of the display holds the game: the mode in force stays, and is the one stored.
     if (chosen.width == 0) {
-        WriteGameSetting("CFG_SCR", static_cast<int>(gScreenModeSetting));
+        WriteScreenModeSetting(gScreenModeSetting);
         return 1;
     }
     if (gScreenModeSetting == kMaximisedWindowMode) {

@@ -166,7 +166,7 @@ int RunStartUpSequence() {
     ProcessWindowMessages();
     if (ShiftHeld()) {
         gScreenModeSetting = kWindowMode;
-        WriteGameSetting("CFG_SCR", static_cast<int>(kWindowMode));
+        WriteScreenModeSetting(kWindowMode);
         // What the player asked for: the program ends in order, not as a failure.
         ShowBlockingMessage(
             Utf8ToSjis("全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。"));

@@ -43,18 +43,7 @@ bool CopyFileIfFree(const std::string& from, const std::string& to) {
     const int in = OpenCopySource(from, &problem);
     if (in < 0) return false;
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool copied =
-        out >= 0 &&
-        CopyPieces(in, [&](const void* data, size_t size) { return WriteAllStep(out, to, data, size); }) &&
-        SyncStep(out, to);
-    const int error = errno;
-    close(in);
-    copied = out >= 0 && close(out) == 0 && copied;
-    if (!copied) {
-        if (out >= 0) unlink(to.c_str());
-        errno = error;
-        return false;
-    }
+    if (!FillNewFile(in, out, to, kModeAsMade)) return false;
     SyncFolderOf(to);
     return true;
 }

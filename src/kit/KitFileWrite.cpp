@@ -93,6 +93,12 @@ void RemoveTemporariesIn(const std::string& folder, const std::string* stem,
     closedir(dir);
 }
 
+// Why a write of `asked` failed where it landed, `reached`: the player's line names only the
+// name asked for, so the reason says where a link led.
+std::string ProblemAt(const std::string& asked, const std::string& reached, const std::string& why) {
+    return reached == asked ? why : "it links to \"" + reached + "\", " + why;
+}
+
 // As many links as the kernel follows in one path before it gives up with ELOOP.
 constexpr int kMostLinksFollowed = 40;
 
@@ -187,14 +193,18 @@ bool KeepUnderTemporaryName(const std::string& target, std::string* temporary) {
         return false;
     }
     const int out = MakeTemporaryBeside(target, 0600, temporary);
-    bool copied = out >= 0 && fchmod(out, st.st_mode & 07777) == 0 &&
-                  CopyPieces(in, [&](const void* data,
-                                     size_t size) { return WriteAllStep(out, *temporary, data, size); }) &&
-                  SyncStep(out, *temporary);
+    return FillNewFile(in, out, *temporary, st.st_mode & 07777);
+}
+
+bool FillNewFile(int in, int out, const std::string& path, mode_t mode) {
+    bool copied =
+        out >= 0 && (mode == kModeAsMade || fchmod(out, mode) == 0) &&
+        CopyPieces(in, [&](const void* data, size_t size) { return WriteAllStep(out, path, data, size); }) &&
+        SyncStep(out, path);
     const int error = errno;
     close(in);
     copied = out >= 0 && close(out) == 0 && copied;
-    if (!copied && out >= 0) unlink(temporary->c_str());
+    if (!copied && out >= 0) unlink(path.c_str());
     errno = error;
     return copied;
 }
@@ -234,9 +244,8 @@ void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
 
 std::string FindWriteTarget(const std::string& utf8Path, std::string* problem) {
     std::string path = utf8Path;
-    // The reason names the file a link led to, which the player's line does not show.
     auto refuse = [&](const std::string& why) {
-        *problem = path == utf8Path ? why : "it links to \"" + path + "\", " + why;
+        *problem = ProblemAt(utf8Path, path, why);
         return std::string();
     };
     for (int links = 0; links <= kMostLinksFollowed; ++links) {
@@ -271,8 +280,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::Fail(int error) {
     ok_ = false;
-    const std::string reason = std::strerror(error);
-    problem_ = path_ == asked_ ? reason : "it links to \"" + path_ + "\", " + reason;
+    problem_ = ProblemAt(asked_, path_, std::strerror(error));
 }
 
 bool AtomicFileWriter::Write(const void* data, size_t size) {

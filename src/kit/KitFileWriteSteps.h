@@ -27,6 +27,12 @@ int MakeTemporaryBeside(const std::string& target, mode_t mode, std::string* tem
 // a rename over `target`: a hard link, or a copy where the file system has none. False, with
 // errno, when neither could be made.
 bool KeepUnderTemporaryName(const std::string& target, std::string* temporary);
+// For FillNewFile: the new file keeps the mode it was made with.
+constexpr mode_t kModeAsMade = ~mode_t{0};
+// Copies `in` to its end into `out`, a file just made at `path` (-1 when none could be), gives
+// it `mode`, syncs it and closes both; a copy that fails removes `path`. False, with errno,
+// when a step failed.
+bool FillNewFile(int in, int out, const std::string& path, mode_t mode);
 // Reads `fd` to its end, handing each piece to `write`; false, with errno when a read failed,
 // when one of them fails.
 bool CopyPieces(int fd, const std::function<bool(const void*, size_t)>& write);

@@ -164,7 +164,7 @@ void CloseConfigScreen(int restore) {
         LoadMessageWindowImage(1);
     } else {
         PlaySystemSound(3);
-        WriteGameSetting("CFG_SCR", static_cast<int>(gScreenModeSetting));
+        WriteScreenModeSetting(gScreenModeSetting);
         WriteGameSetting("MOVIE_TYPE", gVarG[MovieType]);
     }
     WriteOptionGroups();

@@ -45,12 +45,6 @@ std::string SlotSavePath(int slot) {
     return gSaveDir + name;
 }
 
-bool SaveFileExists(const std::string& path) {
-    // A name that cannot be followed (a link loop) is there all the same, to be refused; under
-    // a save folder that is not a folder no file can be.
-    return IsNameInUse(path);
-}
-
 bool DeleteSaveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     ReportSaveWriteProblem("a save could not be deleted", path, std::strerror(errno));

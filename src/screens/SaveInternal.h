@@ -19,7 +19,6 @@ extern SaveFileWriter gSaveFileWriter;
 std::string SystemSavePath();
 // "saveNN.sav" with at least two digits.
 std::string SlotSavePath(int slot);
-bool SaveFileExists(const std::string& path);
 
 // "tolv: problem: path" on stderr, once a run (from the opening of the save folder) for each.
 void ReportSaveProblem(const std::string& problem, const std::string& path);

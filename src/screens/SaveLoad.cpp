@@ -200,7 +200,7 @@ void RestoreScriptPosition() {
 
 int LoadSlot(int slot) {
     if (gGameMode == kViewerMode) CloseViewer();
-    if (slot < 1 || slot > kSaveSlotCapacity || !SaveFileExists(SlotSavePath(slot))) return 1;
+    if (slot < 1 || slot > kSaveSlotCapacity || !IsNameInUse(SlotSavePath(slot))) return 1;
     SlotSave save;
     if (!ReadSlotFile(slot, &save)) return 1;
     TearSceneDown();

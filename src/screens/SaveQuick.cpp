@@ -99,7 +99,7 @@ void QuickLoad() {
     // is then the first one there.
     const int first = FirstSlotOfPage(page);
     for (int slot = first; slot < first + kRotationLength && slot <= kSaveSlotCapacity; ++slot) {
-        if (SaveFileExists(SlotSavePath(slot))) {
+        if (IsNameInUse(SlotSavePath(slot))) {
             LoadGame(slot);
             return;
         }
@@ -109,6 +109,6 @@ void QuickLoad() {
 void CheckAnySaveExists() {
     int found = 0;
     for (int slot = 1; slot <= kSaveSlotCapacity && !found; ++slot)
-        found = SaveFileExists(SlotSavePath(slot)) ? 1 : 0;
+        found = IsNameInUse(SlotSavePath(slot)) ? 1 : 0;
     gVarS[NoSaveExists] = found ? 0 : 1;
 }

@@ -136,7 +136,7 @@ void MoveSlot(int from, int to) {
         return;
     }
     // A save written through a player's link in the empty slot is still in its old slot too.
-    if (!swap && SaveFileExists(source) && !DeleteSaveFile(source)) return;
+    if (!swap && IsNameInUse(source) && !DeleteSaveFile(source)) return;
     // The mark follows the latest save's file, also when a swap moved it the other way.
     if (gLatestSave == from) {
         gLatestSave = to;

@@ -46,7 +46,7 @@ void HoldSystemSave(const std::string& why) {
 
 // One byte past the format's size shows a file that is too long.
 FileRead ReadSystemSaveBytes(std::vector<uint8_t>* bytes, std::string* problem) {
-    if (!SaveFileExists(SystemSavePath())) return FileRead::kMissing;
+    if (!IsNameInUse(SystemSavePath())) return FileRead::kMissing;
     return ReadRegularFile(SystemSavePath(), kSystemSaveSize + 1, {}, bytes, problem);
 }
 

@@ -144,7 +144,7 @@ void CaptureFrame(const std::string& path) {
 // FormatVariableDump's text as a file; false when it cannot be written.
 bool WriteVariableDump(const std::string& utf8Path) {
     const std::string text = FormatVariableDump();
-    return WriteFileAtomically(utf8Path, text.data(), text.size());
+    return bool(WriteFileAtomically(utf8Path, text.data(), text.size()));
 }
 
 void RunAction(const ReplayAction& action) {

@@ -151,11 +151,15 @@ int RunStartUpSequence() {
     MeasureRefreshRate();
     SetGraphSamplingMode(1);
 
-    // Writes that a kill cut short left their temporary files; no other game of this player
-    // runs now (the lock), so none of them is being written.
+    // Writes that a kill cut short left their temporary files: those of the files this game
+    // writes go (the save folder's once its moves are finished, when it is opened).
     const UserFolders folders = GetUserFolders();
-    for (const std::string& folder : {folders.settings, folders.saves, folders.glyphCache, folders.logs})
-        RemoveLeftoverTemporaries(folder);
+    std::vector<std::string> written = DebugLogPaths();
+    for (const std::string& path : FontAtlasCachePaths())
+        written.push_back(path);
+    written.push_back(GameSettingsFilePath());
+    written.push_back(folders.logs + "/" + kStartUpLogName);
+    RemoveLeftoverTemporaries(written);
     OpenSaveFolder(folders.saves);
 
     log.Write("共通データ読み込み開始");

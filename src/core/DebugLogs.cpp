@@ -21,15 +21,27 @@ struct DebugLogs {
 };
 DebugLogs gDebugLogs;
 
+const char kErrorLogName[] = "_LOG_ERR.TXT";
+const char kSequenceLogName[] = "_LOG_SEQ.TXT";
+
 } // namespace
 
 bool SaveLogFile(const TextLineList& lines, const char* name) {
     const std::string folder = GetUserFolders().logs;
     std::string problem = "the folder cannot be made";
-    if (MakeUserFolder(folder) && lines.SaveToFile(folder + "/" + name, &problem)) return true;
+    if (MakeUserFolder(folder)) {
+        const FileResult saved = lines.SaveToFile(folder + "/" + name);
+        if (saved) return true;
+        problem = saved.Reason();
+    }
     std::fprintf(stderr, "tolv: the log %s/%s could not be written (%s)\n", folder.c_str(), name,
                  problem.c_str());
     return false;
+}
+
+std::vector<std::string> DebugLogPaths() {
+    const std::string folder = GetUserFolders().logs;
+    return {folder + "/" + kErrorLogName, folder + "/" + kSequenceLogName};
 }
 
 void StartDebugLogs(int errorLog, int sequenceLog) {
@@ -51,8 +63,8 @@ void PrintDebugLine(int pane, const std::string& text) {
 
 int SaveDebugLogs() {
     bool written = true;
-    if (gDebugLogs.logErrors) written = SaveLogFile(gDebugLogs.errors, "_LOG_ERR.TXT") && written;
-    if (gDebugLogs.logSequence) written = SaveLogFile(gDebugLogs.sequence, "_LOG_SEQ.TXT") && written;
+    if (gDebugLogs.logErrors) written = SaveLogFile(gDebugLogs.errors, kErrorLogName) && written;
+    if (gDebugLogs.logSequence) written = SaveLogFile(gDebugLogs.sequence, kSequenceLogName) && written;
     return written ? 0 : 1;
 }
 

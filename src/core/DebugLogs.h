@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kit/TextLineList.h"
 
@@ -21,6 +22,8 @@ int SaveDebugLogs();
 // Writes a log into the logs folder, which it makes; false, said on stderr with the file, its
 // folder and why, when it cannot be written.
 bool SaveLogFile(const TextLineList& lines, const char* name);
+// The files of the logs folder that SaveDebugLogs writes.
+std::vector<std::string> DebugLogPaths();
 // The pane lines as they stand (tests).
 int DebugPaneLineCount(int pane);
 // Forgets the panes, the logs and their switches.

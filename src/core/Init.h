@@ -55,6 +55,8 @@ int ReadGameSettingInRange(const std::string& name, int fallback, int low, int h
 // Each line of the game's section of its key's file that the engine does not read (an unknown
 // or misspelt name, or text that is no setting), said once with its line number.
 void ReportUnknownSettings();
+// The file that the game's settings are written to (UTF-8 file-system path).
+std::string GameSettingsFilePath();
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);
 // CFG_SCR, the screen mode the next start enters.

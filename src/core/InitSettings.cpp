@@ -128,6 +128,10 @@ void ReportUnknownSettings() {
             " more lines that are no settings are ignored");
 }
 
+std::string GameSettingsFilePath() {
+    return OpenGameKey().FilePath();
+}
+
 bool WriteGameSetting(const std::string& name, int value) {
     return OpenGameKey().WriteInteger(gRegistrySection, name, value);
 }

@@ -8,116 +8,133 @@
 #include <cstring>
 #include <set>
 
+#include "kit/KitFileCalls.h"
+#include "kit/KitFileJournal.h"
 #include "kit/KitFileWrite.h"
 #include "kit/KitFileWriteSteps.h"
 
 namespace {
 
-// The bytes of the regular file at `from` written atomically to `to`; *sourceFailed tells a
-// failure to read `from` from one to write `to`.
-bool CopyFileAtomically(const std::string& from, const std::string& to, std::string* problem,
-                        bool* sourceFailed) {
-    *sourceFailed = false;
-    const int fd = OpenCopySource(from, problem);
-    if (fd < 0) {
-        *sourceFailed = true;
-        return false;
-    }
-    AtomicFileWriter file(to);
-    const bool copied =
-        CopyPieces(fd, [&file](const void* data, size_t size) { return file.Write(data, size); });
-    if (!copied && file.Problem().empty()) {
-        *problem = std::strerror(errno);
-        *sourceFailed = true;
-    }
-    close(fd);
-    if (copied && file.Commit()) return true;
-    if (problem->empty()) *problem = file.Problem();
-    return false;
+// A file system that has no hard links, or none across these folders: the bytes are copied.
+bool CannotLink(int error) {
+    return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-// The same, but made only under a free name, and not atomic: `from` itself is left as it is.
-// False, with errno EEXIST when `to` exists.
-bool CopyFileIfFree(const std::string& from, const std::string& to) {
-    std::string problem;
-    const int in = OpenCopySource(from, &problem);
-    if (in < 0) return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (!FillNewFile(in, out, to, kModeAsMade)) return false;
-    SyncFolderOf(to);
-    return true;
+// A file system that knows no flags of renameat2.
+bool KnowsNoRenameFlags(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-// A move of a rotation, and what it takes to undo it.
-struct DoneMove {
-    std::string from, to;
-    // Where `to` leads, and the file that was there under a temporary name (empty for none).
-    std::string target, aside;
-    // `from` was renamed to `to`; else its bytes were written to `target`.
-    bool renamed = false;
-};
-
-// One move of a rotation; what was at `to` is kept aside until the rotation is made.
-bool MoveOn(const std::string& from, const std::string& to, DoneMove* move, RotationFailure* failure) {
-    *failure = {to, true, {}};
-    move->from = from;
-    move->to = to;
-    move->target = FindWriteTarget(to, &failure->problem);
-    if (move->target.empty()) return false;
-    struct stat st {};
-    if (lstat(move->target.c_str(), &st) == 0 && !KeepUnderTemporaryName(move->target, &move->aside)) {
-        failure->problem = std::strerror(errno);
-        return false;
+// The regular file that the name `from` holds, directly or through links; empty, with the
+// failure, for anything else.
+std::string FindMovedFile(const std::string& from, struct stat* status, FileResult* failure) {
+    const std::string file = FindWriteTarget(from, failure);
+    if (file.empty()) return {};
+    if (gFileCalls.lstat(file.c_str(), status) != 0) {
+        *failure = FileResult::FailedWith(from, file, errno);
+        return {};
     }
-    move->renamed = move->target == to && !IsLink(from);
-    if (move->renamed && RenameStep(from, to)) return true;
-    bool sourceFailed = false;
-    if (move->renamed)
-        failure->problem = std::strerror(errno);
-    else if (CopyFileAtomically(from, to, &failure->problem, &sourceFailed))
-        return true;
-    if (sourceFailed) failure->name = from;
-    if (!move->aside.empty()) unlink(move->aside.c_str());
-    return false;
+    return file;
 }
 
-// The moves undone, the latest first; each file the rotation replaced comes back from aside.
-void PutBack(const std::vector<DoneMove>& moves) {
-    for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
-        if (move->renamed)
-            rename(move->to.c_str(), move->from.c_str());
-        else if (move->aside.empty())
-            unlink(move->target.c_str());
-        if (!move->aside.empty()) rename(move->aside.c_str(), move->target.c_str());
+// The bytes of `file` (`status`) in a new temporary file beside `target` with `mode`, synced.
+FileResult CopyBeside(const std::string& from, const std::string& file, const std::string& to,
+                      const std::string& target, mode_t mode, std::string* temporary) {
+    struct stat status {};
+    std::string why;
+    const int in = OpenCopySource(file, &status, &why);
+    if (in < 0) return FileResult::Failed(from, file, why);
+    const int out = MakeTemporaryBeside(target, 0600, temporary);
+    if (out < 0) {
+        const int error = errno;
+        gFileCalls.close(in);
+        return FileResult::FailedWith(to, target, error);
     }
+    bool writeFailed = false;
+    bool copied = CopyPieces(in, [&](const void* data, size_t size) {
+        writeFailed = !WriteAll(out, data, size);
+        return !writeFailed;
+    });
+    const bool readFailed = !copied && !writeFailed;
+    copied = copied && gFileCalls.fchmod(out, mode) == 0 && gFileCalls.fsync(out) == 0;
+    const int error = errno;
+    gFileCalls.close(in);
+    copied = gFileCalls.close(out) == 0 && copied;
+    if (copied) return {};
+    gFileCalls.unlink(temporary->c_str());
+    temporary->clear();
+    return readFailed ? FileResult::FailedWith(from, file, error) : FileResult::FailedWith(to, target, error);
 }
 
-void SyncFoldersOf(const std::vector<DoneMove>& moves) {
+// What a move of the file at `from` brings to the name `to`, made whole under a temporary name
+// beside where `to` leads: a second name of the same file where both are plain names, else a
+// copy. A moved file keeps its own mode; through a player's link at `to`, the file there keeps
+// its.
+FileResult PrepareMove(const std::string& from, const std::string& to, JournalStep* step) {
+    FileResult failure;
+    step->to = FindWriteTarget(to, &failure);
+    if (step->to.empty()) return failure;
+    struct stat moved {};
+    const std::string file = FindMovedFile(from, &moved, &failure);
+    if (file.empty()) return failure;
+    if (!S_ISREG(moved.st_mode)) return FileResult::Failed(from, file, NotRegularProblem(moved.st_mode));
+    struct stat there {};
+    const bool linkedThere = step->to != to && gFileCalls.lstat(step->to.c_str(), &there) == 0;
+    if (file == from && step->to == to) {
+        if (LinkUnderTemporaryName(file, step->to, &step->from)) return {};
+        if (!CannotLink(errno)) return FileResult::FailedWith(to, step->to, errno);
+    }
+    const mode_t mode = (linkedThere ? there.st_mode : moved.st_mode) & 07777;
+    return CopyBeside(from, file, to, step->to, mode, &step->from);
+}
+
+void RemoveTemporaries(const std::vector<JournalStep>& steps) {
+    for (const JournalStep& step : steps)
+        if (!step.to.empty()) gFileCalls.unlink(step.from.c_str());
+}
+
+// The steps made whole and synced; the change made through its journal. `newest`, when there
+// is one, holds the temporary file of its last step.
+FileResult CarryOut(const std::string& folder, const std::vector<JournalStep>& steps,
+                    AtomicFileWriter* newest) {
     std::set<std::string> folders;
-    for (const DoneMove& move : moves)
-        folders.insert(FolderOf(move.target));
-    for (const std::string& folder : folders)
-        SyncFolderOf(folder + "/.");
+    for (const JournalStep& step : steps)
+        if (!step.to.empty() && folders.insert(FolderOf(step.to)).second) SyncFolderOf(step.to);
+    const std::string journal = JournalPathIn(folder);
+    const FileResult written = WriteJournal(journal, steps);
+    if (!written) {
+        if (!written.IsUnfinished()) RemoveTemporaries(steps);
+        return written;
+    }
+    if (newest) newest->Release();
+    return CarryOutJournal(journal, steps);
+}
+
+// Each move of `moves` (from, to) prepared; those made so far removed when one fails.
+FileResult PrepareMoves(const std::vector<std::pair<std::string, std::string>>& moves,
+                        std::vector<JournalStep>* steps) {
+    for (const auto& [from, to] : moves) {
+        JournalStep step;
+        const FileResult prepared = PrepareMove(from, to, &step);
+        if (!prepared) {
+            RemoveTemporaries(*steps);
+            return prepared;
+        }
+        steps->push_back(step);
+    }
+    return {};
+}
+
+bool IsPlainFile(const std::string& path) {
+    struct stat status {};
+    return gFileCalls.lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
 
 bool IsNameInUse(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
-bool MoveFileKeepingLinks(const std::string& from, const std::string& to, std::string* problem) {
-    problem->clear();
-    const std::string target = FindWriteTarget(to, problem);
-    if (target.empty()) return false;
-    bool sourceFailed = false;
-    if (target != to || IsLink(from)) return CopyFileAtomically(from, to, problem, &sourceFailed);
-    if (RenameStep(from, to)) {
-        SyncFolderOf(to);
-        return true;
-    }
-    *problem = std::strerror(errno);
-    return false;
+    struct stat status {};
+    return gFileCalls.stat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 size_t RotationEnd(const std::vector<std::string>& names) {
@@ -126,55 +143,86 @@ size_t RotationEnd(const std::vector<std::string>& names) {
     return names.size() - 1;
 }
 
-bool RotateFilesKeepingLinks(const std::vector<std::string>& names, AtomicFileWriter* newest,
-                             RotationFailure* failure) {
-    std::vector<DoneMove> moves;
-    for (size_t i = RotationEnd(names); i > 0; --i) {
-        DoneMove move;
-        if (!MoveOn(names[i - 1], names[i], &move, failure)) {
-            PutBack(moves);
-            return false;
+FileResult RotateFilesKeepingLinks(const std::vector<std::string>& names, AtomicFileWriter* newest) {
+    const std::string folder = FolderOf(names[0]);
+    if (const FileResult finished = FinishFileMoves(folder); !finished) return finished;
+    std::vector<std::pair<std::string, std::string>> moves;
+    for (size_t i = RotationEnd(names); i > 0; --i)
+        moves.emplace_back(names[i - 1], names[i]);
+    std::vector<JournalStep> steps;
+    if (const FileResult prepared = PrepareMoves(moves, &steps); !prepared) return prepared;
+    if (!newest->Prepare()) {
+        RemoveTemporaries(steps);
+        return newest->Result();
+    }
+    steps.push_back({newest->Temporary(), newest->Target()});
+    return CarryOut(folder, steps, newest);
+}
+
+FileResult ExchangeFilesKeepingLinks(const std::string& a, const std::string& b) {
+    const std::string folder = FolderOf(a);
+    if (const FileResult finished = FinishFileMoves(folder); !finished) return finished;
+    if (IsPlainFile(a) && IsPlainFile(b)) {
+        if (gFileCalls.rename(a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) {
+            SyncFolderOf(a);
+            return {};
         }
-        moves.push_back(move);
+        if (!KnowsNoRenameFlags(errno)) return FileResult::FailedWith(b, b, errno);
     }
-    SyncFoldersOf(moves);
-    if (!newest->Commit()) {
-        *failure = {names[0], false, newest->Problem()};
-        PutBack(moves);
-        return false;
-    }
-    for (const DoneMove& move : moves)
-        if (!move.aside.empty()) unlink(move.aside.c_str());
-    return true;
+    std::vector<JournalStep> steps;
+    if (const FileResult prepared = PrepareMoves({{b, a}, {a, b}}, &steps); !prepared) return prepared;
+    return CarryOut(folder, steps, nullptr);
 }
 
-bool ExchangeFilesKeepingLinks(const std::string& a, const std::string& b, RotationFailure* failure) {
-    *failure = {b, false, {}};
-    const int fd = OpenCopySource(b, &failure->problem);
-    if (fd < 0) return false;
-    AtomicFileWriter bytesOfB(a);
-    const bool copied =
-        CopyPieces(fd, [&bytesOfB](const void* data, size_t size) { return bytesOfB.Write(data, size); });
-    const int error = errno;
-    close(fd);
-    if (!copied) {
-        *failure = bytesOfB.Problem().empty() ? RotationFailure{b, false, std::strerror(error)}
-                                              : RotationFailure{a, false, bytesOfB.Problem()};
-        return false;
+FileResult MoveFileKeepingLinks(const std::string& from, const std::string& to) {
+    const std::string folder = FolderOf(from);
+    if (const FileResult finished = FinishFileMoves(folder); !finished) return finished;
+    if (IsPlainFile(from) && !IsNameInUse(to)) {
+        if (gFileCalls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolderOf(to);
+            return {};
+        }
+        if (!KnowsNoRenameFlags(errno) && errno != EEXIST) return FileResult::FailedWith(to, to, errno);
     }
-    return RotateFilesKeepingLinks({a, b}, &bytesOfB, failure);
+    std::vector<JournalStep> steps;
+    if (const FileResult prepared = PrepareMoves({{from, to}}, &steps); !prepared) return prepared;
+    steps.push_back({from, {}});
+    return CarryOut(folder, steps, nullptr);
 }
 
-bool KeepFileAsideDurably(const std::string& from, const std::string& to) {
-    if (IsLink(from)) return CopyFileIfFree(from, to);
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        SyncFolderOf(to);
-        return true;
+FileResult KeepFileAsideDurably(const std::string& from, const std::string& to) {
+    std::string kept = from;
+    JournalStep copy;
+    if (IsLink(from)) {
+        copy.to = to;
+        struct stat moved {};
+        FileResult failure;
+        const std::string file = FindMovedFile(from, &moved, &failure);
+        if (file.empty()) return failure;
+        if (const FileResult copied = CopyBeside(from, file, to, to, moved.st_mode & 07777, &copy.from);
+            !copied)
+            return copied;
+        kept = copy.from;
     }
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    int renamed = gFileCalls.rename(kept.c_str(), to.c_str(), RENAME_NOREPLACE);
     // A file system without the flag: a hard link fails on an existing name just as well.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
+    if (renamed != 0 && KnowsNoRenameFlags(errno) && gFileCalls.link(kept.c_str(), to.c_str()) == 0) {
+        // Where `kept` cannot go it stays a second name of the file kept aside: never a loss.
+        gFileCalls.unlink(kept.c_str());
+        renamed = 0;
+    }
+    const int error = errno;
+    if (!copy.from.empty() && renamed != 0) gFileCalls.unlink(copy.from.c_str());
+    if (renamed != 0) return FileResult::FailedWith(to, to, error);
     SyncFolderOf(to);
-    return true;
+    return {};
+}
+
+FileResult RemoveFile(const std::string& path) {
+    if (gFileCalls.unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+    return FileResult::FailedWith(path, path, errno);
+}
+
+FileResult FinishFileMoves(const std::string& folder) {
+    return FinishJournal(JournalPathIn(folder));
 }

@@ -1,41 +1,35 @@
 #include "kit/KitFileWrite.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
+#include "kit/KitFileCalls.h"
 #include "kit/KitFileWriteSteps.h"
 #include "kit/KitFiles.h"
+#include "kit/KitProblemLines.h"
 
 namespace {
 
-std::function<int(const std::string&)> gFileStepFault;
-
-// True, with errno set, when the test seam fails the step.
-bool StepFails(const std::string& path) {
-    const int error = gFileStepFault ? gFileStepFault(path) : 0;
-    if (error != 0) errno = error;
-    return error != 0;
-}
-
-// The six characters after ".tmp" are letters and digits.
-constexpr char kTemporaryMark[] = ".tmp";
-constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
+// A temporary file's name: the stem of its target's name, the mark, eight hexadecimal digits
+// that check the target's whole name, and six random letters and digits. No player names a file
+// so, and no other program.
+constexpr char kTemporaryMark[] = ".tolv~";
+constexpr size_t kTemporaryCheckLength = 8;
 constexpr size_t kTemporaryRandomLength = 6;
-constexpr size_t kTemporarySuffixLength = kTemporaryMarkLength + kTemporaryRandomLength;
-
-std::string BaseNameOf(const std::string& utf8Path) {
-    const size_t slash = utf8Path.find_last_of('/');
-    return slash == std::string::npos ? utf8Path : utf8Path.substr(slash + 1);
-}
+constexpr size_t kTemporarySuffixLength =
+    sizeof kTemporaryMark - 1 + kTemporaryCheckLength + kTemporaryRandomLength;
 
 // The part of a file's name that its temporary files begin with: the whole name, or, where the
 // suffix would take the name over the folder's limit, as much of it as leaves room, cut before
@@ -55,8 +49,7 @@ std::string TemporaryNameBeside(const std::string& target) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-    const std::string folder = FolderOf(target);
-    std::string name = folder + "/" + TemporaryStem(folder, BaseNameOf(target)) + kTemporaryMark;
+    std::string name = TemporaryPrefix(target);
     for (size_t i = 0; i < kTemporaryRandomLength; ++i)
         name += kLetters[letter(random)];
     return name;
@@ -65,59 +58,55 @@ std::string TemporaryNameBeside(const std::string& target) {
 // Tries for a free name: a clash with another temporary file is rare, a run of them a fault.
 constexpr int kTemporaryNameTries = 100;
 
-bool IsTemporaryName(const std::string& name) {
-    if (name.size() <= kTemporarySuffixLength) return false;
-    const size_t at = name.size() - kTemporarySuffixLength;
-    if (name.compare(at, kTemporaryMarkLength, kTemporaryMark) != 0) return false;
-    for (size_t i = at + kTemporaryMarkLength; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
-// Removes the regular files in `folder` whose names are temporary ones, of any file or, when
-// `stem` is given, only of the file whose temporary names begin with it.
-void RemoveTemporariesIn(const std::string& folder, const std::string* stem,
-                         std::vector<std::string>* links) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    const int folderFd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISLNK(st.st_mode) && links) links->push_back(folder + "/" + name);
-        const bool forStem = !stem || (name.size() == stem->size() + kTemporarySuffixLength &&
-                                       name.compare(0, stem->size(), *stem) == 0);
-        if (forStem && IsTemporaryName(name) && S_ISREG(st.st_mode)) unlinkat(folderFd, entry->d_name, 0);
-    }
-    closedir(dir);
-}
-
-// Why a write of `asked` failed where it landed, `reached`: the player's line names only the
-// name asked for, so the reason says where a link led.
-std::string ProblemAt(const std::string& asked, const std::string& reached, const std::string& why) {
-    return reached == asked ? why : "it links to \"" + reached + "\", " + why;
-}
-
 // As many links as the kernel follows in one path before it gives up with ELOOP.
 constexpr int kMostLinksFollowed = 40;
 
 // The file a symbolic link names, a relative name taken from the link's folder; empty, with
-// `problem`, when it cannot be read.
-std::string LinkedPath(const std::string& link, std::string* problem) {
+// errno, when it cannot be read.
+std::string LinkedPath(const std::string& link) {
     std::vector<char> named(4096);
     for (;;) {
-        const ssize_t n = readlink(link.c_str(), named.data(), named.size());
-        if (n < 0) {
-            *problem = std::strerror(errno);
-            return {};
-        }
+        const ssize_t n = gFileCalls.readlink(link.c_str(), named.data(), named.size());
+        if (n < 0) return {};
         if (static_cast<size_t>(n) < named.size()) {
             const std::string name(named.data(), static_cast<size_t>(n));
             return name.front() == '/' ? name : FolderOf(link) + "/" + name;
         }
         named.resize(named.size() * 2);
     }
+}
+
+// A leftover is a regular file that no process holds: a write in flight keeps its temporary
+// file locked, and the lock goes with the process that held it.
+bool IsLeftover(const std::string& path) {
+    struct stat status {};
+    if (gFileCalls.lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const int fd = gFileCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) return false;
+    const bool free = gFileCalls.lock(fd, LOCK_EX | LOCK_NB) == 0;
+    gFileCalls.close(fd);
+    return free;
+}
+
+// The temporary files made for `targets`, all in one folder, removed.
+void RemoveTemporariesOf(const std::string& folder, const std::vector<std::string>& targets) {
+    std::vector<std::string> entries;
+    if (gFileCalls.listFolder(folder.c_str(), &entries) != 0) return;
+    std::vector<std::string> prefixes;
+    for (const std::string& target : targets)
+        prefixes.push_back(BaseNameOf(TemporaryPrefix(target)));
+    for (const std::string& entry : entries)
+        for (const std::string& prefix : prefixes)
+            if (IsTemporaryNameOf(entry, prefix) && IsLeftover(folder + "/" + entry)) {
+                gFileCalls.unlink((folder + "/" + entry).c_str());
+                break;
+            }
+}
+
+// A folder that cannot be synced at all is said once a run; other failures each time.
+void SayFolderNotSynced(const std::string& folder, int error) {
+    SayFileProblemOnce("the folder \"" + folder + "\" could not be synced (" + std::strerror(error) +
+                       "): its files are in place, but may not survive a power cut");
 }
 
 } // namespace
@@ -127,23 +116,33 @@ std::string FolderOf(const std::string& utf8Path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : utf8Path.substr(0, slash);
 }
 
+std::string BaseNameOf(const std::string& utf8Path) {
+    const size_t slash = utf8Path.find_last_of('/');
+    return slash == std::string::npos ? utf8Path : utf8Path.substr(slash + 1);
+}
+
 void SyncFolderOf(const std::string& utf8Path) {
-    int fd = open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+    const std::string folder = FolderOf(utf8Path);
+    const int fd = gFileCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    bool synced = fd >= 0 && gFileCalls.fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0 && gFileCalls.close(fd) != 0 && synced) synced = false;
+    if (!synced) SayFolderNotSynced(folder, fd >= 0 && error == 0 ? errno : error);
 }
 
 bool IsLink(const std::string& path) {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return gFileCalls.lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool WriteAllStep(int fd, const std::string& path, const void* data, size_t size) {
-    if (StepFails(path)) return false;
+const char* NotRegularProblem(mode_t mode) {
+    return S_ISDIR(mode) ? "a folder, not a file" : "not a regular file";
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = write(fd, p, size);
+        const ssize_t n = gFileCalls.write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -154,118 +153,117 @@ bool WriteAllStep(int fd, const std::string& path, const void* data, size_t size
     return true;
 }
 
-bool SyncStep(int fd, const std::string& path) {
-    return !StepFails(path) && fsync(fd) == 0;
-}
-
-bool RenameStep(const std::string& from, const std::string& to) {
-    return !StepFails(to) && rename(from.c_str(), to.c_str()) == 0;
-}
-
-int MakeTemporaryBeside(const std::string& target, mode_t mode, std::string* temporary) {
-    if (StepFails(target)) return -1;
-    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        const std::string name = TemporaryNameBeside(target);
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0) *temporary = name;
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool KeepUnderTemporaryName(const std::string& target, std::string* temporary) {
-    if (StepFails(target)) return false;
-    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        const std::string name = TemporaryNameBeside(target);
-        if (link(target.c_str(), name.c_str()) == 0) {
-            *temporary = name;
-            return true;
-        }
-        if (errno != EEXIST) break;
-    }
-    if (errno == EEXIST) return false;
-    // A file system without hard links: the bytes, with the file's mode.
-    struct stat st {};
-    std::string problem;
-    const int in = OpenCopySource(target, &problem);
-    if (in < 0 || fstat(in, &st) != 0) {
-        if (in >= 0) close(in);
-        return false;
-    }
-    const int out = MakeTemporaryBeside(target, 0600, temporary);
-    return FillNewFile(in, out, *temporary, st.st_mode & 07777);
-}
-
-bool FillNewFile(int in, int out, const std::string& path, mode_t mode) {
-    bool copied =
-        out >= 0 && (mode == kModeAsMade || fchmod(out, mode) == 0) &&
-        CopyPieces(in, [&](const void* data, size_t size) { return WriteAllStep(out, path, data, size); }) &&
-        SyncStep(out, path);
-    const int error = errno;
-    close(in);
-    copied = out >= 0 && close(out) == 0 && copied;
-    if (!copied && out >= 0) unlink(path.c_str());
-    errno = error;
-    return copied;
-}
-
 bool CopyPieces(int fd, const std::function<bool(const void*, size_t)>& write) {
     std::vector<uint8_t> piece(65536);
     for (;;) {
-        const ssize_t n = read(fd, piece.data(), piece.size());
+        const ssize_t n = gFileCalls.read(fd, piece.data(), piece.size());
         if (n == 0) return true;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || !write(piece.data(), static_cast<size_t>(n))) return false;
     }
 }
 
-int OpenCopySource(const std::string& from, std::string* problem) {
+std::string TemporaryPrefix(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string name = BaseNameOf(target);
+    const uLong check = crc32(0, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
+    char hex[kTemporaryCheckLength + 1];
+    std::snprintf(hex, sizeof hex, "%08lx", check & 0xFFFFFFFFul);
+    return folder + "/" + TemporaryStem(folder, name) + kTemporaryMark + hex;
+}
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int MakeTemporaryBeside(const std::string& target, mode_t mode, std::string* temporary) {
+    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+        const std::string name = TemporaryNameBeside(target);
+        const int fd = gFileCalls.open(name.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        if (gFileCalls.lock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            gFileCalls.close(fd);
+            gFileCalls.unlink(name.c_str());
+            errno = error;
+            return -1;
+        }
+        *temporary = name;
+        return fd;
+    }
+    return -1;
+}
+
+bool LinkUnderTemporaryName(const std::string& file, const std::string& target, std::string* temporary) {
+    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+        const std::string name = TemporaryNameBeside(target);
+        if (gFileCalls.link(file.c_str(), name.c_str()) == 0) {
+            *temporary = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+int OpenCopySource(const std::string& path, struct stat* status, std::string* why) {
     int fd = -1;
     int64_t size = 0;
-    const FileRead opened = OpenRegularFile(from, {}, &fd, &size, problem);
-    if (opened == FileRead::kMissing) *problem = std::strerror(ENOENT);
+    const FileRead opened = OpenRegularFile(path, {}, &fd, &size, why);
+    if (opened == FileRead::kMissing) *why = std::strerror(ENOENT);
+    if (fd >= 0 && gFileCalls.fstat(fd, status) != 0) {
+        *why = std::strerror(errno);
+        gFileCalls.close(fd);
+        return -1;
+    }
     return fd;
 }
 
-void RemoveLeftoverTemporaries(const std::string& utf8Folder) {
-    std::vector<std::string> links;
-    RemoveTemporariesIn(utf8Folder, nullptr, &links);
-    // A kill while writing through a player's link left the temporary file beside the file the
-    // link names, which may be in a folder of the player's own: only that file's are removed.
-    for (const std::string& link : links) {
-        std::string problem;
-        const std::string target = FindWriteTarget(link, &problem);
-        if (target.empty()) continue;
-        const std::string folder = FolderOf(target);
-        const std::string stem = TemporaryStem(folder, BaseNameOf(target));
-        RemoveTemporariesIn(folder, &stem, nullptr);
+void RemoveLeftoverTemporaries(const std::vector<std::string>& names) {
+    std::map<std::string, std::vector<std::string>> byFolder;
+    for (const std::string& name : names) {
+        byFolder[FolderOf(name)].push_back(name);
+        // A kill while writing through a player's link left the temporary file beside the file
+        // the link names, which may be in a folder of the player's own.
+        if (!IsLink(name)) continue;
+        FileResult failure;
+        const std::string target = FindWriteTarget(name, &failure);
+        if (!target.empty()) byFolder[FolderOf(target)].push_back(target);
     }
+    for (const auto& [folder, targets] : byFolder)
+        RemoveTemporariesOf(folder, targets);
 }
 
-std::string FindWriteTarget(const std::string& utf8Path, std::string* problem) {
+std::string FindWriteTarget(const std::string& utf8Path, FileResult* failure) {
     std::string path = utf8Path;
     auto refuse = [&](const std::string& why) {
-        *problem = ProblemAt(utf8Path, path, why);
+        *failure = FileResult::Failed(utf8Path, path, why);
         return std::string();
     };
     for (int links = 0; links <= kMostLinksFollowed; ++links) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : refuse(std::strerror(errno));
+        if (gFileCalls.lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT ? path : refuse(std::strerror(errno));
         if (S_ISREG(st.st_mode)) return path;
         if (!S_ISLNK(st.st_mode)) return refuse(NotRegularProblem(st.st_mode));
-        std::string why;
-        std::string named = LinkedPath(path, &why);
-        if (named.empty()) return refuse(why);
+        std::string named = LinkedPath(path);
+        if (named.empty()) return refuse(std::strerror(errno));
         path = std::move(named);
     }
     return refuse(std::strerror(ELOOP));
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path)
-    : asked_(utf8Path), path_(FindWriteTarget(utf8Path, &problem_)) {
+    : asked_(utf8Path), path_(FindWriteTarget(utf8Path, &result_)) {
     if (path_.empty()) return;
     struct stat st {};
-    if (lstat(path_.c_str(), &st) == 0) keptMode_ = st.st_mode & 07777;
+    if (gFileCalls.lstat(path_.c_str(), &st) == 0) keptMode_ = st.st_mode & 07777;
     // A file being replaced stays private until it has the mode of the one it replaces; a new
     // one is made as any program makes a file, with what the umask leaves of 0666.
     fd_ = MakeTemporaryBeside(path_, keptMode_ != 0 ? 0600 : 0666, &temporary_);
@@ -273,48 +271,49 @@ AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path)
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (fd_ < 0) return;
-    close(fd_);
-    unlink(temporary_.c_str());
+    if (!temporary_.empty()) gFileCalls.unlink(temporary_.c_str());
+    // The data was synced before the rename: closing can lose nothing of it.
+    if (fd_ >= 0) gFileCalls.close(fd_);
 }
 
 void AtomicFileWriter::Fail(int error) {
-    ok_ = false;
-    problem_ = ProblemAt(asked_, path_, std::strerror(error));
+    if (result_) result_ = FileResult::FailedWith(asked_, path_, error);
 }
 
 bool AtomicFileWriter::Write(const void* data, size_t size) {
-    if (!ok_ || fd_ < 0) return false;
-    if (!WriteAllStep(fd_, temporary_, data, size)) Fail(errno);
-    return ok_;
+    if (!result_ || fd_ < 0) return false;
+    if (!WriteAll(fd_, data, size)) Fail(errno);
+    return bool(result_);
+}
+
+bool AtomicFileWriter::Prepare() {
+    if (fd_ < 0) return false;
+    if (result_ &&
+        !((keptMode_ == 0 || gFileCalls.fchmod(fd_, keptMode_) == 0) && gFileCalls.fsync(fd_) == 0))
+        Fail(errno);
+    return bool(result_);
 }
 
 bool AtomicFileWriter::Commit() {
-    if (fd_ < 0) return false;
-    if (ok_ && !((keptMode_ == 0 || fchmod(fd_, keptMode_) == 0) && SyncStep(fd_, temporary_))) Fail(errno);
-    if (close(fd_) != 0 && ok_) Fail(errno);
-    fd_ = -1;
-    if (ok_ && !RenameStep(temporary_, path_)) Fail(errno);
-    if (!ok_) {
-        unlink(temporary_.c_str());
+    if (!Prepare()) return false;
+    // Still open, so still locked: no other game's clean-up takes it before it is in place.
+    if (gFileCalls.rename(temporary_.c_str(), path_.c_str(), 0) != 0) {
+        Fail(errno);
         return false;
     }
+    temporary_.clear();
     SyncFolderOf(path_);
     return true;
 }
 
-bool WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size, std::string* problem) {
+FileResult WriteFileAtomically(const std::string& utf8Path, const void* data, size_t size) {
     AtomicFileWriter file(utf8Path);
-    if (file.Write(data, size) && file.Commit()) return true;
-    if (problem) *problem = file.Problem();
-    return false;
+    file.Write(data, size) && file.Commit();
+    return file.Result();
 }
 
 bool IsFolderWritable(const std::string& utf8Path) {
     struct stat st;
-    return stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(utf8Path.c_str(), W_OK) == 0;
-}
-
-void SetFileStepFault(std::function<int(const std::string& path)> fault) {
-    gFileStepFault = std::move(fault);
+    return gFileCalls.stat(utf8Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           gFileCalls.access(utf8Path.c_str(), W_OK) == 0;
 }

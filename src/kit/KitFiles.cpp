@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/KitFileCalls.h"
 #include "kit/KitFileWriteSteps.h"
 #include "kit/KitFolderNames.h"
 #include "kit/Sjis.h"
@@ -166,10 +167,6 @@ bool ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-const char* NotRegularProblem(mode_t mode) {
-    return S_ISDIR(mode) ? "a folder, not a file" : "not a regular file";
-}
-
 namespace {
 
 std::string SizeProblem(int64_t size, FileSizes sizes) {
@@ -186,14 +183,14 @@ FileRead OpenRegularFile(const std::string& utf8Path, FileSizes sizes, int* fd, 
     *fd = -1;
     *size = 0;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-    const int opened = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int opened = gFileCalls.open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (opened < 0) {
         if (errno == ENOENT) return FileRead::kMissing;
         *problem = std::strerror(errno);
         return FileRead::kRefused;
     }
     struct stat st {};
-    if (fstat(opened, &st) != 0) {
+    if (gFileCalls.fstat(opened, &st) != 0) {
         *problem = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         *problem = NotRegularProblem(st.st_mode);
@@ -204,7 +201,7 @@ FileRead OpenRegularFile(const std::string& utf8Path, FileSizes sizes, int* fd, 
         *size = st.st_size;
         return FileRead::kRead;
     }
-    close(opened);
+    gFileCalls.close(opened);
     return FileRead::kRefused;
 }
 
@@ -219,14 +216,14 @@ FileRead ReadRegularFile(const std::string& utf8Path, size_t limit, FileSizes si
     size_t got = 0;
     ssize_t n = 1;
     while (got < bytes->size() && n != 0) {
-        n = read(fd, bytes->data() + got, bytes->size() - got);
+        n = gFileCalls.read(fd, bytes->data() + got, bytes->size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         got += static_cast<size_t>(n);
     }
     const bool ok = got == bytes->size();
     if (!ok) *problem = n < 0 ? std::strerror(errno) : "shorter than its size says";
-    close(fd);
+    gFileCalls.close(fd);
     if (!ok) bytes->clear();
     return ok ? FileRead::kRead : FileRead::kRefused;
 }

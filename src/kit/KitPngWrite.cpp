@@ -56,5 +56,5 @@ bool WritePngFile(const std::string& utf8Path, const uint8_t* pixels, int width,
                   PngSource source) {
     std::vector<uint8_t> png;
     return EncodePng(pixels, width, height, source, png) &&
-           WriteFileAtomically(utf8Path, png.data(), png.size());
+           bool(WriteFileAtomically(utf8Path, png.data(), png.size()));
 }

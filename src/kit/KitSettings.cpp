@@ -226,11 +226,11 @@ bool Save(SettingsFile& file) {
     std::string bytes = file.byteOrderMark;
     for (const FileLine& line : file.text)
         bytes += line.text + line.end;
-    std::string problem;
-    if (WriteFileAtomically(file.path, bytes.data(), bytes.size(), &problem)) return true;
+    const FileResult written = WriteFileAtomically(file.path, bytes.data(), bytes.size());
+    if (written) return true;
     if (!file.writeFailureSaid) {
         file.writeFailureSaid = true;
-        Say("the settings could not be written to \"" + file.path + "\" (" + problem +
+        Say("the settings could not be written to \"" + file.path + "\" (" + written.Reason() +
             "): changed settings last only until the game ends");
     }
     return false;

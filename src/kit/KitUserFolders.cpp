@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "kit/KitFileCalls.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -105,8 +106,8 @@ bool MakeUserFolder(const std::string& utf8Path) {
     for (size_t i = 1; i <= utf8Path.size(); ++i) {
         if (i < utf8Path.size() && utf8Path[i] != '/') continue;
         const std::string prefix = utf8Path.substr(0, i);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (gFileCalls.mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     struct stat info;
-    return stat(utf8Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return gFileCalls.stat(utf8Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

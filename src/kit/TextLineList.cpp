@@ -38,11 +38,11 @@ void TextLineList::SetText(const std::string& text) {
     if (pending) lines_.push_back(current);
 }
 
-bool TextLineList::SaveToFile(const std::string& utf8Path, std::string* problem) const {
+FileResult TextLineList::SaveToFile(const std::string& utf8Path) const {
     std::string text;
     for (const std::string& line : lines_) {
         text += line;
         text += "\r\n";
     }
-    return WriteFileAtomically(utf8Path, text.data(), text.size(), problem);
+    return WriteFileAtomically(utf8Path, text.data(), text.size());
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitFileResult.h"
+
 class TextLineList {
   public:
     int Count() const { return static_cast<int>(lines_.size()); }
@@ -16,9 +18,8 @@ class TextLineList {
     // Ignores the case of ASCII letters only; -1 when absent.
     int IndexOf(const std::string& line) const;
     // Saving writes CR LF after every line, atomically; the path is a file-system path (UTF-8).
-    // False, with the reason in `problem`, when the file cannot be written. Files are read
-    // through the kit's regular-file reader and split here.
-    bool SaveToFile(const std::string& utf8Path, std::string* problem) const;
+    // Files are read through the kit's regular-file reader and split here.
+    FileResult SaveToFile(const std::string& utf8Path) const;
     // CR LF, LF or CR end a line.
     void SetText(const std::string& text);
     const std::vector<std::string>& Lines() const { return lines_; }

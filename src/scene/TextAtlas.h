@@ -81,6 +81,8 @@ void LoadOrBuildFontAtlas();
 void CompleteFontAtlas();
 // No atlas: its memory and the cache file let go, the cells still to come forgotten.
 void CloseFontAtlas();
+// The files of the glyph cache that the atlas writes.
+std::vector<std::string> FontAtlasCachePaths();
 // When the game definition asks for it (cfg[191]), the diamond ◆ is drawn from the program's
 // own picture "HEART_BMP", a heart of 64 × 64 pixels white on black, made once into cfg[192].
 void LoadDiamondPicture();

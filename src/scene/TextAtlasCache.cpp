@@ -221,7 +221,7 @@ CellState StateOf(int index) {
 // The header and every cell into the file, kCellsPerPiece at a time: a cell the atlas holds as
 // it is, a pending one made into the piece in the current glyph font. The atlas memory of cells
 // it does not hold is never read: reading a page of it would make the page resident.
-bool WriteCellsInPieces(const std::string& path, std::string* problem) {
+FileResult WriteCellsInPieces(const std::string& path) {
     const size_t bytes = static_cast<size_t>(gGlyphCell.bytesPerGlyph);
     AtomicFileWriter file(path);
     file.Write(gFontAtlas.data(), kFontAtlasHeaderSize);
@@ -240,9 +240,8 @@ bool WriteCellsInPieces(const std::string& path, std::string* problem) {
         }
         if (!file.Write(piece.data(), static_cast<size_t>(count) * bytes)) break;
     }
-    if (file.Commit()) return true;
-    *problem = file.Problem();
-    return false;
+    file.Commit();
+    return file.Result();
 }
 
 // The complete atlas into the cache, beside it the font file it came from; the cells still
@@ -259,18 +258,18 @@ void SaveFontAtlasCache(bool fontLoaded) {
         ReportCacheFile(path, "is not written: no font could be loaded");
         return;
     }
-    std::string problem;
-    auto said = [&problem](const std::string& file, bool written) {
+    auto said = [](const std::string& file, const FileResult& written) {
         if (!written)
-            ReportCacheFile(file, "cannot be written (" + problem +
+            ReportCacheFile(file, "cannot be written (" + written.Reason() +
                                       "); the glyph atlas is built again at the next start");
-        return written;
+        return bool(written);
     };
     MakeUserFolder(GetUserFolders().glyphCache);
-    if (!said(SourcePath(), WriteFileAtomically(SourcePath(), "", 0, &problem)) ||
-        !said(path, WriteCellsInPieces(path, &problem)) ||
-        !said(SourcePath(), WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size(), &problem)))
+    if (!said(SourcePath(), WriteFileAtomically(SourcePath(), "", 0)) ||
+        !said(path, WriteCellsInPieces(path)) ||
+        !said(SourcePath(), WriteFileAtomically(SourcePath(), fontFile.data(), fontFile.size())))
         return;
+    std::string problem;
     int64_t size = 0;
     if (OpenRegularFile(path, ExactSize(int64_t(FontAtlasBytes())), &gCacheFile, &size, &problem) !=
         FileRead::kRead)
@@ -313,6 +312,10 @@ bool LoadFontAtlasCache(const std::string& fontFile) {
 }
 
 } // namespace
+
+std::vector<std::string> FontAtlasCachePaths() {
+    return {CachePath(), SourcePath()};
+}
 
 void BuildFontAtlas() {
     PrepareFonts();

@@ -11,8 +11,6 @@
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
 
-SaveFileWriter gSaveFileWriter = WriteFileAtomically;
-
 namespace {
 
 // False once the start has said that the save folder cannot be written.
@@ -29,10 +27,34 @@ void OpenSaveFolder(const std::string& utf8Path) {
     ForgetLatestSaveSettings();
     gProblemsSaid.clear();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
-    if (!gSaveFolderWritable)
+    if (!gSaveFolderWritable) {
         std::fprintf(stderr,
                      "tolv: the folder \"%s\" cannot be written: the game plays, but saves are not kept\n",
                      gSaveDir.c_str());
+        return;
+    }
+    // A move of saves that a kill or a failing disk cut short is finished before any save is
+    // read; until it is, the temporary files it needs stay.
+    const FileResult finished = FinishFileMoves(gSaveDir);
+    if (finished)
+        RemoveLeftoverTemporaries(SaveFileNames());
+    else
+        ReportSaveProblem("an earlier move of saves could not be finished (" + finished.Reason() +
+                              "); its files are kept for the next start",
+                          finished.Name());
+}
+
+std::string DamagedSystemSaveName(int n) {
+    return n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
+}
+
+std::vector<std::string> SaveFileNames() {
+    std::vector<std::string> names{SystemSavePath()};
+    for (int slot = 1; slot <= kSaveSlotCapacity; ++slot)
+        names.push_back(SlotSavePath(slot));
+    for (int n = 1; n <= kDamagedSystemSaveNames; ++n)
+        names.push_back(gSaveDir + "/" + DamagedSystemSaveName(n));
+    return names;
 }
 
 std::string SystemSavePath() {
@@ -46,9 +68,9 @@ std::string SlotSavePath(int slot) {
 }
 
 bool DeleteSaveFile(const std::string& path) {
-    if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    ReportSaveWriteProblem("a save could not be deleted", path, std::strerror(errno));
-    return false;
+    const FileResult removed = RemoveFile(path);
+    if (!removed) ReportSaveWriteProblem("a save could not be deleted", removed.Name(), removed.Reason());
+    return bool(removed);
 }
 
 void ReportSaveProblem(const std::string& problem, const std::string& path) {

@@ -9,13 +9,6 @@
 
 #include "screens/SaveFormat.h"
 
-// Every save file is written through this: the whole file, to a temporary file beside where
-// it lands, synced and renamed over the old one; false with the reason in `problem`. Tests put
-// a failing writer in.
-using SaveFileWriter = bool (*)(const std::string& utf8Path, const void* data, size_t size,
-                                std::string* problem);
-extern SaveFileWriter gSaveFileWriter;
-
 std::string SystemSavePath();
 // "saveNN.sav" with at least two digits.
 std::string SlotSavePath(int slot);
@@ -69,3 +62,9 @@ int FirstSlotOfPage(int page);
 bool IsRotationPage(int page);
 // Removes a slot file for good; false, reported, when it is still there.
 bool DeleteSaveFile(const std::string& path);
+// Every name the save unit writes in the save folder.
+std::vector<std::string> SaveFileNames();
+// The name of the n-th file a damaged system save is kept aside as, counted from 1.
+std::string DamagedSystemSaveName(int n);
+// How many such names there are.
+constexpr int kDamagedSystemSaveNames = 1000;

@@ -47,14 +47,14 @@ bool RotateAndSave(int page) {
     const std::string notMade = SaveKind(first) + " was not made";
     AtomicFileWriter newest(paths[0]);
     if (!newest.Write(bytes.data(), bytes.size())) {
-        ReportSaveWriteProblem(notMade, paths[0], newest.Problem());
+        ReportSaveWriteProblem(notMade, paths[0], newest.Result().Reason());
         return false;
     }
     const size_t end = RotationEnd(paths);
-    RotationFailure failure;
-    if (!RotateFilesKeepingLinks(paths, &newest, &failure)) {
-        ReportSaveWriteProblem(failure.moving ? notMade + ": a save could not be moved on" : notMade,
-                               failure.name, failure.problem);
+    const FileResult rotated = RotateFilesKeepingLinks(paths, &newest);
+    if (!rotated) {
+        ReportSaveWriteProblem(rotated.IsUnfinished() ? SaveKind(first) + " is made only in part" : notMade,
+                               rotated.Name(), rotated.Reason());
         return false;
     }
     MarkRotated(first, end, dateLine);

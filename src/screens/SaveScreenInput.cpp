@@ -119,8 +119,8 @@ void CopySlot(int from, int to) {
     if (read == FileRead::kMissing) problem = "no such file";
     if (read != FileRead::kRead) {
         ReportSaveProblem("the save could not be copied (" + problem + ")", source);
-    } else if (!gSaveFileWriter(target, bytes.data(), bytes.size(), &problem)) {
-        ReportSaveWriteProblem("the save could not be copied", target, problem);
+    } else if (const FileResult written = WriteFileAtomically(target, bytes.data(), bytes.size()); !written) {
+        ReportSaveWriteProblem("the save could not be copied", target, written.Reason());
     }
 }
 
@@ -128,15 +128,14 @@ void MoveSlot(int from, int to) {
     const std::string source = SlotSavePath(from);
     const std::string target = SlotSavePath(to);
     const bool swap = Exists(to);
-    RotationFailure failure{source, true, {}};
-    const bool done = swap ? ExchangeFilesKeepingLinks(source, target, &failure)
-                           : MoveFileKeepingLinks(source, target, &failure.problem);
-    if (!done) {
-        ReportSaveWriteProblem("the save could not be moved", failure.name, failure.problem);
+    const FileResult moved =
+        swap ? ExchangeFilesKeepingLinks(source, target) : MoveFileKeepingLinks(source, target);
+    if (!moved) {
+        ReportSaveWriteProblem(moved.IsUnfinished() ? "the save is moved only in part"
+                                                    : "the save could not be moved",
+                               moved.Name(), moved.Reason());
         return;
     }
-    // A save written through a player's link in the empty slot is still in its old slot too.
-    if (!swap && IsNameInUse(source) && !DeleteSaveFile(source)) return;
     // The mark follows the latest save's file, also when a swap moved it the other way.
     if (gLatestSave == from) {
         gLatestSave = to;

@@ -118,9 +118,9 @@ bool SaveSlot(int slot) {
     std::string dateLine;
     if (!MakeSlotSave(slot, &bytes, &dateLine)) return false;
     const std::string path = SlotSavePath(slot);
-    std::string problem;
-    if (!gSaveFileWriter(path, bytes.data(), bytes.size(), &problem)) {
-        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path, problem);
+    const FileResult written = WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (!written) {
+        ReportSaveWriteProblem(SaveKind(slot) + " was not made", path, written.Reason());
         return false;
     }
     MarkSlotSaved(slot, dateLine);

@@ -82,15 +82,18 @@ bool ReadOldSystemSave(SystemSave* save) {
 // through it. When no name can be had the file stays where it is, unwritten.
 void KeepDamagedSystemSave() {
     const std::string path = SystemSavePath();
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string name = n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
-        if (KeepFileAsideDurably(path, gSaveDir + "/" + name)) {
+    for (int n = 1; n <= kDamagedSystemSaveNames; ++n) {
+        const std::string name = DamagedSystemSaveName(n);
+        if (IsNameInUse(gSaveDir + "/" + name)) continue;
+        const FileResult kept = KeepFileAsideDurably(path, gSaveDir + "/" + name);
+        if (kept) {
             ReportSaveProblem("the system save is damaged and was kept as " + name, path);
             return;
         }
-        if (errno != EEXIST) break;
+        HoldSystemSave("damaged, and it could not be kept aside: " + kept.Reason());
+        return;
     }
-    HoldSystemSave(std::string("damaged, and it could not be kept aside: ") + std::strerror(errno));
+    HoldSystemSave("damaged, and every name to keep it aside as is taken");
 }
 
 } // namespace
@@ -113,10 +116,10 @@ bool WriteSystemSave(bool merge) {
     Serializer out(writer);
     SerializeSystemSave(out, save);
     if (!out.Ok() || !writer.PutU32(kSystemSaveCrcOffset, SystemSaveCrc(bytes))) return false;
-    std::string problem;
-    if (gSaveFileWriter(SystemSavePath(), bytes.data(), bytes.size(), &problem)) return true;
-    ReportSaveWriteProblem("the system save could not be written", SystemSavePath(), problem);
-    return false;
+    const FileResult written = WriteFileAtomically(SystemSavePath(), bytes.data(), bytes.size());
+    if (!written)
+        ReportSaveWriteProblem("the system save could not be written", SystemSavePath(), written.Reason());
+    return bool(written);
 }
 
 void LoadSystemSave() {

@@ -38,7 +38,7 @@ bool WriteCompiledScript(const std::string& path) {
         ReportCompileError(Utf8ToSjis(problem));
         return false;
     }
-    return WriteFileAtomically(path, bytes.data(), bytes.size());
+    return bool(WriteFileAtomically(path, bytes.data(), bytes.size()));
 }
 
 std::string CompiledScriptPathFor(const std::string& sourcePath) {

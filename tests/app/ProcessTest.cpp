@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ScratchFolder.h"
+#include "support/EngineTemporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -237,8 +238,9 @@ TEST_F(ProgramRun, HangUpEndsTheGameInOrder) {
     EXPECT_FALSE(FolderHolding(root_ / "home", "save00.sav").empty()) << "the system save is written";
 }
 
-// Writes cut short by a kill leave their temporary files; the next start removes them, and
-// nothing else.
+// Writes cut short by a kill leave their temporary files; the next start removes those made for
+// the files it writes, and nothing else: not a player's file of a like name, nor another game's
+// temporary file in the settings folder that every game shares.
 TEST_F(ProgramRun, LeftoverTemporaryFilesGoAtStart) {
     CopySampleGame();
     const pid_t first = Start("first.txt", QuitReplay());
@@ -246,10 +248,18 @@ TEST_F(ProgramRun, LeftoverTemporaryFilesGoAtStart) {
     ASSERT_EQ(WaitForExit(first), 0) << ReadText("first.txt");
     const fs::path saves = FolderHolding(root_ / "home", "save00.sav");
     ASSERT_FALSE(saves.empty());
-    const std::vector<fs::path> leftovers = {saves / "save03.sav.tmpAb12Cd", saves / "save00.sav.tmpZZZZZZ",
-                                             root_ / "config" / "tolv" / "Vantorel.ini.tmp0a1b2c"};
-    const std::vector<fs::path> kept = {saves / "save03.sav.tmp", saves / "notes.tmpAb12Cd.txt",
-                                        saves / "save%tmp.sav"};
+    const fs::path settings = root_ / "config" / "tolv";
+    const std::vector<fs::path> leftovers = {saves / EngineTemporaryName("save03.sav", "Ab12Cd"),
+                                             saves / EngineTemporaryName("save00.sav", "ZZZZZZ"),
+                                             settings / EngineTemporaryName("Vantorel.ini", "0a1b2c")};
+    const std::vector<fs::path> kept = {saves / "save03.sav.tmp",
+                                        saves / "notes.tmpAb12Cd.txt",
+                                        saves / "save%tmp.sav",
+                                        saves / "notes.tmpDDDDDD",
+                                        saves / "save03.sav.tmpAb12Cd",
+                                        saves / EngineTemporaryName("notes.txt", "Ab12Cd"),
+                                        saves / (EngineTemporaryName("save03.sav", "Ab12C") + "?"),
+                                        settings / EngineTemporaryName("Other vendor.ini", "EEEEEE")};
     for (const fs::path& path : leftovers) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "cut short";

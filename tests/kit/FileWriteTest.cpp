@@ -1,5 +1,6 @@
 // The write rule: modes kept, temporary names that always fit, leftovers beside a link's target,
-// lines that say where a link leads, and swaps and rotations that a failed step puts back.
+// lines that say where a link leads, and swaps and rotations that a failed call leaves as they
+// were or, after the next start, done.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 
 #include "core/ScratchFolder.h"
 #include "kit/KitFiles.h"
+#include "support/FileCallFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,7 @@ class FileWriteTest : public ::testing::Test {
         fs::create_directory(Own());
         fs::create_directory(Player());
     }
-    void TearDown() override { SetFileStepFault({}); }
+    void TearDown() override { SetFileCallHook({}); }
 
     // The engine's folder, and a folder of the player's that links lead into.
     std::string Own(const std::string& name = "") const {
@@ -57,16 +59,6 @@ class FileWriteTest : public ::testing::Test {
     ScratchFolder scratch_{ScratchFolder::kFolderOnly};
 };
 
-// Fails the step-th step of the writes from now with `error`; *fired tells whether it came.
-void FailStep(int step, int error, bool* fired) {
-    *fired = false;
-    SetFileStepFault([step, error, fired, count = 0](const std::string&) mutable {
-        if (++count != step) return 0;
-        *fired = true;
-        return error;
-    });
-}
-
 TEST_F(FileWriteTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
     Put(Own("private.ini"), "old");
     chmod(Own("private.ini").c_str(), 0600);
@@ -81,9 +73,9 @@ TEST_F(FileWriteTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
     EXPECT_EQ(Text(Player("linked.sav")), "new");
 
     const mode_t before = umask(077);
-    const bool written = WriteFileAtomically(Own("new.sav"), "new", 3);
+    const bool written = bool(WriteFileAtomically(Own("new.sav"), "new", 3));
     umask(022);
-    const bool writtenOpen = WriteFileAtomically(Own("open.sav"), "new", 3);
+    const bool writtenOpen = bool(WriteFileAtomically(Own("open.sav"), "new", 3));
     umask(before);
     ASSERT_TRUE(written && writtenOpen);
     EXPECT_EQ(ModeOf(Own("new.sav")), 0600u);
@@ -99,9 +91,8 @@ TEST_F(FileWriteTest, ALinkToANameAtTheLimitIsWritten) {
         const std::string target = Player(std::string(length, 'n'));
         fs::remove(Own("save01.sav"));
         fs::create_symlink(target, Own("save01.sav"));
-        std::string problem;
-        EXPECT_TRUE(WriteFileAtomically(Own("save01.sav"), "bytes", 5, &problem))
-            << length << ": " << problem;
+        const FileResult written = WriteFileAtomically(Own("save01.sav"), "bytes", 5);
+        EXPECT_TRUE(written) << length << ": " << written.Reason();
         EXPECT_EQ(Text(target), "bytes");
         EXPECT_EQ(Names(Player()).size(), 1u);
         fs::remove(target);
@@ -110,17 +101,19 @@ TEST_F(FileWriteTest, ALinkToANameAtTheLimitIsWritten) {
 
 TEST_F(FileWriteTest, AFailureThroughALinkSaysWhereItLeads) {
     fs::create_symlink(Player("missing/save.sav"), Own("save01.sav"));
-    std::string problem;
-    EXPECT_FALSE(WriteFileAtomically(Own("save01.sav"), "x", 1, &problem));
-    EXPECT_EQ(problem, "it links to \"" + Player("missing/save.sav") + "\", " + std::strerror(ENOENT));
-    bool fired = false;
+    FileResult written = WriteFileAtomically(Own("save01.sav"), "x", 1);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Name(), Own("save01.sav"));
+    EXPECT_EQ(written.Reason(),
+              "it links to \"" + Player("missing/save.sav") + "\", " + std::strerror(ENOENT));
     Put(Player("save.sav"), "old");
     fs::remove(Own("save01.sav"));
     fs::create_symlink(Player("save.sav"), Own("save01.sav"));
-    FailStep(2, ENOSPC, &fired);
-    EXPECT_FALSE(WriteFileAtomically(Own("save01.sav"), "x", 1, &problem));
-    EXPECT_TRUE(fired);
-    EXPECT_EQ(problem, "it links to \"" + Player("save.sav") + "\", " + std::strerror(ENOSPC));
+    SetFileCallHook([](const std::string& call, const std::string&) { return call == "write" ? ENOSPC : 0; });
+    written = WriteFileAtomically(Own("save01.sav"), "x", 1);
+    SetFileCallHook({});
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Reason(), "it links to \"" + Player("save.sav") + "\", " + std::strerror(ENOSPC));
     EXPECT_EQ(Text(Player("save.sav")), "old");
     EXPECT_EQ(Names(Player()), std::set<std::string>{"save.sav"});
 }
@@ -138,8 +131,8 @@ TEST_F(FileWriteTest, AKillWhileWritingThroughALinkLeavesNothingAfterTheCleanUp)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SetFileStepFault([](const std::string& path) {
-                if (path.find(".tmp") != std::string::npos) kill(getpid(), SIGKILL);
+            SetFileCallHook([](const std::string& call, const std::string& path) {
+                if (call == "write" && path.find(".tolv~") != std::string::npos) kill(getpid(), SIGKILL);
                 return 0;
             });
             WriteFileAtomically(Own(target.substr(0, 20)), "new", 3);
@@ -149,7 +142,7 @@ TEST_F(FileWriteTest, AKillWhileWritingThroughALinkLeavesNothingAfterTheCleanUp)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(Names(Player()).size(), std::size(kept) + 2) << "the kill left its temporary file";
-        RemoveLeftoverTemporaries(Own());
+        RemoveLeftoverTemporaries({Own(target.substr(0, 20))});
         std::set<std::string> expected(std::begin(kept), std::end(kept));
         expected.insert(target);
         EXPECT_EQ(Names(Player()), expected);
@@ -158,9 +151,10 @@ TEST_F(FileWriteTest, AKillWhileWritingThroughALinkLeavesNothingAfterTheCleanUp)
     }
 }
 
-// Each step of a rotation or a swap failed in turn: every file is as it was, the links stay
-// links, and no temporary file is left; once no step fails, the files have moved.
-TEST_F(FileWriteTest, ARotationOrASwapThatFailsPutsEveryFileBack) {
+// Each call of a rotation or a swap failed in turn, once or from there on: every file is as it
+// was or, once the next start finished what the journal holds, moved; the links stay links, and
+// no temporary file is left.
+TEST_F(FileWriteTest, ARotationOrASwapThatFailsIsUndoneOrFinished) {
     struct Case {
         const char* name;
         bool firstIsLink, lastIsLink, swap;
@@ -171,58 +165,65 @@ TEST_F(FileWriteTest, ARotationOrASwapThatFailsPutsEveryFileBack) {
         {"swap with a link", true, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(Own());
-        fs::remove_all(Player());
-        fs::create_directory(Own());
-        fs::create_directory(Player());
-        const int count = c.swap ? 2 : 3;
-        std::vector<std::string> names;
-        for (int i = 0; i < count; ++i) {
-            names.push_back(Own("f" + std::to_string(i)));
-            const bool link = (i == 0 && c.firstIsLink) || (i == count - 1 && c.lastIsLink);
-            if (link) fs::create_symlink(Player("p" + std::to_string(i)), names.back());
-            Put(names.back(), "old" + std::to_string(i));
-        }
-        const auto contents = [&] {
-            std::vector<std::string> texts;
-            for (const std::string& name : names)
-                texts.push_back(Text(name) + (fs::is_symlink(name) ? "@" : ""));
-            return texts;
-        };
-        const std::vector<std::string> before = contents();
-        const std::set<std::string> ownNames = Names(Own()), playerNames = Names(Player());
-        bool fired = true;
-        int step = 1;
-        for (; fired && step < 60; ++step) {
-            FailStep(step, EIO, &fired);
-            RotationFailure failure;
-            bool done = false;
-            if (c.swap) {
-                done = ExchangeFilesKeepingLinks(names[0], names[1], &failure);
-            } else {
-                AtomicFileWriter newest(names[0]);
-                done = newest.Write("new", 3) && RotateFilesKeepingLinks(names, &newest, &failure);
+        for (const FileFault fault : {FileFault::kFailOnce, FileFault::kFailFromThere}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (fault == FileFault::kFailOnce ? ", once" : ", from there on"));
+            const int count = c.swap ? 2 : 3;
+            std::vector<std::string> names;
+            for (int i = 0; i < count; ++i)
+                names.push_back(Own("f" + std::to_string(i)));
+            const auto build = [&] {
+                fs::remove_all(Own());
+                fs::remove_all(Player());
+                fs::create_directory(Own());
+                fs::create_directory(Player());
+                for (int i = 0; i < count; ++i) {
+                    const bool link = (i == 0 && c.firstIsLink) || (i == count - 1 && c.lastIsLink);
+                    if (link) fs::create_symlink(Player("p" + std::to_string(i)), names[i]);
+                    Put(names[i], "old" + std::to_string(i));
+                }
+            };
+            const auto contents = [&] {
+                std::vector<std::string> texts;
+                for (const std::string& name : names)
+                    texts.push_back(Text(name) + (fs::is_symlink(name) ? "@" : ""));
+                return texts;
+            };
+            build();
+            const std::vector<std::string> before = contents();
+            const std::set<std::string> ownNames = Names(Own()), playerNames = Names(Player());
+            std::vector<std::string> moved = c.swap ? std::vector<std::string>{"old1", "old0"}
+                                                    : std::vector<std::string>{"new", "old0", "old1"};
+            for (size_t i = 0; i < names.size(); ++i)
+                if (before[i].back() == '@') moved[i] += "@";
+            bool fired = true;
+            int at = 1;
+            for (; fired && at < 200; ++at) {
+                build();
+                SetFileCallHook(FaultAt(fault, at, EIO, &fired));
+                FileResult done;
+                if (c.swap) {
+                    done = ExchangeFilesKeepingLinks(names[0], names[1]);
+                } else {
+                    AtomicFileWriter newest(names[0]);
+                    done = newest.Write("new", 3) ? RotateFilesKeepingLinks(names, &newest) : newest.Result();
+                }
+                SetFileCallHook({});
+                if (!fired) {
+                    EXPECT_TRUE(done) << done.Reason();
+                }
+                // The next start.
+                EXPECT_TRUE(FinishFileMoves(Own())) << "call " << at;
+                RemoveLeftoverTemporaries(names);
+                const std::vector<std::string> after = contents();
+                EXPECT_TRUE(after == before || after == moved) << "call " << at << ": " << after[0];
+                EXPECT_EQ(after == moved, done || done.IsUnfinished())
+                    << "call " << at << ": " << done.Reason();
+                EXPECT_EQ(Names(Own()), ownNames) << "call " << at;
+                EXPECT_EQ(Names(Player()), playerNames) << "call " << at;
             }
-            SetFileStepFault({});
-            EXPECT_EQ(done, !fired) << step;
-            if (!fired) break;
-            EXPECT_EQ(contents(), before) << "step " << step;
-            EXPECT_EQ(Names(Own()), ownNames) << "step " << step;
-            EXPECT_EQ(Names(Player()), playerNames) << "step " << step;
+            EXPECT_GT(at, 8);
         }
-        EXPECT_GT(step, 3);
-        std::vector<std::string> after = contents();
-        for (std::string& text : after)
-            if (text.back() == '@') text.pop_back();
-        if (c.swap)
-            EXPECT_EQ(after, (std::vector<std::string>{"old1", "old0"}));
-        else
-            EXPECT_EQ(after, (std::vector<std::string>{"new", "old0", "old1"}));
-        for (size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(fs::is_symlink(names[i]), before[i].back() == '@') << i;
-        EXPECT_EQ(Names(Own()), ownNames);
-        EXPECT_EQ(Names(Player()), playerNames);
     }
 }
 

@@ -33,19 +33,19 @@ void DieAtTheCut(int) {
     kill(getpid(), SIGKILL);
 }
 
-// The file size limit stops the write of the cut file at `gCut.at` bytes; the signal the
-// kernel sends for the next byte kills the process there, before the engine can clean up.
-bool WriteUntilTheCut(const std::string& path, const void* data, size_t size, std::string* problem) {
-    if (path == gCut.path) {
+// Once the temporary file of the cut file is made, the file size limit stops its write at
+// `gCut.at` bytes; the signal the kernel sends for the next byte kills the process there,
+// before the engine can clean up.
+int WriteUntilTheCut(const std::string& call, const std::string& path) {
+    if (call == "open" && path.starts_with(gCut.path + ".tolv~")) {
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = gCut.at;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const bool written = WriteFileAtomically(path, data, size, problem);
     // Still alive: the limit did not stop the write, which the parent sees as a wrong end.
-    if (path == gCut.path) _exit(3);
-    return written;
+    if (call == "rename" && path == gCut.path) _exit(3);
+    return 0;
 }
 
 // Saves `slot` over and over, each save one generation: D0 the generation, every V its low
@@ -63,7 +63,7 @@ bool WriteUntilTheCut(const std::string& path, const void* data, size_t size, st
         if (generation != firstGeneration || cut.path.empty()) continue;
         gCut = cut;
         signal(SIGXFSZ, DieAtTheCut);
-        gSaveFileWriter = WriteUntilTheCut;
+        SetFileCallHook(WriteUntilTheCut);
     }
 }
 
@@ -83,7 +83,7 @@ std::vector<uint8_t> ReadCrashSave(const std::string& name) {
 std::map<std::string, uintmax_t> Temporaries() {
     std::map<std::string, uintmax_t> found;
     for (const auto& entry : std::filesystem::directory_iterator(gSaveDir))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+        if (entry.path().filename().string().find(".tolv~") != std::string::npos)
             found[entry.path().string()] = entry.file_size();
     return found;
 }
@@ -91,7 +91,7 @@ std::map<std::string, uintmax_t> Temporaries() {
 bool HasNewCutTemporary(const std::map<std::string, uintmax_t>& before,
                         const std::map<std::string, uintmax_t>& after, const Cut& cut) {
     return std::any_of(after.begin(), after.end(), [&](const auto& temporary) {
-        return !before.contains(temporary.first) && temporary.first.starts_with(cut.path + ".tmp") &&
+        return !before.contains(temporary.first) && temporary.first.starts_with(cut.path + ".tolv~") &&
                temporary.second < cut.wholeSize;
     });
 }

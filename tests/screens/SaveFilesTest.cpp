@@ -230,7 +230,10 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFilesAsTheyWere) {
     gLatestSave = 0;
     WriteGameSetting("LATEST_SAVE", 0);
     gSlotExists[4] = 0;
-    gSaveFileWriter = [](const std::string&, const void*, size_t, std::string*) { return false; };
+    const std::string saves = gSaveDir + "/";
+    SetFileCallHook([saves](const std::string& call, const std::string& path) {
+        return call == "write" && path.starts_with(saves) ? EIO : 0;
+    });
 
     FillPlayThrough(2);
     gVarG[3] = 99;

@@ -22,6 +22,7 @@
 #include "screens/Log.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
+#include "support/FileCallFaults.h"
 
 constexpr int kTestThumbWidth = 8;
 constexpr int kTestThumbHeight = 6;
@@ -39,7 +40,6 @@ inline void UseTestSaves(const std::string folder) {
     gGameConfig[kCfgQuickSavePage] = 2;
     gGameConfig[kCfgAutoSavePage] = 3;
     gVarS[PlayState] = kPlaying;
-    gSaveFileWriter = WriteFileAtomically;
 }
 
 class SaveTest : public ::testing::Test {
@@ -64,8 +64,7 @@ class SaveTest : public ::testing::Test {
         gSaveDisabled = 0;
     }
     void TearDown() override {
-        gSaveFileWriter = WriteFileAtomically;
-        SetFileStepFault({});
+        SetFileCallHook({});
         ResetScene();
         ResetRunState();
         ShutdownKit();

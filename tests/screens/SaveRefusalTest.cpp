@@ -214,74 +214,6 @@ TEST_F(SaveTest, ADamagedLinkedSystemSaveIsCopiedAsideAndTheLinkKept) {
     EXPECT_EQ(gReadFlags[5], 0) << "the damaged file's flags are not merged";
 }
 
-// Every step of a quick or an auto save failed in turn, with ten saves on its page and the first
-// slot a plain file or a player's link: a save that was not made leaves each slot as it was and
-// says one line, however often it is tried; once no step fails, the saves have moved on.
-TEST_F(SaveTest, ARotationThatCannotBeMadeKeepsEverySave) {
-    struct Case {
-        const char* name;
-        int first;
-        bool firstIsLink;
-        void (*save)();
-    };
-    const Case cases[] = {
-        {"quick", 11, false, [] { QuickSave(); }},
-        {"quick through a link", 11, true, [] { QuickSave(); }},
-        {"auto", 21, false, [] { AutoSaveAtChoice(); }},
-        {"auto through a link", 21, true, [] { AutoSaveAtChoice(); }},
-    };
-    const std::string elsewhere = folder_.Path("elsewhere");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(gSaveDir);
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(gSaveDir);
-        std::filesystem::create_directories(elsewhere);
-        if (c.firstIsLink) std::filesystem::create_symlink(elsewhere + "/newest.sav", SlotSavePath(c.first));
-        for (int i = 1; i <= 10; ++i) {
-            gVarV[0] = int16_t(i);
-            c.save();
-        }
-        const auto slots = [&] {
-            std::vector<std::vector<uint8_t>> files;
-            for (int slot = c.first; slot < c.first + 10; ++slot)
-                files.push_back(folder_.Read("save/save" + std::to_string(slot) + ".sav"));
-            return files;
-        };
-        const std::vector<std::vector<uint8_t>> before = slots();
-        ASSERT_EQ(before.size(), 10u);
-        gVarV[0] = 11;
-        bool fired = true;
-        int step = 1;
-        for (; fired && step < 100; ++step) {
-            // The system save is written first, and its failure is not the rotation's.
-            SetFileStepFault([&fired, step, count = 0](const std::string& path) mutable {
-                if (path.find("save00.sav") != std::string::npos || ++count != step) return 0;
-                fired = true;
-                return EIO;
-            });
-            fired = false;
-            testing::internal::CaptureStderr();
-            c.save();
-            const std::string said = testing::internal::GetCapturedStderr();
-            SetFileStepFault({});
-            if (!fired) break;
-            EXPECT_LE(CountOf(said, "tolv:"), 1u) << said;
-            EXPECT_EQ(slots(), before) << "step " << step;
-            EXPECT_EQ(std::filesystem::is_symlink(SlotSavePath(c.first)), c.firstIsLink) << "step " << step;
-        }
-        EXPECT_GT(step, 10) << "each move is a step";
-        SlotSave newest;
-        ASSERT_TRUE(ParseSlot(ReadSave("save" + std::to_string(c.first) + ".sav"), &newest));
-        EXPECT_EQ(newest.v[0], 11);
-        const std::vector<std::vector<uint8_t>> after = slots();
-        EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin())) << "the oldest is dropped";
-        for (const auto& entry : std::filesystem::directory_iterator(gSaveDir))
-            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), c.firstIsLink ? 1 : 0);
-    }
-}
-
 // A slot file of the right size that holds only zeros names no script: loading it would leave a
 // bare backdrop. It is refused before the running game is touched, and listed as damaged.
 TEST_F(SaveTest, AZeroFilledSlotIsRefusedAndTheGameGoesOn) {
@@ -350,7 +282,7 @@ TEST_F(SaveTest, LinkedSavesAreWrittenThroughTheirLinks) {
 // On a full disk every save fails the same way: each failure is one line, naming what was not
 // saved, however often the player tries.
 TEST_F(SaveTest, AFullDiskIsOneLineForEachKindOfSave) {
-    SetFileStepFault([](const std::string&) { return ENOSPC; });
+    SetFileCallHook([](const std::string& call, const std::string&) { return call == "write" ? ENOSPC : 0; });
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(QuickSave(), 1);
@@ -436,8 +368,8 @@ TEST_F(SaveTest, AFailedMoveNamesTheSlotThatFailedAndWhereItLeads) {
     const std::vector<uint8_t> newest = ReadSave("save11.sav");
     testing::internal::CaptureStderr();
     EXPECT_EQ(QuickSave(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tolv: the quick save was not made: a save could not be moved on (it links to \"" + missing +
-                  "\", " + std::strerror(ENOENT) + "): " + SlotSavePath(13) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tolv: the quick save was not made (it links to \"" +
+                                                          missing + "\", " + std::strerror(ENOENT) +
+                                                          "): " + SlotSavePath(13) + "\n");
     EXPECT_EQ(ReadSave("save11.sav"), newest);
 }

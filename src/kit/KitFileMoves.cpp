@@ -79,7 +79,12 @@ FileResult PrepareMove(const std::string& from, const std::string& to, JournalSt
     if (file.empty()) return failure;
     if (!S_ISREG(moved.st_mode)) return FileResult::Failed(from, file, NotRegularProblem(moved.st_mode));
     struct stat there {};
-    const bool linkedThere = step->to != to && gFileCalls.lstat(step->to.c_str(), &there) == 0;
+    bool linkedThere = false;
+    if (step->to != to) {
+        linkedThere = gFileCalls.lstat(step->to.c_str(), &there) == 0;
+        // The mode the player's file keeps is not known.
+        if (!linkedThere && errno != ENOENT) return FileResult::FailedWith(to, step->to, errno);
+    }
     if (file == from && step->to == to) {
         if (LinkUnderTemporaryName(file, step->to, &step->from)) return {};
         if (!CannotLink(errno)) return FileResult::FailedWith(to, step->to, errno);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "kit/KitFileCalls.h"
@@ -88,19 +89,21 @@ bool IsLeftover(const std::string& path) {
     return free;
 }
 
-// The temporary files made for `targets`, all in one folder, removed.
-void RemoveTemporariesOf(const std::string& folder, const std::vector<std::string>& targets) {
-    std::vector<std::string> entries;
-    if (gFileCalls.listFolder(folder.c_str(), &entries) != 0) return;
-    std::vector<std::string> prefixes;
-    for (const std::string& target : targets)
-        prefixes.push_back(BaseNameOf(TemporaryPrefix(target)));
-    for (const std::string& entry : entries)
-        for (const std::string& prefix : prefixes)
-            if (IsTemporaryNameOf(entry, prefix) && IsLeftover(folder + "/" + entry)) {
-                gFileCalls.unlink((folder + "/" + entry).c_str());
-                break;
-            }
+// The temporary files made for `targets`, all in one folder, removed; `entries` are the
+// folder's names.
+void RemoveTemporariesOf(const std::string& folder, const std::vector<std::string>& entries,
+                         const std::vector<std::string>& targets) {
+    std::set<std::string> prefixes;
+    for (const std::string& entry : entries) {
+        if (entry.find(kTemporaryMark) == std::string::npos || entry.size() <= kTemporaryRandomLength)
+            continue;
+        if (prefixes.empty())
+            for (const std::string& target : targets)
+                prefixes.insert(BaseNameOf(TemporaryPrefix(target)));
+        const std::string prefix = entry.substr(0, entry.size() - kTemporaryRandomLength);
+        if (prefixes.contains(prefix) && IsTemporaryNameOf(entry, prefix) && IsLeftover(folder + "/" + entry))
+            gFileCalls.unlink((folder + "/" + entry).c_str());
+    }
 }
 
 // A folder that cannot be synced at all is said once a run; other failures each time.
@@ -227,17 +230,28 @@ int OpenCopySource(const std::string& path, struct stat* status, std::string* wh
 
 void RemoveLeftoverTemporaries(const std::vector<std::string>& names) {
     std::map<std::string, std::vector<std::string>> byFolder;
-    for (const std::string& name : names) {
+    for (const std::string& name : names)
         byFolder[FolderOf(name)].push_back(name);
-        // A kill while writing through a player's link left the temporary file beside the file
-        // the link names, which may be in a folder of the player's own.
-        if (!IsLink(name)) continue;
-        FileResult failure;
-        const std::string target = FindWriteTarget(name, &failure);
-        if (!target.empty()) byFolder[FolderOf(target)].push_back(target);
+    // A kill while writing through a player's link left the temporary file beside the file the
+    // link names, which may be in a folder of the player's own.
+    std::map<std::string, std::vector<std::string>> targetsByFolder;
+    for (const auto& [folder, targets] : byFolder) {
+        std::vector<std::string> entries;
+        if (gFileCalls.listFolder(folder.c_str(), &entries) != 0) continue;
+        const std::set<std::string> present(entries.begin(), entries.end());
+        for (const std::string& name : targets) {
+            FileResult failure;
+            const std::string target =
+                present.contains(BaseNameOf(name)) && IsLink(name) ? FindWriteTarget(name, &failure) : "";
+            if (!target.empty()) targetsByFolder[FolderOf(target)].push_back(target);
+        }
+        RemoveTemporariesOf(folder, entries, targets);
     }
-    for (const auto& [folder, targets] : byFolder)
-        RemoveTemporariesOf(folder, targets);
+    for (const auto& [folder, targets] : targetsByFolder) {
+        std::vector<std::string> entries;
+        if (gFileCalls.listFolder(folder.c_str(), &entries) == 0)
+            RemoveTemporariesOf(folder, entries, targets);
+    }
 }
 
 std::string FindWriteTarget(const std::string& utf8Path, FileResult* failure) {
@@ -263,7 +277,13 @@ AtomicFileWriter::AtomicFileWriter(const std::string& utf8Path)
     : asked_(utf8Path), path_(FindWriteTarget(utf8Path, &result_)) {
     if (path_.empty()) return;
     struct stat st {};
-    if (gFileCalls.lstat(path_.c_str(), &st) == 0) keptMode_ = st.st_mode & 07777;
+    if (gFileCalls.lstat(path_.c_str(), &st) == 0) {
+        keptMode_ = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        // Its mode is not known: a new file in its place could open a private one to others.
+        Fail(errno);
+        return;
+    }
     // A file being replaced stays private until it has the mode of the one it replaces; a new
     // one is made as any program makes a file, with what the umask leaves of 0666.
     fd_ = MakeTemporaryBeside(path_, keptMode_ != 0 ? 0600 : 0666, &temporary_);

@@ -57,7 +57,5 @@ int ReadGameSettingInRange(const std::string& name, int fallback, int low, int h
 void ReportUnknownSettings();
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);
-// CFG_SCR, the screen mode the next start enters.
-bool WriteScreenModeSetting(ScreenMode mode);
 int ReadEngineSetting(const std::string& name, int fallback);
 std::string ReadEngineSettingText(const std::string& name, const std::string& fallback);

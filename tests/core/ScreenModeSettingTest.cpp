@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/Global.h"
 #include "core/Init.h"
@@ -29,9 +30,10 @@ TEST(ScreenModeSetting, EachModeHasItsNumberAndANumberOutsideThemIsRefused) {
 // starts in the window.
 TEST(ScreenModeSetting, TheStoredModeIsReadWithinTheModes) {
     ScratchFolder folder;
+    const std::string savedVendor = gRegistryVendor, savedSection = gRegistrySection;
+    const int savedDefault = gGameConfig[kCfgDefaultScreenMode];
     gRegistryVendor = "Maker";
     gRegistrySection = "Title";
-    const int savedDefault = gGameConfig[kCfgDefaultScreenMode];
     const struct {
         int definitionDefault;
         const char* stored; // nullptr: no line
@@ -51,6 +53,8 @@ TEST(ScreenModeSetting, TheStoredModeIsReadWithinTheModes) {
         std::filesystem::remove(folder.Path("config/tolv/Maker.ini"));
     }
     gGameConfig[kCfgDefaultScreenMode] = savedDefault;
+    gRegistryVendor = savedVendor;
+    gRegistrySection = savedSection;
 }
 
 } // namespace

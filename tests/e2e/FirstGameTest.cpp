@@ -312,7 +312,7 @@ TEST_F(FirstGame, ItsTitleItemLeadsToTheTitleAndTheTitleBeginsTheStory) {
     EXPECT_EQ(Stderr().find("STITLE"), std::string::npos) << Stderr();
     EXPECT_EQ(Variables(root_ / "title.txt")["S1"], 0);
     EXPECT_EQ(Variables(root_ / "begun.txt")["S1"], 1);
-    // The title's two choices stand where the page shows its message window's text.
+    // The title shows its choices over the room, and no message window.
     EXPECT_GT(DifferingShare("mygame/page.png", "mygame/title.png", 0, 0, 1280, 720), 0.02);
 }
 

@@ -1,6 +1,6 @@
-// The frame compositor at 1280 x 720: RenderFrame over a background with an overlay, plain and
-// zoomed, and a whole main-loop iteration over a page where nothing changes, beside a plain
-// copy of one frame's bytes. Run: build with -DTOLV_BENCH=ON in Release, then
+// The frame compositor at 1280 x 720: RenderFrame over a background with an overlay, plain,
+// zoomed and under the right-click popup, and a whole main-loop iteration over a page where
+// nothing changes, beside a plain copy of one frame's bytes. Run: build with -DTOLV_BENCH=ON in Release, then
 // build-bench/bench_compose (times in microseconds per frame, then each as a multiple of the
 // copy).
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include "app/Main.h"
 #include "core/AppServices.h"
 #include "core/Global.h"
+#include "core/InputState.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -21,6 +22,7 @@
 #include "scene/GraphBackground.h"
 #include "scene/GraphCache.h"
 #include "scene/Makescr.h"
+#include "screens/System.h"
 
 namespace {
 
@@ -97,6 +99,25 @@ void ComposeZoomedBackgroundAndOverlay(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(ComposeZoomedBackgroundAndOverlay)->Unit(benchmark::kMicrosecond);
+
+// The right-click popup held open over the scene: the menu drawn over the frame, and what it
+// covers kept for a save chosen from it, in every frame.
+void ComposeUnderThePopup(benchmark::State& state) {
+    ComposedScene scene;
+    gVarS[PlayState] = kPlaying;
+    gMousePos[0] = gMousePos[1] = 100;
+    HandleSystemMenuPress(kMouseRight);
+    if (gSystemMenuType != kRightClickPopup) state.SkipWithError("the popup did not open");
+    for (auto _ : state) {
+        MarkFrameChanged();
+        RenderFrame();
+        benchmark::ClobberMemory();
+    }
+    CloseSystemMenu();
+    gVarS[PlayState] = kOutsideGame;
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(ComposeUnderThePopup)->Unit(benchmark::kMicrosecond);
 
 // A page that waits for its click and nothing moving: input, logic, the compositor's look at
 // what changed, and the present that only keeps the pace (the headless clock's, so no sleep).

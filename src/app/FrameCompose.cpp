@@ -45,7 +45,7 @@ void DrawOverlayScreens() {
     if (const ModeHandlers& overlay = OverlayHandlers(gOverlayMode); overlay.draw != nullptr) overlay.draw();
     if (gConfirmPanelType != 0) DrawConfirmPanel();
     if (gSystemMenuType != 0) {
-        KeepGameAreaUnderMenu();
+        KeepGameUnderMenu(SystemMenuArea());
         DrawSystemMenu();
     }
 }

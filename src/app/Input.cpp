@@ -15,7 +15,6 @@
 #include "kit/KitMenu.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
-#include "scene/Graph.h"
 #include "scene/Movie.h"
 #include "scene/WindowMenu.h"
 #include "screens/Config.h"
@@ -104,10 +103,7 @@ int PollWindowMenu() {
     if (TakeMenuItemSelection(MenuLabelReturnToTitle)) {
         if (gGameMode == kRollingTextMode) {
             // The credits roll has no panel to ask in.
-            ResetScene();
-            gVarS[PlayState] = kOutsideGame;
-            LoadBackground("S000", 1);
-            JumpToScript("stitle", 0);
+            ReturnToTitle(1, false);
         } else {
             OpenConfirmPanel(gConfirmTexts[3], kReturnToTitlePanel);
         }
@@ -115,7 +111,7 @@ int PollWindowMenu() {
     }
     if (TakeMenuItemSelection(MenuLabelStandardSize)) StandardSizeChosen();
     if (TakeMenuItemSelection(MenuLabelFullScreen)) {
-        SetScreenMode(kMaximisedWindowMode);
+        ChooseScreenMode(kMaximisedWindowMode);
         return 1;
     }
     return 0;
@@ -149,8 +145,8 @@ void AcceptWindowScale(double scale) {
 void FollowWindowResize() {
     const double scale = GetWindowScale();
     if (scale == gWindowScale) return;
-    // A whole switch to the window, so that the frame, the menu and CFG_SCR follow.
-    if (gScreenModeSetting == kMaximisedWindowMode) SetScreenMode(kWindowMode);
+    // The player's choice of the window, so that the frame, the menu and CFG_SCR follow.
+    if (gScreenModeSetting == kMaximisedWindowMode) ChooseScreenMode(kWindowMode);
     switch (gGameConfig[kCfgResizeMode]) {
     case kResizeLocked:
         SetWindowScale(gWindowScale, -1.0);

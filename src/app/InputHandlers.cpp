@@ -279,7 +279,7 @@ int OnKeyDown(int code) {
         return 1;
     case 17:
         if (!ShortcutEnabled(kShortcutScreenMode)) return 0;
-        SetScreenMode(gScreenModeSetting == kMaximisedWindowMode ? kWindowMode : kMaximisedWindowMode);
+        ChooseScreenMode(gScreenModeSetting == kMaximisedWindowMode ? kWindowMode : kMaximisedWindowMode);
         return 1;
     case 14:
         return InGame() ? QuickButtonKey(kActionBacklog) : 0;

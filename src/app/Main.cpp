@@ -117,12 +117,11 @@ void RunShutDown() {
     SaveDebugLogs();
     CompleteFontAtlas();
     CloseFonts();
-    // Leaving a display-mode change behind would leave the desktop at the game's resolution;
-    // the stored mode stays full screen so that the next start returns to it.
-    if (gScreenModeSetting == kFullScreenMode) {
-        SetScreenMode(kWindowMode);
-        WriteScreenModeSetting(kFullScreenMode);
-    }
+    // The next start enters the mode the run ends in, whoever switched to it (a script's WEB
+    // leaves the full screen without storing it). Leaving a display-mode change behind would
+    // leave the desktop at the game's resolution.
+    if (ReadScreenModeSetting() != gScreenModeSetting) WriteScreenModeSetting(gScreenModeSetting);
+    if (gScreenModeSetting == kFullScreenMode) SetScreenMode(kWindowMode);
     SaveGame(0);
     ShutdownKit();
     StopArchiveLayer();

@@ -78,7 +78,6 @@ int FinishSwitch(ScreenMode mode) {
     BuildWindowMenu(mode == kWindowMode ? 1 : 0);
     RecreateAllGraphs(1);
     MeasureRefreshRate();
-    WriteScreenModeSetting(mode);
     UpdateLetterboxFlags();
     return 0;
 }
@@ -135,15 +134,12 @@ int EnterFullScreenWindow() {
     return FinishSwitch(kMaximisedWindowMode);
 }
 
-// A full screen the display refuses leaves the game in a window, and stores the mode it is left
-// in, so that the next start does not try the full screen again.
+// A full screen the display refuses leaves the game in a window, and stores the window, so that
+// the next start does not try the full screen again.
 int RefuseFullScreen(const ScreenState& before) {
     RestoreScreenState(before);
-    if (gScreenModeSetting == kWindowMode) {
-        WriteScreenModeSetting(kWindowMode);
-    } else {
-        EnterWindow();
-    }
+    if (gScreenModeSetting != kWindowMode) EnterWindow();
+    WriteScreenModeSetting(kWindowMode);
     return 1;
 }
 
@@ -207,6 +203,12 @@ ScreenSize ChooseListedMode(ScreenSize game, const std::vector<DisplayMode>& mod
 }
 
 } // namespace
+
+int ChooseScreenMode(ScreenMode mode) {
+    const int result = SetScreenMode(mode);
+    if (result == 0) WriteScreenModeSetting(mode);
+    return result;
+}
 
 int SetScreenMode(ScreenMode mode) {
     if (mode == gScreenModeSetting) return 0;

@@ -21,11 +21,17 @@ void ResetScene();
 void ReleaseSceneResources(int mode);
 
 // A ScreenMode: the window, the full screen, the maximised full-screen window. 0 when the mode
-// is in force (or already was); 1 when the switch failed (or the mode is unknown), and then
-// everything the call changed is back as it was and CFG_SCR is not written. Every switch
-// stores the mode as CFG_SCR, rebuilds the window menu and every graph, and measures the
-// refresh rate again.
+// is in force (or already was); 1 when the switch failed (or the mode is unknown). Every switch
+// rebuilds the window menu and every graph and measures the refresh rate again; it stores
+// nothing, since the stored mode is the player's choice (ChooseScreenMode, the settings screen),
+// not every passing switch. A full screen the display refuses is the one failure that stores
+// CFG_SCR: it leaves the game in a window, or in the mode in force when no display mode holds
+// the game, and stores that mode so that the next start does not try the full screen again.
+// Any other failure puts back everything the call changed.
 int SetScreenMode(ScreenMode mode);
+// The player's choice of a mode (the W key, the menus): the switch, and CFG_SCR once the mode
+// is in force. The result is SetScreenMode's.
+int ChooseScreenMode(ScreenMode mode);
 // Frees every graph and makes the probe graph again. rebuildScreens 1 also rebuilds the open
 // overlay screen and the game mode's scene, 0 leaves that to the caller.
 void RecreateAllGraphs(int rebuildScreens);

@@ -26,7 +26,6 @@ int gLastOverlayMode = kNoOverlay;
 
 ScreenSize gScreenSize = {640, 480};
 ScreenPoint gScreenOrigin = {0, 0};
-ScreenMode gScreenModeSetting = kWindowMode;
 ScreenSize gDisplayMode = {640, 480};
 int gLetterboxFlags = 0;
 std::string gWindowTitle;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ScreenModeSetting.h"
 #include "kit/TextLineList.h"
 
 // ---- Frame clock and pacing (Main) ----
@@ -103,11 +104,6 @@ struct ScreenPoint {
 };
 extern ScreenSize gScreenSize;
 extern ScreenPoint gScreenOrigin;
-// The screen mode in force, as CFG_SCR stores it. Scoped, so that a bare number never passes
-// for a mode; the names stay short where they are used.
-enum class ScreenMode : int { kWindowMode = 0, kFullScreenMode = 1, kMaximisedWindowMode = 2 };
-using enum ScreenMode;
-extern ScreenMode gScreenModeSetting;
 // The display area in the full-screen modes (the back buffer's size); the game size in a window.
 extern ScreenSize gDisplayMode;
 // Bit 0: bars left and right (gScreenOrigin.x not 0); bit 1: bars top and bottom.

@@ -59,7 +59,5 @@ void ReportUnknownSettings();
 std::string GameSettingsFilePath();
 bool WriteGameSetting(const std::string& name, int value);
 bool WriteGameSettingText(const std::string& name, const std::string& value);
-// CFG_SCR, the screen mode the next start enters.
-bool WriteScreenModeSetting(ScreenMode mode);
 int ReadEngineSetting(const std::string& name, int fallback);
 std::string ReadEngineSettingText(const std::string& name, const std::string& fallback);

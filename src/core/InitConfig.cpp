@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/Init.h"
+#include "core/ScreenModeSetting.h"
 #include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitFiles.h"
@@ -284,10 +285,7 @@ const SettingDefault kSettingDefaults[] = {
 void ReadGameKey() {
     constexpr int kFontAdjustLimit = 16;
     constexpr int kLargestDisplaySide = 16384;
-    const int screenMode =
-        ReadGameSettingInRange("CFG_SCR", gGameConfig[kCfgDefaultScreenMode], static_cast<int>(kWindowMode),
-                               static_cast<int>(kMaximisedWindowMode));
-    gScreenModeSetting = static_cast<ScreenMode>(screenMode);
+    gScreenModeSetting = ReadScreenModeSetting();
     gVarG[SoundWhenInactive] =
         ReadGameSettingInRange("SOUND_GLOBAL", gGameConfig[kCfgDefaultSoundWhenInactive], 0, 1);
     gFullScreenSize.width = ReadGameSettingInRange("FS_X", 0, 0, kLargestDisplaySide);

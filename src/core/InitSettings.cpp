@@ -140,10 +140,6 @@ bool WriteGameSettingText(const std::string& name, const std::string& value) {
     return OpenGameKey().WriteString(gRegistrySection, name, value);
 }
 
-bool WriteScreenModeSetting(ScreenMode mode) {
-    return WriteGameSetting("CFG_SCR", static_cast<int>(mode));
-}
-
 int ReadEngineSetting(const std::string& name, int fallback) {
     SettingsKey key = OpenEngineKey();
     return ReadIntegerSetting(key, kEngineSection, name, fallback, INT32_MIN, INT32_MAX);

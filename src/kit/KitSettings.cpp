@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "kit/KitFiles.h"
@@ -77,6 +78,14 @@ struct SettingsFile {
 namespace {
 
 std::map<std::string, std::unique_ptr<SettingsFile>> gSettingsFiles;
+
+// The open write batches (nested ones counted) and the paths of the files their writes changed.
+// Process state, empty between steps: every batch ends within the step that opened it.
+struct OpenBatches {
+    int depth = 0;
+    std::set<std::string> changed;
+};
+OpenBatches gOpenBatches;
 
 StoredValue* FindValue(SettingsFile& file, const std::string& section, const std::string& name) {
     auto s = file.sections.find(section);
@@ -256,7 +265,21 @@ bool ParseSettingsInteger(const std::string& text, int* value) {
     return true;
 }
 
+SettingsWriteBatch::SettingsWriteBatch() {
+    ++gOpenBatches.depth;
+}
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+    if (--gOpenBatches.depth > 0) return;
+    const std::set<std::string> changed = std::move(gOpenBatches.changed);
+    gOpenBatches.changed.clear();
+    for (const std::string& path : changed)
+        Save(*gSettingsFiles.at(path));
+}
+
 void ForgetSettingsFiles() {
+    // The changes of an open batch go with their files.
+    gOpenBatches.changed.clear();
     gSettingsFiles.clear();
 }
 
@@ -304,6 +327,10 @@ bool SettingsKey::WriteString(const std::string& section, const std::string& nam
     // The run goes on with the value; the file that could not be read keeps the player's.
     if (file_->held) return false;
     PlaceValue(*file_, section, name, clean);
+    if (gOpenBatches.depth > 0) {
+        gOpenBatches.changed.insert(file_->path);
+        return true;
+    }
     return Save(*file_);
 }
 

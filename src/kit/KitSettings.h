@@ -56,6 +56,18 @@ class SettingsKey {
     SettingsFile* file_;
 };
 
+// Settings that one step changes together are one write of their file: while a batch is open,
+// writes change what reads give at once, and each file they changed is written once, when the
+// outermost open batch ends (a failure then is said as any write's). A write inside a batch is
+// true unless the file is held.
+class SettingsWriteBatch {
+  public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
+
 // The next use of each settings file reads it again, and its problems are said again.
 void ForgetSettingsFiles();
 

@@ -41,7 +41,7 @@ void ReadWatchedState(WatchedState& w) {
                          gSkipping,         gTextBusy};
     static_assert(sizeof modes == sizeof w.modes);
     std::memcpy(w.modes, modes, sizeof modes);
-    const int screenMode = static_cast<int>(gScreenModeSetting);
+    const int screenMode = ScreenModeNumber(gScreenModeSetting);
     const int screen[] = {gScreenSize.width, gScreenSize.height, gScreenOrigin.x,
                           gScreenOrigin.y,   gDisplayMode.width, gDisplayMode.height,
                           gLetterboxFlags,   screenMode,         static_cast<int>(gWindowScale * 4096)};

@@ -22,25 +22,38 @@ extern int gScreenCapture;
 void UpdateScreenShake();
 // No shake, however the last run's ended.
 void ResetScreenShake();
-// The game area lies wholly inside the back buffer, so a capture of it can be had.
-bool GameAreaInsideFrame();
+// A rectangle of the back buffer.
+struct FrameArea {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+// For the compositor, just before it draws a system menu over the area `menu`: keeps what the
+// menu covers of the game area, so that a save chosen from the menu shows the game alone, as
+// if the menu were the platform's and never in the game's picture.
+void KeepGameUnderMenu(FrameArea menu);
+// The picture of the game alone: four-byte pixels, rows `pitch` pixels long, of which `area`
+// is the game (XRGB8: the fourth bytes are the frame's, not alpha).
+struct GamePicture {
+    const uint8_t* pixels;
+    int64_t pitch;
+    FrameArea area;
+};
+// The save screen's capture while there is one, else the game area of the last composed frame
+// with what its system menu covered put back, else the back buffer's game area as it stands.
+// False when none can be had. The pixels stay valid until the next frame is composed.
+bool GetGamePicture(GamePicture* picture);
 // Copies the game area of the last composed frame, without a system menu drawn over it, into
 // gScreenCapture, with the bytes of the last capture released.
 void CaptureGameScreen();
-// For the compositor, just before it draws a system menu over the game: keeps the game area as
-// it stands, so that a save chosen from the menu shows the game alone, as if the menu were the
-// platform's and never in the game's picture.
-void KeepGameAreaUnderMenu();
-// The game area that the last composed frame drew a system menu over, without the menu (XRGB8);
-// -1 when that frame drew none, and the back buffer's game area is the game alone.
-int GameAreaUnderMenu();
 // Sets gScreenCapture to -1 once the save screen that wanted it closes: every later thumbnail
 // starts from a capture of its own or from the frame. The picture is kept for the next
 // capture's bytes.
 void ReleaseGameScreenCapture();
-// Frees the capture, the game area kept under a menu and the picture kept for the next
-// capture's bytes: a run starts without the last run's (one that ended on the save screen left
-// its capture behind).
+// Frees the capture, what a menu covered and the picture kept for the next capture's bytes: a
+// run starts without the last run's (one that ended on the save screen left its capture
+// behind).
 void FreeGameScreenCapture();
 // Paints the letterbox bars around the game area black.
 void DrawLetterbox();

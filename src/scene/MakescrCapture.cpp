@@ -1,4 +1,7 @@
-// The game area captured for save thumbnails.
+// The game's own picture, without the system menus drawn over it: the capture for save
+// thumbnails, and what a menu covers.
+#include <algorithm>
+
 #include "core/Global.h"
 #include "kit/KitDraw.h"
 #include "kit/KitSoftImage.h"
@@ -14,36 +17,25 @@ namespace {
 // many times the copy of the frame.
 int gCaptureSpare = -1;
 
-// The game area under the system menu of the frame being composed. It stands for the game while
-// the last composed frame is the one that drew the menu; its bytes serve the next frame's menu,
-// and a frame composed without a menu lets them go.
+// What the system menu of the frame being composed covers of the game area. It stands for the
+// game while the last composed frame is the one that drew the menu; its bytes serve the next
+// frame's menu, and a frame composed without a menu lets them go. Only the menu's rectangle is
+// kept: a picture of the whole game area would share the frame's bytes, and the menu drawn
+// over them would cost a copy of the frame in every frame it stays open.
 struct GameUnderMenu {
-    int picture = -1;
+    int covered = -1;
+    FrameArea area = {0, 0, 0, 0};
     bool current = false;
+    // The game area with what the menu covered put back, made once a save asks for it.
+    int game = -1;
 };
 GameUnderMenu gGameUnderMenu;
 
-} // namespace
-
-void KeepGameAreaUnderMenu() {
-    const ScreenPoint o = gScreenOrigin;
-    gGameUnderMenu.picture = MakeSoftImageFromScreenReusing(o.x, o.y, o.x + gScreenSize.width,
-                                                            o.y + gScreenSize.height, gGameUnderMenu.picture);
-    gGameUnderMenu.current = gGameUnderMenu.picture != -1;
+FrameArea GameArea() {
+    return {gScreenOrigin.x, gScreenOrigin.y, gScreenSize.width, gScreenSize.height};
 }
 
-void StartGameUnderMenuFrame() {
-    if (!gGameUnderMenu.current) {
-        DeleteSoftImageHandle(gGameUnderMenu.picture);
-        gGameUnderMenu.picture = -1;
-    }
-    gGameUnderMenu.current = false;
-}
-
-int GameAreaUnderMenu() {
-    return gGameUnderMenu.current ? gGameUnderMenu.picture : -1;
-}
-
+// The game area lies wholly inside the back buffer, so a picture of it can be had.
 bool GameAreaInsideFrame() {
     int width = 0, height = 0;
     GetBackBufferPixels(&width, &height);
@@ -52,17 +44,75 @@ bool GameAreaInsideFrame() {
            o.x + gScreenSize.width <= width && o.y + gScreenSize.height <= height;
 }
 
+FrameArea Intersect(FrameArea a, FrameArea b) {
+    const int x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    const int x2 = std::min(a.x + a.width, b.x + b.width), y2 = std::min(a.y + a.height, b.y + b.height);
+    return {x1, y1, std::max(x2 - x1, 0), std::max(y2 - y1, 0)};
+}
+
+// The game area of the last composed frame as a picture made with the bytes of `spare`, with
+// what its system menu covered put back.
+int MakeGameAreaPicture(int spare) {
+    const FrameArea game = GameArea();
+    const int picture =
+        MakeSoftImageFromScreenReusing(game.x, game.y, game.x + game.width, game.y + game.height, spare);
+    const GameUnderMenu& under = gGameUnderMenu;
+    if (picture != -1 && under.current)
+        TransferSoftImageRect(picture, under.area.x - game.x, under.area.y - game.y, under.covered, 0, 0,
+                              under.area.width, under.area.height);
+    return picture;
+}
+
+} // namespace
+
+void KeepGameUnderMenu(FrameArea menu) {
+    GameUnderMenu& under = gGameUnderMenu;
+    if (!GameAreaInsideFrame()) return;
+    under.area = Intersect(menu, GameArea());
+    if (under.area.width == 0 || under.area.height == 0) return;
+    under.covered =
+        MakeSoftImageFromScreenReusing(under.area.x, under.area.y, under.area.x + under.area.width,
+                                       under.area.y + under.area.height, under.covered);
+    under.current = under.covered != -1;
+}
+
+void StartGameUnderMenuFrame() {
+    GameUnderMenu& under = gGameUnderMenu;
+    DeleteSoftImageHandle(under.game);
+    under.game = -1;
+    if (!under.current) {
+        DeleteSoftImageHandle(under.covered);
+        under.covered = -1;
+    }
+    under.current = false;
+}
+
+bool GetGamePicture(GamePicture* picture) {
+    GameUnderMenu& under = gGameUnderMenu;
+    int soft = gScreenCapture;
+    if (soft == -1 && under.current) {
+        if (under.game == -1) under.game = MakeGameAreaPicture(-1);
+        soft = under.game;
+    }
+    if (soft != -1) {
+        int width = 0, height = 0;
+        const uint8_t* pixels = ReadSoftImagePixels(soft);
+        if (!pixels || GetSoftImageDimensions(soft, &width, &height) != 0) return false;
+        *picture = {pixels, width, {0, 0, width, height}};
+        return true;
+    }
+    int frameWidth = 0, frameHeight = 0;
+    const uint8_t* frame = GetBackBufferPixels(&frameWidth, &frameHeight);
+    if (!frame || !GameAreaInsideFrame()) return false;
+    *picture = {frame, frameWidth, GameArea()};
+    return true;
+}
+
 void CaptureGameScreen() {
     ReleaseGameScreenCapture();
-    if (GameAreaUnderMenu() != -1) {
-        gScreenCapture = DuplicateSoftImage(GameAreaUnderMenu(), SoftImageFormat::XRGB8);
-        return;
-    }
     // A game area that fills the back buffer shares its bytes with the frame, as the opening
     // fade's picture of the frame does, instead of a copy of each.
-    gScreenCapture =
-        MakeSoftImageFromScreenReusing(gScreenOrigin.x, gScreenOrigin.y, gScreenOrigin.x + gScreenSize.width,
-                                       gScreenOrigin.y + gScreenSize.height, gCaptureSpare);
+    gScreenCapture = MakeGameAreaPicture(gCaptureSpare);
     gCaptureSpare = -1;
 }
 
@@ -75,7 +125,8 @@ void ReleaseGameScreenCapture() {
 
 void FreeGameScreenCapture() {
     ReleaseGameScreenCapture();
-    DeleteSoftImageHandle(gGameUnderMenu.picture);
+    DeleteSoftImageHandle(gGameUnderMenu.covered);
+    DeleteSoftImageHandle(gGameUnderMenu.game);
     gGameUnderMenu = GameUnderMenu{};
     DeleteSoftImageHandle(gCaptureSpare);
     gCaptureSpare = -1;

@@ -15,8 +15,8 @@ bool ChooseToPutBackKeptSceneAreas(bool lastFrameStands);
 // At a frame's end, with the back buffer's draw count then.
 void NoteKeptSceneFrameEnd(uint64_t drawsAtFrameEnd);
 
-// The game area under a system menu (MakescrCapture.cpp). At a frame's start: the game area
-// kept under the last frame's menu no longer stands for the game.
+// The game under a system menu (MakescrCapture.cpp). At a frame's start: what the last frame's
+// menu covered no longer stands for the game.
 void StartGameUnderMenuFrame();
 
 // The click-wait icon (MakescrClickIcon.cpp).

@@ -31,7 +31,7 @@ struct SceneKey {
 SceneKey ReadSceneKey() {
     SceneKey key{{gGameMode, gOverlayMode, gMapHasNoBase, gTransition[0] != 0 ? 1 : 0},
                  {gScreenSize.width, gScreenSize.height, gScreenOrigin.x, gScreenOrigin.y, gDisplayMode.width,
-                  gDisplayMode.height, gLetterboxFlags, static_cast<int>(gScreenModeSetting)},
+                  gDisplayMode.height, gLetterboxFlags, ScreenModeNumber(gScreenModeSetting)},
                  {gFullMovieMode, gFullMovieGraph, gJpgSequenceFps},
                  {},
                  {},

@@ -18,6 +18,7 @@
 #include "core/ScriptReporter.h"
 #include "kit/KitFiles.h"
 #include "kit/KitGlyph.h"
+#include "kit/KitSettings.h"
 #include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 #include "kit/format/Serializer.h"
@@ -197,7 +198,9 @@ bool ReadCachedCell(int index, uint8_t* cell) {
     return false;
 }
 
+// The four lines describe one font: one write of the settings file.
 void WriteFontSettings() {
+    SettingsWriteBatch batch;
     WriteGameSettingText("FONT_NAME", gFontName);
     WriteGameSetting("FONT_BOLD", gFontBold);
     WriteGameSetting("FONT_ADJ", gFontAdjust);

@@ -11,6 +11,7 @@
 #include "core/InputState.h"
 #include "core/MessageState.h"
 #include "core/ScriptVariables.h"
+#include "kit/KitSettings.h"
 #include "scene/FrameChange.h"
 #include "scene/GraphTransition.h"
 #include "scene/Movie.h"
@@ -154,18 +155,23 @@ void CloseConfigScreen(int restore) {
     ForEachPicture(FreeScreenPicture);
     gOverlayMode = kNoOverlay;
     UpdateWindowMenuState(kWindowMenuNormal);
-    WriteGameSetting("SOUND_GLOBAL", gVarG[SoundWhenInactive]);
-    if (restore != 0) {
-        PlaySystemSound(2);
-        std::copy(s.backup.begin(), s.backup.end(), gVarG);
-        SetScreenMode(s.backupScreenMode);
-        ApplySoundSwitches();
-        ApplySoundVolumes();
-        LoadMessageWindowImage(1);
-    } else {
-        PlaySystemSound(3);
+    {
+        // What the screen stores is one write of the settings file.
+        SettingsWriteBatch batch;
+        WriteGameSetting("SOUND_GLOBAL", gVarG[SoundWhenInactive]);
+        if (restore != 0) {
+            PlaySystemSound(2);
+            std::copy(s.backup.begin(), s.backup.end(), gVarG);
+            SetScreenMode(s.backupScreenMode);
+            ApplySoundSwitches();
+            ApplySoundVolumes();
+            LoadMessageWindowImage(1);
+        } else {
+            PlaySystemSound(3);
+            WriteGameSetting("MOVIE_TYPE", gVarG[MovieType]);
+        }
+        // The mode buttons only switch: the mode the screen closes in is the player's choice.
         WriteScreenModeSetting(gScreenModeSetting);
-        WriteGameSetting("MOVIE_TYPE", gVarG[MovieType]);
     }
     WriteOptionGroups();
     PlayLoopVoices(gLoopVoiceName);

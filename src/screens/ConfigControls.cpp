@@ -165,9 +165,9 @@ void ApplyPreset() {
 
 // The buttons that are no option, switch or slider.
 void PressButton(int index) {
-    // The first three are the screen modes, in their order.
-    if (index <= static_cast<int>(kMaximisedWindowMode)) {
-        SetScreenMode(static_cast<ScreenMode>(index));
+    if (index >= 0 && index < static_cast<int>(std::size(kScreenModeButtons))) {
+        // The screen stores the mode it closes in.
+        SetScreenMode(kScreenModeButtons[index]);
         // A window's menu is built afresh for the game; the screen greys it again as it does
         // when it opens.
         UpdateWindowMenuState(kWindowMenuSystemScreen);

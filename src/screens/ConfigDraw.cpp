@@ -209,7 +209,8 @@ void DrawConfigScreen() {
         DrawCharacterControls();
         return;
     }
-    DrawOption(0, 3, static_cast<int>(gScreenModeSetting));
+    for (size_t i = 0; i < std::size(kScreenModeButtons); ++i)
+        if (kScreenModeButtons[i] == gScreenModeSetting) DrawConfigButtonOn(static_cast<int>(i));
     DrawOption(3, 2, gVarG[InstantText]);
     DrawOption(5, 2, gVarG[FastEffects]);
     DrawOption(7, 2, gVarG[KeepVoiceOnClick]);

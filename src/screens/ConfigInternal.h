@@ -16,6 +16,9 @@ constexpr int kConfigVoicePageLast = 227;
 constexpr int kConfigWindowSampleButton = 82;
 constexpr int kSliderArrowStep = 16;
 
+// The screen-mode buttons, the first three, in their order.
+constexpr ScreenMode kScreenModeButtons[] = {kWindowMode, kFullScreenMode, kMaximisedWindowMode};
+
 enum SliderArrow : int { kNoArrow = 0, kMinusArrow = 1, kPlusArrow = 2 };
 
 struct ConfigScreenState {

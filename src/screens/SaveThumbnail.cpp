@@ -52,14 +52,12 @@ bool ScaleInto(int soft, int fraction, int width, int height, std::vector<uint8_
     return true;
 }
 
-// The game area of the frame as it stands, as a capture of it would give it: a save made
-// outside the save screen needs no copy of the frame for its thumbnail.
-bool ScaleGameScreenInto(int width, int height, std::vector<uint8_t>* out) {
-    int frameWidth = 0, frameHeight = 0;
-    const uint8_t* frame = GetBackBufferPixels(&frameWidth, &frameHeight);
-    if (!frame || !GameAreaInsideFrame()) return false;
-    const ScreenPoint o = gScreenOrigin;
-    ScaleRect({frame, frameWidth, o.x, o.y, gScreenSize.width, gScreenSize.height}, 4, width, height, out);
+// The game alone, without a system menu drawn over it.
+bool ScaleGamePictureInto(int width, int height, std::vector<uint8_t>* out) {
+    GamePicture game;
+    if (!GetGamePicture(&game)) return false;
+    ScaleRect({game.pixels, game.pitch, game.area.x, game.area.y, game.area.width, game.area.height}, 4,
+              width, height, out);
     return true;
 }
 
@@ -84,12 +82,8 @@ std::vector<uint8_t> MakeSlotThumbnail(int width, int height) {
     } else if (!gThumbnailName.empty()) {
         ScalePicture(gThumbnailName, width, height, &pixels);
     } else {
-        // The frame's fourth bytes are not alpha: the thumbnail is opaque. A save chosen from a
-        // system menu is made before a frame without the menu is composed.
-        const int captured = gScreenCapture != -1 ? gScreenCapture : GameAreaUnderMenu();
-        const bool scaled = captured != -1 ? ScaleInto(captured, 4, width, height, &pixels)
-                                           : ScaleGameScreenInto(width, height, &pixels);
-        if (scaled)
+        // The frame's fourth bytes are not alpha: the thumbnail is opaque.
+        if (ScaleGamePictureInto(width, height, &pixels))
             for (size_t i = 3; i < pixels.size(); i += 4)
                 pixels[i] = 255;
     }

@@ -3,9 +3,16 @@
 
 #include <string>
 
+#include "scene/Makescr.h"
+
 // Stores NAME1..NAME4 from the edited slot on, and whether any name differs from its default
 // (gNamesChanged, S[6]).
 void SavePlayerNames();
+
+// Leaves the game for the title: the scene reset, the play state outside the game, the title's
+// background brought in by `transition` (waited for when `wait`), then the title script. A
+// title script that cannot be loaded leaves everything as it was, and one line says why.
+void ReturnToTitle(int transition, bool wait);
 
 // Closes the right-click popup or the top menu bar, whichever is open.
 void CloseSystemMenu();
@@ -19,6 +26,8 @@ void RecreateConfirmPanelGraphs();
 // The compositor's drawing of the open confirmation panel and the open system menu.
 void DrawConfirmPanel();
 void DrawSystemMenu();
+// Where DrawSystemMenu draws the open menu in the back buffer.
+FrameArea SystemMenuArea();
 
 // The text-speed options of "_system": their count (0: the configuration screen has a slider
 // instead) and the reveal speed of each.

@@ -173,7 +173,7 @@ void RunBarItem(int item) {
         OpenConfigScreen(0);
         break;
     case kBarWindow:
-        SetScreenMode(kWindowMode);
+        ChooseScreenMode(kWindowMode);
         break;
     case kBarEndRecollection:
         if (InRecollection())
@@ -284,13 +284,17 @@ void RecreateSystemMenuGraphs() {
     RemakeScreenGraph(Menu().picture);
 }
 
-void DrawSystemMenu() {
+FrameArea SystemMenuArea() {
     const SystemMenu& m = Menu();
-    SetBlendMode(1, 255);
     if (gSystemMenuType == kRightClickPopup)
-        DrawGraphAt(gScreenOrigin.x + m.left, gScreenOrigin.y + m.top, m.picture.graph, 0);
-    else
-        DrawGraphAt(gScreenOrigin.x, 0, m.picture.graph, 0);
+        return {gScreenOrigin.x + m.left, gScreenOrigin.y + m.top, m.picture.width, m.picture.height};
+    return {gScreenOrigin.x, 0, m.picture.width, m.picture.height};
+}
+
+void DrawSystemMenu() {
+    const FrameArea area = SystemMenuArea();
+    SetBlendMode(1, 255);
+    DrawGraphAt(area.x, area.y, Menu().picture.graph, 0);
 }
 
 void TrackSystemMenuMouse() {

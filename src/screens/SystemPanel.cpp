@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/InputState.h"
 #include "core/ScreenRequests.h"
+#include "core/ScriptReporter.h"
 #include "core/ScriptVariables.h"
 #include "kit/KitDraw.h"
 #include "kit/KitFont.h"
@@ -53,6 +54,7 @@ constexpr int kBlinkEndFrame = 20;
 constexpr int kBlinkHiddenBit = 4;
 constexpr int kNameLimitBytes = 12;
 constexpr int kTitleBackgroundTransition = 133;
+const char kTitleScript[] = "stitle";
 constexpr uint32_t kModeNameColour = 0xFFFFFF;
 constexpr int kStandInPanelWidth = 480;
 constexpr int kStandInPanelHeight = 200;
@@ -141,14 +143,6 @@ void MakeNameInput() {
                         gScreenOrigin.y + l.panelY + 3 * l.panelHeight / 4 - 20, l.panelWidth - 160, 32);
 }
 
-void ReturnToTitle(bool wait) {
-    ResetScene();
-    gVarS[PlayState] = kOutsideGame;
-    LoadBackground("S000", kTitleBackgroundTransition);
-    if (wait) WaitTransition();
-    JumpToScript("stitle", 0);
-}
-
 // Only full-width characters make a name.
 bool IsAcceptableName(const std::string& name) {
     for (size_t i = 0; i < name.size(); i += static_cast<size_t>(SjisCharLength(name, i)))
@@ -208,7 +202,7 @@ void RunConfirmPanelYesAction(int type) {
         gQuitRequested = 1;
         break;
     case kReturnToTitlePanel:
-        ReturnToTitle(true);
+        ReturnToTitle(kTitleBackgroundTransition, true);
         break;
     case kOverwriteSavePanel:
     case kDeleteSavePanel:
@@ -293,10 +287,24 @@ void DrawFadingNotice() {
 
 } // namespace
 
+void ReturnToTitle(int transition, bool wait) {
+    // The reset cannot be undone: a title that cannot run must not leave the game half reset.
+    if (const std::string problem = ScriptLoadProblem(kTitleScript); !problem.empty()) {
+        ReportScriptMessage(kRunTimeMessage,
+                            "no return to the title: " + problem + "; the game goes on as it was");
+        return;
+    }
+    ResetScene();
+    gVarS[PlayState] = kOutsideGame;
+    LoadBackground("S000", transition);
+    if (wait) WaitTransition();
+    JumpToScript(kTitleScript, 0);
+}
+
 void OpenConfirmPanel(const std::string& text, int type) {
     if (gJpgSequenceFps != 0) return;
     if (gTitleMode == kTitleWithoutReset && type == kReturnToTitlePanel) {
-        ReturnToTitle(false);
+        ReturnToTitle(kTitleBackgroundTransition, false);
         return;
     }
     if (gTitleMode == kTitleWithoutReset && type == kEndRecollectionPanel) {

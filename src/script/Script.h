@@ -16,6 +16,9 @@ void ResetInterpreter();
 // 0 when loaded, 1 when no archive has the script or it is refused (reported; the slot
 // keeps what it had).
 int LoadScriptIntoSlot(const std::string& name, int slot);
+// Why the script `name` (any case) cannot be loaded: no script archive has it, or what is
+// damaged in its entry; empty when it loads. Nothing is loaded and nothing said.
+std::string ScriptLoadProblem(const std::string& name);
 // `text` is NAME or NAME:LABEL; call 0 jumps (the call stack is dropped), 1 calls.
 // 0 when the script was loaded, 1 when not (reported).
 int JumpToScript(const std::string& text, int call);

@@ -93,6 +93,12 @@ int LoadScriptIntoSlot(const std::string& name, int slot) {
     return 0;
 }
 
+std::string ScriptLoadProblem(const std::string& name) {
+    const std::string upper = SjisUpper(name);
+    if (!IsScriptArchived(upper)) return "no script archive holds the script " + upper;
+    return DescribeScriptFault(upper);
+}
+
 int JumpToScript(const std::string& text, int call) {
     if (call == 1 && (gCallDepth < 0 || gCallDepth >= kCallStackCapacity)) {
         Report(Utf8ToSjis("CALLのネストが10段を超えた。") + text);

@@ -1,12 +1,18 @@
 // The poll's own steps: dropped files, the window menu and the player's resizing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "app/InputFixture.h"
+#include "core/ScriptReporter.h"
 #include "kit/KitHeadless.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenu.h"
+#include "scene/GraphBackground.h"
 #include "scene/WindowMenu.h"
 #include "screens/System.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -101,6 +107,81 @@ TEST_F(WindowPoll, WhileAnAnimationRunsScreenItemsAreUsedUpAndLeavingWaits) {
     ChooseMenuItem(MenuLabelEndGame);
     EXPECT_EQ(PumpAndPoll(), 0);
     EXPECT_EQ(TakeMenuItemSelection(MenuLabelEndGame), 1);
+}
+
+// What a return to the title would change: the variables, the story's place and the scene.
+struct StoryState {
+    std::vector<int32_t> s;
+    std::vector<int16_t> v;
+    std::string script;
+    int position;
+    int gameMode;
+    std::string background;
+    bool operator==(const StoryState&) const = default;
+};
+
+StoryState ObserveStory() {
+    return {{gVarS, gVarS + 1000},
+            {gVarV, gVarV + 10000},
+            gScriptSlots[0].name,
+            gScriptSlots[0].pos,
+            gGameMode,
+            gBgName};
+}
+
+// Each way back to the title first makes sure the title script can be loaded: without it the
+// game stays as it was and one line names the script; with it the title runs.
+TEST_F(WindowPoll, AReturnToTheTitleWithoutATitleScriptChangesNothing) {
+    struct Route {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> ask;
+    };
+    const Route routes[] = {
+        {"the window menu in the credits roll",
+         [] {
+             gGameMode = kRollingTextMode;
+             AddMenuItemByName("", MenuLabelReturnToTitle);
+         },
+         [] {
+             ChooseMenuItem(MenuLabelReturnToTitle);
+             PumpAndPoll();
+         }},
+        // Every other way asks first; the yes answer takes the same step.
+        {"a title that returns without asking", [] { gTitleMode = kTitleWithoutReset; },
+         [] { OpenConfirmPanel("", kReturnToTitlePanel); }},
+    };
+    std::vector<std::string> said;
+    SetScriptMessageSink([&said](int, const std::string& text) { said.push_back(text); });
+    for (const bool titleThere : {false, true}) {
+        WriteScriptArchive(titleThere ? std::vector<std::string>{"_start", "ab01", "stitle"}
+                                      : std::vector<std::string>{"_start", "ab01"});
+        ResetArchives();
+        ASSERT_EQ(OpenArchives(), 0);
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.what) + (titleThere ? ", with a title" : ", without a title"));
+            ASSERT_EQ(JumpToScript("ab01", 0), 0);
+            gScriptSlots[0].pos = 3;
+            gVarS[PlayState] = kPlaying;
+            gVarV[12] = 34;
+            gBgName = "BG_ROOM";
+            route.prepare();
+            const StoryState before = ObserveStory();
+            said.clear();
+            route.ask();
+            if (titleThere) {
+                EXPECT_EQ(gScriptSlots[0].name, "STITLE");
+                EXPECT_EQ(gVarS[PlayState], kOutsideGame);
+            } else {
+                EXPECT_TRUE(ObserveStory() == before);
+                ASSERT_EQ(said.size(), 1u);
+                EXPECT_NE(said[0].find("STITLE"), std::string::npos) << said[0];
+            }
+            gTitleMode = kIntoGame;
+            gGameMode = kAdventureMode;
+        }
+    }
+    SetScriptMessageSink({});
 }
 
 TEST_F(InputRouting, ADroppedScriptFileRestartsTheStoryThere) {

@@ -154,7 +154,7 @@ TEST_F(ScreenModesInTheWindow, EverySwitchKeepsThePicture) {
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_BORDERLESS, SDL_WINDOW_BORDERLESS);
     ExpectPictureShown("full-screen window");
 
-    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
+    ASSERT_EQ(ChooseScreenMode(kWindowMode), 0);
     EXPECT_EQ(SDL_GetWindowFlags(GetSdlKitWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     ExpectPictureShown("window after the full-screen window");
     EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);

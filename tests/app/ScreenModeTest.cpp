@@ -17,6 +17,7 @@
 #include "scene/Debug.h"
 #include "scene/WindowMenu.h"
 #include "support/OddFiles.h"
+#include "support/SettingsFileWrites.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(ScreenModes, TheFullScreenWindowLetterboxesAndTheWindowComesBack) {
     EXPECT_DOUBLE_EQ(GetWindowScale(), 1920.0 / 1067);
     EXPECT_EQ(IsWindowMode(), 1) << "a borderless window, not a display-mode change";
     EXPECT_TRUE(GetMenuItemLabels().empty());
-    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 2);
+    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), -1) << "a switch stores nothing";
 
     ASSERT_EQ(SetScreenMode(kWindowMode), 0);
     EXPECT_EQ(BackBuffer().width, 800);
@@ -187,7 +188,7 @@ TEST_F(ScreenModes, TheFullScreenWindowLetterboxesAndTheWindowComesBack) {
     EXPECT_EQ(gLetterboxFlags, 0);
     EXPECT_DOUBLE_EQ(gWindowScale, 1.0);
     EXPECT_EQ(GetMenuItemLabels().size(), 6u);
-    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);
+    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), -1);
 }
 
 TEST_F(ScreenModes, TheFullScreenTakesAListedModeAndCentresTheGame) {
@@ -204,7 +205,6 @@ TEST_F(ScreenModes, TheFullScreenTakesAListedModeAndCentresTheGame) {
     EXPECT_EQ(gScreenOrigin.y, 144);
     EXPECT_EQ(gLetterboxFlags, 3);
     EXPECT_TRUE(GetMenuItemLabels().empty());
-    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 1);
 
     // From the full screen straight to the full-screen window, then back to a window.
     ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
@@ -240,10 +240,39 @@ TEST_F(ScreenModes, TheSettingsFileKeepsThePlayersLinesThroughAModeChange) {
     };
     std::ofstream(file, std::ios::binary) << settings("0");
     ForgetSettingsFiles();
-    ASSERT_EQ(SetScreenMode(kMaximisedWindowMode), 0);
+    ASSERT_EQ(ChooseScreenMode(kMaximisedWindowMode), 0);
     EXPECT_EQ(ReadText(file), settings("2"));
-    ASSERT_EQ(SetScreenMode(kWindowMode), 0);
+    ASSERT_EQ(ChooseScreenMode(kWindowMode), 0);
     EXPECT_EQ(ReadText(file), settings("0"));
+}
+
+// The player's choice stores the mode once it is in force, once; a switch alone stores nothing;
+// a refused full screen stores the window it leaves, once.
+TEST_F(ScreenModes, TheModeIsStoredOncePerChoice) {
+    SettingsFileWrites writes(folder_.Path("config/tolv/TolvTest.ini"));
+    const struct {
+        const char* what;
+        ScreenMode mode;
+        bool chosen;
+        int writes;
+        int stored;
+    } steps[] = {
+        {"a switch", kMaximisedWindowMode, false, 0, -1},
+        {"the window chosen", kWindowMode, true, 1, 0},
+        {"the full-screen window chosen", kMaximisedWindowMode, true, 2, 2},
+        {"the same chosen again", kMaximisedWindowMode, true, 2, 2},
+        {"the full screen chosen", kFullScreenMode, true, 3, 1},
+        {"a switch back", kWindowMode, false, 3, 1},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.chosen ? ChooseScreenMode(step.mode) : SetScreenMode(step.mode), 0) << step.what;
+        EXPECT_EQ(writes.Count(), step.writes) << step.what;
+        EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), step.stored) << step.what;
+    }
+    gFullScreenSize = {9000, 600};
+    EXPECT_EQ(ChooseScreenMode(kFullScreenMode), 1);
+    EXPECT_EQ(writes.Count(), 4) << "the refusal";
+    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 0);
 }
 
 // A snapshot of everything a switch touches.

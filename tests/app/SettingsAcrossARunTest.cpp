@@ -13,6 +13,7 @@
 #include "core/ScriptVariables.h"
 #include "kit/Sjis.h"
 #include "support/SampleInProcess.h"
+#include "support/SettingsFileWrites.h"
 
 namespace {
 
@@ -73,6 +74,24 @@ TEST_F(SampleSettingsFile, LinesNoSettingOfTheRunChangedStayAsThePlayerWroteThem
             EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
         }
     }
+}
+
+// The four font lines a first start stores are one write; a start and exit that change
+// nothing write nothing, in a window or with the full screen stored (which the exit leaves
+// for a window and stores as it stood).
+TEST_F(SampleSettingsFile, AStartWritesTheFileOnceForTheFontAndNeverForNothing) {
+    SettingsFileWrites writes(File());
+    StartAndQuit();
+    EXPECT_EQ(writes.Count(), 1);
+    const std::string stored = Read(File());
+    EXPECT_NE(stored.find("FONT_Y_ADJ="), std::string::npos) << stored;
+    StartAndQuit();
+    EXPECT_EQ(writes.Count(), 1) << Read(File());
+    std::ofstream(File(), std::ios::binary | std::ios::app) << "CFG_SCR=1\n";
+    StartAndQuit();
+    EXPECT_EQ(gScreenModeSetting, kWindowMode) << "the exit leaves the full screen";
+    EXPECT_EQ(writes.Count(), 1) << Read(File());
+    EXPECT_EQ(Read(File()), stored + "CFG_SCR=1\n");
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST(GameSettings, ValuesOutsideTheirRangeAreClampedSaidAndLeftAsWritten) {
     };
     const auto fontAdjust = +[] { return gFontAdjust; };
     const auto fontYAdjust = +[] { return gFontYAdjust; };
-    const auto screenMode = +[] { return static_cast<int>(gScreenModeSetting); };
+    const auto screenMode = +[] { return ScreenModeNumber(gScreenModeSetting); };
     const auto movieType = +[] { return gVarG[MovieType]; };
     const auto fontBold = +[] { return gFontBold; };
     const auto fullScreenWidth = +[] { return gFullScreenSize.width; };

@@ -10,6 +10,7 @@
 #include "core/ScratchFolder.h"
 #include "kit/KitSettings.h"
 #include "support/OddFiles.h"
+#include "support/SettingsFileWrites.h"
 
 namespace {
 
@@ -152,6 +153,36 @@ TEST_F(SettingsFileTest, AWriteChangesOnlyTheLineOfItsSetting) {
         EXPECT_EQ(ReadGameSettingText("NAME1", ""), "Bob") << c.what << ": the next start reads the values";
         EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), 3) << c.what;
     }
+}
+
+// Settings that one step changes together are one write of their file, made when the outermost
+// batch ends; reads give the new values at once, and a batch that changes nothing writes nothing.
+TEST_F(SettingsFileTest, ABatchOfWritesIsOneWriteOfTheFile) {
+    std::ofstream(File(), std::ios::binary) << "[Title]\nFONT_ADJ=3\nNAME1=Bob\n";
+    ForgetSettingsFiles();
+    SettingsFileWrites writes(File());
+    {
+        SettingsWriteBatch batch;
+        WriteGameSetting("FONT_ADJ", 3);
+        WriteGameSettingText("NAME1", "Bob");
+    }
+    EXPECT_EQ(writes.Count(), 0) << "the values the file holds";
+    {
+        SettingsWriteBatch batch;
+        EXPECT_TRUE(WriteGameSetting("FONT_ADJ", 5));
+        {
+            SettingsWriteBatch inner;
+            EXPECT_TRUE(WriteGameSettingText("NAME1", "Cy"));
+            WriteGameSetting("LATEST_SAVE", 2);
+        }
+        EXPECT_EQ(writes.Count(), 0) << "an inner batch leaves the write to the outer one";
+        EXPECT_EQ(ReadGameSetting("FONT_ADJ", 0), 5);
+    }
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(ReadText(File()), "[Title]\nFONT_ADJ=5\nNAME1=Cy\nLATEST_SAVE=2\n");
+    WriteGameSetting("FONT_ADJ", 6);
+    WriteGameSetting("FONT_ADJ", 7);
+    EXPECT_EQ(writes.Count(), 3) << "outside a batch each write is one";
 }
 
 // A disk that is full, or a folder that cannot be written: the first failed write is said, and

@@ -1,8 +1,8 @@
 // The README's first game, built by the README's own steps exactly as they stand there, then
-// played headless: its window menu opens every screen, it saves, loads, quick-saves and
-// quick-loads, its backlog can be read and its settings screen works, its end-game question
-// ends the game, its bell is heard, its choices can be read and its loop ends when the player
-// goes on; its build stops on a compile error.
+// played headless: its window menu opens every screen, its title item leads to its title, it
+// saves, loads, quick-saves and quick-loads, its backlog can be read and its settings screen
+// works, its end-game question ends the game, its bell is heard, its choices can be read and
+// its loop ends when the player goes on; its build stops on a compile error.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -293,6 +293,27 @@ TEST_F(FirstGame, ItsMenuOpensEveryScreenItsBellRingsAndEndGameEndsIt) {
     EXPECT_GT(PeakInFirst(1.0), 0.01);
     EXPECT_FALSE(fs::exists(root_ / "mygame" / "ソルヴェナA" / "mix.wav"))
         << "the game's folder is only read";
+}
+
+// The window menu's title item asks, and yes leads to the title script: outside the game (S1 0)
+// with the title's choices, whose first begins the story again (S1 1).
+TEST_F(FirstGame, ItsTitleItemLeadsToTheTitleAndTheTitleBeginsTheStory) {
+    Build();
+    const auto [yesX, yesY] = YesButton();
+    std::ostringstream replay;
+    replay << "60 capture page.png\n"
+           << "70 menu タイトルに戻る\n"
+           << Click(130, yesX, yesY) << "250 capture title.png\n"
+           << "251 variables " << (root_ / "title.txt").string() << "\n"
+           << Click(260, 640, kLookAroundY) << "330 variables " << (root_ / "begun.txt").string() << "\n"
+           << "331 quit\n";
+    ASSERT_EQ(Play(replay.str()), 0) << Stderr();
+
+    EXPECT_EQ(Stderr().find("STITLE"), std::string::npos) << Stderr();
+    EXPECT_EQ(Variables(root_ / "title.txt")["S1"], 0);
+    EXPECT_EQ(Variables(root_ / "begun.txt")["S1"], 1);
+    // The title shows its choices over the room, and no message window.
+    EXPECT_GT(DifferingShare("mygame/page.png", "mygame/title.png", 0, 0, 1280, 720), 0.02);
 }
 
 // The first game's choices, the one under the pointer and the other, stand out from their boxes

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
+#include "core/Init.h"
 #include "kit/KitMenu.h"
 #include "scene/BackgroundFixture.h"
 #include "scene/Graph.h"
@@ -13,6 +15,7 @@
 #include "screens/ConfigInternal.h"
 #include "screens/Save.h"
 #include "screens/SystemDefinitions.h"
+#include "support/SettingsFileWrites.h"
 
 namespace {
 
@@ -95,6 +98,35 @@ TEST_F(ConfigScreen, EndGameIsGreyedWhileTheScreenIsOpen) {
     EXPECT_TRUE(IsMenuItemEnabled(MenuLabelSave));
     RemoveMenuBar();
     gSaveControlUsed = 0;
+}
+
+// The mode buttons only switch; the screen stores what it closes with, the mode among it, in
+// one write of the settings file, and a cancel that puts back what the file holds writes
+// nothing.
+TEST_F(ConfigScreen, ClosingStoresItsSettingsInOneWrite) {
+    const std::filesystem::path file =
+        std::filesystem::path(data_.Path()) / "config" / "tolv" / "TolvTest.ini";
+    std::filesystem::create_directories(file.parent_path());
+    SettingsFileWrites writes(file);
+    OpenConfigScreen(1);
+    PressConfigControl(2);
+    ASSERT_EQ(gScreenModeSetting, kMaximisedWindowMode);
+    EXPECT_EQ(writes.Count(), 0);
+    gVarG[SoundWhenInactive] = 1;
+    gVarG[MovieType] = 1;
+    CloseConfigScreen(0);
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(ReadGameSetting("CFG_SCR", -1), 2);
+    EXPECT_EQ(ReadGameSetting("SOUND_GLOBAL", -1), 1);
+    EXPECT_EQ(ReadGameSetting("MOVIE_TYPE", -1), 1);
+
+    OpenConfigScreen(1);
+    PressConfigControl(0);
+    ASSERT_EQ(gScreenModeSetting, kWindowMode);
+    CloseConfigScreen(1);
+    EXPECT_EQ(gScreenModeSetting, kMaximisedWindowMode);
+    EXPECT_EQ(writes.Count(), 1);
+    SetScreenMode(kWindowMode);
 }
 
 // The tint switch draws 83 while the tint is off and 84 once it is on.

@@ -5,9 +5,13 @@
 #include <algorithm>
 
 #include "app/Input.h"
+#include "core/AppServices.h"
 #include "core/Global.h"
 #include "core/ScriptVariables.h"
 #include "scene/BackgroundFixture.h"
+#include "scene/FrameChange.h"
+#include "scene/Graph.h"
+#include "scene/Makescr.h"
 #include "screens/System.h"
 
 namespace {
@@ -117,6 +121,35 @@ TEST_F(TopMenuBar, TheSeventhCellIsHoveredOutsideARecollectionAndDoesNothing) {
     PointAt(860, 5);
     EXPECT_EQ(HandleSystemMenuPress(kMouseLeft), 0);
     EXPECT_EQ(gSystemMenuType, kTopMenuBar);
+}
+
+// A menu held open over many frames costs no copy of the frame: the frame keeps its own bytes
+// from one frame to the next (a picture that shared them would have the menu's draw copy them),
+// and the game's picture still shows the game where the menu covers it.
+TEST_F(TopMenuBar, AMenuHeldOpenLeavesTheFrameItsBytesAndTheGamePictureWithoutIt) {
+    constexpr uint32_t kRoom = 0xFF00C000;
+    OpenPictures({PackedPictureEntry("ROOM", BlankPicture(kWidth, kHeight, kRoom))});
+    LoadBackground("ROOM", -1);
+    PointAt(40, 5);
+    ASSERT_EQ(gSystemMenuType, kTopMenuBar);
+    RenderFrame();
+    int width = 0, height = 0;
+    const uint8_t* frame = GetBackBufferPixels(&width, &height);
+    ASSERT_NE(Rgb(40, 5), (std::array<int, 3>{0x00, 0xC0, 0x00})) << "the bar is drawn";
+    for (int i = 0; i < 8; ++i) {
+        MarkFrameChanged();
+        RenderFrame();
+        ASSERT_EQ(GetBackBufferPixels(&width, &height), frame) << "frame " << i;
+    }
+    GamePicture game;
+    ASSERT_TRUE(GetGamePicture(&game));
+    ASSERT_EQ(game.area.width, kWidth);
+    for (const int y : {0, 5, 23, 40}) {
+        const uint8_t* pixel =
+            game.pixels + (static_cast<size_t>(game.area.y + y) * game.pitch + game.area.x + 40) * 4;
+        EXPECT_EQ((std::array<int, 3>{pixel[2], pixel[1], pixel[0]}), (std::array<int, 3>{0x00, 0xC0, 0x00}))
+            << "y " << y;
+    }
 }
 
 } // namespace

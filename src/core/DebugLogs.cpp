@@ -1,8 +1,8 @@
 // The debug panes and the error and sequence logs.
-#include <cstdio>
 #include <memory>
 
 #include "core/DebugLogs.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
 
@@ -27,8 +27,7 @@ bool SaveLogFile(const TextLineList& lines, const char* name) {
     const std::string folder = GetUserFolders().logs;
     std::string problem = "the folder cannot be made";
     if (MakeUserFolder(folder) && lines.SaveToFile(folder + "/" + name, &problem)) return true;
-    std::fprintf(stderr, "tolv: the log %s/%s could not be written (%s)\n", folder.c_str(), name,
-                 problem.c_str());
+    SayLine("the log " + folder + "/" + name + " could not be written (" + problem + ")");
     return false;
 }
 

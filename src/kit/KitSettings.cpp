@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string_view>
 
 #include "kit/KitFiles.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 
@@ -48,10 +48,6 @@ struct StoredValue {
 
     const std::string& InUse() const { return readAs.empty() ? text : readAs; }
 };
-
-void Say(const std::string& utf8Line) {
-    std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
-}
 
 } // namespace
 
@@ -173,8 +169,8 @@ SettingsFile* OpenSettingsFile(const std::string& path) {
         ReadRegularFile(path, kMaxSettingsFileBytes, SizeAtMost(kMaxSettingsFileBytes), &bytes, &problem);
     if (read == FileRead::kRefused) {
         known->held = true;
-        Say("the settings file \"" + path + "\" cannot be read (" + problem +
-            "): the game uses its defaults and leaves the file as it is");
+        SayLine("the settings file \"" + path + "\" cannot be read (" + problem +
+                "): the game uses its defaults and leaves the file as it is");
     }
     ParseSettingsText(std::string(bytes.begin(), bytes.end()), known.get());
     return known.get();
@@ -230,8 +226,8 @@ bool Save(SettingsFile& file) {
     if (WriteFileAtomically(file.path, bytes.data(), bytes.size(), &problem)) return true;
     if (!file.writeFailureSaid) {
         file.writeFailureSaid = true;
-        Say("the settings could not be written to \"" + file.path + "\" (" + problem +
-            "): changed settings last only until the game ends");
+        SayLine("the settings could not be written to \"" + file.path + "\" (" + problem +
+                "): changed settings last only until the game ends");
     }
     return false;
 }

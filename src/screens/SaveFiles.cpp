@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/KitFiles.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
@@ -30,9 +31,7 @@ void OpenSaveFolder(const std::string& utf8Path) {
     gProblemsSaid.clear();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
     if (!gSaveFolderWritable)
-        std::fprintf(stderr,
-                     "tolv: the folder \"%s\" cannot be written: the game plays, but saves are not kept\n",
-                     gSaveDir.c_str());
+        SayLine("the folder \"" + gSaveDir + "\" cannot be written: the game plays, but saves are not kept");
 }
 
 std::string SystemSavePath() {
@@ -52,8 +51,8 @@ bool DeleteSaveFile(const std::string& path) {
 }
 
 void ReportSaveProblem(const std::string& problem, const std::string& path) {
-    const std::string line = "tolv: " + problem + ": " + path + "\n";
-    if (gProblemsSaid.insert(line).second) std::fputs(line.c_str(), stderr);
+    const std::string line = problem + ": " + path;
+    if (gProblemsSaid.insert(line).second) SayLine(line);
 }
 
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason) {

@@ -1,8 +1,8 @@
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/Main.h"
 #include "app/Replay.h"
+#include "kit/KitSay.h"
 #include "kit/KitWindow.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool HeadlessWithoutReplay() {
 int main() {
     KeepLargeBlocksInOwnMappings();
     if (HeadlessWithoutReplay()) {
-        std::fputs("tolv: TOLV_KIT=headless plays only a replay; name its file in TOLV_REPLAY\n", stderr);
+        SayLine("TOLV_KIT=headless plays only a replay; name its file in TOLV_REPLAY");
         return 1;
     }
     if (StartReplayFromEnvironment() != 0) return 1;

@@ -3,10 +3,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "app/Gamemain.h"
@@ -22,6 +20,7 @@
 #include "kit/KitClock.h"
 #include "kit/KitFileLayer.h"
 #include "kit/KitInstanceLock.h"
+#include "kit/KitSay.h"
 #include "kit/KitWindow.h"
 #include "scene/GraphCache.h"
 #include "scene/Text.h"
@@ -77,8 +76,8 @@ struct InstanceLockHolder {
 void ReportMissingGameDefinition() {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    std::cerr << "tolv: cannot read the game definition \"_CONFIG.QVX\" in the folder \"" << folder
-              << "\" (the game's data belongs in the folder \"ソルヴェナA\" of the working folder)\n";
+    SayLine("cannot read the game definition \"_CONFIG.QVX\" in the folder \"" + folder +
+            "\" (the game's data belongs in the folder \"ソルヴェナA\" of the working folder)");
 }
 
 // All of these are made before the kit starts, which happens in the start-up sequence.
@@ -89,8 +88,8 @@ void ApplyKitSettings() {
         // The kit keeps its own size; the game is laid out in that size instead.
         ScreenSize kept{};
         GetScreenResolution(&kept.width, &kept.height);
-        std::cerr << "tolv: " << ScreenSizeProblem(gScreenSize) << "; the game runs at " << kept.width
-                  << " x " << kept.height << "\n";
+        SayLine(ScreenSizeProblem(gScreenSize) + "; the game runs at " + std::to_string(kept.width) + " x " +
+                std::to_string(kept.height));
         gScreenSize = kept;
     }
     SetDrawTarget(-2);
@@ -161,7 +160,7 @@ void ResetMainLoopState() {
 }
 
 void EndWithoutPlaying(const std::string& utf8Line) {
-    if (!utf8Line.empty()) std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
+    if (!utf8Line.empty()) SayLine(utf8Line);
     gQuitRequested = 1;
     gExitStatus = 1;
 }

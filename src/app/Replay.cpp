@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -13,6 +12,7 @@
 #include "kit/KitHeadless.h"
 #include "kit/KitMenu.h"
 #include "kit/KitPngWrite.h"
+#include "kit/KitSay.h"
 #include "kit/KitWindow.h"
 #include "kit/Sjis.h"
 
@@ -135,9 +135,9 @@ void CaptureFrame(const std::string& path) {
     int height = 0;
     const std::vector<uint8_t>& frame = HeadlessLastFrame(&width, &height);
     if (frame.empty()) {
-        std::cerr << "tolv replay: no frame has been shown yet for " << path << '\n';
+        SayLine("the replay's capture: no frame has been shown yet for " + path);
     } else if (!WritePngFile(path, frame.data(), width, height, PngSource::Bgrx)) {
-        std::cerr << "tolv replay: cannot write " << path << '\n';
+        SayLine("the replay's capture: cannot write " + path);
     }
 }
 
@@ -178,7 +178,7 @@ void RunAction(const ReplayAction& action) {
         CaptureFrame(action.text);
         break;
     case ReplayVerb::kVariables:
-        if (!WriteVariableDump(action.text)) std::cerr << "tolv replay: cannot write " << action.text << '\n';
+        if (!WriteVariableDump(action.text)) SayLine("the replay's variables: cannot write " + action.text);
         break;
     case ReplayVerb::kQuit:
         HeadlessCloseWindow();
@@ -240,19 +240,19 @@ int StartReplayFromEnvironment() {
     const char* path = std::getenv("TOLV_REPLAY");
     if (path == nullptr || *path == '\0') return 0;
     if (GetKitBackend() != KitBackendKind::Headless) {
-        std::cerr << "tolv: TOLV_REPLAY plays only in the headless kit (TOLV_KIT=headless)\n";
+        SayLine("TOLV_REPLAY plays only in the headless kit (TOLV_KIT=headless)");
         return 1;
     }
     std::ifstream in(PathFromStartFolder(path), std::ios::binary);
     if (!in) {
-        std::cerr << "tolv: cannot read the replay " << path << '\n';
+        SayLine(std::string("cannot read the replay ") + path);
         return 1;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<ReplayAction> actions;
     std::string problem;
     if (!ParseReplay(text, GetStartFolder(), &actions, &problem)) {
-        std::cerr << "tolv: the replay " << path << ": " << problem << '\n';
+        SayLine(std::string("the replay ") + path + ": " + problem);
         return 1;
     }
     // Only a capture looks at a shown frame.

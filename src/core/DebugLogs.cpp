@@ -1,8 +1,8 @@
 // The debug panes and the error and sequence logs.
-#include <cstdio>
 #include <memory>
 
 #include "core/DebugLogs.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "kit/TextLineList.h"
 
@@ -34,8 +34,7 @@ bool SaveLogFile(const TextLineList& lines, const char* name) {
         if (saved) return true;
         problem = saved.Reason();
     }
-    std::fprintf(stderr, "tolv: the log %s/%s could not be written (%s)\n", folder.c_str(), name,
-                 problem.c_str());
+    SayLine("the log " + folder + "/" + name + " could not be written (" + problem + ")");
     return false;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <iostream>
 #include <set>
 
+#include "kit/KitSay.h"
 #include "kit/KitSettings.h"
 #include "kit/Sjis.h"
 
@@ -49,10 +49,6 @@ std::string Where(const SettingsKey& key, int line) {
     return "\"" + key.FilePath() + "\" line " + std::to_string(line);
 }
 
-void Say(const std::string& text) {
-    std::cerr << "tolv: " << text << "\n";
-}
-
 // A value of the file within low..high. Else the line is said and the run uses the nearest end,
 // or the fallback for text that is no whole number; the line stays in the file as the player
 // wrote it, read as that value, so that it is said once a start until the player mends it or
@@ -74,7 +70,7 @@ int ReadIntegerSetting(SettingsKey& key, const std::string& section, const std::
         value = kept;
     }
     if (problem.empty()) return value;
-    Say(Where(key, line) + ": " + problem);
+    SayLine(Where(key, line) + ": " + problem);
     key.ReadLineAs(section, name, std::to_string(value));
     return value;
 }
@@ -104,28 +100,35 @@ int ReadGameSettingInRange(const std::string& name, int fallback, int low, int h
 }
 
 // The vendor's file holds the sections of its other titles, and the engine's own when the
-// vendor is the engine's maker: those are not this game's to judge.
+// vendor is the engine's maker: those are not this game's to judge. A line before the first
+// section belongs to no title and nobody reads it: a file written by hand without its
+// "[section]" line would otherwise change nothing, silently.
 void ReportUnknownSettings() {
     const SettingsKey key = OpenGameKey();
     int unknown = 0;
     for (const SettingsLine& line : key.Lines()) {
-        if (line.section != gRegistrySection) continue;
-        if (line.isValue && kKnownSettingNames.contains(line.name)) continue;
+        const bool outside = line.section.empty() && !gRegistrySection.empty();
+        if (line.section != gRegistrySection && !outside) continue;
+        if (!outside && line.isValue && kKnownSettingNames.contains(line.name)) continue;
         if (++unknown > kUnknownLinesShown) continue;
         const std::string name = SjisToUtf8(line.name);
         const std::string like = line.isValue ? KnownNameLike(line.name) : std::string();
-        if (!line.isValue)
-            Say(Where(key, line.number) + ": \"" + name +
-                "\" is no setting (a setting is NAME=value); it is ignored");
+        if (outside)
+            SayLine(Where(key, line.number) + ": \"" +
+                    SjisToUtf8(line.isValue ? line.name + "=" + line.value : line.name) +
+                    "\" is outside any section; it is ignored");
+        else if (!line.isValue)
+            SayLine(Where(key, line.number) + ": \"" + name +
+                    "\" is no setting (a setting is NAME=value); it is ignored");
         else if (!like.empty())
-            Say(Where(key, line.number) + ": \"" + name + "\" is ignored; the setting is written " + like +
-                "=value, in capitals and with no blanks around \"=\"");
+            SayLine(Where(key, line.number) + ": \"" + name + "\" is ignored; the setting is written " +
+                    like + "=value, in capitals and with no blanks around \"=\"");
         else
-            Say(Where(key, line.number) + ": \"" + name + "\" is no setting of this game; it is ignored");
+            SayLine(Where(key, line.number) + ": \"" + name + "\" is no setting of this game; it is ignored");
     }
     if (unknown > kUnknownLinesShown)
-        Say("\"" + key.FilePath() + "\": " + std::to_string(unknown - kUnknownLinesShown) +
-            " more lines that are no settings are ignored");
+        SayLine("\"" + key.FilePath() + "\": " + std::to_string(unknown - kUnknownLinesShown) +
+                " more lines that the game does not read are ignored");
 }
 
 std::string GameSettingsFilePath() {

@@ -1,9 +1,9 @@
 #include "core/ScriptReporter.h"
 
-#include <cstdio>
 #include <set>
 
 #include "core/DebugLogs.h"
+#include "kit/KitSay.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -20,8 +20,7 @@ void WriteToStderrAndErrorLog(const std::string& text) {
     PrintDebugLine(kErrorPane, text);
     static std::set<std::string> printed;
     if (printed.size() < kRememberedTexts && !printed.insert(text).second) return;
-    const std::string line = "tolv: " + SjisToUtf8(text) + "\n";
-    std::fputs(line.c_str(), stderr);
+    SayLine(SjisToUtf8(text));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "kit/KitArchiveReader.h"
 #include "kit/KitProblemLines.h"
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -9,6 +8,7 @@
 
 #include "kit/KitFileLayer.h"
 #include "kit/KitFiles.h"
+#include "kit/KitSay.h"
 #include "kit/Sjis.h"
 #include "kit/format/KitArchiveStream.h"
 
@@ -22,10 +22,10 @@ const char* const kDefaultArchiveExtension = "DXA";
 // "Too many files are open at once" and "No memory for the file's record", for the kit log.
 const char* const kTooManyFilesMessage =
     "\x93\xaf\x8e\x9e\x82\xc9\x8a\x4a\x82\xaf\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x90\x94\x82"
-    "\xaa\x8c\xc0\x8a\x45\x82\xf0\x92\xb4\x82\xa6\x82\xdc\x82\xb5\x82\xbd\n";
+    "\xaa\x8c\xc0\x8a\x45\x82\xf0\x92\xb4\x82\xa6\x82\xdc\x82\xb5\x82\xbd";
 const char* const kNoSlotMemoryMessage =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8f\xee\x95\xf1\x82\xf0\x8a\x69\x94\x5b\x82\xb7\x82\xe9\x83\x81"
-    "\x83\x82\x83\x8a\x82\xcc\x8a\x6d\x95\xdb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n";
+    "\x83\x82\x83\x8a\x82\xcc\x8a\x6d\x95\xdb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 
 struct DataFileSlot {
     KitArchiveStream stream;
@@ -75,7 +75,7 @@ ArchiveLayer& Layer() {
 }
 
 void KitLog(const std::string& sjis) {
-    std::fputs(("tolv: " + SjisToUtf8(sjis)).c_str(), stderr);
+    SayLine(SjisToUtf8(sjis));
 }
 
 void StartLocked(ArchiveLayer& layer, const KitArchiveKeys& keys) {

@@ -14,6 +14,7 @@
 
 #include "kit/KitBackBuffer.h"
 #include "kit/KitDrawInternal.h"
+#include "kit/KitSay.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -76,10 +77,10 @@ FT_Face DefaultFace() {
         gFont.tried = true;
         FontFile file;
         if (!FindDefaultFontFile(file)) {
-            std::fputs("tolv: no font found for the default font\n", stderr);
+            SayLine("no font found for the default font");
         } else if (FT_Init_FreeType(&gFont.library) != 0 ||
                    FT_New_Face(gFont.library, file.path.c_str(), file.index, &gFont.face) != 0) {
-            std::fprintf(stderr, "tolv: cannot open the default font %s\n", file.path.c_str());
+            SayLine("cannot open the default font " + file.path);
             gFont.face = nullptr;
         }
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "kit/KitSay.h"
 #include "kit/Sjis.h"
 
 namespace {
@@ -134,7 +135,7 @@ bool OpenFace(const FaceFile& file) {
         return false;
     }
     if (FT_New_Face(gGlyphFont.library, file.path.c_str(), file.index, &gGlyphFont.face) != 0) {
-        std::fprintf(stderr, "tolv: cannot open the font %s\n", file.path.c_str());
+        SayLine("cannot open the font " + file.path);
         gGlyphFont.face = nullptr;
         return false;
     }
@@ -196,7 +197,7 @@ int SetGlyphFont(const std::string& face, int pointSize, int bold) {
     FaceFile file;
     bool embolden = false;
     if (!ChooseFace(face, bold != 0, file, embolden) || !OpenFace(file)) {
-        std::fputs("tolv: no font found for glyphs\n", stderr);
+        SayLine("no font found for glyphs");
         return -1;
     }
     gGlyphFont.embolden = embolden;

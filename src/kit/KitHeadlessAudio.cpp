@@ -9,6 +9,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitFiles.h"
 #include "kit/KitHeadless.h"
+#include "kit/KitSay.h"
 #include "kit/KitSoundEncode.h"
 #include "kit/KitSoundMixer.h"
 
@@ -38,7 +39,7 @@ void WriteCaptureFile(const HeadlessAudio& audio) {
         samples[i] = static_cast<int16_t>(std::lround(std::clamp(audio.captured[i], -1.0f, 1.0f) * 32767.0f));
     std::vector<uint8_t> wav = EncodeWav16(samples, 2, kHeadlessAudioRate);
     if (!WriteFileAtomically(audio.captureFile, wav.data(), wav.size()))
-        std::fprintf(stderr, "tolv: cannot write %s\n", audio.captureFile.c_str());
+        SayLine("cannot write " + audio.captureFile);
 }
 
 } // namespace

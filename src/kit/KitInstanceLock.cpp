@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kit/KitProblemLines.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 
 namespace {
@@ -71,9 +71,8 @@ void ReportPassedOver(const std::string& path, const std::string& why) {
 }
 
 void ReportUnavailable(const std::string& path, int error) {
-    const std::string message = "tolv: cannot make the lock file " + path + ": " + std::strerror(error) +
-                                " (set XDG_RUNTIME_DIR or TMPDIR to a folder of your own)\n";
-    std::fputs(message.c_str(), stderr);
+    SayLine("cannot make the lock file " + path + ": " + std::strerror(error) +
+            " (set XDG_RUNTIME_DIR or TMPDIR to a folder of your own)");
 }
 
 } // namespace
@@ -103,9 +102,8 @@ int LockInstanceFile(const std::string& name, InstanceLockResult* result) {
         error = errno;
         close(fd);
         if (error == EWOULDBLOCK) {
-            std::fputs("tolv: already running: a game of this user is open (this one or another: tolv runs "
-                       "one game at a time)\n",
-                       stderr);
+            SayLine("already running: a game of this user is open (this one or another: tolv runs one game "
+                    "at a time)");
             *result = InstanceLockResult::kHeldElsewhere;
             return -1;
         }

@@ -1,8 +1,9 @@
 #include "kit/KitProblemLines.h"
 
-#include <cstdio>
 #include <mutex>
 #include <set>
+
+#include "kit/KitSay.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void SayFileProblemOnce(const std::string& utf8Text) {
         std::lock_guard<std::mutex> guard(said.lock);
         if (said.lines.size() < kRememberedLines && !said.lines.insert(utf8Text).second) return;
     }
-    std::fputs(("tolv: " + utf8Text + "\n").c_str(), stderr);
+    SayLine(utf8Text);
 }
 
 void ForgetSaidFileProblems() {

@@ -1,15 +1,13 @@
 #include "kit/KitSdl.h"
 
-#include <cstdio>
+#include "kit/KitSay.h"
 
 namespace {
 
 SharedFunctions<Sdl> Load() {
     SharedFunctions<Sdl> loaded = OpenSdl(kSdlLibrary);
     if (!loaded.error.empty()) {
-        const std::string line =
-            "tolv: SDL2 cannot be loaded, so the game has no window: " + loaded.error + "\n";
-        std::fputs(line.c_str(), stderr);
+        SayLine("SDL2 cannot be loaded, so the game has no window: " + loaded.error);
     }
     return loaded;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/KitSay.h"
 #include "kit/KitSdl.h"
 #include "kit/KitSoundMixer.h"
 
@@ -64,7 +65,7 @@ int OpenSdlAudioDevice(int* rate) {
     if (!LoadSdl()) return -1;
     QuietenAlsa();
     if (Sdl2().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "tolv: no audio: %s%s\n", Sdl2().SDL_GetError(), AlsaCause().c_str());
+        SayLine(std::string("no audio: ") + Sdl2().SDL_GetError() + AlsaCause());
         return -1;
     }
     SDL_AudioSpec wanted{};
@@ -78,8 +79,7 @@ int OpenSdlAudioDevice(int* rate) {
         Sdl2().SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     const std::string cause = AlsaCause();
     if (gSdlAudioDevice == 0) {
-        std::fprintf(stderr, "tolv: cannot open the audio device: %s%s\n", Sdl2().SDL_GetError(),
-                     cause.c_str());
+        SayLine(std::string("cannot open the audio device: ") + Sdl2().SDL_GetError() + cause);
         Sdl2().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }

@@ -14,6 +14,7 @@
 #include "kit/KitBackend.h"
 #include "kit/KitInput.h"
 #include "kit/KitMenuStrip.h"
+#include "kit/KitSay.h"
 #include "kit/KitScanCodes.h"
 #include "kit/KitSdl.h"
 #include "kit/KitSoundMixer.h"
@@ -75,8 +76,7 @@ SdlWindow& Window() {
 }
 
 void ReportSdlError(const char* what) {
-    const std::string message = std::string("tolv: ") + what + ": " + Sdl2().SDL_GetError() + "\n";
-    std::fputs(message.c_str(), stderr);
+    SayLine(std::string(what) + ": " + Sdl2().SDL_GetError());
 }
 
 // Without a display SDL quietly picks a driver that shows nothing, and the game would run for
@@ -93,9 +93,8 @@ bool gNoDisplay = false;
 
 void ReportNoDisplay() {
     gNoDisplay = true;
-    std::fputs("tolv: no display to show the game on; run it inside a desktop session, or use "
-               "TOLV_KIT=headless with a replay (TOLV_REPLAY)\n",
-               stderr);
+    SayLine("no display to show the game on; run it inside a desktop session, or use "
+            "TOLV_KIT=headless with a replay (TOLV_REPLAY)");
 }
 
 // Xlib ends the process by itself when the display connection breaks, with its own message and

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
 
 #include "kit/KitFiles.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "kit/Sjis.h"
 
@@ -49,10 +49,6 @@ struct StoredValue {
 
     const std::string& InUse() const { return readAs.empty() ? text : readAs; }
 };
-
-void Say(const std::string& utf8Line) {
-    std::fputs(("tolv: " + utf8Line + "\n").c_str(), stderr);
-}
 
 } // namespace
 
@@ -182,8 +178,8 @@ SettingsFile* OpenSettingsFile(const std::string& path) {
         ReadRegularFile(path, kMaxSettingsFileBytes, SizeAtMost(kMaxSettingsFileBytes), &bytes, &problem);
     if (read == FileRead::kRefused) {
         known->held = true;
-        Say("the settings file \"" + path + "\" cannot be read (" + problem +
-            "): the game uses its defaults and leaves the file as it is");
+        SayLine("the settings file \"" + path + "\" cannot be read (" + problem +
+                "): the game uses its defaults and leaves the file as it is");
     }
     ParseSettingsText(std::string(bytes.begin(), bytes.end()), known.get());
     return known.get();
@@ -239,8 +235,8 @@ bool Save(SettingsFile& file) {
     if (written) return true;
     if (!file.writeFailureSaid) {
         file.writeFailureSaid = true;
-        Say("the settings could not be written to \"" + file.path + "\" (" + written.Reason() +
-            "): changed settings last only until the game ends");
+        SayLine("the settings could not be written to \"" + file.path + "\" (" + written.Reason() +
+                "): changed settings last only until the game ends");
     }
     return false;
 }

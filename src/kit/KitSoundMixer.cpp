@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "kit/KitSay.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool ConvertSoundUpTo(MixerSound& sound, size_t end) {
     if (sound.pcm.size() / 2 >= end) return true;
     std::string problem;
     if (sound.conversion.ConvertUpTo(end, &sound.pcm, &problem)) return true;
-    std::fprintf(stderr, "tolv: a sound ends early: %s\n", problem.c_str());
+    SayLine("a sound ends early: " + problem);
     sound.frames = sound.pcm.size() / 2;
     return false;
 }

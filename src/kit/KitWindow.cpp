@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "kit/KitFont.h"
 #include "kit/KitInstanceLock.h"
 #include "kit/KitPixelPool.h"
+#include "kit/KitSay.h"
 #include "kit/KitSoundMixer.h"
 #include "kit/KitTextInput.h"
 #include "kit/Sjis.h"
@@ -275,7 +275,7 @@ void SetDisplayLostCallback(void (*callback)()) {
 
 void EndAfterLostDisplay() {
     if (Process().displayLostCallback) Process().displayLostCallback();
-    std::fputs("tolv: the connection to the display was lost; the game has ended\n", stderr);
+    SayLine("the connection to the display was lost; the game has ended");
     std::_Exit(1);
 }
 
@@ -285,8 +285,6 @@ void RunGraphRestoreCallback() {
 
 void ShowExceptionMessage(const std::string& text) {
     const std::string utf8 = SjisToUtf8(text);
-    std::fputs("tolv: ", stderr);
-    std::fputs(utf8.c_str(), stderr);
-    std::fputc('\n', stderr);
+    SayLine(utf8);
     if (IsKitRunning()) GetActiveKitBackend().showErrorBox(utf8);
 }

@@ -1,11 +1,11 @@
 #include "scene/FrameCheck.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/Global.h"
 #include "kit/KitDraw.h"
+#include "kit/KitSay.h"
 #include "kit/KitSoftImage.h"
 
 namespace {
@@ -30,12 +30,10 @@ void CheckSkippedFrames(bool on) {
 void CheckSkippedFrame(void (*compose)()) {
     PixelArea differing;
     if (!RedrawChangesBackBuffer(compose, &differing)) return;
-    std::fprintf(
-        stderr,
-        "tolv: stale frame %d (game mode %d, overlay mode %d): composing it changes %d x %d pixels at "
-        "%d, %d, but nothing marked it changed\n",
-        gFrameCount, gGameMode, gOverlayMode, differing.width, differing.height, differing.x, differing.y);
-    std::abort();
+    EndOnFrameFault("stale ", "composing it changes " + std::to_string(differing.width) + " x " +
+                                  std::to_string(differing.height) + " pixels at " +
+                                  std::to_string(differing.x) + ", " + std::to_string(differing.y) +
+                                  ", but nothing marked it changed");
 }
 
 void CheckKeptScene(const BackBufferPatch& kept, const char* what) {
@@ -44,11 +42,7 @@ void CheckKeptScene(const BackBufferPatch& kept, const char* what) {
     const bool same = kept.x == 0 && kept.y == 0 && kept.width == width && kept.height == height &&
                       std::memcmp(pixels, kept.pixels.data(), kept.pixels.size()) == 0;
     if (same) return;
-    std::fprintf(stderr,
-                 "tolv: stale frame %d (game mode %d, overlay mode %d): the scene kept under the screen "
-                 "differs from %s\n",
-                 gFrameCount, gGameMode, gOverlayMode, what);
-    std::abort();
+    EndOnFrameFault("stale ", std::string("the scene kept under the screen differs from ") + what);
 }
 
 void CheckKeptPicture(int kept, int composed, const char* what) {
@@ -62,11 +56,9 @@ void CheckKeptPicture(int kept, int composed, const char* what) {
                       std::memcmp(ReadSoftImagePixels(kept), ReadSoftImagePixels(composed),
                                   pixelBytes * static_cast<size_t>(width) * static_cast<size_t>(height)) == 0;
     if (same || (kept == -1 && composed == -1)) return;
-    std::fprintf(stderr,
-                 "tolv: stale picture at frame %d (game mode %d, overlay mode %d): %s kept from an earlier "
-                 "opening differs from the picture composed again\n",
-                 gFrameCount, gGameMode, gOverlayMode, what);
-    std::abort();
+    EndOnFrameFault("stale picture at ",
+                    std::string(what) +
+                        " kept from an earlier opening differs from the picture composed again");
 }
 
 void CheckCoverHidesScene(int cover) {
@@ -84,9 +76,11 @@ void CheckCoverHidesScene(int cover) {
     BeginBackBufferPatch(scene);
     EndBackBufferPatch();
     if (overScene.pixels == overCleared.pixels) return;
-    std::fprintf(stderr,
-                 "tolv: frame %d (game mode %d, overlay mode %d): the screen's cover does not hide the scene "
-                 "that was left undrawn under it\n",
-                 gFrameCount, gGameMode, gOverlayMode);
+    EndOnFrameFault("", "the screen's cover does not hide the scene that was left undrawn under it");
+}
+
+void EndOnFrameFault(const std::string& lead, const std::string& fault) {
+    SayLine(lead + "frame " + std::to_string(gFrameCount) + " (game mode " + std::to_string(gGameMode) +
+            ", overlay mode " + std::to_string(gOverlayMode) + "): " + fault);
     std::abort();
 }

@@ -5,6 +5,8 @@
 // Off for players; TOLV_CHECK_REDRAW=1 in the environment turns it on at start.
 #pragma once
 
+#include <string>
+
 struct BackBufferPatch;
 
 bool SkippedFramesChecked();
@@ -22,3 +24,6 @@ void CheckKeptPicture(int kept, int composed, const char* what);
 // could have been held back: the cover drawn over the scene must give the same pixels as drawn
 // over a cleared frame. The back buffer is left as the scene left it.
 void CheckCoverHidesScene(int cover);
+// Says the fault, after "frame N (game mode G, overlay mode O): ", and aborts. lead goes before
+// the frame ("stale " or empty).
+[[noreturn]] void EndOnFrameFault(const std::string& lead, const std::string& fault);

@@ -2,7 +2,6 @@
 // once into a strip of its own and ORed into the panel from there while the row stays on the
 // page; a page clears only what the page before it drew, and only what it drew is shown.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,12 +180,8 @@ void CheckPanel(int first, const uint8_t* pixels, int width, int height) {
             same = LoadPixel(pixels + (static_cast<size_t>(y) * width + x) * 4) == 0;
     DeleteSoftImageHandle(whole);
     if (same) return;
-    std::fprintf(
-        stderr,
-        "tolv: stale frame %d (game mode %d, overlay mode %d): the backlog's page from row %d differs "
-        "from the page drawn whole\n",
-        gFrameCount, gGameMode, gOverlayMode, first);
-    std::abort();
+    EndOnFrameFault("stale ", "the backlog's page from row " + std::to_string(first) +
+                                  " differs from the page drawn whole");
 }
 
 } // namespace

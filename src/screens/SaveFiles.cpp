@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/KitFiles.h"
+#include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
 #include "screens/Save.h"
 #include "screens/SaveInternal.h"
@@ -28,9 +29,7 @@ void OpenSaveFolder(const std::string& utf8Path) {
     gProblemsSaid.clear();
     gSaveFolderWritable = MakeUserFolder(gSaveDir) && IsFolderWritable(gSaveDir);
     if (!gSaveFolderWritable) {
-        std::fprintf(stderr,
-                     "tolv: the folder \"%s\" cannot be written: the game plays, but saves are not kept\n",
-                     gSaveDir.c_str());
+        SayLine("the folder \"" + gSaveDir + "\" cannot be written: the game plays, but saves are not kept");
         return;
     }
     // A move of saves that a kill or a failing disk cut short is finished before any save is
@@ -74,8 +73,8 @@ bool DeleteSaveFile(const std::string& path) {
 }
 
 void ReportSaveProblem(const std::string& problem, const std::string& path) {
-    const std::string line = "tolv: " + problem + ": " + path + "\n";
-    if (gProblemsSaid.insert(line).second) std::fputs(line.c_str(), stderr);
+    const std::string line = problem + ": " + path;
+    if (gProblemsSaid.insert(line).second) SayLine(line);
 }
 
 void ReportSaveWriteProblem(const std::string& problem, const std::string& path, const std::string& reason) {

@@ -89,6 +89,10 @@ bool WriteCompiledScript(const std::string& path);
 // The output path of a source path: its last character replaced by "CMP".
 std::string CompiledScriptPathFor(const std::string& sourcePath);
 
+// The command keywords in the order they are tried, each as it stands (with its trailing blank
+// where the command needs one). The case tables (SELECT, CLICKMAP, SWITCH, CJMP) are taken
+// before the keywords are.
+std::vector<std::string> CommandKeywordNames();
 // Appends the opcode and operands of one "@" or "*" line to the open record.
 void CompileCommandLine(const std::string& line);
 // Appends the u16 string index of the upper-cased text; 0xFFFF for an empty text.

@@ -436,6 +436,13 @@ const CommandKeyword gCommandKeywords[] = {
 
 } // namespace
 
+std::vector<std::string> CommandKeywordNames() {
+    std::vector<std::string> names;
+    for (const CommandKeyword& keyword : gCommandKeywords)
+        names.emplace_back(keyword.keyword);
+    return names;
+}
+
 const CommandKeyword* FindCommandKeyword(const std::string& key) {
     for (const CommandKeyword& keyword : gCommandKeywords)
         if (key.starts_with(keyword.keyword)) return &keyword;

@@ -440,6 +440,39 @@ TEST(GameSettings, LinesTheEngineDoesNotReadAreSaidWithTheirLineNumbers) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A line before the first section is read by no title, so a file written without its
+// "[section]" line is said rather than ignored in silence; and text quoted from the file reaches
+// the terminal with its control characters escaped, so that a file copied from elsewhere cannot
+// clear the terminal or set its title.
+TEST(GameSettings, LinesOutsideAnySectionAndControlCharactersAreSaidPlainly) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> said; // after "tolv: "PATH" line ", one a line
+    };
+    const Case cases[] = {
+        {"NAME1=Bob\n[Title]\nNAME2=Zed\n", {"1: \"NAME1=Bob\" is outside any section; it is ignored"}},
+        {"; a note\nnot a setting\n[Title]\n",
+         {"2: \"not a setting\" is outside any section; it is ignored"}},
+        {"[Title]\nAB\x1b[2J\x1b]0;pwned\x07"
+         "C=1\n",
+         {"2: \"AB\\x1b[2J\\x1b]0;pwned\\x07C\" is no setting of this game; it is ignored"}},
+        {"[Title]\nFONT_ADJ=\x1b[31m\x7f\n", {"2: FONT_ADJ=\\x1b[31m\\x7f is not a whole number; 0 is used"}},
+        {"\x1b]0;x\x07=1\n[Title]\n", {"1: \"\\x1b]0;x\\x07=1\" is outside any section; it is ignored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchFolder folder;
+        folder.Write("config/tolv/Maker.ini", Text(c.file));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(LoadFrom(folder, ConfigImage(kKeyedGame)), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::string expected;
+        for (const std::string& line : c.said)
+            expected += "tolv: \"" + folder.Path("config/tolv/Maker.ini") + "\" line " + line + "\n";
+        EXPECT_EQ(said, expected);
+    }
+}
+
 TEST(GameSettings, EngineKeyIsVantorelTolv) {
     ScratchFolder folder;
     EXPECT_EQ(ReadEngineSetting("QV_LOG_ERR", 0), 0);

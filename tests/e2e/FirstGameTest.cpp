@@ -47,8 +47,8 @@ DecodedPicture ReadPicture(const fs::path& path) {
 // a window; `play` stands in its place.
 std::string FirstGameScript(const std::map<std::string, std::string>& replacements, const std::string& play) {
     const std::string readme = ReadText(fs::path(TOLV_SOURCE_DIR) / "README.md");
-    const size_t start = readme.find("## Your first game");
-    const size_t end = readme.find("\n## ", start + 1);
+    const size_t start = readme.find("### Your first game");
+    const size_t end = std::min(readme.find("\n## ", start + 1), readme.find("\n### ", start + 1));
     EXPECT_NE(start, std::string::npos);
     std::istringstream lines(readme.substr(start, end - start));
     // paragraph: the first line of the text that last stood before a block.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "core/ScratchFolder.h"
@@ -217,6 +218,16 @@ TEST_F(QvToolCommandLine, ConfigListsEveryFieldWithOffsetAndMeaning) {
         ++lines;
     }
     EXPECT_GT(lines, 400u);
+    // The user-setting defaults are told apart, each by a meaning of its own.
+    std::set<std::string> defaults;
+    for (int field = 247; field <= 259; ++field) {
+        if (field == 253) continue; // a byte without a meaning
+        const size_t at = out_.find(" cfg[" + std::to_string(field) + "] ");
+        ASSERT_NE(at, std::string::npos) << field;
+        const size_t end = out_.find('\n', at);
+        const std::string meaning = out_.substr(at + 30, end - at - 30);
+        EXPECT_TRUE(defaults.insert(meaning).second) << "cfg[" << field << "]: " << meaning;
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@ class SettingsFileWrites {
   public:
     explicit SettingsFileWrites(const std::filesystem::path& file) {
         SetFileCallHook([this, file = std::filesystem::weakly_canonical(file)](const std::string& call,
-                                                                              const std::string& path) {
+                                                                               const std::string& path) {
             if (call == "rename" && std::filesystem::weakly_canonical(path) == file) ++count_;
             return 0;
         });

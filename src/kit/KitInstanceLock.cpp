@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitFileCalls.h"
 #include "kit/KitProblemLines.h"
 #include "kit/KitSay.h"
 #include "kit/KitUserFolders.h"
@@ -41,7 +42,7 @@ std::vector<std::string> LockFileCandidates(const std::string& name) {
 // A descriptor of a regular file of this user's, or -1 with errno set and *why saying what
 // the file is. A link planted in a shared folder is not followed.
 int OpenOwnLockFile(const std::string& path, std::string* why) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = gFileCalls.open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         const int error = errno;
         *why = error == ELOOP    ? "a link, which is not followed"
@@ -51,12 +52,12 @@ int OpenOwnLockFile(const std::string& path, std::string* why) {
         return -1;
     }
     struct stat info {};
-    const bool known = fstat(fd, &info) == 0;
+    const bool known = gFileCalls.fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
         *why = !known                   ? std::strerror(errno)
                : !S_ISREG(info.st_mode) ? "not a regular file"
                                         : "another user's";
-        close(fd);
+        gFileCalls.close(fd);
         errno = EPERM;
         return -1;
     }
@@ -93,14 +94,14 @@ int LockInstanceFile(const std::string& name, InstanceLockResult* result) {
         }
         int locked;
         do {
-            locked = flock(fd, LOCK_EX | LOCK_NB);
+            locked = gFileCalls.lock(fd, LOCK_EX | LOCK_NB);
         } while (locked != 0 && errno == EINTR);
         if (locked == 0) {
             *result = InstanceLockResult::kTaken;
             return fd;
         }
         error = errno;
-        close(fd);
+        gFileCalls.close(fd);
         if (error == EWOULDBLOCK) {
             SayLine("already running: a game of this user is open (this one or another: tolv runs one game "
                     "at a time)");
@@ -115,8 +116,8 @@ int LockInstanceFile(const std::string& name, InstanceLockResult* result) {
 
 void UnlockInstanceFile(int lock) {
     if (lock < 0) return;
-    flock(lock, LOCK_UN);
-    close(lock);
+    gFileCalls.lock(lock, LOCK_UN);
+    gFileCalls.close(lock);
 }
 
 InstanceLockResult AcquireInstanceLock(const std::string& name) {

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 #include "kit/KitFileCalls.h"
 #include "kit/KitFileWriteSteps.h"
@@ -55,10 +54,6 @@ bool ParseJournal(const std::vector<uint8_t>& bytes, std::vector<JournalStep>* s
     return SerializeJournal(io, *steps) && io.Position() == body;
 }
 
-bool Exists(const std::string& path, struct stat* status) {
-    return gFileCalls.lstat(path.c_str(), status) == 0;
-}
-
 } // namespace
 
 std::string JournalPathIn(const std::string& folder) {
@@ -91,12 +86,12 @@ FileResult WriteJournal(const std::string& path, const std::vector<JournalStep>&
 }
 
 FileResult CarryOutJournal(const std::string& path, const std::vector<JournalStep>& steps) {
-    std::set<std::string> folders;
+    std::vector<std::string> made;
     std::string notDone;
     int error = 0;
     for (const JournalStep& step : steps) {
         struct stat status {};
-        bool failed = !Exists(step.from, &status);
+        bool failed = gFileCalls.lstat(step.from.c_str(), &status) != 0;
         // A step's file that is gone was carried out by an earlier try.
         if (failed && errno == ENOENT) continue;
         if (!failed)
@@ -106,15 +101,14 @@ FileResult CarryOutJournal(const std::string& path, const std::vector<JournalSte
             error = errno;
             notDone += (notDone.empty() ? "" : ", ") + (step.to.empty() ? step.from : step.to);
         }
-        folders.insert(FolderOf(step.to.empty() ? step.from : step.to));
+        made.push_back(step.to.empty() ? step.from : step.to);
     }
     if (error != 0)
         return FileResult::Unfinished(path, path,
                                       std::string(std::strerror(error)) +
                                           "; not yet as the change leaves them: " + notDone +
                                           "; the next start finishes it");
-    for (const std::string& folder : folders)
-        SyncFolderOf(folder + "/.");
+    SyncFoldersOf(made);
     // Every step is made: a journal that stays only makes the next start do nothing.
     gFileCalls.unlink(path.c_str());
     return {};

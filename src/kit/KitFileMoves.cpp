@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 #include "kit/KitFileCalls.h"
 #include "kit/KitFileJournal.h"
@@ -37,12 +36,11 @@ std::string FindMovedFile(const std::string& from, struct stat* status, FileResu
     return file;
 }
 
-// The bytes of `file` (`status`) in a new temporary file beside `target` with `mode`, synced.
+// The bytes of `file` in a new temporary file beside `target` with `mode`, synced.
 FileResult CopyBeside(const std::string& from, const std::string& file, const std::string& to,
                       const std::string& target, mode_t mode, std::string* temporary) {
-    struct stat status {};
     std::string why;
-    const int in = OpenCopySource(file, &status, &why);
+    const int in = OpenCopySource(file, &why);
     if (in < 0) return FileResult::Failed(from, file, why);
     const int out = MakeTemporaryBeside(target, 0600, temporary);
     if (out < 0) {
@@ -102,9 +100,12 @@ void RemoveTemporaries(const std::vector<JournalStep>& steps) {
 // is one, holds the temporary file of its last step.
 FileResult CarryOut(const std::string& folder, const std::vector<JournalStep>& steps,
                     AtomicFileWriter* newest) {
-    std::set<std::string> folders;
+    std::vector<std::string> landings;
     for (const JournalStep& step : steps)
-        if (!step.to.empty() && folders.insert(FolderOf(step.to)).second) SyncFolderOf(step.to);
+        if (!step.to.empty()) landings.push_back(step.to);
+    // The new names the steps made (hard links among them) last a power cut before the journal
+    // says they hold what a slot will.
+    SyncFoldersOf(landings);
     const std::string journal = JournalPathIn(folder);
     const FileResult written = WriteJournal(journal, steps);
     if (!written) {
@@ -197,17 +198,16 @@ FileResult MoveFileKeepingLinks(const std::string& from, const std::string& to) 
 
 FileResult KeepFileAsideDurably(const std::string& from, const std::string& to) {
     std::string kept = from;
-    JournalStep copy;
+    // Where `from` is a link, a copy of the file it names, made whole before it takes `to`.
+    std::string copy;
     if (IsLink(from)) {
-        copy.to = to;
         struct stat moved {};
         FileResult failure;
         const std::string file = FindMovedFile(from, &moved, &failure);
         if (file.empty()) return failure;
-        if (const FileResult copied = CopyBeside(from, file, to, to, moved.st_mode & 07777, &copy.from);
-            !copied)
+        if (const FileResult copied = CopyBeside(from, file, to, to, moved.st_mode & 07777, &copy); !copied)
             return copied;
-        kept = copy.from;
+        kept = copy;
     }
     int renamed = gFileCalls.rename(kept.c_str(), to.c_str(), RENAME_NOREPLACE);
     // A file system without the flag: a hard link fails on an existing name just as well.
@@ -217,7 +217,7 @@ FileResult KeepFileAsideDurably(const std::string& from, const std::string& to) 
         renamed = 0;
     }
     const int error = errno;
-    if (!copy.from.empty() && renamed != 0) gFileCalls.unlink(copy.from.c_str());
+    if (!copy.empty() && renamed != 0) gFileCalls.unlink(copy.c_str());
     if (renamed != 0) return FileResult::FailedWith(to, to, error);
     SyncFolderOf(to);
     return {};

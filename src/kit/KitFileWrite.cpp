@@ -106,7 +106,8 @@ void RemoveTemporariesOf(const std::string& folder, const std::vector<std::strin
     }
 }
 
-// A folder that cannot be synced at all is said once a run; other failures each time.
+// Said once a run for each folder and reason: a file system that cannot sync folders at all
+// would otherwise say so at every write.
 void SayFolderNotSynced(const std::string& folder, int error) {
     SayFileProblemOnce("the folder \"" + folder + "\" could not be synced (" + std::strerror(error) +
                        "): its files are in place, but may not survive a power cut");
@@ -127,10 +128,16 @@ std::string BaseNameOf(const std::string& utf8Path) {
 void SyncFolderOf(const std::string& utf8Path) {
     const std::string folder = FolderOf(utf8Path);
     const int fd = gFileCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    bool synced = fd >= 0 && gFileCalls.fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0 && gFileCalls.close(fd) != 0 && synced) synced = false;
-    if (!synced) SayFolderNotSynced(folder, fd >= 0 && error == 0 ? errno : error);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && gFileCalls.fsync(fd) != 0) error = errno;
+    if (fd >= 0 && gFileCalls.close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) SayFolderNotSynced(folder, error);
+}
+
+void SyncFoldersOf(const std::vector<std::string>& paths) {
+    std::set<std::string> folders;
+    for (const std::string& path : paths)
+        if (folders.insert(FolderOf(path)).second) SyncFolderOf(path);
 }
 
 bool IsLink(const std::string& path) {
@@ -215,16 +222,10 @@ bool LinkUnderTemporaryName(const std::string& file, const std::string& target, 
     return false;
 }
 
-int OpenCopySource(const std::string& path, struct stat* status, std::string* why) {
+int OpenCopySource(const std::string& path, std::string* why) {
     int fd = -1;
     int64_t size = 0;
-    const FileRead opened = OpenRegularFile(path, {}, &fd, &size, why);
-    if (opened == FileRead::kMissing) *why = std::strerror(ENOENT);
-    if (fd >= 0 && gFileCalls.fstat(fd, status) != 0) {
-        *why = std::strerror(errno);
-        gFileCalls.close(fd);
-        return -1;
-    }
+    if (OpenRegularFile(path, {}, &fd, &size, why) == FileRead::kMissing) *why = std::strerror(ENOENT);
     return fd;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The folder of a path: "." for a bare name, "/" for a name at the root.
 std::string FolderOf(const std::string& utf8Path);
@@ -14,6 +15,8 @@ std::string BaseNameOf(const std::string& utf8Path);
 // A rename lasts a power cut only once the folder that holds the name is synced. A failure is
 // said, but fails nothing: the file is in place.
 void SyncFolderOf(const std::string& utf8Path);
+// The same for the folder of each path, each folder once.
+void SyncFoldersOf(const std::vector<std::string>& paths);
 bool IsLink(const std::string& path);
 // Why a file of this kind is refused where a regular file is wanted.
 const char* NotRegularProblem(mode_t mode);
@@ -37,6 +40,5 @@ int MakeTemporaryBeside(const std::string& target, mode_t mode, std::string* tem
 // A second name, a temporary one beside `target`, for the regular file `file` (a hard link):
 // false, with errno, when the file system makes none.
 bool LinkUnderTemporaryName(const std::string& file, const std::string& target, std::string* temporary);
-// The regular file at `path` opened for reading, with its status; -1, with the reason in
-// `why`, when there is none.
-int OpenCopySource(const std::string& path, struct stat* status, std::string* why);
+// The regular file at `path` opened for reading; -1, with the reason in `why`, when there is none.
+int OpenCopySource(const std::string& path, std::string* why);

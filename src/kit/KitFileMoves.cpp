@@ -198,14 +198,15 @@ FileResult MoveFileKeepingLinks(const std::string& from, const std::string& to) 
 
 FileResult KeepFileAsideDurably(const std::string& from, const std::string& to) {
     std::string kept = from;
-    // Where `from` is a link, a copy of the file it names, made whole before it takes `to`.
+    // Where `from` is a link, a copy of the file it names, made whole before it takes `to`, under
+    // a temporary name of `from`'s: the clean-up of `from`'s leftovers takes it after a kill.
     std::string copy;
     if (IsLink(from)) {
         struct stat moved {};
         FileResult failure;
         const std::string file = FindMovedFile(from, &moved, &failure);
         if (file.empty()) return failure;
-        if (const FileResult copied = CopyBeside(from, file, to, to, moved.st_mode & 07777, &copy); !copied)
+        if (const FileResult copied = CopyBeside(from, file, to, from, moved.st_mode & 07777, &copy); !copied)
             return copied;
         kept = copy;
     }

@@ -43,16 +43,10 @@ void OpenSaveFolder(const std::string& utf8Path) {
                           finished.Name());
 }
 
-std::string DamagedSystemSaveName(int n) {
-    return n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
-}
-
 std::vector<std::string> SaveFileNames() {
     std::vector<std::string> names{SystemSavePath()};
     for (int slot = 1; slot <= kSaveSlotCapacity; ++slot)
         names.push_back(SlotSavePath(slot));
-    for (int n = 1; n <= kDamagedSystemSaveNames; ++n)
-        names.push_back(gSaveDir + "/" + DamagedSystemSaveName(n));
     return names;
 }
 

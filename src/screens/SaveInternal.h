@@ -62,9 +62,6 @@ int FirstSlotOfPage(int page);
 bool IsRotationPage(int page);
 // Removes a slot file for good; false, reported, when it is still there.
 bool DeleteSaveFile(const std::string& path);
-// Every name the save unit writes in the save folder.
+// Every name the save unit writes in the save folder (a damaged system save's copy is made
+// under a temporary name of the system save's).
 std::vector<std::string> SaveFileNames();
-// The name of the n-th file a damaged system save is kept aside as, counted from 1.
-std::string DamagedSystemSaveName(int n);
-// How many such names there are.
-constexpr int kDamagedSystemSaveNames = 1000;

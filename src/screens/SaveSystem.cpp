@@ -82,8 +82,8 @@ bool ReadOldSystemSave(SystemSave* save) {
 // through it. When no name can be had the file stays where it is, unwritten.
 void KeepDamagedSystemSave() {
     const std::string path = SystemSavePath();
-    for (int n = 1; n <= kDamagedSystemSaveNames; ++n) {
-        const std::string name = DamagedSystemSaveName(n);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = n == 1 ? "save00.bad" : "save00-" + std::to_string(n) + ".bad";
         if (IsNameInUse(gSaveDir + "/" + name)) continue;
         const FileResult kept = KeepFileAsideDurably(path, gSaveDir + "/" + name);
         if (kept) {
